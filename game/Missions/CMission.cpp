@@ -11,6 +11,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
+#include "npc/CNPC.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -399,6 +400,10 @@ void CMission::Destroy()
             if (lua_istable(L, type))
                 AddToField(L, type, "I_COUNT", -1);
         });
+        // The town view's offer markers of the mission's town are read from its characters again.
+        if (const CStadtHandle town = GetTown(); town.Resolve() != nullptr)
+            for (const std::uint32_t place : {CNPC::PLACE_PALACE, CNPC::PLACE_MARKET, CNPC::PLACE_TAVERN})
+                CNPC::OfferChangedSignal().emit(town, place);
         // A failing OnDestroy is reported; the mission goes all the same.
         try {
             Call(CEventDestroy());

@@ -183,6 +183,7 @@ int CCelebNPC::ProcessAnswer(std::int32_t button, std::int32_t)
             m_request.AddGoods(good, m_amount);
         CreateEventNPC(m_pending, EVENT_KIND, m_handle, m_festivalTime);
         m_state = STATE_ACCEPTED;
+        OfferChangedSignal().emit(m_town, PLACE_MARKET);
     } else if (m_state == STATE_DELIVER) {
         const std::uint32_t target = m_selection.GetCurrent();
         // The goods may have left the convoy or the office since the page was shown: only a
@@ -196,6 +197,7 @@ int CCelebNPC::ProcessAnswer(std::int32_t button, std::int32_t)
         m_state = STATE_DELIVERED;
         DeleteEvent(m_pending);
         m_pending = CEventHandle();
+        OfferChangedSignal().emit(m_town, PLACE_MARKET);
     }
     return 0;
 }
@@ -213,6 +215,8 @@ void CCelebNPC::OnNPCEvent()
         m_state = STATE_LAPSED;
         EmitChanged();
     }
+    // Also without a talk: the market's marker must not go on showing a festival that lapsed.
+    OfferChangedSignal().emit(m_town, PLACE_MARKET);
 }
 
 void CCelebNPC::OnDialogEnd()

@@ -687,6 +687,7 @@ void CGovernor::OnDialogEnd()
     m_state = 0;
     // The palace's marker follows whether the governor has something for the player.
     EmitChanged();
+    EmitOfferChanged();
 }
 
 void CGovernor::Destroy()

@@ -65,6 +65,12 @@ sigc::signal<void(CNPCHandle)>& CNPC::ChangedSignal()
     return signal;
 }
 
+sigc::signal<void(CStadtHandle, std::uint32_t)>& CNPC::OfferChangedSignal()
+{
+    static sigc::signal<void(CStadtHandle, std::uint32_t)> signal;
+    return signal;
+}
+
 bool CNPC::SetNation(std::uint8_t nation)
 {
     if (nation > 3)
@@ -105,6 +111,9 @@ void CNPC::Destroy()
     // The signal's slots may destroy other characters; this one is deleted by its handle only.
     EmitDestroyed();
     CNPCHandler& npcs = GetNPCHandler();
+    // Its place's marker follows the characters that stay (the town no longer lists this one).
+    if (CNPC* self = npcs.Get(own))
+        self->EmitOfferChanged();
     if (CNPC* self = npcs.Get(own)) {
         self->m_destroying = true;
         npcs.Remove(own);

@@ -167,6 +167,10 @@ public:
     static sigc::signal<void(CNPCHandle)>& ChangedSignal();
     void EmitDestroyed() const { DestroyedSignal().emit(m_handle); }
     void EmitChanged() const { ChangedSignal().emit(m_handle); }
+    // Whether a place of a town (palace, market, tavern) has a character with an offer may have
+    // changed: the town view shows its markers from the town's characters again.
+    static sigc::signal<void(CStadtHandle, std::uint32_t)>& OfferChangedSignal();
+    void EmitOfferChanged() const { OfferChangedSignal().emit(m_town, m_placeKind); }
 
     // The base block's fields, in save order (the house field visitors).
     template <class V>

@@ -181,6 +181,8 @@ void CTavernNPC::OnDialogEnd()
     auto* tavern = static_cast<CTavernNPC*>(self);
     tavern->ResetConversation();
     tavern->m_state = 0;
+    if (!tavern->DestroyAfterDialog())
+        tavern->EmitOfferChanged();
 }
 
 bool CTavernNPC::HasOffer() const

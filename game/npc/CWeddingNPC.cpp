@@ -139,6 +139,8 @@ int CWeddingNPC::ProcessAnswer(std::int32_t button, std::int32_t)
     g_EventSystem.RemoveElement(m_event, event);
     delete event;
     m_event = CEventHandle();
+    // The goods are in: the market's marker no longer shows the bride.
+    EmitOfferChanged();
     if (CWifeNPC* daughter = WifeOf(m_daughter))
         daughter->MissWedding(1);
     CloseLetter(CLetterWedding::OUTCOME_ACHIEVED);
@@ -165,6 +167,7 @@ void CWeddingNPC::OnNPCEvent()
     if (!m_talker.IsEmpty() && IsInConversation()) {
         m_state = STATE_MISSED;
         EmitChanged();
+        EmitOfferChanged();
     } else {
         Destroy();
     }

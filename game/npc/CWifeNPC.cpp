@@ -125,6 +125,8 @@ void CWifeNPC::StartWedding()
     m_courtship = COURTSHIP_ENGAGED;
     const SCreateData bride{WEDDING_TYPE, m_town.GetValue()};
     GetNPCHandler().CreateAndGet(&bride);
+    // The bride waits at the market for the goods of the wedding.
+    OfferChangedSignal().emit(m_town, PLACE_MARKET);
 }
 
 void CWifeNPC::MissWedding(std::uint32_t flag)

@@ -17,6 +17,7 @@
 #include "app/CGameOptions.h"
 #include "app/CMusicManager.h"
 #include "app/CSfxManager.h"
+#include "npc/CNPC.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
@@ -141,11 +142,14 @@ CLightningView::CLightningView(const std::string& name, NVelLib::CObject* parent
 {
     g_townView = this;
     Reset();
+    m_offerConnection = CNPC::OfferChangedSignal().connect(
+        [this](CStadtHandle town, std::uint32_t place) { OnOfferChanged(town, place); });
 }
 
 CLightningView::~CLightningView()
 {
     m_buildingsChanged.disconnect();
+    m_offerConnection.disconnect();
     // No ambient creature takes the place of one that goes now, and the neighbours may be gone.
     m_walkersEnabled = false;
     m_hooks = &m_noHooks;
@@ -211,6 +215,7 @@ bool CLightningView::Init(CStadtHandle town, bool loadAll)
         m_base.SetActCity(town);
     else
         m_base.Clear();
+    RecomputeOfferMarkers(0);
     g_TownGridAspect = 21.0f / 34.0f;
     if (loadAll)
         LoadAll();
@@ -326,6 +331,7 @@ void CLightningView::SetTown(CStadtHandle town)
     m_hooks->RainReset();
     ReleaseTown();
     m_base.SetActCity(town);
+    RecomputeOfferMarkers(0);
     CreateHarbourShips();
     // A sea battle at the place draws the town shifted by the battle's tile position.
     m_harbourBattle = m_base.m_battleScene != nullptr;
@@ -1102,6 +1108,48 @@ void CLightningView::SetMarker(int id, int x, int y, int kind)
             m.y = y;
             return;
         }
+}
+
+bool CLightningView::OfferMarker(std::uint32_t place) const
+{
+    return place >= 1 && place <= m_offerMarkers.size() && m_offerMarkers[place - 1];
+}
+
+void CLightningView::RecomputeOfferMarkers(std::uint32_t place)
+{
+    const CStadt* town = m_base.Town();
+    const auto recompute = [&](std::uint32_t p) {
+        bool shown = false;
+        if (town != nullptr) {
+            if (p == CNPC::PLACE_PALACE)
+                shown = town->QueryGovernorNPC();
+            else if (p == CNPC::PLACE_MARKET)
+                shown = town->HasNPCWithState2();
+            else
+                shown = town->FindNPCWithState3();
+        }
+        m_offerMarkers[p - 1] = shown;
+    };
+    for (std::uint32_t p = 1; p <= m_offerMarkers.size(); ++p)
+        if (place == 0 || place == p)
+            recompute(p);
+}
+
+void CLightningView::OnOfferChanged(CStadtHandle town, std::uint32_t place)
+{
+    // A church character has no marker; another town's characters change nothing here.
+    if (place < 1 || place > m_offerMarkers.size() || m_base.Town() == nullptr || town != m_base.m_town)
+        return;
+    RecomputeOfferMarkers(place);
+}
+
+void CLightningView::DrawOfferMarkers()
+{
+    CStadt* town = m_base.Town();
+    if (town == nullptr || !(m_offerMarkers[0] || m_offerMarkers[1] || m_offerMarkers[2]))
+        return;
+    town->DrawSymbols(OfferMarker(CNPC::PLACE_PALACE), OfferMarker(CNPC::PLACE_TAVERN), OfferMarker(CNPC::PLACE_MARKET),
+                      [this](int column, int row, int height) { DrawMissionSymbol(column, row, height); });
 }
 
 void CLightningView::RemoveMarker(int id)

@@ -241,6 +241,13 @@ public:
     void MouseLeft();
     // Mode 1 hover, 0 click; true when a house click was handed to the town.
     bool PickAt(float x, float y, int mode);
+    // The pickable creature whose current frame holds the map point, the one whose frame centre
+    // lies nearest among several; null when none does.
+    CCreature* PickCreature(float mapX, float mapY);
+    // A click on a creature at (x, y) of the view: it is selected; the animals call out, and a
+    // citizen says something ("Bla, Bla, Bla..." until the host gives his remark) with a sound.
+    void CreatureClicked(CCreature& creature, float x, float y);
+    static constexpr const char* DEFAULT_REMARK = "Bla, Bla, Bla...";
     void StartBuildPlacement(int typeCode, int variant, int flag);
     void CancelBuildPlacement();
     bool IsPlacingBuilding() const { return m_placing; }
@@ -320,6 +327,11 @@ public:
     void AddMarker(int id);
     void SetMarker(int id, int x, int y, int kind);
     void RemoveMarker(int id);
+    // The offer markers of the town shown, by place kind (1 palace, 2 market, 3 tavern): shown
+    // while a character there has something for the player.
+    bool OfferMarker(std::uint32_t place) const;
+    // The marker of a place (0: all three) from the town's characters; none without a town.
+    void RecomputeOfferMarkers(std::uint32_t place);
     const std::array<SMarker, MARKERS>& Markers() const { return m_markers; }
 
     // Highlights of the town's buildings.
@@ -498,6 +510,11 @@ private:
     sigc::connection m_buildingsChanged;
     std::vector<SProgressBar> m_progressBars;
     std::array<SMarker, MARKERS> m_markers;
+    // Palace, market and tavern marker of the town shown.
+    std::array<bool, 3> m_offerMarkers{};
+    sigc::connection m_offerConnection;
+    void OnOfferChanged(CStadtHandle town, std::uint32_t place);
+    void DrawOfferMarkers();
     std::array<std::uint8_t, 17> m_groupTable{};
     std::uint32_t m_viewSeed = 0;
 };

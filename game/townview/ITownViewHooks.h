@@ -69,4 +69,6 @@ public:
     // view, or hidden.
     virtual void PlaceRemarkBubble(int /*x*/, int /*y*/) {}
     virtual void HideRemarkBubble() {}
+    // A citizen was clicked at (x, y) of the view: the host shows his remark.
+    virtual void ShowCitizenRemark(int /*x*/, int /*y*/) {}
 };

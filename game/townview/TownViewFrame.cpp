@@ -261,8 +261,10 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
         if (!m_landBattle)
             DrawProgressBars();
         PlaceRemarkBox();
-        if (m_base.Town() != nullptr && m_base.m_battleScene == nullptr)
+        if (m_base.Town() != nullptr && m_base.m_battleScene == nullptr) {
+            DrawOfferMarkers();
             m_hooks->DrawTownSymbols();
+        }
     }
     if (m_landBattle)
         DrawHealthBars();

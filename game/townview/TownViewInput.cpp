@@ -4,6 +4,9 @@
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/VelLibEngine.h"
+#include "app/CSfxManager.h"
+
+#include "OrvaneLogging.h"
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
@@ -113,6 +116,52 @@ const std::vector<std::uint32_t>* CLightningView::PickPixels(NVantorra::IResrcTe
     return &at->second;
 }
 
+CCreature* CLightningView::PickCreature(float mapX, float mapY)
+{
+    CCreature* best = nullptr;
+    std::int64_t bestDistance = 100000000;
+    const int px = static_cast<int>(mapX), py = static_cast<int>(mapY);
+    ForEachCreature([&](CCreature& c) {
+        const SCreatureFrame* frame = c.IsPickable() ? c.CurrentFrame() : nullptr;
+        if (frame == nullptr)
+            return;
+        const int left = c.PixelX() + frame->offsetX + m_pixelOffsetX;
+        const int top = c.PixelY() - c.m_altitude + frame->offsetY + m_pixelOffsetY;
+        const int right = left + frame->width, bottom = top + frame->height;
+        if (px < left || px > right || py < top || py > bottom)
+            return;
+        const std::int64_t dx = (left + right) / 2 - px, dy = (top + bottom) / 2 - py;
+        const std::int64_t distance = dx * dx + dy * dy;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = &c;
+        }
+    });
+    return best;
+}
+
+void CLightningView::CreatureClicked(CCreature& creature, float x, float y)
+{
+    const std::uint8_t kind = creature.GetTypeCode();
+    // The soldiers answer to the land battle's orders.
+    if (kind >= 36 && kind <= 39)
+        return;
+    creature.m_selected = 1;
+    if (m_landBattle)
+        return;
+    if (kind >= 11 && kind <= 13) {
+        GetSfxManager().Play(94 + (kind - 11));
+        return;
+    }
+    SetRemark(&creature, DEFAULT_REMARK);
+    m_hooks->ShowCitizenRemark(static_cast<int>(x), static_cast<int>(y));
+    const int row = kind == 9 ? 93 : 92;
+    GetSfxManager().Play(row);
+    NOrvane::Log().Write(
+        4, ("TownView: a citizen of kind " + std::to_string(kind) + " speaks, sound row " + std::to_string(row) + "\n")
+               .c_str());
+}
+
 bool CLightningView::PickAt(float x, float y, int mode)
 {
     VisibleRect();
@@ -170,7 +219,10 @@ bool CLightningView::PickAt(float x, float y, int mode)
     if (!hover) {
         if (!m_ctrlFlag)
             ForEachCreature([](CCreature& c) { c.m_selected = false; });
+        CCreature* creature = PickCreature(mx, my);
         SetRemark(nullptr, std::string());
+        if (creature != nullptr)
+            CreatureClicked(*creature, x, y);
     }
     if (picked == nullptr) {
         m_hover = nullptr;

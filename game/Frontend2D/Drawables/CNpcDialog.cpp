@@ -4,14 +4,21 @@
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CNpcCaptainInfo.h"
+#include "Frontend2D/Drawables/CNpcMapPanel.h"
+#include "Frontend2D/Drawables/CShipSelection.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "app/CMusicManager.h"
+#include "npc/CMarketNPC.h"
 #include "npc/CNPC.h"
 #include "npc/CTreasurerNPC.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/trade/CNpcGoodsStatusPanel.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"
@@ -68,11 +75,8 @@ std::int32_t LeadingNumber(const std::u16string& text)
     return std::int32_t(value);
 }
 
-// The long button for one or two answers; three or more share the bar as middle buttons.
-int ButtonKindFor(std::size_t count)
-{
-    return count > 2 ? 1 : 2;
-}
+// Every answer is a long button: the characters' answers are whole sentences.
+constexpr int ANSWER_BUTTON_KIND = 2;
 
 }  // namespace
 
@@ -185,6 +189,14 @@ std::string CNpcDialog::Describe() const
                        std::to_string(m_npc != nullptr ? m_npc->GetState() : 0) + " at " + ScreenRectText(GetRoot());
     for (std::size_t i = 0; i < ButtonCount(); ++i)
         line += ", button " + std::to_string(i) + " at " + ScreenRectText(GetButton(std::uint8_t(i)));
+    // The panels of the page, where they stand.
+    const std::pair<const char*, const CBaseControl*> panels[] = {{"captain", m_captainInfo.get()},
+                                                                  {"goods", m_goodsStatus.get()},
+                                                                  {"convoy", m_convoySelection.get()},
+                                                                  {"ship", m_shipSelection.get()}};
+    for (const auto& [name, panel] : panels)
+        if (panel != nullptr && panel->GetRoot() != nullptr && panel->GetRoot()->IsVisible())
+            line += std::string(", ") + name + " panel at " + ScreenRectText(panel->GetRoot());
     return line;
 }
 
@@ -207,7 +219,7 @@ void CNpcDialog::SyncButtons()
     for (std::size_t i = 0; i < n; ++i) {
         std::u16string text;
         const bool enabled = m_page.GetButton(i, text) != 0;
-        AddButton(ButtonKindFor(n), text, enabled, [this, alive, i] {
+        AddButton(ANSWER_BUTTON_KIND, text, enabled, [this, alive, i] {
             if (!alive.expired())
                 OnAnswerButton(i);
         });
@@ -263,9 +275,25 @@ void CNpcDialog::BuildPanels()
         BuildSelectionPanel(SELECTION_PANEL, "NKS", false);
         ShowShipOrConvoy();
         break;
+    case CNPCDialogData::KIND_CONVOY_OFFICE:
+        BuildSelectionPanel(SELECTION_PANEL, "NKS", false);
+        ShowTransferPanels();
+        break;
+    case CNPCDialogData::KIND_TRANSFER:
+        BuildTransferPanel();
+        ShowTransferPanels();
+        break;
+    case CNPCDialogData::KIND_TRANSFER_STATUS:
+        BuildGoodsStatusOnly();
+        ShowTransferPanels();
+        break;
+    case CNPCDialogData::KIND_TOWN_MAP:
+        BuildMapButtonPanel();
+        break;
     case CNPCDialogData::KIND_CAPTAIN:
         BuildSelectionPanel(CAPTAIN_PANEL, "NGC", false);
         ShowShipOrConvoy();
+        ShowCaptainInfo();
         break;
     case CNPCDialogData::KIND_FESTIVAL:
         BuildPartySizePanel();
@@ -287,10 +315,12 @@ void CNpcDialog::BuildPanels()
     WireArrows();
 }
 
-NVelLib::CDrawable* CNpcDialog::CreatePanel(const std::string& file)
+NVelLib::CDrawable* CNpcDialog::CreatePanel(const std::string& file, NVelLib::CObject* parent)
 {
+    if (parent == nullptr)
+        parent = GetRoot();
     NVelLib::CDrawable* panel = NVelLib::g_pDrawableFab != nullptr
-                                    ? NVelLib::g_pDrawableFab->CreateType(GetRoot(), file.c_str(), nullptr, nullptr)
+                                    ? NVelLib::g_pDrawableFab->CreateType(parent, file.c_str(), nullptr, nullptr)
                                     : nullptr;
     if (panel == nullptr)
         throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", file.c_str());
@@ -319,15 +349,91 @@ void CNpcDialog::BuildGoldPanel()
     UpdateAmountText();
 }
 
+NVelLib::CPoint CNpcDialog::MarkerPos(const std::string& name)
+{
+    NVelLib::CPoint at;
+    RequireDrawable(name, "CDrawable")->Pos(at);
+    return at;
+}
+
 void CNpcDialog::BuildSelectionPanel(const char* file, const std::string& prefix, bool convoyShown)
 {
+    const std::int32_t kind = m_page.GetKind();
     NVelLib::CDrawable* panel = CreatePanel(file);
+    if (kind == CNPCDialogData::KIND_CAPTAIN) {
+        m_captainInfo = std::make_unique<CNpcCaptainInfo>();
+        m_captainInfo->Create(panel);
+        m_captainInfo->SetPos(MarkerPos(prefix + "_CaptainInfo_Posider"));
+        m_captainInfo->Show(false);
+    }
+    const NVelLib::CPoint at = MarkerPos(prefix + "_KonvoiSel_Posider");
     m_convoySelection = std::make_unique<CConvoySelection>();
     m_convoySelection->Create(panel);
-    NVelLib::CPoint at;
-    RequireDrawable(prefix + "_KonvoiSel_Posider", "CDrawable")->Pos(at);
     m_convoySelection->SetPos(at);
     m_convoySelection->Show(convoyShown);
+    if (kind == CNPCDialogData::KIND_CONVOY_SHIP || kind == CNPCDialogData::KIND_CAPTAIN) {
+        m_shipSelection = std::make_unique<CShipSelection>();
+        m_shipSelection->Create(panel);
+        m_shipSelection->SetPos(at);
+        m_shipSelection->Show(false);
+    }
+    if (kind == CNPCDialogData::KIND_CONVOY_OFFICE)
+        BuildOfficePicture(panel, at);
+    // The office choice has no sheet under its text.
+    BindArrows(prefix, kind != CNPCDialogData::KIND_CONVOY_OFFICE);
+    SetContent(panel);
+    UpdateLayout();
+}
+
+void CNpcDialog::BuildOfficePicture(NVelLib::CDrawable* panel, const NVelLib::CPoint& at)
+{
+    NVelLib::CDrawable* office = CreatePanel(OFFICE_PICTURE, panel);
+    office->SetPos(at.x, at.y);
+    office->Show(false);
+    m_officePicture.Set(office);
+}
+
+void CNpcDialog::BuildTransferPanel()
+{
+    NVelLib::CDrawable* panel = CreatePanel(TRANSFER_PANEL);
+    m_goodsStatus = std::make_unique<CNpcGoodsStatusPanel>();
+    m_goodsStatus->Create(panel);
+    m_goodsStatus->SetPos(MarkerPos("NGT_Transfer_Posider"));
+    const NVelLib::CPoint at = MarkerPos("NGT_KonvoiSel_Posider");
+    m_convoySelection = std::make_unique<CConvoySelection>();
+    m_convoySelection->Create(panel);
+    m_convoySelection->Show(false);
+    m_convoySelection->SetPos(at);
+    BuildOfficePicture(panel, at);
+    BindArrows("NGT", true);
+    SetContent(panel);
+    UpdateLayout();
+}
+
+void CNpcDialog::BuildGoodsStatusOnly()
+{
+    m_goodsStatus = std::make_unique<CNpcGoodsStatusPanel>();
+    m_goodsStatus->Create(GetRoot());
+    if (NVelLib::CDrawable* root = m_goodsStatus->GetRoot())
+        SetContent(root);
+    UpdateLayout();
+}
+
+void CNpcDialog::BuildMapButtonPanel()
+{
+    NVelLib::CDrawable* panel = CreatePanel(MAP_BUTTON_PANEL);
+    auto* button = static_cast<NVelLib::CButton*>(RequireDrawable("NPB_Button", "CButton"));
+    const std::weak_ptr<void> alive = AliveToken();
+    m_panelConnections.push_back(button->sig_clicked.connect([this, alive] {
+        if (!alive.expired())
+            OpenMapPanel();
+    }));
+    SetContent(panel);
+    UpdateLayout();
+}
+
+void CNpcDialog::BindArrows(const std::string& prefix, bool withBackground)
+{
     auto* next = static_cast<CIconButton*>(RequireDrawable(prefix + "_SpinInc", "CIconButton"));
     const NVelLib::CPoint nextAt(5, 6);
     next->SetIcon(0, 29, &nextAt, true, true);
@@ -337,9 +443,8 @@ void CNpcDialog::BuildSelectionPanel(const char* file, const std::string& prefix
     previous->SetIcon(0, 30, &previousAt, true, true);
     m_previous.Set(previous);
     m_noSelectionText.Set(RequireDrawable(prefix + "_No_Sel", "CTextBoxEx"));
-    m_noSelectionBg.Set(RequireDrawable(prefix + "_No_Sel_Bg", "CStatic"));
-    SetContent(panel);
-    UpdateLayout();
+    if (withBackground)
+        m_noSelectionBg.Set(RequireDrawable(prefix + "_No_Sel_Bg", "CStatic"));
 }
 
 void CNpcDialog::ShowSelectionControls(bool arrows, bool noSelection)
@@ -382,20 +487,127 @@ void CNpcDialog::ShowConvoySelection()
     ShowEmptySelection();
 }
 
+void CNpcDialog::ShowShipSelection()
+{
+    const CObjectHandle value(std::uint32_t(m_page.GetValue()));
+    if (!m_shipSelection || value.GetTypeId() != CSchiffHandle::TYPE_ID || value.GetSlotIndex() == 0xffff)
+        return;
+    const CSchiffHandle ship(value.GetValue());
+    m_shipSelection->Clear();
+    m_shipSelection->AddShip(ship);
+    m_shipSelection->SelectShip(ship);
+}
+
 void CNpcDialog::ShowShipOrConvoy()
 {
     const CObjectHandle value(std::uint32_t(m_page.GetValue()));
     if (value.GetTypeId() == CConvoyHandle::TYPE_ID) {
+        if (m_shipSelection)
+            m_shipSelection->Show(false);
         ShowConvoySelection();
-    } else if (value.GetTypeId() == CSchiffHandle::TYPE_ID && value.GetSlotIndex() != 0xffff) {
+    } else if (value.GetTypeId() == CSchiffHandle::TYPE_ID) {
         if (m_convoySelection)
             m_convoySelection->Show(false);
+        if (m_shipSelection)
+            m_shipSelection->Show(true);
         ShowSelectionControls(true, false);
+        ShowShipSelection();
     } else {
-        if (m_convoySelection)
-            m_convoySelection->Show(false);
+        for (CBaseControl* panel :
+             {static_cast<CBaseControl*>(m_convoySelection.get()), static_cast<CBaseControl*>(m_shipSelection.get())})
+            if (panel != nullptr)
+                panel->Show(false);
         ShowEmptySelection();
     }
+}
+
+void CNpcDialog::ShowTransferPanels()
+{
+    const std::uint32_t holder = std::uint32_t(m_page.GetValue());
+    if (m_goodsStatus) {
+        m_goodsStatus->RemoveAll();
+        if (const CNPCTransfer* request = m_npc != nullptr ? m_npc->GetTransfer() : nullptr)
+            for (std::uint32_t i = 0; i < request->GetCount(); ++i) {
+                const CNPCTransfer::SCanDeliver entry = request->CanDeliver(i, holder);
+                m_goodsStatus->AddGood(entry.good, entry.amount, entry.possible);
+            }
+    }
+    NVelLib::CDrawable* office = m_officePicture.Get();
+    if (office == nullptr || !m_convoySelection)
+        return;
+    const CObjectHandle value(holder);
+    if (value.GetTypeId() == CConvoyHandle::TYPE_ID) {
+        office->Show(false);
+        ShowConvoySelection();
+    } else if (value.GetTypeId() == CKontorHandle::TYPE_ID) {
+        office->Show(true);
+        m_convoySelection->Show(false);
+        ShowSelectionControls(true, false);
+    } else {
+        office->Show(false);
+        m_convoySelection->Show(false);
+        ShowEmptySelection();
+    }
+}
+
+void CNpcDialog::ShowCaptainInfo()
+{
+    if (!m_captainInfo)
+        return;
+    m_captainInfo->Show(true);
+    if (m_npc != nullptr && m_npc->GetType() == CAPTAIN_TYPE) {
+        m_captainInfo->captain = m_npc->GetCaptain();
+        m_captainInfo->Update();
+    }
+}
+
+void CNpcDialog::ShowMapWindow(CNpcMapPanel& panel, bool show)
+{
+    // A modal window of the town menu: counted open while it stands over its modal background.
+    if (CGameScreen* screen = GetGameScreen())
+        if (CGameMenu* menu = screen->GetGameMenu()) {
+            menu->CountOpenWindow(show);
+            menu->CountModalWindow(show);
+        }
+    panel.SetModal(show);
+    panel.Show(show);
+    if (NVelLib::CDrawable* root = panel.GetRoot(); root != nullptr && show)
+        root->ToFront();
+}
+
+void CNpcDialog::OpenMapPanel()
+{
+    if (m_mapPanel)
+        return;
+    m_mapPanel = std::make_unique<CNpcMapPanel>();
+    m_mapPanel->Create(nullptr);
+    const std::weak_ptr<void> alive = AliveToken();
+    m_panelConnections.push_back(m_mapPanel->townChosen.connect([this, alive](int slot) {
+        if (!alive.expired())
+            OnMapTownChosen(slot);
+    }));
+    m_mapPanel->ConnectCloseRequest([this, alive] {
+        if (!alive.expired())
+            CloseMapPanel();
+    });
+    ShowMapWindow(*m_mapPanel, true);
+    RefreshPage();
+    if (alive.expired() || !m_mapPanel)
+        return;
+    const std::uint32_t choices = std::uint32_t(m_page.GetValue());
+    m_mapPanel->ShowChoices(std::uint8_t(choices), std::uint8_t(choices >> 8), std::uint8_t(choices >> 16),
+                            std::uint8_t(choices >> 24));
+    Log("map panel opened");
+}
+
+void CNpcDialog::CloseMapPanel()
+{
+    std::unique_ptr<CNpcMapPanel> panel = std::move(m_mapPanel);
+    if (!panel)
+        return;
+    ShowMapWindow(*panel, false);
+    panel->Destroy();
+    Log("map panel closed");
 }
 
 void CNpcDialog::BuildPartySizePanel()
@@ -559,8 +771,16 @@ void CNpcDialog::ShowStepped()
         ShowConvoySelection();
         break;
     case CNPCDialogData::KIND_CONVOY_SHIP:
+        ShowShipOrConvoy();
+        break;
+    case CNPCDialogData::KIND_CONVOY_OFFICE:
+    case CNPCDialogData::KIND_TRANSFER:
+    case CNPCDialogData::KIND_TRANSFER_STATUS:
+        ShowTransferPanels();
+        break;
     case CNPCDialogData::KIND_CAPTAIN:
         ShowShipOrConvoy();
+        ShowCaptainInfo();
         break;
     case CNPCDialogData::KIND_GOLD:
         UpdateAmountText();
@@ -658,8 +878,16 @@ void CNpcDialog::RemoveButtons()
         edit->Show(false);
         edit->RemoveEventFilter(this);
     }
+    CloseMapPanel();
+    if (std::unique_ptr<CNpcGoodsStatusPanel> goods = std::move(m_goodsStatus))
+        goods->Destroy();
     if (std::unique_ptr<CConvoySelection> selection = std::move(m_convoySelection))
         selection->Destroy();
+    if (std::unique_ptr<CShipSelection> selection = std::move(m_shipSelection))
+        selection->Destroy();
+    if (std::unique_ptr<CNpcCaptainInfo> info = std::move(m_captainInfo))
+        info->Destroy();
+    m_officePicture.Set(nullptr);
     for (THeld<NVelLib::CDrawable>* d : {&m_noSelectionText, &m_noSelectionBg}) {
         if (NVelLib::CDrawable* shown = d->Get())
             shown->Show(false);

@@ -4,16 +4,18 @@
 // player chooses there. The dialog keeps no game state: each change goes to the character and
 // comes back through its next page, from which the dialog is rebuilt.
 //
-// Panels built here: the convoy choice (kind 2), the convoy part of the ship choice (kind 3) and
-// of the captain choice (kind 12), the party size (kind 5), the loans (kind 8), the amount
-// (kind 9) and the nations (kind 11). A page of another kind shows its caption, text, foot line and answers; the
-// character then keeps the value it chose itself.
+// Panels built here: the convoy choice (kind 2), the convoy or ship choice (kind 3), the convoy or
+// trading office choice (kind 4), the party size (kind 5), the goods a character asks for with
+// the holder they come from (kind 6) or alone (kind 7), the loans (kind 8), the amount (kind 9),
+// the button that opens the sea chart with the towns on offer (kind 10), the nations (kind 11)
+// and the captain for hire with the convoy or ship he would command (kind 12).
 #pragma once
 
 #include "Frontend2D/Drawables/CExRadioButtonGroup.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/THeld.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Src/CPoint.h"
 #include "npc/CNPCDialogData.h"
 
 #include <sigc++/sigc++.h>
@@ -30,6 +32,10 @@ class CDrawable;
 class CEditBox;
 }  // namespace NVelLib
 class CConvoySelection;
+class CNpcCaptainInfo;
+class CNpcGoodsStatusPanel;
+class CNpcMapPanel;
+class CShipSelection;
 class CIconButton;
 class CNPC;
 
@@ -43,6 +49,11 @@ public:
     static constexpr const char* NATIONS_PANEL = "NPC_NATIONEN_800x600.screen";
     static constexpr const char* LOANS_PANEL = "NPC_KREDIT_800x600.screen";
     static constexpr const char* LOAN_ROW = "NPC_KREDIT_ZEILE_800x600.screen";
+    static constexpr const char* OFFICE_PICTURE = "LAGER_AUSWAHL_800x600.screen";
+    static constexpr const char* TRANSFER_PANEL = "NPC_GOOD_TRANSFER_800x600.screen";
+    static constexpr const char* MAP_BUTTON_PANEL = "NPC_BUTTON_800x600.screen";
+    // The character kind of a captain for hire.
+    static constexpr std::uint32_t CAPTAIN_TYPE = 12;
     static constexpr int NATIONS = 4;
     static constexpr const char* TREASURE_MAP_IMAGE = "scripts/Tm2_Img_Schatzkarte.anim";
     // The voice line's channel: group 9, sound id 16.
@@ -91,9 +102,19 @@ public:
     void OnNationToggled();
     // The selection panel shows the character's chosen convoy, or the page's text for none.
     void ShowConvoySelection();
-    // By the value's type: the convoy, the ship (the ship panel is not there: the arrows alone),
-    // or the page's text for none.
+    // The ship panel shows the character's chosen ship.
+    void ShowShipSelection();
+    // By the value's type: the convoy, the ship, or the page's text for none.
     void ShowShipOrConvoy();
+    // The goods the character asks for, each marked when the chosen holder cannot deliver it;
+    // then the chosen convoy, the trading office, or the page's text for none.
+    void ShowTransferPanels();
+    // The captain panel shown; for a captain for hire, with the captain he offers.
+    void ShowCaptainInfo();
+    // The sea chart with the towns on offer as a modal window; nothing when it is open.
+    void OpenMapPanel();
+    // The sea chart closed and gone.
+    void CloseMapPanel();
     void ShowPartySize();
     // A loan row ticked: its index to the character.
     void OnLoanChosen(int index);
@@ -126,6 +147,12 @@ public:
     CIconButton* NextButton() const { return m_next.Get(); }
     CIconButton* PreviousButton() const { return m_previous.Get(); }
     CConvoySelection* ConvoySelection() const { return m_convoySelection.get(); }
+    CShipSelection* ShipSelection() const { return m_shipSelection.get(); }
+    CNpcCaptainInfo* CaptainInfo() const { return m_captainInfo.get(); }
+    CNpcGoodsStatusPanel* GoodsStatus() const { return m_goodsStatus.get(); }
+    CNpcMapPanel* MapPanel() const { return m_mapPanel.get(); }
+    // The trading office's picture of a holder choice, or null.
+    NVelLib::CDrawable* OfficePicture() const { return m_officePicture.Get(); }
     // The current panel's text for an empty selection, or null.
     NVelLib::CDrawable* NoSelectionText() const { return m_noSelectionText.Get(); }
     // A panel the dialog owns until RemoveButtons destroys it.
@@ -139,6 +166,18 @@ private:
     // The convoy panel with its arrow set under the screen of the file; the controls' names
     // begin with the prefix.
     void BuildSelectionPanel(const char* file, const std::string& prefix, bool convoyShown);
+    // The arrows and the no-selection text of a panel; the text's background only with it.
+    void BindArrows(const std::string& prefix, bool withBackground);
+    // The goods request with the holder choice (kind 6), or the request alone (kind 7).
+    void BuildTransferPanel();
+    void BuildGoodsStatusOnly();
+    // The office picture under the panel, hidden, at the place of the marker.
+    void BuildOfficePicture(NVelLib::CDrawable* panel, const NVelLib::CPoint& at);
+    void BuildMapButtonPanel();
+    // A controller's root moved to the named marker's place.
+    static NVelLib::CPoint MarkerPos(const std::string& name);
+    // The sea chart shown over a modal background as a window of the town menu, or taken away.
+    static void ShowMapWindow(CNpcMapPanel& panel, bool show);
     void BuildPartySizePanel();
     void BuildNationsPanel();
     // One row a loan the character offers under the loans panel; none: no panel in the layout.
@@ -147,7 +186,7 @@ private:
     void ShowEmptySelection();
     void ShowSelectionControls(bool arrows, bool noSelection);
     // A panel screen made under the dialog's root and owned by it.
-    NVelLib::CDrawable* CreatePanel(const std::string& file);
+    NVelLib::CDrawable* CreatePanel(const std::string& file, NVelLib::CObject* parent = nullptr);
     // One value input handed to the character, then the page refreshed; false when the dialog or
     // the character went meanwhile.
     bool TellCharacter(const char* what, const std::function<void(CNPC&)>& call);
@@ -166,6 +205,11 @@ private:
     THeld<CIconButton> m_next;
     THeld<CIconButton> m_previous;
     std::unique_ptr<CConvoySelection> m_convoySelection;
+    std::unique_ptr<CShipSelection> m_shipSelection;
+    std::unique_ptr<CNpcCaptainInfo> m_captainInfo;
+    std::unique_ptr<CNpcGoodsStatusPanel> m_goodsStatus;
+    std::unique_ptr<CNpcMapPanel> m_mapPanel;
+    THeld<NVelLib::CDrawable> m_officePicture;
     THeld<NVelLib::CDrawable> m_noSelectionText;
     THeld<NVelLib::CDrawable> m_noSelectionBg;
     THeld<NVelLib::CButton> m_nationButtons[NATIONS];

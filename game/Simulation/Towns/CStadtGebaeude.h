@@ -15,6 +15,7 @@
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CTownDataList;
@@ -101,6 +102,9 @@ public:
     // Places the town's buildings, fields, squares, palace, docks, gates and streets into the view.
     // The records show their progress (and so are marked as shown complete once finished).
     void LayOut(ITownLayout& view);
+    // The town's offer symbols: over the palace, the pub and the market each that is asked for,
+    // drawn by draw(column, row, height) with height 0 over the palace, 1 the pub, 2 the market.
+    void DrawSymbols(bool palace, bool tavern, bool market, const std::function<void(int, int, int)>& draw);
 
     CHouseMap& GetHouseMap() { return m_houseMap; }
     const CHouseMap& GetHouseMap() const { return m_houseMap; }

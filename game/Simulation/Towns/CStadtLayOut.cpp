@@ -5,6 +5,26 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 #include "Simulation/Towns/ITownLayout.h"
 
+void CStadtGebaeude::DrawSymbols(bool palace, bool tavern, bool market, const std::function<void(int, int, int)>& draw)
+{
+    // The house types of the pub and the market; the palace stands on its own site.
+    constexpr unsigned PUB = 27, MARKET = 25;
+    const CHouseMap& map = m_houseMap;
+    if (palace && map.palaceSite.x < CHouseMap::W && map.palaceSite.y < CHouseMap::H)
+        draw(map.palaceSite.x, map.palaceSite.y, 0);
+    bool pubDrawn = !tavern, marketDrawn = !market;
+    for (CHouse* h = m_houseList.GetFirst(); h != nullptr && !(pubDrawn && marketDrawn);
+         h = m_houseList.GetNext(h->GetHandle())) {
+        if (!pubDrawn && h->GetType() == PUB) {
+            draw(h->GetX(), h->GetY(), 1);
+            pubDrawn = true;
+        } else if (!marketDrawn && h->GetType() == MARKET) {
+            draw(h->GetX(), h->GetY(), 2);
+            marketDrawn = true;
+        }
+    }
+}
+
 void CStadtGebaeude::LayOut(ITownLayout& view)
 {
     for (CHouse* h = m_houseList.GetFirst(); h != nullptr; h = m_houseList.GetNext(h->GetHandle())) {

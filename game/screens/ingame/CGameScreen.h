@@ -219,6 +219,10 @@ public:
     // transfer of the first selected convoy lying in the town.
     void OnTownViewObjectClicked(int x, int y, int button);
     void OnTownViewBackgroundClicked(int button);
+    // The remark of a citizen of the current town to the player (empty without town or player).
+    void BuildCitizenRemark(std::u16string& out) const;
+    // A citizen clicked in the town view: the town mode's bubble shows his remark.
+    void ShowCitizenRemark();
 
     // Injected for tests: the clock in milliseconds, the cursor, the keys and the window focus.
     std::function<std::uint32_t()> clock;

@@ -7,8 +7,11 @@
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "app/Helpers.h"
+#include "townview/CCreature.h"
+#include "townview/CCreatureTemplate.h"
 #include "townview/CLightningView.h"
 
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
 #include "Src/CWindowManager.h"
@@ -119,6 +122,98 @@ void CTownMode::Create(NVelLib::CObject*)
     m_filtering = true;
 }
 
+void CTownMode::CreateInhabitantInfo()
+{
+    // Made when the first inhabitant speaks, as a window of its own over the view (which fills
+    // the display from its corner, so that the view's pixels are the display's).
+    if (LiveInfo() != nullptr || View() == nullptr)
+        return;
+    auto* info = static_cast<NVelLib::CTextBoxEx*>(NVelLib::CTextBoxEx::CreateDrawableRaw(INFO_NAME, nullptr));
+    if (info == nullptr)
+        return;
+    info->Font(NVelLib::CFontPtr(INFO_FONT, nullptr));
+    info->Colour(0, 0xff000000u);
+    info->BackColour(0xe0fff4dcu);
+    for (int side = 0; side < 4; ++side)
+        info->BorderWidth(side, 1);
+    info->SetSize(100, 15);
+    info->Show(false);
+    info->Create();
+    m_info = info;
+    m_infoAlive = info->AliveToken();
+    m_infoTimer = false;
+}
+
+NVelLib::CTextBoxEx* CTownMode::LiveInfo() const
+{
+    return m_infoAlive.expired() ? nullptr : m_info;
+}
+
+unsigned CTownMode::NowMs() const
+{
+    return clockMs ? clockMs() : timeGetTime();
+}
+
+void CTownMode::ShowInhabitantInfo(bool show)
+{
+    if (show)
+        CreateInhabitantInfo();
+    NVelLib::CTextBoxEx* info = LiveInfo();
+    m_infoTimer = false;
+    if (info == nullptr)
+        return;
+    info->Show(show);
+    if (show) {
+        info->ToFront();
+        m_infoShownAt = NowMs();
+        m_infoTimer = true;
+    }
+}
+
+void CTownMode::PlaceInhabitantInfo(int x, int y)
+{
+    NVelLib::CTextBoxEx* info = LiveInfo();
+    if (info == nullptr)
+        return;
+    int w = 0, h = 0;
+    info->Size(w, h);
+    info->SetPos(x - w / 2, y - h);
+}
+
+void CTownMode::SetInhabitantText(const std::u16string& text)
+{
+    NVelLib::CTextBoxEx* info = LiveInfo();
+    if (info == nullptr)
+        return;
+    // Laid out at the bubble's least size first, then as wide as the text needs.
+    info->SetSize(100, 15);
+    info->Text(text);
+    info->FuncCreateSubDrawables();
+    int w = 0, h = 0;
+    info->Size(w, h);
+    info->SetSize(std::max(100, info->GetWidth()), std::max(15, info->LaidOutHeight()));
+    info->FuncCreateSubDrawables();
+    NOrvane::Log().Write(4, "TownMode: an inhabitant speaks\n");
+}
+
+void CTownMode::StepInhabitantInfo()
+{
+    if (m_infoTimer && NowMs() - m_infoShownAt >= INFO_HIDE_MS)
+        ShowInhabitantInfo(false);
+}
+
+void CTownMode::CModeHooks::HideRemarkBubble()
+{
+    if (NVelLib::CTextBoxEx* info = m_mode.LiveInfo(); info != nullptr && info->IsVisible())
+        m_mode.ShowInhabitantInfo(false);
+}
+
+void CTownMode::CModeHooks::ShowCitizenRemark(int x, int y)
+{
+    m_mode.m_screen.ShowCitizenRemark();
+    m_mode.PlaceInhabitantInfo(x, y);
+}
+
 void CTownMode::Destroy()
 {
     CLightningView* view = View();
@@ -130,6 +225,11 @@ void CTownMode::Destroy()
         view->SetHooks(nullptr);
     }
     m_filtering = false;
+    if (NVelLib::CTextBoxEx* info = LiveInfo())
+        info->Destroy();
+    m_info = nullptr;
+    m_infoAlive.reset();
+    m_infoTimer = false;
     // The view is not the mode's to destroy.
     SetRoot(nullptr);
     CBaseControl::Destroy();
@@ -234,6 +334,41 @@ bool LogPicked(CLightningView& view, const char* what, std::uint32_t lowest, std
 
 }  // namespace
 
+void CTownMode::LogInhabitant(CLightningView& view)
+{
+    // Every 10 frames: where the citizen nearest to the middle of the display stands now
+    // ("TownMode: inhabitant at X Y", for the window tests that click him).
+    if (++m_inhabitantLogFrames < 10)
+        return;
+    m_inhabitantLogFrames = 0;
+    int w = 0, h = 0;
+    view.Size(w, h);
+    const float scale = view.m_zoom > 0 ? 1.0f / view.m_zoom : 1.0f;
+    float bestX = -1, bestY = -1, best = 1e12f;
+    view.ForEachCreature([&](CCreature& c) {
+        const std::uint8_t kind = c.GetTypeCode();
+        const SCreatureFrame* frame = c.IsPickable() ? c.CurrentFrame() : nullptr;
+        if (frame == nullptr || (kind >= 11 && kind <= 13) || (kind >= 36 && kind <= 39))
+            return;
+        const float x = (float(c.PixelX() + frame->offsetX + frame->width / 2) - view.m_visLeft) * scale;
+        const float y = (float(c.PixelY() - c.m_altitude + frame->offsetY + frame->height / 2) - view.m_visTop) * scale;
+        if (x < 40 || y < 60 || x > float(w - 40) || y > float(h - 200))
+            return;
+        // One who stands still is easiest to find again: he counts as much nearer.
+        const float still = c.m_vx == 0 && c.m_vy == 0 ? 0.01f : 1.0f;
+        const float d = still * ((x - float(w) / 2) * (x - float(w) / 2) + (y - float(h) / 2) * (y - float(h) / 2));
+        if (d < best) {
+            best = d;
+            bestX = x;
+            bestY = y;
+        }
+    });
+    if (bestX >= 0)
+        NOrvane::Log().Write(
+            4, ("TownMode: inhabitant at " + std::to_string(int(bestX)) + " " + std::to_string(int(bestY)) + "\n")
+                   .c_str());
+}
+
 void CTownMode::LogHouses(CLightningView& view)
 {
     if (m_houseLogFrames > 0 && --m_houseLogFrames > 0)
@@ -325,6 +460,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
     case NVelLib::CEvent::EV_BEGINDRAW:
         ++m_framesSeen;
         LogHouses(*view);
+        LogInhabitant(*view);
         FrameUpdate();
         if (CGameMenu* menu = m_screen.GetGameMenu())
             menu->UpdateShipInfo();
@@ -337,6 +473,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
 
 void CTownMode::FrameUpdate()
 {
+    StepInhabitantInfo();
     CLightningView* view = View();
     if (view == nullptr || m_screen.IsViewInputBlocked())
         return;

@@ -16,6 +16,9 @@
 class CGameScreen;
 class CLightningView;
 class IHarbourShips;
+namespace NVelLib {
+class CTextBoxEx;
+}
 
 class CTownMode : public CBaseControl {
 public:
@@ -52,19 +55,53 @@ public:
     static constexpr std::uint32_t MARKET_HALL = 41;
     int FramesSeen() const { return m_framesSeen; }
 
+    // The bubble over a clicked inhabitant: shown (it hides itself after the hide delay) or
+    // hidden; placed centred on x with its bottom edge at y of the view; its text.
+    void ShowInhabitantInfo(bool show);
+    void PlaceInhabitantInfo(int x, int y);
+    void SetInhabitantText(const std::u16string& text);
+    NVelLib::CTextBoxEx* InhabitantInfo() const { return m_info; }
+    static constexpr unsigned INFO_HIDE_MS = 3000;
+    static constexpr const char* INFO_NAME = "Stadt_Bewohner_Info";
+    static constexpr const char* INFO_FONT = "fonts/sans14.fnt";
+
     // Injected for tests: a key held, the window's focus, the frame's milliseconds.
     std::function<bool(int)> keyHeld;
     std::function<bool()> focused;
     std::function<unsigned()> frameMs;
+    // Injected for tests: the milliseconds clock of the bubble's hide delay.
+    std::function<unsigned()> clockMs;
     bool keyScroll = true;
 
 private:
     bool Held(int vk) const;
     void LogHouses(CLightningView& view);
+    void LogInhabitant(CLightningView& view);
+    int m_inhabitantLogFrames = 0;
+
+    // The town's 3D scene, its water and its fires, and the inhabitant's bubble.
+    class CModeHooks : public CTownSceneHooks {
+    public:
+        explicit CModeHooks(CTownMode& mode) : m_mode(mode) {}
+        void PlaceRemarkBubble(int x, int y) override { m_mode.PlaceInhabitantInfo(x, y); }
+        void HideRemarkBubble() override;
+        void ShowCitizenRemark(int x, int y) override;
+
+    private:
+        CTownMode& m_mode;
+    };
+    void CreateInhabitantInfo();
+    // The bubble hides itself once its delay has passed.
+    void StepInhabitantInfo();
+    unsigned NowMs() const;
+    NVelLib::CTextBoxEx* LiveInfo() const;
 
     CGameScreen& m_screen;
-    // The town's 3D scene, its water and its fires, drawn for the view while the mode has it.
-    CTownSceneHooks m_sceneHooks;
+    CModeHooks m_sceneHooks{*this};
+    NVelLib::CTextBoxEx* m_info = nullptr;
+    std::weak_ptr<void> m_infoAlive;
+    unsigned m_infoShownAt = 0;
+    bool m_infoTimer = false;
     std::unique_ptr<IHarbourShips> m_harbour;
     bool m_filtering = false;
     bool m_madeView = false;

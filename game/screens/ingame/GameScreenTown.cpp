@@ -4,6 +4,8 @@
 
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CTownMode.h"
+#include "screens/ingame/TownEventTexts.h"
+#include "townview/CLightningView.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "townview/CLightningView.h"
@@ -106,6 +108,26 @@ void CGameScreen::DestroyTownMode()
     mode->ReleaseTown();
     mode->Show(false);
     mode->DestroyView();
+}
+
+void CGameScreen::BuildCitizenRemark(std::u16string& out) const
+{
+    const std::u16string remark = NTownEventTexts::DrawCitizenRemark(m_town, GetPlayerHandle());
+    if (!remark.empty())
+        out = remark;
+}
+
+void CGameScreen::ShowCitizenRemark()
+{
+    CTownMode* mode = m_townMode.get();
+    if (mode == nullptr)
+        return;
+    mode->ShowInhabitantInfo(true);
+    // Without a remark of his own the citizen keeps the view's default chatter.
+    const std::string chatter = CLightningView::DEFAULT_REMARK;
+    std::u16string remark(chatter.begin(), chatter.end());
+    BuildCitizenRemark(remark);
+    mode->SetInhabitantText(remark);
 }
 
 void CGameScreen::OnHouseClicked(std::uint32_t kind, CObjectHandle handle)

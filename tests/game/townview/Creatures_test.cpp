@@ -423,6 +423,49 @@ TEST_F(Creatures, HeadingForATarget)
     EXPECT_GT(dog->m_travelLeft, 1000000);
 }
 
+TEST_F(Creatures, AClickedCitizenSpeaksWithHisSoundAndAClickedAnimalCallsOut)
+{
+    CLightningView view;
+    Load(view, "lcr/m8.lcr", Model(4, 8, 1, {{0, 0, 2}}));
+    Load(view, "lcr/cat.lcr", Model(12, 8, 1, {{0, 0, 2}}));
+    Load(view, "lcr/maid.lcr", Model(9, 8, 1, {{0, 0, 2}}));
+    struct CHooks : ITownViewHooks {
+        int remarks = 0;
+        void ShowCitizenRemark(int, int) override { ++remarks; }
+    } hooks;
+    view.SetHooks(&hooks);
+    CCreature* citizen = view.AddCreature(100 << 16, 100 << 16, 0, 4, 0, 32, 0, nullptr);
+    CCreature* far = view.AddCreature(400 << 16, 300 << 16, 0, 4, 0, 32, 0, nullptr);
+    CCreature* cat = view.AddCreature(600 << 16, 300 << 16, 0, 12, 0, 32, 0, nullptr);
+    CCreature* maid = view.AddCreature(800 << 16, 300 << 16, 0, 9, 0, 32, 0, nullptr);
+    for (CCreature* c : {citizen, far, cat, maid}) {
+        ASSERT_NE(c, nullptr);
+        c->SetPickable(true);
+    }
+    const SCreatureFrame* frame = citizen->CurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    // The frame's box, its edges included; one pixel outside is no hit.
+    const float left = float(citizen->PixelX() + frame->offsetX), top = float(citizen->PixelY() + frame->offsetY);
+    EXPECT_EQ(view.PickCreature(left, top), citizen);
+    EXPECT_EQ(view.PickCreature(left + frame->width, top + frame->height), citizen);
+    EXPECT_EQ(view.PickCreature(left - 1, top), nullptr);
+    citizen->SetPickable(false);
+    EXPECT_EQ(view.PickCreature(left, top), nullptr) << "not pickable";
+    citizen->SetPickable(true);
+    GetSfxManager().ClearRequestedRows();
+    view.CreatureClicked(*citizen, 10, 20);
+    EXPECT_EQ(citizen->m_selected, 1u);
+    EXPECT_EQ(view.RemarkCreature(), citizen);
+    EXPECT_EQ(view.RemarkText(), CLightningView::DEFAULT_REMARK);
+    EXPECT_EQ(hooks.remarks, 1);
+    view.CreatureClicked(*maid, 10, 20);
+    view.CreatureClicked(*cat, 10, 20);
+    EXPECT_EQ(GetSfxManager().GetRequestedRows(), (std::vector<int>{92, 93, 95}));
+    EXPECT_EQ(hooks.remarks, 2) << "an animal only calls out";
+    EXPECT_EQ(view.RemarkCreature(), maid);
+    view.SetHooks(nullptr);
+}
+
 TEST_F(Creatures, ActionsPlayByTheirMode)
 {
     CLightningView view;

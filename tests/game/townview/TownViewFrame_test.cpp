@@ -2,6 +2,8 @@
 #include "townview/CTownRain.h"
 #include "townview/LetWriter.h"
 
+#include "game/Frontend2D/Drawables/ScriptedCharacter.h"
+
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/BuildingGoods.h"
@@ -375,6 +377,36 @@ TEST_F(TownViewFrame, OneFrameDrawsItsPassesInOrder)
     view.Draw(nullptr);
     EXPECT_TRUE(h.TakeCalls().empty());
     EXPECT_EQ(view.m_hover, view.NodeAt(44, 100));
+}
+
+TEST_F(TownViewFrame, AnOfferMarkerFollowsTheCharactersOfItsPlaceInTheTownShown)
+{
+    Ground();
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    for (std::uint32_t place : {CNPC::PLACE_PALACE, CNPC::PLACE_MARKET, CNPC::PLACE_TAVERN})
+        EXPECT_FALSE(view.OfferMarker(place)) << place;
+    NScriptedCharacter::CScriptedNPC* guest = NScriptedCharacter::Make();
+    guest->SetPlaceKind(CNPC::PLACE_TAVERN);
+    ASSERT_TRUE(guest->SetTown(town->GetHandle()));
+    guest->offer = true;
+    // Another town's news changes nothing; the character's own shows the tavern's marker.
+    CNPC::OfferChangedSignal().emit(CStadtHandle(), CNPC::PLACE_TAVERN);
+    EXPECT_FALSE(view.OfferMarker(CNPC::PLACE_TAVERN));
+    guest->EmitOfferChanged();
+    EXPECT_TRUE(view.OfferMarker(CNPC::PLACE_TAVERN));
+    EXPECT_FALSE(view.OfferMarker(CNPC::PLACE_MARKET)) << "a tavern guest is no market trader";
+    // The offer taken: the marker goes when the character tells of it.
+    guest->offer = false;
+    guest->EmitOfferChanged();
+    EXPECT_FALSE(view.OfferMarker(CNPC::PLACE_TAVERN));
+    // Entering the town again reads the characters anew; a destroyed one takes its marker along.
+    guest->offer = true;
+    view.SetTown(town->GetHandle());
+    EXPECT_TRUE(view.OfferMarker(CNPC::PLACE_TAVERN));
+    guest->Destroy();
+    EXPECT_FALSE(view.OfferMarker(CNPC::PLACE_TAVERN));
 }
 
 TEST_F(TownViewFrame, AnAnimatedBuildingDrawsItsCurrentFrameOverItself)

@@ -7,22 +7,34 @@
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CConvoySelection.h"
+#include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CNpcCaptainInfo.h"
+#include "Frontend2D/Drawables/CNpcMapPanel.h"
+#include "Frontend2D/Drawables/CShipSelection.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Map/CSchatzPosTable.h"
 #include "game/Frontend2D/Drawables/ScriptedCharacter.h"
 #include "game/npc/OfficeScreensWorld.h"
+#include "npc/CMarketNPC.h"
 #include "npc/CNPCDialogData.h"
 #include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/trade/CNpcGoodsStatusPanel.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CEvent.h"
+#include "Src/CTTipDrawable.h"
 #include "Src/CW32StringManager.h"
+#include "Src/CWindowManager.h"
 #include "Src/VelLibGlobals.h"
 
 #include "support/DataFolder.h"
@@ -377,7 +389,7 @@ TEST_F(NpcDialog, TheConvoyChoiceHoldsTheCharactersConvoyAndItsArrowsStepThrough
     }
 }
 
-TEST_F(NpcDialog, TheCaptainsChoiceShowsAConvoyInItsPanelAndForAShipTheArrowsAlone)
+TEST_F(NpcDialog, TheCaptainsChoiceShowsAConvoyInItsPanelAndAShipInTheShipPanel)
 {
     const CConvoyHandle convoy = DockedConvoy(town, player)->GetHandle();
     const CSchiffHandle ship = CreateSchiff(town, player, 2);
@@ -389,14 +401,259 @@ TEST_F(NpcDialog, TheCaptainsChoiceShowsAConvoyInItsPanelAndForAShipTheArrowsAlo
     ASSERT_NE(dialog.ConvoySelection(), nullptr);
     EXPECT_TRUE(dialog.ConvoySelection()->GetRoot()->IsVisible());
     EXPECT_EQ(dialog.ConvoySelection()->Current(), convoy);
+    ASSERT_NE(dialog.ShipSelection(), nullptr);
+    EXPECT_FALSE(dialog.ShipSelection()->GetRoot()->IsVisible());
+    ASSERT_NE(dialog.CaptainInfo(), nullptr);
+    EXPECT_TRUE(dialog.CaptainInfo()->GetRoot()->IsVisible());
     dialog.NextButton()->sig_clicked.emit();
     EXPECT_FALSE(dialog.ConvoySelection()->GetRoot()->IsVisible()) << "a ship is no convoy";
+    EXPECT_TRUE(dialog.ShipSelection()->GetRoot()->IsVisible());
+    EXPECT_EQ(dialog.ShipSelection()->Ships(), std::vector<CSchiffHandle>{ship});
+    EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable("SAW_SchiffTyp")), FormatShipType(2));
     EXPECT_TRUE(dialog.NextButton()->IsVisible());
     EXPECT_TRUE(dialog.PreviousButton()->IsVisible());
     EXPECT_FALSE(dialog.NoSelectionText()->IsVisible());
     dialog.PreviousButton()->sig_clicked.emit();
     EXPECT_TRUE(dialog.ConvoySelection()->GetRoot()->IsVisible());
+    EXPECT_FALSE(dialog.ShipSelection()->GetRoot()->IsVisible());
     dialog.Destroy();
+}
+
+TEST_F(NpcDialog, TheShipPanelListsAHandleOnceAndStepsOnWithoutASignalWhenItsCurrentGoes)
+{
+    const CSchiffHandle first = CreateSchiff(town, player, 2), second = CreateSchiff(town, player, 5);
+    g_Ships.Get(first)->SetHull(g_Ships.Get(first)->GetMaxHull() / 2);
+    CShipSelection panel;
+    panel.Create(nullptr);
+    std::vector<CSchiffHandle> signalled;
+    panel.selectionChanged.connect([&](CSchiffHandle s) { signalled.push_back(s); });
+    panel.AddShip(first);
+    panel.AddShip(first);
+    panel.AddShip(second);
+    EXPECT_EQ(panel.Ships(), (std::vector<CSchiffHandle>{first, second})) << "the same handle once";
+    panel.SelectShip(CSchiffHandle(CObjectHandle::Make(9, CSchiffHandle::TYPE_ID, 1).GetValue()));
+    EXPECT_TRUE(signalled.empty()) << "an unlisted ship";
+    EXPECT_EQ(panel.Current(), CSchiffHandle());
+    panel.SelectShip(first);
+    EXPECT_EQ(signalled, std::vector<CSchiffHandle>{first});
+    EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable("SAW_SchiffTyp")), FormatShipType(2));
+    EXPECT_EQ(panel.Condition(), 49) << "half the hull: x 99 / maximum, truncated";
+    // The current one removed: the next becomes current without a signal; the last one removed
+    // while current leaves none.
+    panel.RemoveShip(first);
+    EXPECT_EQ(panel.Current(), second);
+    EXPECT_EQ(signalled.size(), 1u);
+    EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable("SAW_SchiffTyp")), FormatShipType(5));
+    panel.RemoveShip(second);
+    EXPECT_TRUE(panel.Ships().empty());
+    EXPECT_EQ(panel.Current(), CSchiffHandle());
+    // A hidden panel neither refreshes nor drops a ship that went.
+    panel.AddShip(first);
+    panel.Show(false);
+    panel.SelectShip(first);
+    g_Ships.Free(first);
+    panel.Update();
+    EXPECT_EQ(panel.Ships().size(), 1u);
+    panel.Show(true);
+    panel.Update();
+    EXPECT_TRUE(panel.Ships().empty()) << "a ship that went leaves the list";
+    EXPECT_EQ(NDialogTextParts::Text(CBaseControl::FindDrawable("SAW_Crew")), u"-");
+    panel.Destroy();
+}
+
+// A captain for hire (character type 12) with the captain he offers.
+class CHireNPC : public CPanelNPC {
+public:
+    explicit CHireNPC(CCaptainHandle offered) : CPanelNPC(CNPCHandle{}, 12), m_offered(offered)
+    {
+        kind = CNPCDialogData::KIND_CAPTAIN;
+    }
+    CCaptainHandle GetCaptain() const override { return m_offered; }
+
+private:
+    CCaptainHandle m_offered;
+};
+
+TEST_F(NpcDialog, ACaptainForHireShowsHisNameWageAndSkillsAndAStaleCaptainLeavesThePanel)
+{
+    CCaptain* captain = CreateCaptain(town, 0, 1, 0);
+    ASSERT_NE(captain, nullptr);
+    captain->Navigation = 3;
+    captain->Barter = 2;
+    captain->Combat = 1;
+    CHireNPC character(captain->GetHandle());
+    ASSERT_EQ(character.GetType(), 12u);
+    character.value = std::int32_t(DockedConvoy(town, player)->GetHandle().GetValue());
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    ASSERT_NE(dialog.CaptainInfo(), nullptr);
+    EXPECT_EQ(dialog.CaptainInfo()->captain, captain->GetHandle());
+    const auto text = [](const char* part) { return NDialogTextParts::Text(CBaseControl::FindDrawable(part)); };
+    EXPECT_EQ(text("NGC_CpatainName"), FormatCaptainName(captain->GetHandle(), false));
+    EXPECT_EQ(text("NGC_Gold"), FormatNumber(35, true)) << "(3 + 2 + 1) x 5 + 5";
+    EXPECT_EQ(text("NGC_Battle"), u"1");
+    EXPECT_EQ(text("NGC_Nav"), u"3");
+    EXPECT_EQ(text("NGC_Handel"), u"2");
+    // The captain left: the panel keeps what it showed; a hidden panel is not refreshed.
+    captain->Barter = 4;
+    dialog.CaptainInfo()->Show(false);
+    dialog.CaptainInfo()->Update();
+    EXPECT_EQ(text("NGC_Handel"), u"2") << "hidden";
+    dialog.CaptainInfo()->Show(true);
+    dialog.CaptainInfo()->captain = CCaptainHandle();
+    dialog.CaptainInfo()->Update();
+    EXPECT_EQ(text("NGC_Handel"), u"2") << "no captain";
+    dialog.Destroy();
+}
+
+// A character asking for goods: its request, and the holder it would come from stepped through
+// with the arrows (a convoy, the office, none).
+class CRequestNPC : public CPanelNPC {
+public:
+    CRequestNPC() : CPanelNPC(CNPCHandle{})
+    {
+        request.SetDirection(CNPCTransfer::TO_MARKET);
+        request.AddGoods(3, 10);
+        request.AddGoods(5, 20);
+        request.AddGoods(7, 5);
+    }
+    const CNPCTransfer* GetTransfer() const override { return &request; }
+    CNPCTransfer request;
+};
+
+TEST_F(NpcDialog, AGoodsRequestShowsEachGoodAndStopsWhatTheChosenHolderCannotDeliver)
+{
+    CKonvoi* convoy = DockedConvoy(town, player);
+    convoy->Goods[3] = 10;  // equal: deliverable
+    convoy->Goods[5] = 19;  // one below: not
+    convoy->Goods[7] = 6;
+    const CKontorHandle office = CreateKontor(player, town);
+    ASSERT_FALSE(office.IsEmpty());
+    CRequestNPC character;
+    character.kind = CNPCDialogData::KIND_TRANSFER;
+    character.values = {std::int32_t(convoy->GetHandle().GetValue()), std::int32_t(office.GetValue()), 0};
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    CNpcGoodsStatusPanel* goods = dialog.GoodsStatus();
+    ASSERT_NE(goods, nullptr);
+    const auto stops = [&] {
+        std::string marks;
+        for (const CNpcGoodsStatusPanel::Line& line : goods->Lines())
+            marks += std::to_string(line.good) + (line.stop != nullptr ? "x " : " ");
+        return marks;
+    };
+    EXPECT_EQ(stops(), "3 5x 7 ");
+    ASSERT_NE(dialog.ConvoySelection(), nullptr);
+    EXPECT_TRUE(dialog.ConvoySelection()->GetRoot()->IsVisible());
+    ASSERT_NE(dialog.OfficePicture(), nullptr);
+    EXPECT_FALSE(dialog.OfficePicture()->IsVisible());
+    // The office, which holds none of the goods.
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_EQ(stops(), "3x 5x 7x ");
+    EXPECT_TRUE(dialog.OfficePicture()->IsVisible());
+    EXPECT_FALSE(dialog.ConvoySelection()->GetRoot()->IsVisible());
+    EXPECT_TRUE(dialog.NextButton()->IsVisible());
+    // No holder: the page's text, no arrows; the goods still listed.
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_EQ(goods->Lines().size(), 3u);
+    EXPECT_FALSE(dialog.OfficePicture()->IsVisible());
+    EXPECT_TRUE(dialog.NoSelectionText()->IsVisible());
+    EXPECT_FALSE(dialog.NextButton()->IsVisible());
+    dialog.Destroy();
+    h.Frame();
+
+    // The request alone (kind 7): the goods, no holder and no arrows.
+    character.kind = CNPCDialogData::KIND_TRANSFER_STATUS;
+    character.values = {std::int32_t(convoy->GetHandle().GetValue())};
+    dialog.Open(&character, nullptr);
+    ASSERT_NE(dialog.GoodsStatus(), nullptr);
+    EXPECT_EQ(dialog.GoodsStatus()->Lines().size(), 3u);
+    EXPECT_EQ(dialog.ConvoySelection(), nullptr);
+    EXPECT_EQ(dialog.NextButton(), nullptr);
+    dialog.Destroy();
+    h.Frame();
+
+    // A convoy or an office (kind 4): no goods; the text of none has no sheet of its own.
+    character.kind = CNPCDialogData::KIND_CONVOY_OFFICE;
+    character.values = {std::int32_t(office.GetValue()), 0};
+    character.at = 0;
+    dialog.Open(&character, nullptr);
+    EXPECT_EQ(dialog.GoodsStatus(), nullptr);
+    ASSERT_NE(dialog.OfficePicture(), nullptr);
+    EXPECT_TRUE(dialog.OfficePicture()->IsVisible());
+    dialog.NextButton()->sig_clicked.emit();
+    EXPECT_FALSE(dialog.OfficePicture()->IsVisible());
+    EXPECT_TRUE(dialog.NoSelectionText()->IsVisible());
+    EXPECT_FALSE(CBaseControl::FindDrawable("NKS_No_Sel_Bg")->IsVisible());
+    dialog.Destroy();
+}
+
+// A character offering four towns on the sea chart; the chosen slot is kept.
+class CMapNPC : public CPanelNPC {
+public:
+    CMapNPC() : CPanelNPC(CNPCHandle{}) { kind = CNPCDialogData::KIND_TOWN_MAP; }
+    void SetChoice(std::uint8_t index) override
+    {
+        calls.push_back("choice " + std::to_string(index));
+        kind = CNPCDialogData::KIND_STANDARD;
+    }
+};
+
+TEST_F(NpcDialog, TheMapButtonOpensTheChartOnceWithTheOffersAndAChoiceOrTheQuitButtonClosesIt)
+{
+    CSchatzPosTable& approach = CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH);
+    approach.Clear();
+    approach.Add(MapPos(1000, 800), 0);
+    approach.Add(MapPos(4860, 1000), 0);
+    approach.Add(MapPos(2000, 2000), 0);
+    NGameDrawableTypes::RegisterMainGameTypes(*NVelLib::g_pDrawableFab);
+    CMapNPC character;
+    // Towns 0, 2 and 1 on offer, the fourth byte names no position.
+    character.value = std::int32_t(0xff010200u);
+    CNpcDialog dialog;
+    dialog.Open(&character, nullptr);
+    auto* button = static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("NPB_Button"));
+    ASSERT_NE(button, nullptr);
+    NVelLib::CWindowManager* wm = CBaseControl::CurrentWindowManager();
+    NVelLib::CTTipDrawable* gameTip = wm->ToolTipDrawable();
+    wm->SetToolTipDelay(700);
+    button->sig_clicked.emit();
+    CNpcMapPanel* map = dialog.MapPanel();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->IsModal());
+    EXPECT_TRUE(map->GetRoot()->IsVisible());
+    button->sig_clicked.emit();
+    EXPECT_EQ(dialog.MapPanel(), map) << "a second click while it is open does nothing";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(map->ChoiceButton(i), nullptr) << i;
+    EXPECT_EQ(map->ChoiceButton(3), nullptr) << "255 has no position";
+    // The third choice (town 1) lies at the right edge: kept 10 pixels inside; the second
+    // (town 2) is centred on its place.
+    int rootW = 0, rootH = 0, w = 0, hh = 0;
+    map->GetRoot()->Size(rootW, rootH);
+    map->ChoiceButton(2)->Size(w, hh);
+    NVelLib::CPoint at;
+    map->ChoiceButton(2)->Pos(at);
+    EXPECT_EQ(at.x, rootW - w - CNpcMapPanel::BORDER);
+    map->ChoiceButton(1)->Pos(at);
+    EXPECT_EQ(at.x, int(float(rootW) / 4864.0f * 2000.0f) - w / 2);
+    EXPECT_EQ(wm->ToolTipDrawable(), static_cast<NVelLib::CTTipDrawable*>(map->OwnTooltip()))
+        << "the chart's tool tip while it is open";
+    EXPECT_EQ(wm->GetToolTipDelay(), CNpcMapPanel::OWN_DELAY);
+    // The quit button: closed, the game's tool tip and delay back.
+    map->QuitButton()->sig_clicked.emit();
+    EXPECT_EQ(dialog.MapPanel(), nullptr);
+    EXPECT_EQ(wm->ToolTipDrawable(), gameTip);
+    EXPECT_EQ(wm->GetToolTipDelay(), 700u);
+    // Opened again, a choice: the slot to the character and the dialog rebuilt from its page.
+    button->sig_clicked.emit();
+    ASSERT_NE(dialog.MapPanel(), nullptr);
+    dialog.MapPanel()->ChoiceButton(2)->sig_clicked.emit();
+    EXPECT_EQ(character.calls.back(), "choice 2");
+    EXPECT_EQ(dialog.MapPanel(), nullptr);
+    EXPECT_EQ(dialog.Page().GetKind(), CNPCDialogData::KIND_STANDARD);
+    dialog.Destroy();
+    approach.Clear();
 }
 
 TEST_F(NpcDialog, NationsTheCharacterRefusesSnapBackAndThePartySizeFollowsItsIcon)

@@ -19,7 +19,7 @@ inline constexpr std::uint32_t SCRIPTED_TYPE = 200;
 // 0 and 5000 in steps of 100.
 class CScriptedNPC : public CNPC {
 public:
-    explicit CScriptedNPC(CNPCHandle handle) : CNPC(handle, SCRIPTED_TYPE) {}
+    explicit CScriptedNPC(CNPCHandle handle, std::uint32_t type = SCRIPTED_TYPE) : CNPC(handle, type) {}
     int PrepareDialog() override
     {
         calls.push_back("start");
@@ -27,6 +27,7 @@ public:
         return 0;
     }
     void OnDialogEnd() override { calls.push_back("end"); }
+    bool HasOffer() const override { return offer; }
     void DialogData(CNPCDialogData& out) override
     {
         out.Reset();
@@ -84,6 +85,7 @@ public:
     int page = 0;
     std::int32_t amount = 1500;
     bool refuseNo = false;
+    bool offer = false;
 };
 
 inline CNPC* MakeScripted(CNPCHandle handle, const void*)

@@ -1,0 +1,199 @@
+#include "Frontend2D/Drawables/CShipSelection.h"
+
+#include "Frontend2D/DialogTextParts.h"
+#include "Frontend2D/Drawables/CProgressBarEx.h"
+#include "Frontend2D/TextFormat.h"
+#include "SeaBattle/CBattleConst.h"
+#include "Simulation/Convoys/CSchiff.h"
+
+#include "Src/CDrawable.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* BAR_PART = "imagesSD\\Tm2_Progress_Small_Rot.aim";
+constexpr std::uint32_t BAR_COLOUR = 0xFFC81E1Eu;
+
+CSchiffHandle AsShip(CSchiffHandle ship)
+{
+    return CSchiffHandle(CSchiffHandle::Convert(ship.GetValue()));
+}
+
+}  // namespace
+
+CShipSelection::CShipSelection() = default;
+
+CShipSelection::~CShipSelection() = default;
+
+void CShipSelection::Create(NVelLib::CObject* parent)
+{
+    SetupFromFile(parent, SCREEN);
+    m_crew = CreateControl("SAW_Crew", "CTextBox");
+    m_guns = CreateControl("SAW_Canons", "CTextBox");
+    m_speed = CreateControl("SAW_Speed", "CTextBox");
+    m_type = CreateControl("SAW_SchiffTyp", "CTextBox");
+    for (int i = 0; i < SHIP_TYPES; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SAW_SchiffSymbol_%02d", i);
+        m_symbols[i] = CreateControl(name, "CStatic");
+    }
+    m_bar = CreateControl<CProgressBarEx>("SAW_ProgressBar_01", "CProgressBarEx");
+    m_bar->SetPartOrColour(BAR_PART, BAR_COLOUR);
+    m_bar->rangeValue = CONDITION_MAX;
+    m_bar->rangeStart = 0;
+    SetCondition(50);
+}
+
+void CShipSelection::Destroy()
+{
+    Reset();
+    CBaseControl::Destroy();
+}
+
+void CShipSelection::Reset()
+{
+    Clear();
+    m_crew = m_guns = m_speed = m_type = nullptr;
+    for (NVelLib::CDrawable*& symbol : m_symbols)
+        symbol = nullptr;
+    m_bar = nullptr;
+    CBaseControl::Reset();
+}
+
+void CShipSelection::Clear()
+{
+    m_ships.clear();
+    m_current = -1;
+}
+
+int CShipSelection::Find(CSchiffHandle ship) const
+{
+    for (std::size_t i = 0; i < m_ships.size(); ++i)
+        if (m_ships[i] == ship)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CSchiffHandle CShipSelection::Current() const
+{
+    return m_current >= 0 ? m_ships[static_cast<std::size_t>(m_current)] : CSchiffHandle();
+}
+
+void CShipSelection::AddShip(CSchiffHandle ship)
+{
+    ship = AsShip(ship);
+    if (Find(ship) < 0)
+        m_ships.push_back(ship);
+}
+
+void CShipSelection::RemoveShip(CSchiffHandle ship)
+{
+    ship = AsShip(ship);
+    int at = Find(ship);
+    if (at < 0)
+        return;
+    if (at == m_current) {
+        const std::weak_ptr<void> alive = AliveToken();
+        SelectNext();
+        if (alive.expired())
+            return;
+        at = Find(ship);
+        if (at < 0)
+            return;
+        // The last entry has no next one: nothing is current any more.
+        if (at == m_current)
+            m_current = -1;
+    }
+    m_ships.erase(m_ships.begin() + at);
+    if (m_current > at)
+        --m_current;
+}
+
+void CShipSelection::SelectShip(CSchiffHandle ship)
+{
+    ship = AsShip(ship);
+    const int at = Find(ship);
+    if (at < 0)
+        return;
+    m_current = at;
+    const std::weak_ptr<void> alive = AliveToken();
+    selectionChanged.emit(ship);
+    if (!alive.expired())
+        Update();
+}
+
+void CShipSelection::SelectFirst()
+{
+    if (m_ships.empty())
+        return;
+    m_current = 0;
+    const std::weak_ptr<void> alive = AliveToken();
+    selectionChanged.emit(m_ships.front());
+    if (!alive.expired())
+        Update();
+}
+
+void CShipSelection::SelectNext()
+{
+    if (m_current < 0) {
+        SelectFirst();
+        return;
+    }
+    if (static_cast<std::size_t>(m_current) + 1 < m_ships.size())
+        ++m_current;
+    Update();
+}
+
+void CShipSelection::Update()
+{
+    NVelLib::CDrawable* root = GetRoot();
+    if (!root || !root->IsVisible())
+        return;
+    const CSchiff* ship = nullptr;
+    if (m_current >= 0) {
+        const CSchiffHandle handle = m_ships[static_cast<std::size_t>(m_current)];
+        ship = g_Ships.Get(handle);
+        if (!ship) {
+            m_ships.erase(m_ships.begin() + m_current);
+            m_current = -1;
+        }
+    }
+    ShowShip(ship);
+}
+
+void CShipSelection::SetCondition(std::int32_t value)
+{
+    m_condition = std::clamp(value, 0, CONDITION_MAX);
+    if (!m_bar || !GetRoot())
+        return;
+    int w = 0, h = 0;
+    m_bar->Size(w, h);
+    m_bar->width = static_cast<std::uint32_t>(std::max(0, w)) * static_cast<std::uint32_t>(m_condition) / CONDITION_MAX;
+}
+
+void CShipSelection::ShowShip(const CSchiff* ship)
+{
+    if (!GetRoot() || !m_type)
+        return;
+    if (!ship) {
+        for (NVelLib::CDrawable* symbol : m_symbols)
+            symbol->Show(false);
+        for (NVelLib::CDrawable* box : {m_crew, m_guns, m_speed, m_type})
+            NDialogTextParts::SetText(box, u"-");
+        SetCondition(0);
+        return;
+    }
+    const std::uint8_t type = ship->GetShipType();
+    for (int i = 0; i < SHIP_TYPES; ++i)
+        m_symbols[i]->Show(i == type);
+    const CBattleConst::SShipType& values = CBattleConst::Type(type);
+    NDialogTextParts::SetText(m_crew, FormatNumber(values.crew, true));
+    NDialogTextParts::SetText(m_guns, FormatNumber(values.guns, true));
+    NDialogTextParts::SetText(m_speed, FormatNumber(values.vmax, true));
+    NDialogTextParts::SetText(m_type, FormatShipType(type));
+    // A ship without a hull's maximum (a record not yet fitted out) shows an empty bar.
+    const std::int32_t max = ship->GetMaxHull();
+    SetCondition(max > 0 ? static_cast<std::int32_t>(std::int64_t(ship->GetHull()) * 99 / max) : 0);
+}

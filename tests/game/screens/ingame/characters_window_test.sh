@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A new game in the game's real window on a virtual X display: in the town where the player's
+# convoy lies a click on a citizen plays his call and shows his remark in a bubble over him; the
+# pub key ("p") opens the pub, where the captain for hire's tab shows his page with his own panel
+# (his name, wage and skills) over the convoy he would command. A screenshot at each step is
+# checked.
+#   characters_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+start_game "$exe" "$data" "$work"
+
+shot() { check_shot "$here/check_characters_shot.py" "$@"; }  # name, step and its values
+rect() {  # the rectangle after a word of a logged line ("<word> at x y w h")
+  echo "$1" | sed "s/.*$2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"
+}
+
+new_game_on_sea_map
+enter_convoys_town || { echo "window test: no town shows the player's convoy"; exit 1; }
+# A citizen: clicked where he was last seen until he speaks (he walks on meanwhile).
+wait_for_lines "TownMode: inhabitant at" 1
+spoke=0
+for _ in $(seq 60); do
+  # A fresh place each time: he is clicked as soon as the view has said where he stands.
+  seen=$(lines "TownMode: inhabitant at")
+  for _ in $(seq 20); do
+    [ "$(lines "TownMode: inhabitant at")" -gt "$seen" ] && break
+    sleep 0.1
+  done
+  read -r cx cy <<<"$(grep "TownMode: inhabitant at" "$log" | tail -n1 | sed 's/.*inhabitant at //')"
+  click "$cx" "$cy"
+  sleep 0.5
+  if grep -q "TownView: a citizen of kind .* speaks" "$log"; then
+    spoke=1
+    break
+  fi
+done
+[ "$spoke" = 1 ] || { echo "window test: no citizen answered a click"; exit 1; }
+grep "TownView: a citizen of kind .* speaks" "$log" | tail -n1 | grep -Eq "sound row (92|93)" ||
+  { echo "window test: the citizen's call is not played"; exit 1; }
+wait_for_lines "TownMode: an inhabitant speaks" 1
+shot 01_citizen bubble "$cx" "$cy"
+# The pub: each character's tab until the captain for hire's page (kind 12) shows.
+key_until_log "GameMenu: \(pub of town $hkey opened\|town $hkey has no pub\)" 0 p
+grep -q "GameMenu: pub of town $hkey opened" "$log" || { echo "window test: town $hkey has no pub"; exit 1; }
+sleep 2
+tabs=$(grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //')
+found=0
+IFS=',' read -ra entries <<<"$tabs"
+for entry in "${entries[@]:1}"; do
+  read -r key _ tx ty tw th <<<"$entry"
+  click_until_log "GameMenu: character page of $key " 2 $((tx + tw / 2)) $((ty + th / 2))
+  if grep "GameMenu: character page of $key " "$log" | tail -n1 | grep -q " kind 12 .*captain panel at "; then
+    found=1
+    break
+  fi
+done
+[ "$found" = 1 ] || { echo "window test: the pub has no captain for hire"; exit 1; }
+page=$(grep "GameMenu: character page of $key " "$log" | tail -n1)
+echo "window test: $page"
+read -r px py pw ph <<<"$(rect "$page" "captain panel")"
+sleep 1
+shot 02_captain text "$px" "$py" "$pw" "$ph"
+key_once_until_log "GameMenu: room 5 closed" 2 Escape
+close_game_window "$work"
+echo "characters window test: passed"
