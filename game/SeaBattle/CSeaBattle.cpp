@@ -728,8 +728,11 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
         v.Check(made->slot == i, MODULE, BAD_PRESENCE);
         made->Fields(v);
         made->AttachToBattle(this, m_slots);
-        m_container.Add(made);
-        made->inContainer = true;
+        // Towers stand outside the container, as they were added.
+        if (!made->IsTower()) {
+            m_container.Add(made);
+            made->inContainer = true;
+        }
     }
     // Slots fill from 0 without gaps.
     for (int i = 1; i < SLOTS; ++i)
@@ -756,4 +759,23 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
     PrepareBallistics();
     if (m_playerSide <= 1)
         SetGunneryFactors(m_playerSide);
+}
+
+std::uint8_t CSeaBattle::AddShipFromRecord(float x, float y, std::uint8_t column, std::uint8_t row)
+{
+    int slot = 0;
+    while (slot < SLOTS && m_ships[slot])
+        ++slot;
+    if (slot == SLOTS)
+        return NO_SLOT;
+    auto* made = new (std::nothrow) CShipLocal();
+    if (made == nullptr)
+        throw NOrvane::CException(0, "CSeaBattle: cannot create CShipLocal");
+    m_ships[slot].reset(made);
+    m_slots[slot] = made;
+    made->AttachToBattle(this, m_slots);
+    made->SetUpTower(std::uint8_t(slot), x, y, column, row);
+    // A new tower is drawn at its place once, as a new ship is.
+    made->motion.MarkMoved();
+    return std::uint8_t(slot);
 }

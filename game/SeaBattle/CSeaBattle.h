@@ -43,6 +43,10 @@ public:
     virtual void Init(bool coast, std::uint8_t orientation, std::uint8_t obstacleLevel);
     // The new ship's slot, 255 when all 15 are taken.
     virtual std::uint8_t AddShip(CSchiffHandle ship, std::uint8_t duelFlag);
+    // A defence building of a town or a pirate island as a gun tower at (x, y), standing at the
+    // column and row of its map; its slot, 255 when all 15 are taken. Towers are not moved, so
+    // they stay out of the ship container.
+    virtual std::uint8_t AddShipFromRecord(float x, float y, std::uint8_t column, std::uint8_t row);
     // One battle step; true when the battle is over.
     virtual bool Step();
     virtual void UpdateShipMotion();
