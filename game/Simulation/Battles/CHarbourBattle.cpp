@@ -18,8 +18,7 @@
 namespace {
 
 const bool g_registered =
-    (CBaseElement::Register(CBattle::HARBOUR, []() -> CBattle* { return new (std::nothrow) CHarbourBattle(); }),
-     true);
+    (CBaseElement::Register(CBattle::HARBOUR, []() -> CBattle* { return new (std::nothrow) CHarbourBattle(); }), true);
 
 constexpr std::uint32_t NO_ORDER = 0xffffffffu;
 constexpr std::int32_t DUEL_KIND = 3;
@@ -65,9 +64,8 @@ void CHarbourBattle::Init(CConvoyHandle convoy)
     m_convoy = convoy;
     m_attacker = k->GetOwnerTrader();
     m_town = k->Town;
-    town->GetHouseList().ForEach([&](const CHouse& h) {
-        AddDefence(h.GetHandle(), m_town.GetValue(), h.GetKind(), h.GetX(), h.GetY());
-    });
+    town->GetHouseList().ForEach(
+        [&](const CHouse& h) { AddDefence(h.GetHandle(), m_town.GetValue(), h.GetKind(), h.GetX(), h.GetY()); });
     town->SetAttackedFromSea();
     SetUpFight(*k, town->GetHouseMap().seaSide);
     m_state = 1;

@@ -12,9 +12,9 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
-#include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Events/Letters/CChroniclePirateIslandDestroyed.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "OrvaneException.h"
 #include "Simulation/Battles/CBattleArray.h"
-#include "Simulation/Battles/CIslandBattle.h"
 #include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CIslandBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyRepair.h"

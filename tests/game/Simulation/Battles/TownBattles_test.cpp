@@ -140,8 +140,10 @@ TEST_F(TownBattles, TheLandSideIsOfferedOnlyToACrewWithCutlassesOrMuskets)
         std::int16_t cutlasses, muskets;
         bool crew;
         std::uint32_t offered;
-    } cases[] = {
-        {"cutlasses", 5, 0, true, 1}, {"muskets", 0, 5, true, 1}, {"no arms", 0, 0, true, 0}, {"no crew", 5, 5, false, 0}};
+    } cases[] = {{"cutlasses", 5, 0, true, 1},
+                 {"muskets", 0, 5, true, 1},
+                 {"no arms", 0, 0, true, 0},
+                 {"no crew", 5, 5, false, 0}};
     for (const auto& c : cases) {
         CKonvoi* k = Attacker();
         CConvoyGoods(*k).AddEquipment(0, c.cutlasses);
@@ -405,7 +407,8 @@ TEST_F(TownBattles, HarbourBattleLostWithAllShipsSunkDissolvesTheConvoy)
     const CBattleHandle h = NewHarbourBattle(handle);
     CScriptedSeaBattle::s_loserSide = 0;
     // The fight ends; the player's ship sank in it.
-    Drive(h, [](std::uint8_t) { return 0; }, 5);
+    Drive(
+        h, [](std::uint8_t) { return 0; }, 5);
     for (const CSchiffHandle s : k->Ships)
         if (CSchiff* ship = s.Resolve())
             ship->SetHull(0);
