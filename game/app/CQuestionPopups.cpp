@@ -389,6 +389,13 @@ void CQuestionPopups::Display(const SPopup& popup)
         line += " could not be shown";
     }
     NOrvane::Log().Write(4, (line + "\n").c_str());
+    // The other buttons, a line each.
+    if (CGenericDialog* box = shown ? m_store->ShownBox() : nullptr)
+        for (int i = 1; i < 3; ++i)
+            if (NVelLib::CButton* button = box->GetButton(i))
+                NOrvane::Log().Write(4, ("Question: popup " + std::to_string(popup.type) + " button " +
+                                         std::to_string(i) + " at " + ScreenRectText(button) + "\n")
+                                            .c_str());
 }
 
 SPopup CQuestionPopups::Build(const SQuestion& q) const

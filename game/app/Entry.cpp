@@ -196,6 +196,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testDuel = true;
         else if (a == "--test-land-battle")
             o.testLandBattle = true;
+        else if (a == "--test-town-attack")
+            o.testTownAttack = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -306,6 +308,7 @@ int RunProgram(const SEntryOptions& options)
         bool clockStood = false;
         CTestHook hook(options.testNewGameDays, options.testLandBattle);
         CDuelTestHook duelHook(options.testDuel);
+        CTownAttackTestHook townAttackHook(options.testTownAttack);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -344,6 +347,7 @@ int RunProgram(const SEntryOptions& options)
             if ((options.testNewGameDays > 0 || options.testLandBattle) && hook.AfterFrame())
                 break;
             duelHook.AfterFrame();
+            townAttackHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

@@ -123,9 +123,7 @@ bool CHarbourBattle::Step()
             AskOnce(Q_LOST, 0, 0xffffffffu);
         break;
     case 12:
-        if (m_question == -1)
-            if (CHaendler* t = m_attacker.Resolve(); t != nullptr && t->GetAccount().IsActive())
-                t->GetAccount().AddToGlobalCounter(1);
+        // The statistics keep no count of raided towns yet, so the raid counts nowhere.
         AskOnce(Q_TRANSFER, 0, 0xffffffffu);
         break;
     case 13:

@@ -6,7 +6,6 @@
 #include "OrvaneException.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
-#include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
@@ -231,8 +230,7 @@ void CIslandBattle::End(bool won)
             island->Destroy();
             island = nullptr;
             if (attacker != nullptr) {
-                if (attacker->GetAccount().IsActive())
-                    ++CAccountLedger::Get().pirateIslandsDestroyed;
+                attacker->GetAccount().CountIslandDestroyed();
                 attacker->SetFlag(TRADER_FLAG_ISLAND_DESTROYED);
             }
         }
