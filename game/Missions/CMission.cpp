@@ -4,6 +4,7 @@
 #include "Missions/CEventCreate.h"
 #include "Missions/CEventDestroy.h"
 #include "Missions/CMissionHandler.h"
+#include "Missions/Script/CLuaState.h"
 #include "Missions/Script/CLuaText.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptLibrary.h"
@@ -406,6 +407,28 @@ void CMission::Destroy()
         }
     }
     GetMissionHandler().Discard(handle);
+}
+
+bool CMission::_SetTableVar(lua_State* L, int tablePosition, const char* key, ELuaType type)
+{
+    if (key == nullptr || !lua_istable(L, tablePosition) || !HasLuaType(L, -1, type))
+        throw CScriptError(ScriptFormat("CMission::_SetTableVar - variable '%s' is of wrong type!", key ? key : ""));
+    lua_pushstring(L, key);
+    lua_pushvalue(L, -2);
+    lua_settable(L, tablePosition);
+    lua_pop(L, 1);
+    return true;
+}
+
+bool CMission::_SetTableVar(lua_State* L, int tablePosition, int key, ELuaType type)
+{
+    if (!lua_istable(L, tablePosition) || !HasLuaType(L, -1, type))
+        throw CScriptError(ScriptFormat("CMission::_SetTableVar - variable '%d' is of wrong type!", key));
+    lua_pushinteger(L, key);
+    lua_pushvalue(L, -2);
+    lua_settable(L, tablePosition);
+    lua_pop(L, 1);
+    return true;
 }
 
 CMission* CMission::CalledMission()

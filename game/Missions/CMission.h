@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <string>
 
+struct lua_State;
+enum class ELuaType;
+
 // What a new mission is made from: the town (or none), the trader and the script name.
 struct SMissionCreate {
     std::uint8_t typeId = 0;
@@ -72,6 +75,11 @@ public:
     // The mission on call (null when its handle no longer resolves); throws "CMission::
     // CalledMission - No mission on call stack!" when no mission is on call.
     static CMission* CalledMission();
+    // table[key] = the value on top of the stack, which is popped, when tablePosition (absolute)
+    // holds a table and the value has the kind; else the script error "CMission::_SetTableVar -
+    // variable '<key>' is of wrong type!".
+    static bool _SetTableVar(lua_State* L, int tablePosition, const char* key, ELuaType type);
+    static bool _SetTableVar(lua_State* L, int tablePosition, int key, ELuaType type);
     static bool IsAnyCalled();
     // Puts a mission on call (and takes it off) outside a delivery: tools and tests.
     static void PushCalled(const CMission* mission);

@@ -111,7 +111,10 @@ void CBulletArray::Launch(std::uint8_t munition, std::uint8_t side, std::uint8_t
     const float h = e < t.range[m] ? t.mv[m] - e * t.drop[m] / t.range[m] : t.mv[m] - t.drop[m];
     if (!(h > 0.0f))
         return;
-    const std::int32_t n = std::max<std::int32_t>(std::int32_t(d / h + 0.99f), 1);
+    // A ball flies at most MOST_FLIGHT ticks: a place beyond that (only a damaged block or
+    // constants with next to no muzzle speed put one there) is aimed at as if that far.
+    const float ticks = std::min(d / h + 0.99f, float(MOST_FLIGHT));
+    const std::int32_t n = std::max<std::int32_t>(std::int32_t(ticks), 1);
     b.vel.x = dx / d * h;
     b.vel.z = dz / d * h;
     if (spread != 0) {

@@ -67,6 +67,7 @@ public:
     static constexpr std::uint16_t FIRST_CAPACITY = 96;
     static constexpr std::uint16_t GROWTH = 32;
     static constexpr std::uint16_t MOST = 8192;
+    static constexpr std::int32_t MOST_FLIGHT = 1 << 16;  // ticks a ball is aimed to fly at most
 
     void Launch(std::uint8_t munition, std::uint8_t side, std::uint8_t spread, SVec3 from, SVec3 to);
     // Moves every ball and hands the hits to the ships of the 15 slots.

@@ -9,6 +9,7 @@
 
 #include "Src/VelLibEngine.h"
 
+#include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Vantorra.h"
 #include "Win32Compat.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
 CTown3DScene g_Town3DScene;
 
@@ -343,8 +343,9 @@ void CTown3DScene::Update()
             if (towers == nullptr) {
                 m_mirror->End();
                 ITransformationNode* root = Scene(TownScene);
-                throw std::runtime_error(std::string("Searchname: Tarvo_Kanonentuerme\nSearchroot: ") +
-                                         (root != nullptr ? root->Name() : "-"));
+                // The engine's own error, which the frame's handlers catch.
+                throw NOrvane::CException(10, "Searchname: Tarvo_Kanonentuerme\nSearchroot: %s",
+                                          root != nullptr ? root->Name() : "-");
             }
             if (NVelLib::g_pRenderer3D != nullptr)
                 NVelLib::g_pRenderer3D->DrawNode(towers);

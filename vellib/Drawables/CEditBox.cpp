@@ -296,7 +296,9 @@ void CEditBox::OnKeyDown(CKeyboardEvent* event)
     }
     if (vk >= 33 && vk <= 47)
         return;
-    if (composing || result == 0 || typed.empty()) {
+    // A control character (Tab, or Ctrl with a letter) is no part of a one-line text: the key is
+    // not taken, as one that gives no character.
+    if (composing || result == 0 || typed.empty() || typed[0] < u' ' || typed[0] == u'\x7f') {
         sig_key_not_taken.emit(vk);
         return;
     }

@@ -185,6 +185,7 @@ void CGameMenu::CreateInterfaceBar()
     m_interfaceBar = std::move(bar);
     if (!videoPlay)
         ConnectVideoPlayer();
+    InstallMenuHooks();
 }
 
 void CGameMenu::ShowInterfaceBar(bool show)

@@ -126,6 +126,8 @@ public:
     // the control interface, the message panel and the experience bar; a bar that cannot be
     // built is logged and left out.
     void CreateInterfaceBar();
+    // The in-game menu's hooks into this menu: the message panel and the screen's view mode.
+    void InstallMenuHooks();
     void ShowInterfaceBar(bool show);
     CInterfaceBar* GetInterfaceBar() const { return m_interfaceBar.get(); }
     // The bars' refresh, by the main game when 500 ms have passed or the world time has changed.
@@ -240,6 +242,8 @@ public:
     void ShowBars(bool show);
     void ReleaseImages();
     void RefreshShortcutTooltips();
+    // The top bar shows the player's logo again (after it was written anew in game).
+    void RefreshTopMenuBar();
     // The message in the middle of the screen, built on its first show; false removes it. A
     // screen without its text box is refused whole: nothing of it stays on screen.
     void ShowScreenMessage(bool show, const std::u16string& text);

@@ -69,6 +69,12 @@ void CGameMenu::ReleaseImages()
         m_topMenuBar->ReleaseImages();
 }
 
+void CGameMenu::RefreshTopMenuBar()
+{
+    if (m_topMenuBar)
+        m_topMenuBar->RefreshLogo();
+}
+
 void CGameMenu::RefreshShortcutTooltips()
 {
     if (!m_topMenuBar)

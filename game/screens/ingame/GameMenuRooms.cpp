@@ -429,6 +429,32 @@ void CGameMenu::StepAmountUnits()
         transfer->SetUnits(CTradeWindow::UnitsPerClick());
 }
 
+void CGameMenu::InstallMenuHooks()
+{
+    // The menus' quick save tells it in this bar's message panel, and their exit asks which view
+    // the game shows.
+    const std::weak_ptr<bool> alive = m_alive;
+    CMainMenu::SHooks& hooks = CMainMenu::Hooks();
+    hooks.tellMessage = [this, alive](const std::u16string& text) {
+        if (alive.expired() || !m_interfaceBar)
+            return;
+        if (CMessagePanel* panel = m_interfaceBar->GetMessagePanel())
+            panel->AddMessages(-1, text, 0, true, true);
+    };
+    hooks.viewMode = [this, alive] {
+        const CGameScreen* screen = alive.expired() ? nullptr : Screen();
+        return screen ? screen->GetViewMode() : 0;
+    };
+    hooks.logoChanged = [this, alive] {
+        if (!alive.expired())
+            RefreshTopMenuBar();
+    };
+    hooks.shortcutsChanged = [this, alive] {
+        if (!alive.expired())
+            RefreshShortcutTooltips();
+    };
+}
+
 void CGameMenu::QuickSaveKey()
 {
     if (!g_Welt.IsSavingAllowed())

@@ -342,6 +342,14 @@ void CTopMenuBar::ReleaseImages()
         m_townInfoBar->ReleaseFlagImages();
 }
 
+void CTopMenuBar::RefreshLogo()
+{
+    if (!m_townInfoBar)
+        return;
+    m_townInfoBar->ReleaseFlagImages();
+    m_townInfoBar->Update();
+}
+
 bool CTopMenuBar::AddFunctionButton(int key, std::function<void()> onClick, const std::u16string& toolTip, int icon,
                                     bool longButton)
 {

@@ -55,6 +55,8 @@ public:
     void SetTown(CStadtHandle town);
     // Lets the town information bar free its flag pictures.
     void ReleaseImages();
+    // The town information bar reads the player's logo again where it shows his town's flag.
+    void RefreshLogo();
 
     // False when a button of the key exists.
     bool AddFunctionButton(int key, std::function<void()> onClick, const std::u16string& toolTip, int icon,

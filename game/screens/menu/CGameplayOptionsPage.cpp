@@ -357,8 +357,9 @@ void CGameplayOptionsPage::ShowHelp(const char* caption, const char* text)
         return;
     CGenericDialog* box = m_controller->ShowMessageBox(LoadText(caption), LoadText(text), nullptr);
     if (box)
-        m_controller->AddBoxButton(box, LoadText("IDTM_OK"),
-                                   [controller = m_controller] { controller->CloseMessageBox(); });
+        m_controller->AddBoxButton(
+            box, LoadText("IDTM_OK"), [controller = m_controller] { controller->CloseMessageBox(); },
+            CMainMenu::MESSAGE_BUTTON_MEDIUM);
 }
 
 void CGameplayOptionsPage::SetDefaults()
@@ -399,6 +400,8 @@ void CGameplayOptionsPage::ApplyLogo()
         g_GameOptions.logoChoice = before;
         throw;
     }
+    if (CMainMenu::Hooks().logoChanged)
+        CMainMenu::Hooks().logoChanged();
     if (CExtFeature* effects = GetExtLoader().CallFeature(12))
         effects->Run();
 }

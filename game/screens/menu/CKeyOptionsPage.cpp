@@ -77,6 +77,9 @@ void CKeyOptionsPage::Create(NVelLib::CObject* parent)
 void CKeyOptionsPage::Destroy()
 {
     BlockEscape(false);
+    // In game the bars' tool tips name the keys as they are now.
+    if (m_controller && m_controller->IsInGame() && CMainMenu::Hooks().shortcutsChanged)
+        CMainMenu::Hooks().shortcutsChanged();
     Reset();
     CMenuList::Destroy();
 }

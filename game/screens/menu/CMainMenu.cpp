@@ -64,6 +64,10 @@ CMainMenu::SHooks& CMainMenu::Hooks()
         {},
         {},
         {},
+        {},
+        {},
+        {},
+        {},
     };
     return hooks;
 }
@@ -635,10 +639,15 @@ CGenericDialog* CMainMenu::ShowMessage(const std::u16string& text, std::function
 
 void CMainMenu::AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action)
 {
+    AddBoxButton(box, text, std::move(action), MESSAGE_BUTTON_LONG);
+}
+
+void CMainMenu::AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action, int kind)
+{
     if (!box)
         return;
     // The action may close and delete the box: it runs on a copy.
-    const std::uint8_t index = box->AddButton(MESSAGE_BUTTON_LONG, text, true, [action] {
+    const std::uint8_t index = box->AddButton(kind, text, true, [action] {
         const std::function<void()> run = action;
         if (run)
             run();
@@ -962,8 +971,10 @@ void CMainMenu::QuickSave()
         TellSaveFailed(nullptr);
         return;
     }
-    // The message panel of the interface bar is not in the game yet: the notice goes to the log.
-    LogLine("Menu: " + NVelLib::WStringToString(LoadText("IDTM_MM_SPIEL_GESPEICHERT"), 65001));
+    const std::u16string notice = LoadText("IDTM_MM_SPIEL_GESPEICHERT");
+    LogLine("Menu: " + NVelLib::WStringToString(notice, 65001));
+    if (Hooks().tellMessage)
+        Hooks().tellMessage(notice);
     BackToGame();
 }
 
@@ -1003,9 +1014,10 @@ void CMainMenu::ExitGame(bool ask)
         AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { CloseMessageBox(); });
         return;
     }
-    // The in-game view's modes are not in the game yet; a running game is autosaved unless a
-    // battle forbids saving. A failed autosave is said before the program ends.
-    if (m_inGame && g_Welt.FindBlockingBattle() && AutoSaveFailed()) {
+    // A running game on the sea map or in a town is autosaved unless a battle forbids saving. A
+    // failed autosave is said before the program ends.
+    const int mode = Hooks().viewMode ? Hooks().viewMode() : 0;
+    if (m_inGame && g_Welt.FindBlockingBattle() && (mode == 1 || mode == 2) && AutoSaveFailed()) {
         TellSaveFailed([this] { LeaveProgram(); });
         return;
     }

@@ -63,7 +63,7 @@ public:
     static constexpr const char* LOADING_SCREEN = "LOADING_800x600.screen";
     static constexpr int LOAD_STEP = 3, LOAD_WEIGHT = 40;
     // The message box's dialog style and the kind of its buttons (long).
-    static constexpr int MESSAGE_BOX_STYLE = 2, MESSAGE_BUTTON_LONG = 2;
+    static constexpr int MESSAGE_BOX_STYLE = 2, MESSAGE_BUTTON_MEDIUM = 1, MESSAGE_BUTTON_LONG = 2;
 
     CMainMenu();
     virtual ~CMainMenu();
@@ -104,6 +104,8 @@ public:
                                    std::function<void()> destroyedSlot);
     CGenericDialog* ShowMessage(const std::u16string& text, std::function<void()> destroyedSlot) override;
     void AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action) override;
+    // A button of the box of a kind of its own (MESSAGE_BUTTON_MEDIUM, MESSAGE_BUTTON_LONG).
+    void AddBoxButton(CGenericDialog* box, const std::u16string& text, std::function<void()> action, int kind);
     void CloseMessageBox() override;
     bool HasMessageBox() const override { return m_messageBox != nullptr; }
     CGenericDialog* MessageBox() const { return m_messageBox.get(); }
@@ -178,6 +180,14 @@ public:
         std::function<void()> quitFailed;
         // After a load in game: the previous game's view goes and the loaded game's is built.
         std::function<void()> rebuildGameView;
+        // A notice at the front of the running game's message panel.
+        std::function<void(const std::u16string&)> tellMessage;
+        // The in-game screen's view mode (1 the sea map, 2 a town; 0 without one).
+        std::function<int()> viewMode;
+        // In game: the player's logo was written anew (the bars show it again), and the shortcut
+        // keys may have changed (the bars' tool tips name them again).
+        std::function<void()> logoChanged;
+        std::function<void()> shortcutsChanged;
     };
     static SHooks& Hooks();
     // The hooks' calls, each doing nothing (or answering false) for an empty hook.

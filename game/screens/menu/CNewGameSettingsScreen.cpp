@@ -20,6 +20,7 @@
 #include "Frontend2D/Drawables/CMinimap.h"
 
 #include "Src/CDrawable.h"
+#include "Src/CEvent.h"
 
 #include "Support/CIniFile.h"
 
@@ -102,8 +103,8 @@ void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
     m_map->SetMapSize(MAP_WIDTH, MAP_HEIGHT);
     m_map->SetMapImage(MAP_IMAGE);
     Prepare();
-    BindName("SE_Edit_Vorname", m_firstName, [this](const std::u16string& t) { return SetFirstName(t); });
-    BindName("SE_Edit_Nachname", m_lastName, [this](const std::u16string& t) { return SetLastName(t); });
+    m_firstBox = BindName("SE_Edit_Vorname", m_firstName, [this](const std::u16string& t) { return SetFirstName(t); });
+    m_lastBox = BindName("SE_Edit_Nachname", m_lastName, [this](const std::u16string& t) { return SetLastName(t); });
     const CGameInfo& info = g_GameInfo;
     BindArrows(
         "SE_BtnDec_Stadt", "SE_BtnInc_Stadt",
@@ -134,13 +135,14 @@ void CNewGameSettingsScreen::Create(NVelLib::CObject* parent)
     EnableStart();
 }
 
-void CNewGameSettingsScreen::BindName(const char* place, const std::u16string& name,
-                                      std::function<bool(const std::u16string&)> take)
+NVelLib::CEditBox* CNewGameSettingsScreen::BindName(const char* place, const std::u16string& name,
+                                                    std::function<bool(const std::u16string&)> take)
 {
     // The name is the page's own copy, which the box shows again when the rules refuse a text.
     auto* box = dynamic_cast<NVelLib::CEditBox*>(FindControl(place, nullptr));
     if (!box)
-        return;
+        return nullptr;
+    box->InstallEventFilter(this);
     box->MaxLengthCh(m_nameLength - 1);
     CMenuSignFace::Label(box, name, false);
     const std::weak_ptr<bool> alive = m_alive;
@@ -151,6 +153,7 @@ void CNewGameSettingsScreen::BindName(const char* place, const std::u16string& n
             return;
         box->Text(*kept);
     });
+    return box;
 }
 
 void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increase, std::function<void(int)> step,
@@ -173,8 +176,36 @@ void CNewGameSettingsScreen::BindArrows(const char* decrease, const char* increa
 
 void CNewGameSettingsScreen::Destroy()
 {
+    for (NVelLib::CEditBox* box : {m_firstBox, m_lastBox}) {
+        if (box) {
+            box->KillFocus();
+            box->RemoveEventFilter(this);
+        }
+    }
+    m_firstBox = m_lastBox = nullptr;
     m_map = nullptr;
     CMenuControl::Destroy();
+}
+
+bool CNewGameSettingsScreen::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
+{
+    if (event && event->Type() == NVelLib::CEvent::EV_KEYDOWN &&
+        static_cast<NVelLib::CKeyboardEvent*>(event)->Key() == TAB_KEY && IsShown())
+        ToggleNameFocus();
+    return CMenuControl::EventFilter(target, event);
+}
+
+void CNewGameSettingsScreen::ToggleNameFocus()
+{
+    if (!m_firstBox || !m_lastBox)
+        return;
+    if (m_firstBox->HasFocus()) {
+        m_firstBox->KillFocus();
+        m_lastBox->SetFocus();
+    } else {
+        m_lastBox->KillFocus();
+        m_firstBox->SetFocus();
+    }
 }
 
 void CNewGameSettingsScreen::ShowTown()

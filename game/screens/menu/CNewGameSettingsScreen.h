@@ -8,6 +8,10 @@
 
 #include "Src/CPoint.h"
 
+namespace NVelLib {
+class CEditBox;
+}
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +35,7 @@ public:
     static constexpr const char* SCREEN = "SPIELEINSTELLUNGEN_800x600.screen";
     static constexpr const char* DEFAULT_LOGO = "DefaultLogos/Logo_00.bmp";
     static constexpr int BUTTON_START = 54;
+    static constexpr unsigned TAB_KEY = 9;
     static constexpr int PROPERTIES = 4;
     static constexpr int CAPITALS = 3;
     // The small map: the world's size and its picture; the chosen town's marker and the others'.
@@ -62,6 +67,10 @@ public:
     // choosers; the start button is enabled while both names hold text.
     void Create(NVelLib::CObject* parent) override;
     void Destroy() override;
+    // Tab while the page is shown moves the keyboard focus from one name box to the other; the
+    // key goes on to the box.
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
+    void ToggleNameFocus();
     // The capital's texts for the current choice.
     void Update() override;
     // The texts the page shows: the town, the property and its description, the capital and its
@@ -103,12 +112,15 @@ private:
     void ShowTown();
     void ShowProperty();
     void EnableStart();
-    void BindName(const char* place, const std::u16string& name, std::function<bool(const std::u16string&)> take);
+    NVelLib::CEditBox* BindName(const char* place, const std::u16string& name,
+                                std::function<bool(const std::u16string&)> take);
     void BindArrows(const char* decrease, const char* increase, std::function<void(int)> step, bool enabled);
 
     CMenuBoard* m_board = nullptr;
     CMenuHost* m_menu = nullptr;
     CMinimap* m_map = nullptr;
+    NVelLib::CEditBox* m_firstBox = nullptr;
+    NVelLib::CEditBox* m_lastBox = nullptr;
     std::u16string m_townText, m_propertyText, m_propertyDescription, m_capitalText, m_capitalDescription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool TakeName(std::u16string& name, const std::u16string& other, const std::u16string& text) const;

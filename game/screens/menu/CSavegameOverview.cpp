@@ -372,6 +372,12 @@ bool CSavegameOverview::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* e
     return CMenuList::EventFilter(target, event);
 }
 
+void CSavegameOverview::OnKey(int key)
+{
+    if (key == DELETE_KEY && m_ready)
+        Delete(true);
+}
+
 void CSavegameOverview::SetEditText(const std::u16string& text)
 {
     m_editText = text;

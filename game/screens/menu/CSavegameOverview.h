@@ -75,6 +75,7 @@ struct CSavegameEntryRecord {
 
 class CSavegameOverview : public CMenuList {
 public:
+    static constexpr int DELETE_KEY = 46;
     static constexpr const char* SCREEN = "SAVEGAME_OVERVIEW_800x600.screen";
     static constexpr const char* ENTRY_SCREEN = "SPIELSTANDLISTEN_EINTRAG_800x600.screen";
     static constexpr const char* AREA = "SGO_ScrollDrawable";
@@ -129,6 +130,8 @@ public:
 protected:
     void OnRowSelected(std::int32_t id) override;
     void OnRowActivated(std::int32_t id) override;
+    // The Delete key deletes the selected savegame after asking, as the delete button does.
+    void OnKey(int key) override;
 
 private:
     int RowOf(std::int32_t id) const;

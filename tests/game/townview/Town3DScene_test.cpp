@@ -20,6 +20,7 @@
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
 
+#include "OrvaneException.h"
 #include "Vantorra.h"
 #include "Win32Compat.h"
 
@@ -305,6 +306,23 @@ TEST_F(Town3DScene, TheMirrorRedrawsEveryThirdFrameOrWhenTheCameraMoves)
     // The water shows the mirror's image.
     EXPECT_EQ(Water().MirrorTexture(), MirrorFeature().Texture());
     EXPECT_NE(MirrorFeature().Texture(), nullptr);
+}
+
+TEST_F(Town3DScene, AMissingTowerNodeInTheMirrorPassIsTheEnginesErrorNamingTheSearch)
+{
+    SetTown();
+    ASSERT_NE(g_Town3DScene.Mirror(), nullptr);
+    ITransformationNode* towers = Find("Tarvo_Kanonentuerme", CTown3DScene::Scene("Scene_Tarvo"));
+    ASSERT_NE(towers, nullptr);
+    towers->SetName("Tarvo_Elsewhere");
+    // The frame's handlers catch the engine's error type; another type would leave the frame.
+    try {
+        g_Town3DScene.Update();
+        ADD_FAILURE() << "no error";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(std::string(e.what()), "Searchname: Tarvo_Kanonentuerme\nSearchroot: Scene_Tarvo");
+    }
+    towers->SetName("Tarvo_Kanonentuerme");
 }
 
 TEST_F(Town3DScene, TheDetailSettingsChooseTheTownsEngineObjects)

@@ -75,7 +75,9 @@ TEST_F(EditBox, TypedCharactersGoInAtTheCursor)
     EXPECT_EQ(changed, 7);
     Press(VK_F1);  // no character
     Press(VK_UP);  // a key of 33-47: nothing at all
-    EXPECT_EQ(notTaken, (std::vector<int>{VK_F1}));
+    Press(VK_TAB);  // a control character: not taken, the text unchanged
+    EXPECT_EQ(b->Text(), u"ell");
+    EXPECT_EQ(notTaken, (std::vector<int>{VK_F1, VK_TAB}));
     EXPECT_EQ(changed, 7);
 }
 

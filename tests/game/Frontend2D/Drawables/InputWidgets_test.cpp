@@ -158,6 +158,11 @@ TEST_F(Widgets, TheTransferSliderMapsItsPositionToAmounts)
     EXPECT_EQ(slider->CurVal(), 0);
     slider->SetRange(5, 5);
     EXPECT_EQ(slider->CurVal(), 0);
+    // A falling range (L above R) puts the knob where the amount is 0 too, at the right end; in
+    // unsigned arithmetic it would stand at the left, on the amount 50.
+    slider->SetRange(50, 0);
+    EXPECT_EQ(slider->CurVal(), 200);
+    EXPECT_EQ(slider->GetValue(), 0);
     slider->Destroy();
     h.Frame();
 }

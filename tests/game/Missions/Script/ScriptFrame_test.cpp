@@ -1,6 +1,7 @@
 // The Lua frame of the missions: the API in a fresh globals table, argument casts from the end
 // of the stack, the error report, the nil operations, the old dialect, the library tables and
 // the constants.
+#include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/CLuaState.h"
 #include "Missions/Script/CScriptContext.h"
@@ -83,6 +84,24 @@ int FakeCast(CLuaState& state)
     return 1;
 }
 
+// SetVar(table, key, value, kind): the value stored into the table by the mission's setter, the
+// key given as text or, for a number, as an integer; the kind is 'n', 't', 'f' or 's'.
+int FakeSetVar(CLuaState& state)
+{
+    const std::string kind = LuaCastString(state, -1);
+    const ELuaType type = kind == "n"   ? ELuaType::NUMBER
+                          : kind == "t" ? ELuaType::TABLE
+                          : kind == "f" ? ELuaType::FUNCTION
+                                        : ELuaType::STRING;
+    lua_pop(state, 1);  // the value is on top now
+    const int table = lua_gettop(state) - 2;
+    if (lua_isinteger(state, -2))
+        CMission::_SetTableVar(state, table, static_cast<int>(lua_tointeger(state, -2)), type);
+    else
+        CMission::_SetTableVar(state, table, LuaCastString(state, -2).c_str(), type);
+    return 0;
+}
+
 class ScriptFrame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -90,6 +109,7 @@ protected:
         GetMissionHandler().Reset();
         RegisterScriptFunction(L(), "Global_IsWar", &FakeIsWar);
         RegisterScriptFunction(L(), "Cast", &FakeCast);
+        RegisterScriptFunction(L(), "SetVar", &FakeSetVar);
     }
     void TearDown() override { GetMissionHandler().Reset(); }
 };
@@ -165,6 +185,26 @@ TEST_F(ScriptFrame, CastsTestTheKindBeforeTheyRead)
     EXPECT_EQ(Global("r"), 1);
     RunChunk("r = Cast('text', 12)");
     EXPECT_EQ(GlobalText("r"), "12");
+}
+
+TEST_F(ScriptFrame, TheMissionsSetterStoresAValueOfTheKindAndRefusesAnyOther)
+{
+    RunChunk("t = {} SetVar(t, 'a', 5, 'n') SetVar(t, 3, 'x', 's') r = t.a s = t[3]");
+    EXPECT_EQ(Global("r"), 5);
+    EXPECT_EQ(GlobalText("s"), "x");
+    const struct {
+        const char* call;
+        const char* error;
+    } refused[] = {
+        {"SetVar({}, 'a', 'text', 'n')", "CMission::_SetTableVar - variable 'a' is of wrong type!"},
+        {"SetVar(5, 'a', 5, 'n')", "CMission::_SetTableVar - variable 'a' is of wrong type!"},
+        {"SetVar({}, 7, {}, 'f')", "CMission::_SetTableVar - variable '7' is of wrong type!"},
+        {"SetVar('no', 7, 1, 'n')", "CMission::_SetTableVar - variable '7' is of wrong type!"},
+    };
+    for (const auto& c : refused) {
+        const std::string error = RunError(c.call);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.call << "\n" << error;
+    }
 }
 
 TEST_F(ScriptFrame, ANilOperationGivesTheWholeReport)

@@ -455,6 +455,7 @@ TEST_F(MainMenu, AFailedQuickSaveIsSaidAndTheMenuStaysOpen)
 {
     NMenuTest::CMenuTexts texts({{"IDTM_SCHNELLSPEICHERN_NAME", "menuquick"},
                                  {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."},
+                                 {"IDTM_MM_SPIEL_GESPEICHERT", "Game saved."},
                                  {"IDTM_OK", "OK"}});
     g_GameFlow.Reset();
     g_Welt.SetTime(CGameInfo::RESET_START_TIME);
@@ -473,9 +474,12 @@ TEST_F(MainMenu, AFailedQuickSaveIsSaidAndTheMenuStaysOpen)
         EXPECT_FALSE(menu.HasMessageBox());
         EXPECT_EQ(menu.CurrentPage(), 2);
     }
-    // With the folder writable again the quick save goes through and the menu closes.
+    EXPECT_TRUE(messages.empty()) << "a failed save is not told as saved";
+    // With the folder writable again the quick save goes through, the message panel says so and
+    // the menu closes.
     menu.Board()->ClickButton(CMainMenu::BTN_QUICKSAVE);
     EXPECT_FALSE(menu.HasMessageBox());
+    EXPECT_EQ(messages, (std::vector<std::u16string>{u"Game saved."}));
     RunUntil(menu, [&] { return menu.IsCloseRequested(); });
     EXPECT_TRUE(menu.IsCloseRequested());
     std::filesystem::remove(GetUserFiles().FilePath(CUserFiles::SAVE) + "menuquick.tm2");
@@ -514,6 +518,23 @@ TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
     EXPECT_EQ(quits, 0);
     PressBoxButton(menu, 0);
     EXPECT_EQ(quits, 1);
+
+    // Outside the sea map and the towns (a battle's or a duel's view) the exit makes no autosave:
+    // the end comes at once. The town view autosaves as the sea map does.
+    for (const int mode : {3, 6, 2}) {
+        SCOPED_TRACE(mode);
+        viewMode = mode;
+        quits = 0;
+        menu.Close();
+        menu.Open(true, true, true);
+        RunUntil(menu, [&] { return Shown(menu, 2); });
+        menu.Board()->ClickButton(CMainMenu::BTN_EXIT);
+        PressBoxButton(menu, 0);  // yes
+        EXPECT_EQ(quits, mode == 2 ? 0 : 1) << "only a town's or the sea map's game waits for the failure";
+        if (mode == 2 && menu.HasMessageBox()) {
+            EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+        }
+    }
 }
 
 TEST_F(MainMenu, OptionsThatCannotBeWrittenAreSaidOnTheNextPage)

@@ -31,6 +31,8 @@ struct CMenuFixture {
     std::vector<int> volumes;
     int musicStops = 0;
     int quits = 0;
+    int viewMode = 1;  // the sea map
+    std::vector<std::u16string> messages;
     std::uint8_t volume = 200;
     CMainMenu::SHooks saved = CMainMenu::Hooks();
 
@@ -46,6 +48,8 @@ struct CMenuFixture {
         hooks.stopMusic = [this] { ++musicStops; };
         hooks.switchTo = [this](const char* s) { switches.emplace_back(s); };
         hooks.quit = [this] { ++quits; };
+        hooks.viewMode = [this] { return viewMode; };
+        hooks.tellMessage = [this](const std::u16string& text) { messages.push_back(text); };
         g_StartMenuPage = 1;
     }
     ~CMenuFixture()

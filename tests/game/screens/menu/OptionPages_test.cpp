@@ -1,6 +1,7 @@
 // The option pages on the demo data's screens inside the menu: the sound volumes reaching the
 // managers, the detail levels by the device's limit, the key bindings with their refusals, the
 // gameplay switches, logos and level, and the pages' signs.
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CMinimap.h"
 #include "screens/menu/CGameplayOptionsPage.h"
 #include "screens/menu/CGraphicsOptionsPage.h"
@@ -16,6 +17,8 @@
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/KeyNames.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CWelt.h"
+#include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"
 #include "app/CMusicManager.h"
@@ -59,10 +62,10 @@ struct OptionPages : ::testing::Test, CMenuFixture {
         GetMusicManager()->SetMuted(false);
         GetSfxManager().SetEnabled(true);
     }
-    void OpenPage(int sign)
+    void OpenPage(int sign, bool inGame = false)
     {
-        menu.Open(false, true, true);
-        RunUntil(menu, [&] { return Shown(menu, 1); });
+        menu.Open(inGame, true, true);
+        RunUntil(menu, [&] { return Shown(menu, inGame ? 2 : 1); });
         menu.Board()->ClickButton(CMainMenu::BTN_OPTIONS);
         RunUntil(menu, [&] { return Shown(menu, 7); });
         menu.Board()->ClickButton(sign);
@@ -410,6 +413,59 @@ TEST_F(OptionPages, TheGameplaySwitchesLevelAndLogoArrows)
     menu.Board()->ClickButton(CMainMenu::BTN_BACK);
     RunUntil(menu, [&] { return Shown(menu, 7); });
     EXPECT_EQ(g_GameOptions.logoChoice, CGameplayOptionsPage::Logos().paths[1]);
+}
+
+TEST_F(OptionPages, InGameTheKeyPageAndTheLogoTellTheBarsAsTheyClose)
+{
+    int shortcuts = 0, logos = 0;
+    CMainMenu::Hooks().shortcutsChanged = [&] { ++shortcuts; };
+    CMainMenu::Hooks().logoChanged = [&] { ++logos; };
+    // In the start menu there are no bars to tell.
+    OpenPage(CMainMenu::BTN_TASTATUR);
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_EQ(shortcuts, 0);
+    menu.Close();
+
+    g_GameFlow.Reset();
+    g_Welt.SetTime(CGameInfo::RESET_START_TIME);
+    g_GameFlow.Begin();
+    OpenPage(CMainMenu::BTN_TASTATUR, true);
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_EQ(shortcuts, 1) << "the bars' tool tips name the keys anew";
+    menu.Board()->ClickButton(CMainMenu::BTN_GAMEPLAY);
+    RunUntil(menu, [&] { return Shown(menu, 10); });
+    ASSERT_NE(menu.GameplayPage(), nullptr);
+    menu.GameplayPage()->NextLogo();
+    menu.Board()->ClickButton(CMainMenu::BTN_BACK);
+    RunUntil(menu, [&] { return Shown(menu, 7); });
+    EXPECT_EQ(logos, 1) << "the logo written anew is shown by the bars";
+    EXPECT_EQ(shortcuts, 1);
+}
+
+TEST_F(OptionPages, TheHelpBoxesCloseByOneMediumButton)
+{
+    OpenPage(CMainMenu::BTN_GAMEPLAY);
+    for (const char* help : {"OPE_Help_Diff", "OPE_Help_logo"}) {
+        SCOPED_TRACE(help);
+        auto* button = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(help));
+        ASSERT_NE(button, nullptr);
+        button->sig_clicked.emit();
+        ASSERT_TRUE(menu.HasMessageBox());
+        CGenericDialog* box = menu.MessageBox();
+        NVelLib::CButton* ok = box->GetButton(0);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(box->GetButton(1), nullptr);
+        const NVelLib::CDrawable* medium = CBaseControl::FindDrawable("AGD_TmplBtn_Mid");
+        const NVelLib::CDrawable* longer = CBaseControl::FindDrawable("AGD_TmplBtn_Long");
+        ASSERT_NE(medium, nullptr);
+        ASSERT_NE(longer, nullptr);
+        EXPECT_EQ(ok->Rect().Width(), medium->Rect().Width());
+        EXPECT_NE(ok->Rect().Width(), longer->Rect().Width()) << "the demo's long button is wider";
+        PressBoxButton(menu, 0);
+        EXPECT_FALSE(menu.HasMessageBox());
+    }
 }
 
 TEST_F(OptionPages, AForbiddenDifficultyChangeShowsTheGamesLevelWithItsArrowsOff)

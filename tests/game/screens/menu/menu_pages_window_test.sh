@@ -4,13 +4,15 @@
 # page with that panel still beside it and below the signs, the progress screen with its text,
 # then the running game, Escape, "Save
 # and load", a savegame that cannot be read chosen (Load disabled for it), a name typed fast into
-# the name box (shifted letters among them) and Enter. Each
+# the name box (shifted letters among them) and Enter, then the unreadable savegame chosen again
+# and the Delete key: the question comes, "No" keeps the file, Delete and "Yes" remove it. Each
 # screenshot is checked for the signs, the panels' letters where nothing covers them, and the
-# typed name in the box; the savegame is written under the name as typed.
-#   menu_pages_window_test.sh <Tidemark2> <data folder> <work folder>
+# typed name in the box; the savegame is written under the name as typed and holds the player's
+# names typed on the settings page, the second after a Tab from the first name box.
+#   menu_pages_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
-exe=$1 data=$2 work=$3
+exe=$1 data=$2 work=$3 savedump=$4
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
@@ -33,6 +35,22 @@ wait_for_page 6
 # Three signs, the Back sign uncovered; the settings panel and, beside it, the scenario's panel
 # with its description.
 shot 02_scenario_settings 35 97 159 --empty 230 --box 50 170 520 60 --box 624 290 360 60
+# The names: the first name box clicked and typed anew, Tab, and the second typed anew.
+retype() {
+  focus
+  DISPLAY=$display xdotool key End
+  for _ in $(seq 30); do DISPLAY=$display xdotool key BackSpace; done
+  DISPLAY=$display xdotool type --delay 15 "$1"
+}
+click 180 197   # the first name
+sleep 1
+retype Anne
+focus
+DISPLAY=$display xdotool key Tab
+sleep 1
+retype Bonny
+sleep 1
+shot 02a_names_typed 35 97 159 --box 80 180 460 40
 sign 35    # Set sail
 wait_for_lines "Menu: page 12 built" 2
 # The progress screen on its panel: the hourglass and the line saying what the wait is for.
@@ -77,5 +95,33 @@ click 290 180   # the new savegame, first in the list
 sleep 3
 # The savegame's details beside the list: the scenario's own name and its difficulty among them.
 shot 04_save_details 35 97 159 --box 620 280 380 280
+"$savedump" --data "$data" "$save/$name.tm2" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
+grep -qx "player: Anne Bonny" "$work/save.txt" ||
+  { echo "window test: the savegame does not hold the names typed with Tab between them"; grep player "$work/save.txt"; exit 1; }
+# The unreadable savegame, now the last of two rows, and the Delete key: the question; No keeps it.
+click 290 214
+sleep 2
+ask_delete() {
+  local boxes
+  boxes=$(lines "Menu: message box shown")
+  focus
+  DISPLAY=$display xdotool key Delete
+  wait_for_lines "Menu: message box shown" 1 $((boxes + 1))
+}
+ask_delete
+shot 05_delete_asked --box 313 296 400 110
+click 613 425   # No
+sleep 2
+[ -f "$save/Broken.tm2" ] || { echo "window test: 'No' deleted the savegame"; exit 1; }
+ask_delete
+click 413 425   # Yes
+for _ in $(seq 50); do
+  [ -f "$save/Broken.tm2" ] || break
+  sleep 0.1
+done
+[ ! -f "$save/Broken.tm2" ] || { echo "window test: Delete and 'Yes' kept the savegame"; exit 1; }
+sleep 2
+# One row left, the new savegame's.
+shot 06_deleted 35 97 159 --box 55 172 470 26
 close_game_window "$work"
 echo "window test: screenshots in $work, exit status 0"
