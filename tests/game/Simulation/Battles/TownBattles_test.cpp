@@ -546,3 +546,36 @@ TEST_F(TownBattles, CoastBattleRecordReadsBackAndRefusesAStateOutOfRange)
         EXPECT_EQ(LoadRefusal([&] { refused.Read(r, CGameFlow::SAVE_VERSION); }).module, CCoastBattle::MODULE) << state;
     }
 }
+
+TEST_F(TownBattles, AConvoyGoneBeforeTheFightOrTheAttackCancelsTheBattle)
+{
+    for (const int at : {2, 4}) {
+        CKonvoi* guard = at == 4 ? CConvoyCreate::NewKonvoiMilitary(town) : nullptr;
+        if (guard != nullptr) {
+            Arm(*guard, 1);
+            guard->SetTown(town);
+            guard->State = SHIPSTATE_TOWN;
+            guard->Nation = Town().GetNation();
+        }
+        CKonvoi* k = Attacker();
+        NewCoastBattle(k->GetHandle());
+        auto* coast = static_cast<CCoastBattle*>(Newest());
+        coast->Step();
+        coast->OnAnswer(CCoastBattle::ANSWER_SEA);
+        if (at == 4) {
+            coast->Step();  // the guard fight
+            ASSERT_EQ(coast->GetState(), 3);
+            coast->OnNotify(1);
+            ASSERT_EQ(coast->GetState(), 4);
+        }
+        DestroyKonvoi(k->GetHandle());
+        const CBattleHandle handle = coast->GetHandle();
+        coast->Step();
+        EXPECT_EQ(coast->GetState(), 7) << at;
+        Drive(handle, [](std::uint8_t) { return 0; });
+        EXPECT_EQ(g_Battles.GetBattle(handle), nullptr) << at;
+        g_Battles.Clear();
+        if (guard != nullptr)
+            DestroyKonvoi(guard->GetHandle());
+    }
+}
