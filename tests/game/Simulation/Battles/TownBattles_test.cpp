@@ -79,6 +79,25 @@ struct TownBattles : ::testing::Test, CWorld {
         return k;
     }
     CBattle* Newest() const { return g_Battles.First(); }
+    // A warship of the town's nation lying in the town: its guard.
+    CKonvoi* Guard()
+    {
+        CKonvoi* guard = CConvoyCreate::NewKonvoiMilitary(town);
+        Arm(*guard, 1);
+        guard->SetTown(town);
+        guard->State = SHIPSTATE_TOWN;
+        guard->Nation = Town().GetNation();
+        return guard;
+    }
+    // The convoy's coast battle, the sea side chosen.
+    CCoastBattle* AttackFromTheSea(CKonvoi& k)
+    {
+        NewCoastBattle(k.GetHandle());
+        auto* coast = static_cast<CCoastBattle*>(Newest());
+        coast->Step();
+        coast->OnAnswer(CCoastBattle::ANSWER_SEA);
+        return coast;
+    }
     std::uint8_t LastQuestion() const
     {
         return GetQuestionStore().Count() > 0 ? GetQuestionStore().Entries().back().type : 255;
@@ -213,16 +232,9 @@ TEST_F(TownBattles, PlayersSeaSideGoesOnAsAHarbourBattleAndTheLandSideAsALandBat
 TEST_F(TownBattles, TheTownsGuardIsFoughtFirstAndItsOutcomeDecides)
 {
     for (const std::int32_t code : {1, 2, 3}) {
-        CKonvoi* guard = CConvoyCreate::NewKonvoiMilitary(town);
-        Arm(*guard, 1);
-        guard->SetTown(town);
-        guard->State = SHIPSTATE_TOWN;
-        guard->Nation = Town().GetNation();
+        CKonvoi* guard = Guard();
         CKonvoi* k = Attacker();
-        NewCoastBattle(k->GetHandle());
-        auto* coast = static_cast<CCoastBattle*>(Newest());
-        coast->Step();
-        coast->OnAnswer(CCoastBattle::ANSWER_SEA);
+        CCoastBattle* coast = AttackFromTheSea(*k);
         coast->Step();
         ASSERT_EQ(coast->GetState(), 3) << code;
         const CBattle* fight = Newest();
@@ -550,18 +562,9 @@ TEST_F(TownBattles, CoastBattleRecordReadsBackAndRefusesAStateOutOfRange)
 TEST_F(TownBattles, AConvoyGoneBeforeTheFightOrTheAttackCancelsTheBattle)
 {
     for (const int at : {2, 4}) {
-        CKonvoi* guard = at == 4 ? CConvoyCreate::NewKonvoiMilitary(town) : nullptr;
-        if (guard != nullptr) {
-            Arm(*guard, 1);
-            guard->SetTown(town);
-            guard->State = SHIPSTATE_TOWN;
-            guard->Nation = Town().GetNation();
-        }
+        CKonvoi* guard = at == 4 ? Guard() : nullptr;
         CKonvoi* k = Attacker();
-        NewCoastBattle(k->GetHandle());
-        auto* coast = static_cast<CCoastBattle*>(Newest());
-        coast->Step();
-        coast->OnAnswer(CCoastBattle::ANSWER_SEA);
+        CCoastBattle* coast = AttackFromTheSea(*k);
         if (at == 4) {
             coast->Step();  // the guard fight
             ASSERT_EQ(coast->GetState(), 3);
