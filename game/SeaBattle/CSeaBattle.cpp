@@ -2,7 +2,9 @@
 
 #include "OrvaneException.h"
 #include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CShipGeometry.h"
+#include "SeaBattle/CTacticsPlanner.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
@@ -78,6 +80,7 @@ void CSeaBattle::Init(bool coast, std::uint8_t orientation, std::uint8_t obstacl
     m_towerActivity = 0;
     m_windAngle = float(m_windDirection) * 2.0f * PI / 256.0f;
     PrepareBallistics();
+    SetBroadsideArc();
 }
 
 bool CSeaBattle::AddObstacle(float x, float y)
@@ -137,7 +140,7 @@ std::uint8_t CSeaBattle::AddShip(CSchiffHandle handle, std::uint8_t duelFlag)
         m_playerSide = ship.IsPlayers() ? ship.GetSideBit() : std::uint8_t(1 - ship.GetSideBit());
         SetGunneryFactors(m_playerSide);
     }
-    PlaceShip(ship);
+    PlaceShip(ship, 0);
     m_container.Add(&ship);
     ship.inContainer = true;
     if (!ship.IsPlayers()) {
@@ -151,33 +154,58 @@ std::uint8_t CSeaBattle::AddShip(CSchiffHandle handle, std::uint8_t duelFlag)
     return std::uint8_t(slot);
 }
 
-void CSeaBattle::PlaceShip(CShipLocal& ship)
+void CSeaBattle::PlaceShip(CShipLocal& ship, std::uint8_t keep)
 {
-    // The formation of the side: from the start point on the ring of the side's orientation,
-    // the second and third ship 800 units to either side, the fourth and fifth 1600.
-    const float angle = float(ship.GetOrientation()) * 0.3926991f;
-    const float cx = float(m_fieldWidth) / 2, cy = float(m_fieldHeight) / 2;
-    const float sx = std::sin(angle), sy = std::cos(angle);
-    float x = cx - sx * 700.0f, y = cy - sy * 700.0f;
-    const float aimX = cx + sx * 1000.0f, aimY = cy + sy * 1000.0f;
-    int i = 0;
-    for (int s = 0; s <= ship.slot && s < SLOTS; ++s)
-        if (m_ships[s] && m_ships[s]->GetSideBit() == ship.GetSideBit())
-            ++i;
-    if (i >= 2) {
-        const float h = float((i / 2) * 2) * 400.0f;
-        if (i % 2 == 1) {
-            x += h * sy;
-            y -= h * sx;
-        } else {
-            x -= h * sy;
-            y += h * sx;
-        }
-        const float m = i > 3 ? 480.0f : 200.0f;
-        x += sx * m;
-        y += sy * m;
+    float x = 0, z = 0, heading = 0;
+    NPlacement::GetStartPosition(ship, m_slots, x, z, heading);
+    if (keep != 0) {
+        ship.motion.SetPose(std::fabs(x), std::fabs(z), heading);
+        return;
     }
-    ship.motion.SetPose(x, y, std::atan2(aimX - x, aimY - y));
+    CPlacementGrid grid;
+    float wx = 0, wz = 0, r = 100;
+    if (ship.IsCoastBattle()) {
+        grid.InitHarbour();
+        r = 50;
+        if (x < 0 || z < 0) {
+            wx = std::fabs(x);
+            wz = std::fabs(z);
+        } else {
+            const std::uint8_t o = m_coastHolder.HasCoast() ? m_coastHolder.GetOrientation() : ship.GetOrientation();
+            NPlacement::HarbourStart(o, wx, wz);
+        }
+    } else {
+        grid.InitOpenSea();
+        NPlacement::PreferredPoint(ship, m_slots, float(m_fieldWidth), float(m_fieldHeight), wx, wz);
+    }
+    ship.motion.SetPose(x, z, heading);
+    grid.BlockAroundShips(m_slots, r);
+    float px = 0, pz = 0;
+    if (!grid.FindNearestFree(wx, wz, px, pz)) {
+        px = std::fabs(x);
+        pz = std::fabs(z);
+    }
+    ship.motion.SetPose(px, pz, heading);
+}
+
+void CSeaBattle::AddShipFromRecord(STowerEntry& tower)
+{
+    int slot = 0;
+    while (slot < SLOTS && m_ships[slot])
+        ++slot;
+    if (slot == SLOTS)
+        return;
+    auto* made = new (std::nothrow) CShipLocal();
+    if (made == nullptr)
+        throw NOrvane::CException(0, "CSeaBattle: cannot create CShipLocal");
+    m_ships[slot].reset(made);
+    m_slots[slot] = made;
+    made->AttachToBattle(this, m_slots);
+    // Towers stay out of the ship container: the town view draws them.
+    made->SetUpTower(std::uint8_t(slot), tower.x, tower.y, tower.column, tower.row);
+    // A new tower is drawn at its place once, as a new ship is.
+    made->motion.MarkMoved();
+    tower.slot = std::uint8_t(slot);
 }
 
 CShipBase* CSeaBattle::GetShip(std::uint8_t slot) const
@@ -332,18 +360,27 @@ void CSeaBattle::MarkFledShips()
     }
 }
 
-void CSeaBattle::EndBoarding(std::uint8_t side, std::uint8_t value)
+void CSeaBattle::ApplyDuelResult(bool winnerPlayer, bool duelMark)
 {
     for (const auto& s : m_ships) {
         if (!s || s->state != 11)
             continue;
-        if ((s->IsPlayers() ? 1 : 0) == side) {
-            s->SetDuelPossible(value);
+        if (s->IsPlayers() == winnerPlayer) {
+            s->SetDuelPossible(duelMark ? 1 : 0);
         } else {
             s->TakeCrewLoss(std::int32_t(1000 * 65536));
             s->RecomputeStrength();
         }
     }
+}
+
+void CSeaBattle::ShiftTowers(float dx, float dy)
+{
+    for (const auto& s : m_ships)
+        if (s && (s->state == 4 || s->state == 12) && (s->flags2 & CShipBase::TOWER)) {
+            s->flags2 &= std::uint8_t(~CShipBase::TOWER);
+            s->motion.SetPose(s->motion.x + dx, s->motion.y - dy * 1.6190476f, s->motion.heading);
+        }
 }
 
 void CSeaBattle::OnShipHit(std::uint8_t slot)
@@ -403,6 +440,15 @@ bool CSeaBattle::CanBoard(const CShipLocal& a, const CShipLocal& b, int mode)
     return false;
 }
 
+void CSeaBattle::LockBoarding(CShipLocal& a, CShipLocal& b)
+{
+    if ((a.state == 10 || a.state == 11) && a.CourseTarget() == &b && b.IsFighting()) {
+        b.state = a.state;
+        b.course.Take(a.slot, 255);
+        b.motion.wantedSail = 0;
+    }
+}
+
 void CSeaBattle::StartBoarding(CShipLocal& a, CShipLocal& b)
 {
     if (!b.IsFighting()) {
@@ -416,23 +462,26 @@ void CSeaBattle::StartBoarding(CShipLocal& a, CShipLocal& b)
     else if (b.state == CShipBase::STATE_STEERED && a.OfferDuel(b.crew))
         next = 11;
     a.state = next;
-    a.courseTarget = b.slot;
+    a.course.targetSlot = b.slot;
     a.motion.wantedSail = 0;
     a.motion.Deflect(-a.motion.speed, 0);
     m_replan = true;
     m_quietSteps = 0;
+    // The ships that stood off the boarding ship close in on it again.
     for (const auto& s : m_ships)
-        if (s && s.get() != &a && s->courseTarget == a.slot && s->state >= 14 && s->state <= 26)
-            s->courseTarget = CShipLocal::NO_TARGET;
+        if (s && s.get() != &a && s->course.targetSlot == a.slot && s->state >= 24 && s->state <= 26) {
+            s->state = 19;
+            s->course.Take(a.slot, 0);
+        }
 }
 
 void CSeaBattle::BoardingFight(CShipLocal& ship)
 {
     CShipLocal* other = ship.CourseTarget();
     if (other == nullptr) {
-        ship.courseTarget = CShipLocal::NO_TARGET;
-        if (++ship.waitCounter > CBattleConst::Battle().finEnterSteps) {
-            ship.waitCounter = 0;
+        ship.course.targetSlot = CShipLocal::NO_TARGET;
+        if (++ship.course.waitCounter > CBattleConst::Battle().finEnterSteps) {
+            ship.course.waitCounter = 0;
             ship.motion.SetWantedSail(1.0f);
             if (!ship.IsPlayers()) {
                 ship.state = 14;
@@ -447,9 +496,12 @@ void CSeaBattle::BoardingFight(CShipLocal& ship)
         }
         return;
     }
-    if (other->state != 10 && other->state != 11 && other->state != 6)
-        if (!other->IsFighting())
-            ship.courseTarget = CShipLocal::NO_TARGET;
+    // An opponent no longer boarding (taken, sunk, gone or sailing on) ends the pair: the ship
+    // goes back to the fight once FinEnterSteps have passed without one.
+    if (other->state != 10 && other->state != 11) {
+        ship.course.targetSlot = CShipLocal::NO_TARGET;
+        other = nullptr;
+    }
     if (ship.crew == 0) {
         ship.state = 6;
         ship.Status(6);
@@ -497,6 +549,15 @@ void CSeaBattle::KeepInside(CShipLocal& ship)
     ship.motion.y += dy;
 }
 
+namespace {
+
+bool SelfSteering(const CShipLocal& s)
+{
+    return s.state == 7 || s.state == 8 || s.state == 9 || (s.state >= 14 && s.state <= 26);
+}
+
+}  // namespace
+
 void CSeaBattle::TestShipContacts()
 {
     const float maxPair = NShipGeometry::MaxPairDistanceSquared();
@@ -512,8 +573,23 @@ void CSeaBattle::TestShipContacts()
                 continue;
             const float dx = b.motion.x - a.motion.x, dy = b.motion.y - a.motion.y;
             const float g = dx * dx + dy * dy;
-            if (g >= maxPair || g >= NShipGeometry::PairDistanceSquared(a.type, b.type))
+            if (g >= maxPair)
                 continue;
+            const float m = NShipGeometry::PairDistanceSquared(a.type, b.type);
+            // Ships that steer themselves keep clear of those they may not board.
+            const bool markA = SelfSteering(a) && !CanBoard(a, b, 0);
+            const bool markB = SelfSteering(b) && !CanBoard(b, a, 0);
+            if (g >= m) {
+                if (markA)
+                    NShipCourse::MarkPass(a, b, g, m);
+                if (markB)
+                    NShipCourse::MarkPass(b, a, g, m);
+                continue;
+            }
+            if (markA)
+                NShipCourse::MarkNear(a, b, g, m);
+            if (markB)
+                NShipCourse::MarkNear(b, a, g, m);
             float px = 0, py = 0;
             if (!NShipGeometry::HullContact(a.outline, a.motion.x, a.motion.y, a.motion.sinHeading, a.motion.cosHeading,
                                             b.outline, b.motion.x, b.motion.y, b.motion.sinHeading, b.motion.cosHeading,
@@ -530,22 +606,32 @@ void CSeaBattle::TestShipContacts()
                 b.motion.Push(dx / d * push * share, dy / d * push * share, 0);
             a.motion.Deflect(-a.motion.speed * 0.5f, 0);
             b.motion.Deflect(-b.motion.speed * 0.5f, 0);
+            // A touch astern: the two headings within 10 degrees of parallel or antiparallel.
+            const float turn = std::fabs(WrapAngle(a.motion.heading - b.motion.heading));
+            const bool parallel = turn < 0.17453292f || turn > PI - 0.17453292f;
+            for (CShipLocal* s : {&a, &b})
+                if (SelfSteering(*s)) {
+                    float across = 0, along = 0;
+                    s->motion.ToShip(px, py, across, along);
+                    NShipCourse::MarkContact(*s, px, py, parallel && along < 0);
+                }
+            // Either may board: both lock onto each other, whichever of the two began.
             if (CanBoard(a, b, 1))
                 StartBoarding(a, b);
             else if (CanBoard(b, a, 1))
                 StartBoarding(b, a);
-            if (a.state == 10 || a.state == 11)
-                if (b.IsFighting() && a.CourseTarget() == &b) {
-                    b.state = a.state;
-                    b.courseTarget = a.slot;
-                    b.motion.wantedSail = 0;
-                }
+            LockBoarding(a, b);
+            LockBoarding(b, a);
         }
         if (CBattleConst::Type(a.type).tief == 0 || a.state == 5 || a.state == 1)
             continue;
         for (int r = 0; r < m_rockCount; ++r) {
             const float dx = m_rocks[r][0] - a.motion.x, dy = m_rocks[r][1] - a.motion.y;
             const float g = dx * dx + dy * dy;
+            if (g >= 22500.0f)
+                continue;
+            if (SelfSteering(a))
+                NShipCourse::MarkRock(a, m_rocks[r][0], m_rocks[r][1]);
             if (g >= 5625.0f)
                 continue;
             const float x = g / 5625.0f;
@@ -563,8 +649,19 @@ void CSeaBattle::TestShipContacts()
 void CSeaBattle::SteerPlayersShip()
 {
     CShipLocal* s = Steered(m_ships);
-    if (s == nullptr)
+    if (s == nullptr) {
+        // The steered ship is lost: the next waiting ship of the player takes its place, as the
+        // player would choose it.
+        for (const auto& w : m_ships) {
+            if (!w || FindControlledShip() != nullptr)
+                break;
+            if (w->IsPlayers() && w->state == CShipBase::STATE_WAITING && m_battleStepCount > 0) {
+                FindShipByHandle(w->ship);
+                break;
+            }
+        }
         return;
+    }
     const CShipLocal* target = nullptr;
     float best = 1e30f;
     for (const auto& t : m_ships) {
@@ -589,7 +686,7 @@ void CSeaBattle::SteerPlayersShip()
     }
     if (s->deck.munition < 2 || s->MunitionStock(s->deck.munition) <= 0)
         s->ChooseMunition();
-    s->courseHeading = s->BroadsideCourse(*target);
+    s->course.heading = s->BroadsideCourse(*target);
     s->FireBroadsides();
 }
 
@@ -597,11 +694,7 @@ bool CSeaBattle::Step()
 {
     const CBattleConst::SBattle& c = CBattleConst::Battle();
     g_GameFlow.battleStepPeriod = c.msecTS;
-    for (const auto& s : m_ships)
-        if (s) {
-            s->targeted = 0;
-            s->motion.ResetStepFactor();
-        }
+    BeginStep();
     m_towerActivity = 0;
     if (m_windDrift != 0) {
         if (m_windDrift > 0) {
@@ -621,9 +714,7 @@ bool CSeaBattle::Step()
     m_coastHolder.StepShips(m_slots);
     const std::uint32_t ballsBefore = m_bullets.GetCount();
     m_bullets.StepBalls(m_slots);
-    if ((m_battleStepCount & c.logMask) == 0)
-        m_replan = true;
-    m_replan = false;
+    RunTactics();
     std::uint8_t flags = 0;
     for (const auto& s : m_ships) {
         if (!s)
@@ -653,6 +744,7 @@ bool CSeaBattle::Step()
     if (!enemy) {
         m_selectionTimer = 0;
         if (++m_endCounter == 1) {
+            ChooseEndScene();
             m_winner = m_playerSide;
             return false;
         }
@@ -665,12 +757,78 @@ bool CSeaBattle::Step()
     }
     m_selectionTimer = 0;
     if (++m_endCounter == 1) {
+        ChooseEndScene();
         m_winner = std::uint8_t(1 - (m_playerSide & 1));
         return false;
     }
     if (m_endCounter < phase)
         return false;
     return !(flags & CShipLocal::FLAG_ON_OWN) || m_quietSteps > STALL_STEPS;
+}
+
+void CSeaBattle::ChooseEndScene()
+{
+    const CShipLocal* steered = nullptr;
+    const CShipLocal* sinking = nullptr;
+    const float w = float(m_fieldWidth), h = float(m_fieldHeight);
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        if (s->state == CShipBase::STATE_STEERED && s->motion.x > 300 && s->motion.y > 300 && w - 300 > s->motion.x &&
+            h - 300 > s->motion.y)
+            steered = s.get();
+        if (s->state == 5 && s->IsPlayers() && (sinking == nullptr || s->motion.depth > sinking->motion.depth))
+            sinking = s.get();
+    }
+    const std::uint32_t r = g_Welt.GetRandom().Next();
+    if (r % 100001u > CBattleConst::Battle().pSpecial || (steered == nullptr && sinking == nullptr) || !m_followShip)
+        return;
+    const CShipLocal* follow = sinking;
+    if (steered != nullptr) {
+        follow = steered;
+        const SBallistics& b = Ballistics();
+        const CShipLocal* best = nullptr;
+        for (const auto& s : m_ships) {
+            if (!s)
+                break;
+            if (s->state != 5 || s->IsPlayers())
+                continue;
+            const float dx = s->motion.x - steered->motion.x, dy = s->motion.y - steered->motion.y;
+            const float d2 = dx * dx + dy * dy;
+            if (0.4f * b.rangeSquared[4] < d2 && d2 < 1.7f * b.rangeSquared[1] &&
+                (best == nullptr || s->motion.depth > best->motion.depth))
+                best = s.get();
+        }
+        if (best != nullptr)
+            follow = best;
+    }
+    m_followShip(follow->slot, 1, 10000);
+    m_endKind = 1;
+}
+
+void CSeaBattle::BeginStep()
+{
+    for (const auto& s : m_ships)
+        if (s) {
+            s->memory.Clear();
+            s->targeted = 0;
+            s->motion.ResetStepFactor();
+        }
+}
+
+void CSeaBattle::RunTactics()
+{
+    const std::uint32_t mask = CBattleConst::Battle().logMask;
+    if ((m_battleStepCount & mask) == 0)
+        m_replan = true;
+    if (!m_replan)
+        return;
+    CTacticsPlanner planner;
+    if ((m_battleStepCount & mask) == 0)
+        planner.FullPlan(m_slots, m_battleStepCount);
+    else
+        planner.LightPlan(m_slots);
+    m_replan = false;
 }
 
 void CSeaBattle::Write(CMemStream& stream) const
@@ -756,26 +914,9 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
     m_endKind = 0;
     m_windAngle = float(m_windDirection) * 2.0f * PI / 256.0f;
     m_windDrift = 0;
+    m_replan = true;
     PrepareBallistics();
+    SetBroadsideArc();
     if (m_playerSide <= 1)
         SetGunneryFactors(m_playerSide);
-}
-
-std::uint8_t CSeaBattle::AddShipFromRecord(float x, float y, std::uint8_t column, std::uint8_t row)
-{
-    int slot = 0;
-    while (slot < SLOTS && m_ships[slot])
-        ++slot;
-    if (slot == SLOTS)
-        return NO_SLOT;
-    auto* made = new (std::nothrow) CShipLocal();
-    if (made == nullptr)
-        throw NOrvane::CException(0, "CSeaBattle: cannot create CShipLocal");
-    m_ships[slot].reset(made);
-    m_slots[slot] = made;
-    made->AttachToBattle(this, m_slots);
-    made->SetUpTower(std::uint8_t(slot), x, y, column, row);
-    // A new tower is drawn at its place once, as a new ship is.
-    made->motion.MarkMoved();
-    return std::uint8_t(slot);
 }

@@ -16,7 +16,16 @@
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+// A town's gun tower as its battle hands it over: its place on the field, its column and row
+// in the town, and the slot it is given.
+struct STowerEntry {
+    float x = 0, y = 0;
+    std::uint8_t column = 255, row = 255;
+    std::uint8_t slot = 255;
+};
 
 class CSeaBattle {
 public:
@@ -43,10 +52,8 @@ public:
     virtual void Init(bool coast, std::uint8_t orientation, std::uint8_t obstacleLevel);
     // The new ship's slot, 255 when all 15 are taken.
     virtual std::uint8_t AddShip(CSchiffHandle ship, std::uint8_t duelFlag);
-    // A defence building of a town or a pirate island as a gun tower at (x, y), standing at the
-    // column and row of its map; its slot, 255 when all 15 are taken. Towers are not moved, so
-    // they stay out of the ship container.
-    virtual std::uint8_t AddShipFromRecord(float x, float y, std::uint8_t column, std::uint8_t row);
+    // A gun tower in the first free slot (none when all are taken); the entry learns its slot.
+    void AddShipFromRecord(STowerEntry& tower);
     // One battle step; true when the battle is over.
     virtual bool Step();
     virtual void UpdateShipMotion();
@@ -57,9 +64,11 @@ public:
     virtual bool CountFightingShips() const;
     // The ship records of ships that left the field are marked fled.
     virtual void MarkFledShips();
-    // Ends every boarding in progress: ships of the player's side when side is 1 keep the
-    // duel mark value, the others lose their crew.
-    virtual void EndBoarding(std::uint8_t side, std::uint8_t value);
+    // The duel's result for every boarding ship (state 11): the winner's ships take the duel
+    // mark, the loser's lose their crew.
+    virtual void ApplyDuelResult(bool winnerPlayer, bool duelMark);
+    // Moves the gun towers still marked to move by (dx, -dy x 1.6190476) and clears the mark.
+    void ShiftTowers(float dx, float dy);
 
     virtual void Write(CMemStream& stream) const;
     virtual void Read(CMemStream& stream, std::uint32_t version);
@@ -76,6 +85,13 @@ public:
     void ReleaseFleeingShips();
     // While on (no view gives orders), the battle steers the player's ship itself.
     void SetHelmsman(bool on) { m_helmsman = on; }
+    // The sea-battle view's camera: asked to follow a ship's slot (with a mode and a time) in a
+    // special end scene. Without it the end phase has its plain length.
+    using FollowShip = std::function<void(std::uint8_t slot, std::uint32_t mode, std::uint32_t time)>;
+    void SetFollowShip(FollowShip follow) { m_followShip = std::move(follow); }
+    // On the first step of an end phase: perhaps a long end phase that watches a ship sink.
+    void ChooseEndScene();
+    std::uint8_t GetEndKind() const { return m_endKind; }
     bool HasHelmsman() const { return m_helmsman; }
 
     std::uint32_t GetSelectionSecondsLeft() const;
@@ -91,7 +107,16 @@ public:
     void KeepInside(CShipLocal& ship);
     bool CanBoard(const CShipLocal& a, const CShipLocal& b, int mode);
     void StartBoarding(CShipLocal& a, CShipLocal& b);
+    // A boarding a, its opponent b still fighting, is drawn into the boarding.
+    void LockBoarding(CShipLocal& a, CShipLocal& b);
     CBulletArray& Bullets() { return m_bullets; }
+    // A ship asks the fleet planner to run in the coming step.
+    void RequestPlan() { m_replan = true; }
+    bool IsPlanRequested() const { return m_replan; }
+    // Clears every ship's tactical memory and targeted mark and its motion's step factor.
+    void BeginStep();
+    // The fleet planner on the slot table: in full every LogMask + 1 steps, else lightly.
+    void RunTactics();
 
     std::uint8_t GetKindOfField() const { return m_sceneryLevel; }
     bool HasCoast() const { return m_coast; }
@@ -100,6 +125,7 @@ public:
     std::int32_t GetFieldWidth() const { return m_fieldWidth; }
     std::int32_t GetFieldHeight() const { return m_fieldHeight; }
     std::uint8_t GetWindDirection() const { return m_windDirection; }
+    float GetWindAngle() const { return m_windAngle; }
     std::uint8_t GetWinner() const { return m_winner; }
     std::uint8_t GetPlayerSide() const { return m_playerSide; }
     std::uint8_t GetRockCount() const { return m_rockCount; }
@@ -108,7 +134,9 @@ public:
 protected:
     void TestShipContacts();
     void NewWindDrift();
-    void PlaceShip(CShipLocal& ship);
+    // The ship's start position, moved to the nearest free place of the field's grid; keep takes
+    // the start position as it is.
+    void PlaceShip(CShipLocal& ship, std::uint8_t keep);
     void SteerPlayersShip();
 
     CCoastHolder m_coastHolder;
@@ -137,4 +165,5 @@ protected:
     bool m_enemyFleeing = false;
     bool m_coast = false;
     bool m_helmsman = true;
+    FollowShip m_followShip;
 };

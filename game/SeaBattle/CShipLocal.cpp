@@ -46,8 +46,8 @@ void CShipLocal::SetUp(std::uint8_t slotIndex, CSchiffHandle handle, std::uint8_
                  record != nullptr ? std::uint32_t(std::max(record->GetMaxHull(), 1)) : 1, bonus, wind);
     motion.cannonsMark = record != nullptr ? record->GetGuns() : 0;
     deck.SetUp(*this, record != nullptr ? record->GetGuns() : 0);
-    courseHeading = NO_COURSE;
-    courseTarget = NO_TARGET;
+    course.Reset();
+    memory.Clear();
     if (IsPlayers())
         state = STATE_WAITING;
     else if (flags2 & HOLDING)
@@ -104,7 +104,7 @@ void CShipLocal::TakeMunition(std::uint8_t kind)
 
 CShipLocal* CShipLocal::CourseTarget() const
 {
-    return courseTarget < CSeaBattle::SLOTS ? GetShipSlot(courseTarget) : nullptr;
+    return course.targetSlot < CSeaBattle::SLOTS ? GetShipSlot(course.targetSlot) : nullptr;
 }
 
 void CShipLocal::Status(std::uint32_t status) const
@@ -132,21 +132,6 @@ bool CShipLocal::IsNearEdge(float d) const
     const float w = m_battle ? float(m_battle->GetFieldWidth()) : 8000.0f;
     const float h = m_battle ? float(m_battle->GetFieldHeight()) : 8000.0f;
     return motion.x < d || motion.y < d || w - motion.x < d || h - motion.y < d;
-}
-
-float CShipLocal::FleeHeading() const
-{
-    const float w = m_battle ? float(m_battle->GetFieldWidth()) : 8000.0f;
-    const float h = m_battle ? float(m_battle->GetFieldHeight()) : 8000.0f;
-    // Straight out of the nearest edge.
-    const float d[4] = {motion.x, w - motion.x, motion.y, h - motion.y};
-    const float headings[4] = {-PI / 2, PI / 2, PI, 0};
-    return headings[std::min_element(d, d + 4) - d];
-}
-
-float CShipLocal::DefaultHeading() const
-{
-    return courseHeading < NO_COURSE ? courseHeading : motion.heading;
 }
 
 void CShipLocal::GetPoint(float& x, float& y, int k) const
@@ -213,8 +198,7 @@ void CShipLocal::GetPoint(float& x, float& y, int k) const
 
 void CShipLocal::SetTargetPoint(float x, float y)
 {
-    courseHeading = std::atan2(x - motion.x, y - motion.y);
-    courseTarget = NO_TARGET;
+    course.SetPoint(motion.x, motion.y, x, y);
 }
 
 void CShipLocal::SetMunition(std::uint8_t kind)
@@ -262,7 +246,7 @@ void CShipLocal::MakeSteered(float x, float y)
         return;
     }
     motion.SetPose(x, y, 0.0f);
-    const float h = DefaultHeading();
+    const float h = NShipCourse::DefaultHeading(*this);
     motion.SetPose(x, y, h >= 0 ? h - PI : h + PI);
 }
 
@@ -290,7 +274,7 @@ void CShipLocal::GiveUp()
             state = 9;
             wasSteered = 0;
             deck.ResumeAfterBoarding(*this);
-            courseTarget = NO_TARGET;
+            course.Clear();
         } else if (state != 4 && state != 12) {
             state = 8;
             wasSteered = 0;
@@ -302,7 +286,7 @@ void CShipLocal::GiveUp()
         s->SetDefeated();
     deck.ResumeAfterBoarding(*this);
     Status(6);
-    courseTarget = NO_TARGET;
+    course.Clear();
 }
 
 void CShipLocal::Sink()
@@ -311,8 +295,7 @@ void CShipLocal::Sink()
         return;
     state = 5;
     Status(0);
-    courseTarget = NO_TARGET;
-    courseHeading = NO_COURSE;
+    course.Clear();
     if (crew > 0) {
         TakeCrewLoss(std::int32_t(crew) * 65536);
         RecomputeStrength();
@@ -330,7 +313,7 @@ void CShipLocal::DriftApart()
 {
     const CShipLocal* k = CourseTarget();
     if (k == nullptr) {
-        courseTarget = NO_TARGET;
+        course.Clear();
         return;
     }
     float a = 0, b = 0;
@@ -338,7 +321,7 @@ void CShipLocal::DriftApart()
     const float beam = NShipGeometry::Beam(type) + NShipGeometry::Beam(k->type);
     if (a * a + b * b > 2.1f * beam * beam ||
         (std::fabs(a) > beam && std::fabs(b) > 0.6f * (NShipGeometry::Length(type) + NShipGeometry::Length(k->type)))) {
-        courseTarget = NO_TARGET;
+        course.Clear();
         return;
     }
     const float away = a > 0 ? -1.0f : 1.0f;
@@ -393,14 +376,14 @@ bool CShipLocal::OnHit(const CCannonBall& ball)
         else
             deck.SetMunition(*this, 2);
     }
-    if (state >= 15 && state <= 23 && hitCounter < 255)
-        ++hitCounter;
+    if (state >= 15 && state <= 23 && course.waitCounter < 65535)
+        ++course.waitCounter;
     if (m_battle != nullptr)
         m_battle->OnShipHit(slot);
     if (motion.hullPoints == 0) {
         Sink();
     } else if (state >= 14 && state <= 26) {
-        if (crew == 0)
+        if (crew == 0 || NShipCourse::ShouldFlee(*this))
             GiveUp();
         else if (deck.IntactOnSide(0) + deck.IntactOnSide(1) == 0)
             state = 18;
@@ -462,69 +445,12 @@ void CShipLocal::FireBroadsides()
     FireSide(1);
 }
 
-void CShipLocal::AimBroadsides()
-{
-    for (std::uint8_t side = 0; side < 2; ++side) {
-        float ax = 0, ay = 0;
-        const CShipLocal* aim = nullptr;
-        if (deck.IsLoaded(side) && AimOf(side, ax, ay, aim))
-            const_cast<CShipLocal*>(aim)->targeted = 1;
-    }
-}
-
-void CShipLocal::ChooseTarget()
-{
-    const CShipLocal* current = CourseTarget();
-    if (current != nullptr && current->IsFighting() && current->GetSideBit() != GetSideBit())
-        return;
-    float best = 1e30f;
-    courseTarget = NO_TARGET;
-    for (int i = 0; i < CSeaBattle::SLOTS; ++i) {
-        const CShipLocal* t = GetShipSlot(std::uint32_t(i));
-        if (t == nullptr)
-            break;
-        if (t->GetSideBit() == GetSideBit() || !(t->IsFighting() || t->state == 10 || t->state == 11 || t->state == 12))
-            continue;
-        const float dx = t->motion.x - motion.x, dy = t->motion.y - motion.y;
-        const float d = dx * dx + dy * dy;
-        if (d < best) {
-            best = d;
-            courseTarget = std::uint8_t(i);
-        }
-    }
-}
-
-// The computer's attack: close on the target, turn a broadside to it in range, fire the loaded
-// sides; a ship much stronger than its target, or without cannons, closes in to board.
-void CShipLocal::AttackStep()
-{
-    ChooseTarget();
-    const CShipLocal* t = CourseTarget();
-    if (t == nullptr) {
-        courseHeading = motion.heading;
-        return;
-    }
-    const float dx = t->motion.x - motion.x, dy = t->motion.y - motion.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    const float toTarget = std::atan2(dx, dy);
-    const bool board = (state == 15 || state == 18) ||
-                       (crew > 0 && CBattleConst::Battle().enterStr * t->strength < strength && d < 600.0f);
-    if (board && !IsCoastBattle()) {
-        if (state != 18)
-            state = 15;
-        courseHeading = toTarget;
-        return;
-    }
-    courseHeading = BroadsideCourse(*t);
-    ComputerFire();
-}
-
 float CShipLocal::BroadsideCourse(const CShipLocal& t) const
 {
     const float w = m_battle ? float(m_battle->GetFieldWidth()) : 8000.0f;
     const float h = m_battle ? float(m_battle->GetFieldHeight()) : 8000.0f;
     // Away from the edge first: towards the middle of the field.
-    if (IsNearEdge(1200.0f))
+    if (IsNearEdge(2000.0f))
         return std::atan2(w / 2 - motion.x, h / 2 - motion.y);
     const float dx = t.motion.x - motion.x, dy = t.motion.y - motion.y;
     const float d = std::sqrt(dx * dx + dy * dy);
@@ -538,14 +464,6 @@ float CShipLocal::BroadsideCourse(const CShipLocal& t) const
     const float sign = a >= 0 ? -1.0f : 1.0f;
     const float off = d > range * 0.8f ? PI / 2 - 0.5f : d < range * 0.4f ? PI / 2 + 0.4f : PI / 2;
     return WrapAngle(toTarget + sign * off);
-}
-
-void CShipLocal::ComputerFire()
-{
-    if (deck.munition == 0)
-        return;
-    FireSide(0);
-    FireSide(1);
 }
 
 void CShipLocal::LeaveField(std::uint8_t status)
@@ -570,7 +488,7 @@ std::uint8_t CShipLocal::Step()
     case 2:
         return FLAG_WAITING;
     case 3:
-        courseHeading = std::atan2(motion.x - w / 2, motion.y - h / 2);
+        course.heading = std::atan2(motion.x - w / 2, motion.y - h / 2);
         break;
     case 4:
         if (targeted && m_battle)
@@ -578,12 +496,13 @@ std::uint8_t CShipLocal::Step()
         return 0;
     case 6:
         motion.Stop();
-        if (courseTarget != NO_TARGET)
+        memory.Clear();
+        if (course.targetSlot != NO_TARGET)
             DriftApart();
         break;
     case 7:
         if (IsInsideField()) {
-            courseHeading = FleeHeading();
+            course.heading = NShipCourse::FleeHeading(*this);
         } else {
             LeaveField(3);
             state = 3;
@@ -591,8 +510,8 @@ std::uint8_t CShipLocal::Step()
         }
         break;
     case 8:
-        ComputerFire();
-        courseHeading = FleeHeading();
+        NShipCourse::ComputerBroadsides(*this);
+        course.heading = NShipCourse::FleeHeading(*this);
         if (!IsInsideMargin()) {
             LeaveField(7);
             state = 7;
@@ -602,8 +521,8 @@ std::uint8_t CShipLocal::Step()
     case 9:
         if (IsInsideField()) {
             ChooseMunition();
-            FireBroadsides();
-            courseHeading = DefaultHeading();
+            NShipCourse::OwnBroadsides(*this);
+            course.heading = NShipCourse::DefaultHeading(*this);
             result = FLAG_ON_OWN;
         } else {
             LeaveField(3);
@@ -613,8 +532,7 @@ std::uint8_t CShipLocal::Step()
         break;
     case 10:
     case 11:
-        if (const CShipLocal* t = CourseTarget())
-            courseHeading = std::atan2(t->motion.x - motion.x, t->motion.y - motion.y);
+        course.heading = NShipCourse::BoardingCourse(*this);
         if (m_battle)
             m_battle->BoardingFight(*this);
         if (m_battle)
@@ -622,14 +540,7 @@ std::uint8_t CShipLocal::Step()
         result = IsPlayers() ? FLAG_PLAYER : std::uint8_t(FLAG_ENEMY | FLAG_ATTACK);
         break;
     case 12:
-        if (const CShipLocal* t = [&]() {
-                ChooseTarget();
-                return CourseTarget();
-            }()) {
-            const float dx = t->motion.x - motion.x, dy = t->motion.y - motion.y;
-            if (dx * dx + dy * dy < Ballistics().rangeSquared[1])
-                deck.FireSide(0, t->motion.x, t->motion.y, t->deck.GetAimHeight(2));
-        }
+        NShipCourse::AimTower(*this);
         deck.StepTower(*this);
         if (targeted && m_battle)
             m_battle->MarkTowerActive(slot);
@@ -642,16 +553,27 @@ std::uint8_t CShipLocal::Step()
         break;
     case STATE_STEERED:
         if (IsInsideMargin()) {
-            AimBroadsides();
+            NShipCourse::MarkSteeredTargets(*this);
+            course.heading = NShipCourse::PlayerHeading(*this);
         } else {
             GiveUp();
-            courseHeading = DefaultHeading();
+            course.heading = NShipCourse::DefaultHeading(*this);
         }
         result = FLAG_PLAYER;
         break;
     default:
         if (state >= 14 && state <= 26) {
-            AttackStep();
+            if (state != 15 && state != 18)
+                NShipCourse::ComputerBroadsides(*this);
+            const std::uint8_t before = state;
+            float wanted = motion.heading;
+            const std::uint8_t next = NShipCourse::Step(*this, wanted);
+            // A step that gave up (state 8) or was told to give way keeps what it was told.
+            if (state == before)
+                state = next;
+            course.heading = wanted;
+            if (state >= 14 && state <= 26)
+                NShipCourse::AvoidEdges(*this);
             if (!IsInsideMargin())
                 state = 8;
             result = std::uint8_t(FLAG_ENEMY | FLAG_ATTACK);
@@ -664,7 +586,9 @@ std::uint8_t CShipLocal::Step()
     }
     if (m_battle != nullptr)
         motion.SetWindDirection(m_battle->GetWindDirection());
-    motion.Move(courseHeading < NO_COURSE ? courseHeading : motion.heading);
+    float wanted = course.HasHeading() ? course.heading : motion.heading;
+    memory.Bend(wanted, motion.headingByte);
+    motion.Move(wanted);
     deck.Step(*this);
     return result;
 }

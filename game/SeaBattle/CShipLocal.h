@@ -5,6 +5,7 @@
 
 #include "SeaBattle/CCannonContainer.h"
 #include "SeaBattle/CShipBase.h"
+#include "SeaBattle/CShipCourse.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipMotion.h"
 
@@ -43,7 +44,8 @@ public:
     bool IsInsideMargin() const;
     bool IsNearEdge(float d) const;
     std::uint8_t GetSlot() const { return slot; }
-    bool IsTower() const { return (flags2 & TOWER) != 0; }
+    // A tower keeps its kind once its move mark is cleared.
+    bool IsTower() const { return (flags2 & TOWER) != 0 || (type == 17 && (state == 4 || state == 12)); }
     bool IsFighting() const { return state == 8 || state == 9 || (state >= 13 && state <= 27); }
     CShipLocal* CourseTarget() const;
     // The heading that brings a broadside to bear on the target, away from the field's edge.
@@ -60,17 +62,14 @@ public:
         BaseFields(v);
         motion.Fields(v);
         deck.Fields(v);
-        F32(v, courseHeading);
-        v.U8(courseTarget);
-        v.U16(waitCounter);
-        v.U8(hitCounter);
+        memory.Fields(v);
+        course.Fields(v);
         F32(v, strength);
         v.U8(wasSteered);
         std::int32_t s = state;
         v.S32(s);
         if constexpr (V::IS_READER) {
             v.Check(s >= 0 && s <= 27, SHIP_MODULE, BAD_STATE_VALUE);
-            v.Check(courseTarget < 15 || courseTarget == NO_TARGET, SHIP_MODULE, BAD_TARGET_SLOT);
             state = std::uint8_t(s);
             targeted = 0;
             NShipGeometry::OutlinePoints(type, outline);
@@ -82,10 +81,8 @@ public:
     CShipMotion motion;
     NShipGeometry::SPoint outline[5] = {};
     CCannonContainer deck;
-    float courseHeading = NO_COURSE;
-    std::uint16_t waitCounter = 0;
-    std::uint8_t courseTarget = NO_TARGET;
-    std::uint8_t hitCounter = 0;
+    CDangerMap memory;
+    CShipCourse course;
     float strength = 0;
     std::int32_t targeted = 0;
     std::uint8_t slot = 255;
@@ -93,12 +90,6 @@ public:
     bool inContainer = false;
 
 private:
-    void ChooseTarget();
-    void AttackStep();
-    void ComputerFire();
     void LeaveField(std::uint8_t status);
-    void AimBroadsides();
     bool AimOf(std::uint8_t side, float& ax, float& ay, const CShipLocal*& aimShip) const;
-    float FleeHeading() const;
-    float DefaultHeading() const;
 };

@@ -79,7 +79,13 @@ void CDefenceBattle::SetUpFight(CKonvoi& convoy, std::uint8_t orientation)
         m_ships[i].SetSlot(m_seaBattle->AddShip(m_ships[i].ship, 0));
     for (int i = 0; i < m_defenceCount; ++i) {
         CBattleBuildingEntry& d = m_defences[i];
-        d.SetSlot(m_seaBattle->AddShipFromRecord(d.GetX(), d.GetY(), d.column, d.row));
+        STowerEntry tower;
+        tower.x = d.GetX();
+        tower.y = d.GetY();
+        tower.column = d.column;
+        tower.row = d.row;
+        m_seaBattle->AddShipFromRecord(tower);
+        d.SetSlot(tower.slot);
     }
 }
 

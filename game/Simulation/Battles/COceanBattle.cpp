@@ -14,6 +14,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Towns/CStadt.h"
@@ -323,7 +324,7 @@ void COceanBattle::OnNotify(std::int32_t code)
     const std::uint32_t nation = buccaneer ? buccaneer->Nation : CConvoy::NO_NATION;
     GetQuestionStore().Add(QUESTION_DUEL, captain, code == 0 ? 1 : 0, nation);
     if (code != 0) {
-        m_seaBattle->EndBoarding(0, buccaneer != nullptr ? 1 : 0);
+        m_seaBattle->ApplyDuelResult(false, buccaneer != nullptr);
         return;
     }
     if (buccaneer != nullptr) {
@@ -336,7 +337,7 @@ void COceanBattle::OnNotify(std::int32_t code)
         CreateConvoyCaptain(buccaneer->GetHandle());
     }
     m_duelShip = CSchiffHandle();
-    m_seaBattle->EndBoarding(1, 0);
+    m_seaBattle->ApplyDuelResult(true, false);
 }
 
 void COceanBattle::StartSeaBattle()
@@ -567,6 +568,11 @@ void COceanBattle::ApplyResult()
                 k->Flags &= ~std::uint32_t(0x10000);
             }
         }
+        // An island's pirates report their lost guns to the island, which pays the player for
+        // them once the convoy is gone.
+        if ((k->Type == CONVOY_PIRATE || k->Type == CONVOY_PIRATE_SPARING) && k->GunPlaces <= m_pirateGuns)
+            if (CPiratesIsland* island = k->GetOwnerIsland().Resolve())
+                island->AddRewardUnits(std::uint16_t(m_pirateGuns - k->GunPlaces), k->ShipCount == 0);
         if (k->ShipCount == 0) {
             if (CHaendler* t = ActiveTrader(others[i])) {
                 if (k->Type == CONVOY_PIRATE || k->Type == CONVOY_PIRATE_SPARING)
