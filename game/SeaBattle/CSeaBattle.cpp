@@ -203,6 +203,8 @@ void CSeaBattle::AddShipFromRecord(STowerEntry& tower)
     made->AttachToBattle(this, m_slots);
     // Towers stay out of the ship container: the town view draws them.
     made->SetUpTower(std::uint8_t(slot), tower.x, tower.y, tower.column, tower.row);
+    // A new tower is drawn at its place once, as a new ship is.
+    made->motion.MarkMoved();
     tower.slot = std::uint8_t(slot);
 }
 
@@ -884,8 +886,11 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
         v.Check(made->slot == i, MODULE, BAD_PRESENCE);
         made->Fields(v);
         made->AttachToBattle(this, m_slots);
-        m_container.Add(made);
-        made->inContainer = true;
+        // Towers stand outside the container, as they were added.
+        if (!made->IsTower()) {
+            m_container.Add(made);
+            made->inContainer = true;
+        }
     }
     // Slots fill from 0 without gaps.
     for (int i = 1; i < SLOTS; ++i)

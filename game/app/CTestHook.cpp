@@ -549,3 +549,78 @@ void CSeaBattleTestHook::AfterFrame()
     }
     Say("a pirate attacks the player's war convoy");
 }
+
+void CTownAttackTestHook::AfterFrame()
+{
+    if (!m_on || !Current("MainGame"))
+        return;
+    // The battles that began and ended since the last frame.
+    std::uint32_t now[8] = {};
+    int count = 0;
+    for (const CBattle* b = g_Battles.First(); b != nullptr && count < 8; b = g_Battles.Next(b->GetHandle()))
+        now[count++] = (b->GetHandle().GetValue() & 0xffffffu) | (std::uint32_t(b->GetType()) << 24);
+    const auto has = [](const std::uint32_t* list, int n, std::uint32_t v) {
+        return std::find(list, list + n, v) != list + n;
+    };
+    const auto convoyType = [](CConvoyHandle h) {
+        const CKonvoi* c = h.Resolve();
+        return c != nullptr ? std::to_string(c->Type) : std::string("none");
+    };
+    for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle())) {
+        const std::uint32_t key = (b->GetHandle().GetValue() & 0xffffffu) | (std::uint32_t(b->GetType()) << 24);
+        if (!has(m_battles, m_battleCount, key))
+            Say("battle of type " + std::to_string(b->GetType()) + " began, convoys of types " +
+                convoyType(b->GetConvoy(0)) + " and " + convoyType(b->GetConvoy(1)));
+    }
+    for (int i = 0; i < m_battleCount; ++i)
+        if (!has(now, count, m_battles[i]))
+            Say("battle of type " + std::to_string(m_battles[i] >> 24) + " ended");
+    std::copy(now, now + count, m_battles);
+    m_battleCount = count;
+    if (m_staged)
+        return;
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    m_readyFrames = ready ? m_readyFrames + 1 : 0;
+    if (m_readyFrames < READY_FRAMES)
+        return;
+    m_staged = true;
+    CKonvoi* k = nullptr;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && k == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        if (c->Type == CONVOY_PLAYER)
+            k = c;
+    if (k == nullptr) {
+        Say("no convoy of the player to attack towns");
+        return;
+    }
+    k->HostileMask |= 0x40;
+    // Its ships fight, as the control interface's ships page lets the player choose.
+    for (const CSchiffHandle h : k->Ships)
+        if (CSchiff* s = h.Resolve())
+            s->SetBattleShipFlag(true);
+    // Guns for its free gun places as far as its hold takes them (three barrels each), and a
+    // full crew: nothing the check before sailing would warn of.
+    const std::int32_t room = (std::int32_t(k->Capacity) - std::int32_t(k->Load)) / 3;
+    const std::int32_t places = std::int32_t(k->GunPlaces) - k->Arms[5];
+    const std::int32_t guns = std::min(room, places);
+    if (guns > 0)
+        CConvoyGoods(*k).AddEquipment(5, std::int16_t(std::min(guns, 0x7fff)));
+    if (k->Crew < k->MaxCrew)
+        CConvoyCrew(*k).AddCrew(k->MaxCrew - k->Crew);
+    CConvoyCrew(*k).ChooseBattleShips();
+    k->UpdateDerived();
+    Say("convoy " + std::to_string(k->GetHandle().GetValue()) + " has " + std::to_string(k->Arms[5]) + " cannons, " +
+        std::to_string(k->Crew) + " sailors");
+    Say("convoy " + std::to_string(k->GetHandle().GetValue()) + " ordered to attack towns");
+    // The towns without a guard or warship of their own, which the attack meets at their towers.
+    for (const CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
+        bool guarded = t->GetPlaceLists().Guard.Resolve() != nullptr;
+        for (const CObjectHandle h : t->GetPlaceLists().Convoys)
+            if (const CKonvoi* c = CConvoyHandle(h).Resolve();
+                c != nullptr && (c->Type == CONVOY_MILITARY || c->Type == CONVOY_BUCCANEER))
+                guarded = true;
+        if (!guarded)
+            Say("town " + std::to_string(t->GetHandle().GetValue()) + " lies unguarded");
+    }
+}

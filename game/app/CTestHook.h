@@ -148,3 +148,22 @@ private:
     bool m_staged = false;
     int m_readyFrames = 0;
 };
+
+// A switch for the town attack's window test (--test-town-attack): once the main game's sea map has
+// stood for a while with its clock going, the player's first convoy gets the order to attack towns
+// (what the control interface's attack button gives) and guns and crew to fight with, once. The
+// player then sends it to a town on the sea map; the program's ordinary code does the rest. Every
+// frame it says which battles began and ended.
+class CTownAttackTestHook {
+public:
+    explicit CTownAttackTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+    std::uint32_t m_battles[8] = {};
+    int m_battleCount = 0;
+};

@@ -206,6 +206,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testSeaBattle = true;
         else if (a == "--test-land-battle")
             o.testLandBattle = true;
+        else if (a == "--test-town-attack")
+            o.testTownAttack = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -321,6 +323,7 @@ int RunProgram(const SEntryOptions& options)
         CTownChangeTestHook townChangeHook(options.testTownChange);
         CBattleDialogsTestHook battleDialogsHook(options.testBattleDialogs);
         CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
+        CTownAttackTestHook townAttackHook(options.testTownAttack);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -364,6 +367,7 @@ int RunProgram(const SEntryOptions& options)
             townChangeHook.AfterFrame();
             battleDialogsHook.AfterFrame();
             seaBattleHook.AfterFrame();
+            townAttackHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

@@ -38,6 +38,8 @@ struct SEntryOptions {
     // A land battle on a demo town from the start menu (the switch --test-land-battle); the
     // program runs on until its window closes or its frames are done.
     bool testLandBattle = false;
+    // The town attack's window test: the player's convoy gets the order to attack towns.
+    bool testTownAttack = false;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.

@@ -3,6 +3,7 @@
 // and questions the battles produce.
 #pragma once
 
+#include "Fencing/CDuel.h"
 #include "Missions/CEventSeaBattleEnd.h"
 #include "Missions/CEventSeaBattleStart.h"
 #include "Missions/CEventSource.h"
@@ -11,6 +12,10 @@
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CCoastBattle.h"
+#include "Simulation/Battles/CHarbourBattle.h"
+#include "Simulation/Battles/CIslandBattle.h"
+#include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/CHaendler.h"
@@ -19,6 +24,7 @@
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -183,9 +189,15 @@ struct CWorld {
         k.UpdateDerived();
     }
 
-    // One battle of every kind this build makes, each at a point of its course.
+    // One battle of every kind, each at a point of its course.
     void MakeOneOfEach()
     {
+        // A land battle before any other battle stands at the town.
+        CKonvoi* lander = AtSea(player, CONVOY_PLAYER, 1, 1);
+        lander->SetTown(town);
+        lander->SetDoneInTown();
+        CConvoyGoods(*lander).AddEquipment(0, 10);
+        NewLandBattle(lander->GetHandle());
         // An automatic battle a few rounds in.
         NewAutoBattle(AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle(),
                       AtSea(trader, CONVOY_AI_TRADER, 2, 1)->GetHandle(), CBattleHandle());
@@ -203,6 +215,22 @@ struct CWorld {
                       AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1)->GetHandle(), CBattleHandle());
         // An island attack as the factory makes it.
         g_Battles.Add(CBaseElement::Factories()[CBattle::ISLAND_MAIN]());
+        // The attacks on the town: the coast battle asking the side, a harbour battle with a
+        // tower, the island battle and a duel of the harbour battle.
+        CKonvoi* coast = AtSea(player, CONVOY_PLAYER, 1, 1);
+        coast->SetTown(town);
+        coast->HostileMask |= 0x40;
+        NewCoastBattle(coast->GetHandle());
+        g_Battles.First()->Step();
+        g_Towns.Get(town)->GetHouseList().AddBuilding(CKontorHandle(), 26, 10, 40, 0, false);
+        CKonvoi* harbour = AtSea(player, CONVOY_PLAYER, 2, 2);
+        harbour->SetTown(town);
+        const CBattleHandle harbourBattle = NewHarbourBattle(harbour->GetHandle());
+        const CIslandHandle island = g_Islands.Alloc();
+        g_Islands.Get(island)->SetCannons(1);
+        NewIslandBattle(AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle(), island);
+        NewDuel(harbourBattle, 1.0f, 3);
+        GetQuestionStore().Clear();
     }
 
     // Ticks until the battle is gone or the limit is reached; the number of ticks run.

@@ -13,6 +13,7 @@
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Events/Letters/CLetterAutoTradeAttacked.h"
@@ -538,8 +539,12 @@ void CAutoBattle::ApplyResult()
         k->UpdateDerived();
         if (side == 0) {
             pirate = k->Type == CONVOY_PIRATE ? 1 : 0;
-            // A pirate's nation is its island's; islands give their own once they exist.
-            nation = k->Nation < 4 ? k->Nation : 0;
+            // A pirate's nation is its island's.
+            const CPiratesIsland* island = pirate ? k->GetOwnerIsland().Resolve() : nullptr;
+            if (island != nullptr)
+                nation = island->GetStyleNation();
+            else
+                nation = k->Nation < 4 ? k->Nation : 0;
         }
         if (k->Type == CONVOY_AI_TRADER || k->Type == CONVOY_TRANSPORT) {
             if (CStadt* t = k->GetDestTown().Resolve())

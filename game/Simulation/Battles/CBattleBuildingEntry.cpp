@@ -1,9 +1,13 @@
 #include "Simulation/Battles/CBattleBuildingEntry.h"
 
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Towns/CHouse.h"
+#include "Simulation/Towns/CStadt.h"
+
 bool CBattleBuildingEntry::Set(CGebaeudeHandle handle, std::uint32_t ownerHandle, std::uint8_t kind, std::uint8_t c,
                                std::uint8_t r)
 {
-    if (!IsDefenceKind(kind) || handle.IsEmpty())
+    if (!IsDefenceKind(kind) || (kind & 1) == 0 || handle.IsEmpty())
         return false;
     building = handle;
     owner = ownerHandle;
@@ -40,4 +44,16 @@ void CBattleBuildingEntry::Read(CMemStream& stream, std::uint32_t)
     column = stream.ReadU8();
     row = stream.ReadU8();
     slot = stream.ReadU8();
+}
+
+void CBattleBuildingEntry::RemoveDefenceBuilding() const
+{
+    if (CStadt* town = CStadtHandle(owner).Resolve()) {
+        if (const CHouse* h = town->GetHouseList().Get(building); h != nullptr && IsDefenceKind(h->GetKind()))
+            town->GetHouseList().RemoveBuilding(building);
+        return;
+    }
+    if (CPiratesIsland* island = CIslandHandle(owner).Resolve())
+        if (const CHouse* h = island->GetBuilding(building); h != nullptr && IsDefenceKind(h->GetKind()))
+            island->RemoveBuilding(building);
 }

@@ -15,9 +15,12 @@ public:
 
     // Takes a defence building of the owner (a town or an island handle) standing at the cell.
     // The building records of towns and islands belong to their own objects, which hand their
-    // standing defence buildings over: a kind outside the defence kinds is refused.
+    // buildings over with their kind bytes: a kind outside the defence kinds and a building no
+    // longer in use (the kind's low bit clear: destroyed) are refused.
     bool Set(CGebaeudeHandle building, std::uint32_t owner, std::uint8_t kind, std::uint8_t column, std::uint8_t row);
     void SetSlot(std::uint8_t value) { slot = value; }
+    // The building goes from its town or island, when it is still one of its defence buildings.
+    void RemoveDefenceBuilding() const;
     float GetX() const;
     float GetY() const;
 

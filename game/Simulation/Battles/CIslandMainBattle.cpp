@@ -3,6 +3,7 @@
 #include "OrvaneException.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CIslandBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
@@ -24,13 +25,6 @@ const bool g_registered =
      true);
 
 }  // namespace
-
-bool NewIslandBattle(CConvoyHandle, CIslandHandle)
-{
-    // The battle against an island's defences is not among the battles yet: no island battle is
-    // made, and the attack has fought the island's defenders.
-    return false;
-}
 
 CIslandMainBattle* TestIslandMainBattle(CKonvoi* convoy)
 {

@@ -52,6 +52,3 @@ private:
 // an attackable pirate island's position begins the attack on it. Throws NOrvane::CException
 // when the battle cannot be made.
 CIslandMainBattle* TestIslandMainBattle(CKonvoi* convoy);
-
-// Starts the convoy's battle against the island's defences; false when none was made.
-bool NewIslandBattle(CConvoyHandle convoy, CIslandHandle island);

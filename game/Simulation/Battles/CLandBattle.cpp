@@ -66,6 +66,11 @@ void SetLandDuelStarter(LandDuelStarter starter)
     g_duelStarter = std::move(starter);
 }
 
+CBattleHandle StartBattleDuel(CBattleHandle owner, double factor, std::int32_t kind)
+{
+    return g_duelStarter ? g_duelStarter(owner, factor, kind) : CBattleHandle();
+}
+
 bool CLandBattle::CanStart(CConvoyHandle convoy)
 {
     const CKonvoi* k = convoy.Resolve();
@@ -529,8 +534,7 @@ void CLandBattle::Duel()
         return;
     }
     LeaveView();
-    const CBattleHandle duel =
-        g_duelStarter ? g_duelStarter(GetHandle(), 1.0, 1 + (m_result & DEFEATED)) : CBattleHandle();
+    const CBattleHandle duel = StartBattleDuel(GetHandle(), 1.0, 1 + (m_result & DEFEATED));
     if (duel.IsEmpty()) {
         // No duel could start: the fight's outcome stands without it.
         m_result &= std::uint8_t(~DUEL);

@@ -43,6 +43,9 @@ ILandBattleView* GetLandBattleView();
 // strength factor and the kind 1 + town defeated) and answers its handle, or the empty handle.
 using LandDuelStarter = std::function<CBattleHandle(CBattleHandle owner, double factor, std::int32_t kind)>;
 void SetLandDuelStarter(LandDuelStarter starter);
+// Starts the duel through the installed starter (the land, harbour and island battles end with
+// one); the empty handle without a starter.
+CBattleHandle StartBattleDuel(CBattleHandle owner, double factor, std::int32_t kind);
 
 // The running fight as a save holds it: what changes of the field, the units and the control
 // while the fight runs (the ground itself is built again from the town).

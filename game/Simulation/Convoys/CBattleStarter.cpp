@@ -1,18 +1,19 @@
 #include "Simulation/Convoys/CBattleStarter.h"
 
 #include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/CCoastBattle.h"
 #include "Simulation/Battles/CIslandMainBattle.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Convoys/CKonvoi.h"
 
 namespace {
 
-// The battles' own creators. The coast battle is not among the battles yet, so a coast attack
-// starts nothing.
+// The battles' own creators.
 CBattleStarter::SCreators Defaults()
 {
     CBattleStarter::SCreators c;
     c.choose = [](CConvoyHandle a, CConvoyHandle b, CBattleHandle parent) { ::NewChooseBattle(a, b, parent); };
+    c.coast = [](CConvoyHandle convoy) { ::NewCoastBattle(convoy); };
     c.islandMain = [](CConvoyHandle convoy) {
         if (CKonvoi* k = convoy.Resolve())
             ::TestIslandMainBattle(k);

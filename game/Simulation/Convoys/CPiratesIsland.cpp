@@ -789,6 +789,11 @@ void CPiratesIsland::UpdateHouses()
     }
 }
 
+CHouse* CPiratesIsland::GetBuilding(CGebaeudeHandle building) const
+{
+    return m_buildings.Get(building);
+}
+
 void CPiratesIsland::RemoveBuilding(CGebaeudeHandle building)
 {
     CHouse* h = m_buildings.Get(building);

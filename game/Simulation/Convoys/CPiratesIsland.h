@@ -96,6 +96,8 @@ public:
     // the town's own (owner class 0), with its construction finished. Nothing while the island
     // has no house map.
     void LayOut(ITownLayout& view) const;
+    // The island's building of the handle while it is in use, else null.
+    CHouse* GetBuilding(CGebaeudeHandle building) const;
     // A cannon lowers the cannon count, a house the house count and frees its cells.
     void RemoveBuilding(CGebaeudeHandle building);
     std::uint8_t GetHouses() const { return m_houses; }

@@ -1,5 +1,6 @@
 // The battles' records in the savegame: every kind reads back what it wrote, a game saved in the
 // middle of a battle loads and saves again to the same bytes, and damaged records are refused.
+#include "SeaBattle/CCannonContainer.h"
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CBattleBuildingEntry.h"
 #include "Simulation/Battles/CBattleShipEntry.h"
@@ -47,8 +48,7 @@ struct BattleRecords : ::testing::Test, CWorld {
 
 TEST_F(BattleRecords, EveryKindIsRegisteredAndReadsBackWhatItWrote)
 {
-    for (const std::uint8_t type :
-         {CBattle::OCEAN, CBattle::AUTO, CBattle::CHOOSE, CBattle::ISLAND_MAIN, CBattle::MILITARY}) {
+    for (std::uint8_t type = 0; type < CBaseElement::TYPE_COUNT; ++type) {
         ASSERT_NE(CBaseElement::Factories()[type], nullptr) << int(type);
         CBattle* empty = CBaseElement::Factories()[type]();
         EXPECT_EQ(empty->GetType(), type);
@@ -59,8 +59,9 @@ TEST_F(BattleRecords, EveryKindIsRegisteredAndReadsBackWhatItWrote)
     std::vector<std::uint8_t> kinds;
     for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
         kinds.push_back(b->GetType());
-    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{CBattle::ISLAND_MAIN, CBattle::OCEAN, CBattle::CHOOSE,
-                                                CBattle::MILITARY, CBattle::AUTO}));
+    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{CBattle::DUEL, CBattle::ISLAND, CBattle::HARBOUR, CBattle::COAST,
+                                                CBattle::ISLAND_MAIN, CBattle::OCEAN, CBattle::CHOOSE,
+                                                CBattle::MILITARY, CBattle::AUTO, CBattle::LAND}));
 
     const std::vector<std::uint8_t> first = SaveBattles();
     CMemStream in(first.data(), std::uint32_t(first.size()));
@@ -79,7 +80,12 @@ TEST_F(BattleRecords, SavegameWithEveryKindLoads)
     int count = 0;
     for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
         ++count;
-    EXPECT_EQ(count, 5);
+    EXPECT_EQ(count, 10);
+    // The loaded game saves to the bytes it was read from.
+    const std::vector<std::uint8_t> first = SaveGame();
+    CMemStream in(first.data(), std::uint32_t(first.size()));
+    g_GameFlow.ReadGame(in);
+    EXPECT_EQ(SaveGame(), first);
 }
 
 TEST_F(BattleRecords, GameSavedDuringABattleThatAllowsItLoadsAndSavesAgainIdentically)
@@ -136,10 +142,13 @@ TEST_F(BattleRecords, DamagedRecordsAreRefused)
 {
     MakeOneOfEach();
     const std::vector<std::uint8_t> good = SaveBattles();
-    // Every cut short of the whole block fails.
+    // Every cut short of the whole block fails: at the read past the end, or where a gun deck
+    // sees too few bytes left for its cannons.
+    const SLoadRefusal deckCut{CCannonContainer::DECK_MODULE, BAD_COUNT};
     for (std::size_t n = 0; n < good.size(); ++n) {
         CMemStream in(good.data(), std::uint32_t(n));
-        EXPECT_EQ(LoadRefusal([&] { g_Battles.Read(in, CGameFlow::SAVE_VERSION); }), ShortStreamRefusal()) << n;
+        const SLoadRefusal refusal = LoadRefusal([&] { g_Battles.Read(in, CGameFlow::SAVE_VERSION); });
+        EXPECT_TRUE(refusal == ShortStreamRefusal() || refusal == deckCut) << n << " " << refusal;
     }
 }
 

@@ -470,9 +470,14 @@ TEST_F(FleetBattles, AnIslandWithoutDefendersFacesTheIslandBattleAndTheConvoyKee
     EXPECT_EQ(battle->GetState(), 3) << "no defender";
     battle->Step();
     EXPECT_EQ(battle->GetState(), 4);
-    EXPECT_EQ(battle->GetConvoy(0), own->GetHandle()) << "no island battle was made: the convoy stays with the attack";
-    EXPECT_TRUE(own->Battle.IsEmpty());
-    EXPECT_EQ(own->State, SHIPSTATE_ONSEA);
+    // The convoy fights the island battle now, which keeps it to its end.
+    EXPECT_TRUE(battle->GetConvoy(0).IsEmpty());
+    const CBattle* fight = g_Battles.GetBattle(own->Battle);
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(fight->GetType(), CBattle::ISLAND);
+    EXPECT_EQ(fight->GetIsland(), ih);
+    battle->Step();
+    EXPECT_EQ(g_Battles.GetBattle(own->Battle), fight) << "the attack's losses wait for the island battle";
 }
 
 TEST_F(FleetBattles, IslandAttackAsksAndWaitsForTheIslandsNearConvoys)
@@ -513,6 +518,16 @@ TEST_F(FleetBattles, IslandAttackAsksAndWaitsForTheIslandsNearConvoys)
         EXPECT_EQ(battle->GetState(), c.attack ? 2 : 4) << c.label;
         for (int i = 0; i < 4; ++i)
             g_GameFlow.Tick(true);
+        // An attack with no defender left fights the island battle to its end first.
+        for (int i = 0; i < 40 && !own->Battle.IsEmpty(); ++i) {
+            g_GameFlow.Tick(true);
+            if (GetQuestionStore().Head() != nullptr)
+                GetQuestionStore().OnJa();
+            if (!g_GameFlow.IsRunning())
+                g_GameFlow.Start();
+        }
+        if (c.attack)
+            g_GameFlow.Tick(true);  // the attack takes the convoy's losses after the island battle
         EXPECT_TRUE(own->Battle.IsEmpty()) << c.label;
         EXPECT_EQ(own->State, SHIPSTATE_ONSEA) << c.label;
         if (c.holds) {

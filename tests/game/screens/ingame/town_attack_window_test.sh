@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The player's attack on a town in the game's real window on a virtual X display: a new game whose
+# convoy has the order to attack towns (the test switch gives it, as the control interface's
+# attack button does); the player selects the convoy on the sea map and right-clicks another town,
+# and with the clock run fast it sails there. On its arrival the coast battle asks from which
+# side to attack (its popup on the parchment); the sea side's button starts the harbour battle,
+# which fights the town's towers and then asks its questions one after another (each popup
+# shown and answered with its first button) until its result; then both battles are gone and the
+# sea map stands again. A screenshot at each step is checked.
+#   town_attack_window_test.sh <Tidemark2> <data folder> <work folder>
+# Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
+set -euo pipefail
+exe=$1 data=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+support=$here/../../../support
+. "$support/xvfb.sh"
+start_game "$exe" "$data" "$work" "/novideo --test-town-attack"
+
+map() { check_shot "$here/check_ingame_shot.py" "$1" "$log" map; }
+popup() { check_shot "$here/../../../app/check_popup_shot.py" "$@"; }  # name, then its checks
+box() { grep "Question: popup $1 shown" "$log" | tail -n1 | sed 's/.* shown at \([-0-9 ]*\),.*/\1/'; }
+
+new_game_on_sea_map
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+wait_answering "Test hook: convoy [0-9]* ordered to attack towns" 1
+map 01_sea_map
+# The towns in view as the map says once a second: "SeaMap: town KEY logo X Y W H anchor X Y W H".
+towns() {  # those wholly in the window
+  grep "SeaMap: town " "$log" | tail -n 40 | awk '$5 >= 0 && $6 >= 40 && $5 + $7 <= 1024 && $6 + $8 <= 640'
+}
+home=$(towns | awk '$12 > 0 { line = $0 } END { print line }')
+[ -n "$home" ] || { echo "town attack test: no town shows the player's convoy count"; towns; exit 1; }
+read -r hkey ax ay aw ah <<<"$(echo "$home" | awk '{ print $3, $10, $11, $12, $13 }')"
+click_until_log "GameScreen: convoys of town $hkey pressed" 0 $((ax + aw / 2)) $((ay + ah / 2))
+wait_for_lines "SeaMap: convoy .* in town $hkey" 1
+convoy=$(grep "SeaMap: convoy .* in town $hkey" "$log" | tail -n1 | awk '{ print $3 }')
+# The nearest other town in view that keeps no guard (else the nearest): a right click on its
+# logo sends the convoy there.
+read -r hx hy <<<"$(echo "$home" | awk '{ print $5, $6 }')"
+open_towns=$(grep -o "Test hook: town [0-9]* lies unguarded" "$log" | awk '{ print $4 }' | tr '\n' ' ')
+target=$(towns | awk -v k="$hkey" -v hx="$hx" -v hy="$hy" -v open="$open_towns" \
+  'BEGIN { n = split(open, o, " "); for (i = 1; i <= n; ++i) free[o[i]] = 1 }
+   $3 != k { d = ($5 - hx) ^ 2 + ($6 - hy) ^ 2 - (($3 in free) ? 1e12 : 0)
+             if (best == "" || d < best) { best = d; line = $0 } } END { print line }')
+[ -n "$target" ] || { echo "town attack test: no second town in view"; towns; exit 1; }
+read -r tkey lx ly lw lh <<<"$(echo "$target" | awk '{ print $3, $5, $6, $7, $8 }')"
+click_until_log "GameScreen: convoy $convoy sent to town $tkey" 1 $((lx + lw / 2)) $((ly + lh / 2)) 3
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+
+# With the clock run fast the convoy arrives and the coast battle asks for the side; the other
+# questions that come meanwhile (the missions') are answered.
+side_asked() {
+  if [ "$(lines "Question: popup 2 shown")" -ge 1 ]; then return 0; fi
+  if questions_waiting; then answer_questions 1; fi
+  return 1
+}
+until_log "MainGame: fast forward on" 0 key_down space
+wait_until "the coast battle did not ask for the side" side_asked
+key_up space
+wait_for_lines "Test hook: battle of type 5 began" 0
+sleep 2
+read -r bx by bw bh <<<"$(box 2)"
+popup 02_side --panel "$bx" "$by" "$bw" "$bh"
+sea=$(grep "Question: popup 2 button 1 at" "$log" | tail -n1 | sed 's/.* at //')
+[ -n "$sea" ] || { echo "town attack test: the side question offers no sea side"; exit 1; }
+read -r sx sy sw sh <<<"$sea"
+click $((sx + sw / 2)) $((sy + sh / 2))
+wait_for_lines "Question: popup 2 answered" 1
+
+# The attack goes on: a guard convoy of the town is fought first (its encounter asks; the test
+# fights it with its second button), then the harbour battle fights the towers; every question of
+# the battles is pictured (the first few) and answered, with its first button but for the
+# encounter, until every battle that began has ended.
+shots=0
+battles_over() {
+  if questions_waiting; then
+    local next type second
+    next=$(grep "Question: popup .* shown" "$log" | tail -n1)
+    type=$(echo "$next" | sed 's/.*Question: popup \([0-9]*\) shown.*/\1/')
+    if [ "$shots" -lt 5 ]; then
+      shots=$((shots + 1))
+      sleep 1
+      read -r qx qy qw qh <<<"$(box "$type")"
+      popup "0$((shots + 2))_question_$type" --panel "$qx" "$qy" "$qw" "$qh"
+    fi
+    second=$(grep -A1 "Question: popup $type shown" "$log" | tail -n1 | grep "Question: popup $type button 1 at" |
+      sed 's/.* at //')
+    if [ "$type" = 0 ] && [ -n "$second" ]; then
+      local answered
+      answered=$(lines "Question: popup .* answered")
+      read -r fx fy fw fh <<<"$second"
+      click $((fx + fw / 2)) $((fy + fh / 2))
+      wait_for_lines "Question: popup .* answered" 1 $((answered + 1))
+    else
+      answer_questions 1
+    fi
+  fi
+  has_lines "Test hook: battle of type 5 ended" 1 &&
+    [ "$(lines "Test hook: battle of type .* began")" -eq "$(lines "Test hook: battle of type .* ended")" ]
+}
+wait_until "the town's battles did not end" battles_over
+began=$(grep -o "Test hook: battle of type [0-9]* began" "$log" | awk '{ print $6 }' | tr '\n' ' ')
+asked=$(grep -o "Question: popup [0-9]* shown" "$log" | awk '{ print $3 }' | tr '\n' ' ')
+echo "town attack test: battles of types $began; popups $asked"
+# After the coast battle the fight went on: the guard's encounter, or the harbour battle.
+grep -q "Test hook: battle of type \(1\|4\) began" "$log" ||
+  { echo "town attack test: the coast battle started no fight"; exit 1; }
+if questions_waiting; then answer_questions 1; fi
+sleep 2
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
+wait_answering "SeaMap: [0-9]* towns and [0-9]* convoys in view" 1 $(($(lines "SeaMap: [0-9]* towns and") + 1))
+map 09_after
+close_game_window "$work"
+echo "town attack test: screenshots in $work, exit status 0"
