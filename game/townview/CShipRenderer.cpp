@@ -5,6 +5,7 @@
 #include "SeaBattle/CShipLocal.h"
 
 #include "Src/VelLibEngine.h"
+#include "townview/SceneNodes.h"
 
 #include "OrvaneLogging.h"
 #include "Vantorra.h"
@@ -27,26 +28,8 @@ NVantorra::IObjectFactory* Factory()
     return NVelLib::g_pEngineObjectFactory;
 }
 
-ITransformationNode* NewNode(const char* name, ITransformationNode* parent)
-{
-    NVantorra::IObjectFactory* f = Factory();
-    auto* node = f != nullptr ? dynamic_cast<ITransformationNode*>(f->Create(NODE)) : nullptr;
-    if (node == nullptr)
-        return nullptr;
-    node->SetName(name);
-    if (parent != nullptr)
-        f->Attach(node, parent);
-    return node;
-}
-
-void SetVisibleBelow(ITransformationNode* node, bool visible)
-{
-    if (node == nullptr)
-        return;
-    node->SetVisible(visible);
-    for (ITransformationNode* c = node->FirstChild(); c != nullptr; c = c->NextSibling())
-        SetVisibleBelow(c, visible);
-}
+using NSceneNodes::NewNode;
+using NSceneNodes::SetVisibleBelow;
 
 bool Finite(float v)
 {

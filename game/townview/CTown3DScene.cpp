@@ -8,6 +8,7 @@
 #include "townview/CWaterSurface.h"
 
 #include "Src/VelLibEngine.h"
+#include "townview/SceneNodes.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -59,26 +60,8 @@ ITransformationNode* FindBelow(const char* name, int type, ITransformationNode* 
     return f != nullptr && root != nullptr ? f->Find(name, type, root) : nullptr;
 }
 
-ITransformationNode* NewNode(const char* name, ITransformationNode* parent)
-{
-    NVantorra::IObjectFactory* f = Factory();
-    auto* node = f != nullptr ? dynamic_cast<ITransformationNode*>(f->Create(kNode)) : nullptr;
-    if (node == nullptr)
-        return nullptr;
-    node->SetName(name);
-    if (parent != nullptr)
-        f->Attach(node, parent);
-    return node;
-}
-
-void SetVisibleBelow(ITransformationNode* node, bool visible)
-{
-    if (node == nullptr)
-        return;
-    node->SetVisible(visible);
-    for (ITransformationNode* c = node->FirstChild(); c != nullptr; c = c->NextSibling())
-        SetVisibleBelow(c, visible);
-}
+using NSceneNodes::NewNode;
+using NSceneNodes::SetVisibleBelow;
 
 void LoadModel(const char* file, ITransformationNode* under)
 {

@@ -44,6 +44,8 @@ TEST(BattleSound, AListenerStartsInTheScreensMiddleAndAZeroZoomPlaysNothingEndle
 
 struct ParticleEffects : ::testing::Test {
     CEffectsFeature& Effects() { return *dynamic_cast<CEffectsFeature*>(GetExtLoader().CallFeature(11)); }
+    // The engine extension is loaded, as in the running game, before any effect is made.
+    void SetUp() override { (void)Effects(); }
     void TearDown() override { CParticleEffects::Destroy(); }
 };
 

@@ -152,6 +152,8 @@ struct SeaBattleShown : ::testing::Test, CWorld {
     {
         CWorld::SetUp();
         data = std::make_unique<NTestSupport::CDataFolder>();
+        // The engine extension is loaded, as in the running game, before the battle's effects.
+        (void)GetExtLoader();
         CBattleConst::Load();
         CSeaBattle::SetFactory(nullptr);
         level = g_GameInfo.level;

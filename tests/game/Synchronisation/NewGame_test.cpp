@@ -474,11 +474,16 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
     std::map<std::uint32_t, bool> sailed;
     std::uint32_t docked = 0;
     const std::uint32_t roundTripDays[] = {1, 200, 700, 1825};
+    std::uint32_t stood = 0;
     std::uint32_t day = 0;
     for (const std::uint32_t target : roundTripDays) {
         for (; day < target; ++day) {
             for (std::uint32_t t = 0; t < 256; ++t) {
+                const std::uint32_t before = g_Welt.GetTime();
                 ASSERT_NO_THROW(g_GameFlow.Tick(t % 8 == 7)) << "day " << day;
+                // A battle that blocks (a town's harbour battle) holds the world's time while it runs.
+                if (g_Welt.GetTime() == before)
+                    ++stood;
                 for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
                     battles.insert(b->GetHandle().GetValue());
             }
@@ -502,7 +507,8 @@ TEST_F(NewGame, DISABLED_FiveYearsHeadlessWithRoundTrips)
         const std::vector<std::uint8_t> second = Bytes();
         ASSERT_TRUE(second == first) << "day " << day << ": " << FirstDifference(first, second);
     }
-    EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u);
+    EXPECT_EQ(g_Welt.GetTime() - g_GameInfo.startTime, CGameFlow::DEFAULT_PRE_RUN + 1825u * 256u - stood);
+    EXPECT_LT(stood, 256u * 5) << "the battles held the time for days";
     // Towns trade: the computer traders sail and dock again and again, and the towns keep their
     // people within a band around the start.
     std::printf("computer convoys docked after a voyage %u times; population %u at the start, %u after five years; "

@@ -61,7 +61,7 @@ wait_for_lines "Test hook: battle of type 5 began" 0
 sleep 2
 read -r bx by bw bh <<<"$(box 2)"
 popup 02_side --panel "$bx" "$by" "$bw" "$bh"
-sea=$(grep "Question: popup 2 button 1 at" "$log" | tail -n1 | sed 's/.* at //')
+sea=$(grep "Question: popup 2 has button 1 at" "$log" | tail -n1 | sed 's/.* at //')
 [ -n "$sea" ] || { echo "town attack test: the side question offers no sea side"; exit 1; }
 read -r sx sy sw sh <<<"$sea"
 click $((sx + sw / 2)) $((sy + sh / 2))
@@ -83,7 +83,7 @@ battles_over() {
       read -r qx qy qw qh <<<"$(box "$type")"
       popup "0$((shots + 2))_question_$type" --panel "$qx" "$qy" "$qw" "$qh"
     fi
-    second=$(grep -A1 "Question: popup $type shown" "$log" | tail -n1 | grep "Question: popup $type button 1 at" |
+    second=$(grep -A1 "Question: popup $type shown" "$log" | tail -n1 | grep "Question: popup $type has button 1 at" |
       sed 's/.* at //')
     if [ "$type" = 0 ] && [ -n "$second" ]; then
       local answered
