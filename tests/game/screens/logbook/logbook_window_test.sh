@@ -173,7 +173,9 @@ echo "logbook test: the statistic holds $months months"
 [ "$months" -ge 24 ] || { echo "logbook test: the statistic holds less than the year"; exit 1; }
 shot 14_inhabitants --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
 click_until_log "Chronicle: statistics kind 0 period 1" 2 $((lx + 621)) $((ly + 30))
-shot 15_inhabitants_years --curve $((lx + 60)) $((ly + 56)) 610 300 ffffff
+# The last nation's curve, drawn over the others: over two years two nations' curves may lie on
+# one another.
+shot 15_inhabitants_years --curve $((lx + 60)) $((ly + 56)) 610 300 ebd200
 click_until_log "Chronicle: statistics kind 2" 2 $(tab 6)
 click_until_log "Chronicle: statistics kind 2 period 1 good 1" 2 $((lx + 136 + 455)) $((ly + 368 + 54))
 shot 16_goods --text $((lx + 136 + 276)) $((ly + 368 + 44)) 160 22
