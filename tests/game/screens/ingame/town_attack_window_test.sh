@@ -72,7 +72,17 @@ wait_for_lines "Question: popup 2 answered" 1
 # the battles is pictured (the first few) and answered, with its first button but for the
 # encounter, until every battle that began has ended.
 shots=0
+spaced=0
 battles_over() {
+  # A fight at sea is shown in 3D and waits for the player's start key; the battle then runs to
+  # its end without the player's orders.
+  local shown
+  shown=$(lines "SeaBattleMode: the battle is shown")
+  if [ "$shown" -gt "$spaced" ]; then
+    sleep 1
+    key space
+    spaced=$shown
+  fi
   if questions_waiting; then
     local next type second
     next=$(grep "Question: popup .* shown" "$log" | tail -n1)
