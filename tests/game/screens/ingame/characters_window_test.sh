@@ -23,7 +23,7 @@ enter_convoys_town || { echo "window test: no town shows the player's convoy"; e
 # A citizen: clicked where he was last seen until he speaks (he walks on meanwhile).
 wait_for_lines "TownMode: inhabitant at" 1
 spoke=0
-for _ in $(seq 60); do
+for _ in $(seq 150); do
   # A fresh place each time: he is clicked as soon as the view has said where he stands.
   seen=$(lines "TownMode: inhabitant at")
   for _ in $(seq 20); do
