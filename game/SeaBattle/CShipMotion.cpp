@@ -39,7 +39,12 @@ float WrapAngle(float a)
 
 std::uint8_t HeadingByte(float h)
 {
-    return std::uint8_t(std::int32_t((h + 0.012271847f) * 40.743664f) & 0xff);
+    // A heading that is no number (two ships on one point of a damaged save) or beyond any turn
+    // counts as north.
+    const float v = (h + 0.012271847f) * 40.743664f;
+    if (!std::isfinite(v) || std::fabs(v) >= 2.0e9f)
+        return 0;
+    return std::uint8_t(std::int32_t(v) & 0xff);
 }
 
 void CShipMotion::SetUp(std::uint8_t type, std::uint32_t hull, std::uint32_t sails, std::uint32_t full,

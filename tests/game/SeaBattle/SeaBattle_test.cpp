@@ -900,3 +900,12 @@ TEST_F(SeaTactics, APlanWithTheSmallestHullDamageStillDecides)
 }
 
 }  // namespace
+
+TEST(ShipHeading, AHeadingThatIsNoNumberOrBeyondAnyTurnCountsAsNorth)
+{
+    EXPECT_EQ(HeadingByte(0.0f), 0);
+    EXPECT_EQ(HeadingByte(1.5707964f), 64);
+    EXPECT_EQ(HeadingByte(std::nanf("")), 0);
+    EXPECT_EQ(HeadingByte(1.0e30f), 0);
+    EXPECT_EQ(HeadingByte(-1.0e30f), 0);
+}
