@@ -838,7 +838,8 @@ void CSeaBattle::Write(CMemStream& stream) const
     self.m_coastHolder.Fields(v);
     self.m_bullets.BallFields(v);
     for (auto& rock : self.m_rocks)
-        F32(v, rock);
+        for (float& c : rock)
+            F32Finite(v, c, MODULE, BAD_FIELD);
     v.U8(self.m_rockCount);
     for (const auto& s : m_ships) {
         if (!v.Presence(s != nullptr))
@@ -861,8 +862,10 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
     CFieldReader v(stream, version);
     m_coastHolder.Fields(v);
     m_bullets.BallFields(v);
+    // A rock is a place on the field: one that is no number is refused.
     for (auto& rock : m_rocks)
-        F32(v, rock);
+        for (float& c : rock)
+            F32Finite(v, c, MODULE, BAD_FIELD);
     v.U8(m_rockCount);
     v.AtMost(m_rockCount, MAX_ROCKS, MODULE, BAD_FIELD);
     for (int i = 0; i < SLOTS; ++i) {
