@@ -1088,6 +1088,9 @@ void MarkRock(CShipLocal& s, float rx, float ry)
 {
     const CShipMotion& m = s.motion;
     const float dist = std::sqrt(Dist2(m.x, m.y, rx, ry));
+    // A ship so far off that its distance is no number (a damaged save's) marks nothing.
+    if (!std::isfinite(dist))
+        return;
     const float angle = std::atan2(NShipGeometry::Beam(s.type) + 75.0f, std::max(dist, 1.0f));
     const std::uint8_t steps = std::uint8_t(std::min(angle * 128.0f / PI, 255.0f));
     s.memory.Mark(HeadingByte(Dir(m.x, m.y, rx, ry)), steps, steps);
