@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void CCannonContainer::SetUp(CShipLocal& ship, std::uint8_t count)
 {
@@ -135,7 +136,9 @@ void CCannonContainer::Step(CShipLocal& ship)
                 timer[side] = reloadDuration[side];
             }
         } else {
-            --timer[side];
+            // A timer a damaged save left at the lowest count stays there.
+            if (timer[side] != std::numeric_limits<std::int32_t>::min())
+                --timer[side];
             if (timer[side] > 0 && std::uint32_t(timer[side]) <= count && side < count &&
                 (count - std::uint32_t(timer[side])) % 2 == side)
                 cannons[side].fired = cannons[side].intact;
