@@ -329,6 +329,8 @@ void CGameScreen::SetViewMode(int mode)
     case TOWN:
     case TOWN_BATTLE:
     case LAND_BATTLE:
+        if (old == TOWN_BATTLE && mode != DUEL)
+            StopMusic();
         if (m_menu) {
             m_menu->CloseAllWindows(false);
             m_menu->ClearShipInfo();
@@ -338,6 +340,8 @@ void CGameScreen::SetViewMode(int mode)
             m_town = CStadtHandle();
         break;
     case SEA_BATTLE:
+        if (mode != DUEL)
+            StopMusic();
         if (m_menu)
             m_menu->CloseAllWindows(false);
         ShowSeaBattleMode(false);
@@ -387,7 +391,11 @@ void CGameScreen::SetViewMode(int mode)
         break;
     case SEA_BATTLE:
         GetSfxManager().SetMode(3);
+        StartBattleMusic();
         ShowSeaBattleMode(true);
+        break;
+    case TOWN_BATTLE:
+        StartBattleMusic();
         break;
     case LAND_BATTLE:
         // The town view of the battle's town, switched into the land battle.
@@ -396,9 +404,14 @@ void CGameScreen::SetViewMode(int mode)
             if (CLightningView* view = m_townMode->View())
                 view->EnterLandBattle();
         GetSfxManager().SetMode(1);
+        if (CMusicManager* music = GetMusicManager()) {
+            music->SetMode(CMusicManager::TOWN_VIEW);
+            music->Start();
+        }
         break;
     case DUEL:
         GetSfxManager().SetMode(4);
+        StartBattleMusic();
         ShowFencingMode(true);
         if (m_menu)
             m_menu->ShowFencerInfo(m_battle);
@@ -411,6 +424,23 @@ void CGameScreen::SetViewMode(int mode)
         m_menu->SetControlInterfaceForView(old, mode,
                                            m_selection ? m_selection->GetFirstConvoyHandle() : CConvoyHandle(), m_town);
     }
+}
+
+void CGameScreen::StartBattleMusic()
+{
+    // A battle that follows a battle keeps its music playing.
+    CMusicManager* music = GetMusicManager();
+    if (music == nullptr || music->GetMode() == CMusicManager::BATTLE)
+        return;
+    music->Stop(true);
+    music->SetMode(CMusicManager::BATTLE);
+    music->Start();
+}
+
+void CGameScreen::StopMusic()
+{
+    if (CMusicManager* music = GetMusicManager())
+        music->Stop(true);
 }
 
 void CGameScreen::ShowSeaMap(bool show)

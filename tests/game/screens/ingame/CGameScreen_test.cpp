@@ -15,6 +15,7 @@
 #include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CMainGame.h"
+#include "app/CMusicManager.h"
 
 #include "OrvaneException.h"
 #include "Win32Window.h"
@@ -157,6 +158,26 @@ TEST_F(InGameScreen, ViewModesKeepOrClearTheTownAndReturnFromTheDuel)
     screen->SetViewMode(CGameScreen::SEA_BATTLE);
     EXPECT_FALSE(Map().IsShown());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"menu 22,0,1,-1,-1", "menu 22,0,0,-1,-1"}));
+}
+
+TEST_F(InGameScreen, BattleDuelAndLandBattleViewsPickTheirMusic)
+{
+    Start();
+    screen->SetTown(towns[1]);
+    CMusicManager& music = *GetMusicManager();
+    const struct {
+        int mode;
+        int music;
+    } steps[] = {
+        {CGameScreen::TOWN, CMusicManager::TOWN_VIEW},     {CGameScreen::SEA_BATTLE, CMusicManager::BATTLE},
+        {CGameScreen::DUEL, CMusicManager::BATTLE},        {CGameScreen::SEA_MAP, CMusicManager::SEA_MAP},
+        {CGameScreen::TOWN_BATTLE, CMusicManager::BATTLE}, {CGameScreen::LAND_BATTLE, CMusicManager::TOWN_VIEW},
+        {CGameScreen::SEA_BATTLE, CMusicManager::BATTLE},  {CGameScreen::SEA_MAP, CMusicManager::SEA_MAP},
+    };
+    for (const auto& step : steps) {
+        screen->SetViewMode(step.mode);
+        EXPECT_EQ(music.GetMode(), step.music) << step.mode;
+    }
 }
 
 TEST_F(InGameScreen, AScreenThatShowedATownBeforeItsInitTakesItsTownViewAlongWhenItGoes)
