@@ -2,6 +2,7 @@
 
 #include "Drawables/CButton.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
@@ -13,6 +14,7 @@
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
+#include "screens/trade/CGoodsAmountsPanel.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
@@ -287,6 +289,9 @@ void CQuestionStore::SetGameMenu(CGameMenu* menu)
 
 void CQuestionStore::CloseShownBox()
 {
+    // The goods panel goes before the box that holds it.
+    if (std::shared_ptr<CGoodsAmountsPanel> panel = std::exchange(m_goodsPanel, nullptr); panel && panel->GetRoot())
+        panel->Destroy();
     CGenericDialog* box = std::exchange(m_shownBox, nullptr);
     std::function<void()> close = std::exchange(m_closeShown, nullptr);
     m_shownToken.reset();
@@ -474,6 +479,33 @@ bool CQuestionStore::ShowPopup(const std::u16string& header, const std::u16strin
         break;
     }
     NResolutionLayout::PlaceDialog(box, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    return true;
+}
+
+bool CQuestionStore::ShowGoodsInBox(const std::vector<std::pair<std::uint8_t, std::int32_t>>& goods)
+{
+    CGenericDialog* box = m_shownBox;
+    if (box == nullptr || box->GetRoot() == nullptr || m_closeShown)
+        return false;
+    auto panel = std::make_shared<CGoodsAmountsPanel>();
+    try {
+        panel->Create(box->GetRoot());
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("Question: no goods panel: ") + e.what() + "\n").c_str());
+        if (panel->GetRoot())
+            panel->Destroy();
+        return false;
+    }
+    for (const auto& [good, amount] : goods)
+        panel->AddGood(good, amount);
+    m_goodsPanel = panel;
+    box->SetContent(panel->GetRoot());
+    box->UpdateLayout();
+    NResolutionLayout::PlaceDialog(box, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    std::string line = "Question: goods panel at " + ScreenRectText(panel->GetRoot()) + " with";
+    for (const auto& entry : panel->Entries())
+        line += " good " + std::to_string(int(entry->good)) + " at " + ScreenRectText(entry->icon);
+    NOrvane::Log().Write(4, (line + "\n").c_str());
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
 
+#include "Missions/CMissionHandler.h"
+#include "Missions/Script/MissionFunctions.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CHaendler.h"
@@ -212,16 +214,27 @@ bool CTestHook::AfterFrame()
     return true;
 }
 
+namespace {
+
+// Whether the main game's sea map has stood for the frames given, with the clock running and no
+// question open (the count of such frames in a row kept in frames).
+bool SeaMapStood(int& frames, int needed)
+{
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    frames = ready ? frames + 1 : 0;
+    return frames >= needed;
+}
+
+}  // namespace
+
 void CDuelTestHook::AfterFrame()
 {
     if (!m_on || m_staged || !Current("MainGame"))
         return;
     // The sea map must have stood a while, with the clock running and no question open.
-    const CGameScreen* screen = GetMainGame().GetGameScreen();
-    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
-                       GetQuestionStore().Head() == nullptr;
-    m_readyFrames = ready ? m_readyFrames + 1 : 0;
-    if (m_readyFrames < READY_FRAMES)
+    if (!SeaMapStood(m_readyFrames, READY_FRAMES))
         return;
     m_staged = true;
     const CBattleHandle battle = g_Battles.Add(CBaseElement::Factories()[CBattle::OCEAN]());
@@ -270,6 +283,13 @@ void CSeaMapTestHook::AfterFrame()
         Say("no site for a new town");
         return;
     }
+    // The new town's marker shows its status: a gold find, a good it lacks and settlers missing.
+    if (CStadt* founded = town.Resolve()) {
+        founded->SetFlags(TOWN_GOLD);
+        founded->SetWarningFlags(WARN_SETTLERS_MISSING);
+        founded->SetWatchedGood(3);
+        TownChangedSignal.emit(founded->GetHandle());
+    }
     const MapPos at = t->GetPosition();
     // The find on open water a little way off the town.
     const CNavData* nav = CNavData::Get();
@@ -287,6 +307,26 @@ void CSeaMapTestHook::AfterFrame()
     screen->GetSeaMap()->CenterOn(at.x, at.y);
     Say("a new town " + std::to_string(town.GetValue()) + " at " + std::to_string(at.x) + " " + std::to_string(at.y) +
         (find != nullptr ? ", a find " + std::to_string(find->GetHandle().GetValue()) : std::string(", no find")));
+}
+
+void CGoodsPopupTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    if (!SeaMapStood(m_readyFrames, READY_FRAMES))
+        return;
+    m_staged = true;
+    const CMission* mission = GetMissionHandler().GetFirst();
+    if (mission == nullptr) {
+        Say("no mission for the goods popup");
+        return;
+    }
+    const int goods[3] = {3, 7, 12};
+    const int amounts[3] = {40, 5, 12};
+    std::uint32_t first = 0, second = 0;
+    PackGoodsPopup(goods, amounts, first, second);
+    GetQuestionStore().Add(23, mission->GetHandle().GetValue(), first, second);
+    Say("mission " + std::to_string(mission->GetHandle().GetValue()) + " asks with goods 3 7 12");
 }
 
 void CDamagedShipTestHook::AfterFrame()

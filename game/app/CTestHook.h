@@ -85,6 +85,22 @@ private:
     int m_readyFrames = 0;
 };
 
+// A switch for the goods popup's window test (--test-goods-popup): once the main game's sea map
+// has stood for a while with no question open and its clock going, the first running mission
+// asks its popup with goods (three rows: cloth 40, good 7 five times, good 12 twelve times), as
+// a script's Global_CreateGoodsPopup asks it, once. The mission's script gives its texts.
+class CGoodsPopupTestHook {
+public:
+    explicit CGoodsPopupTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+};
+
 // A switch for the shipyard's window test (--test-damaged-ship): once the main game runs, the
 // first ship of the player's first convoy is damaged to 60 of every 100 of her hull, as a storm or
 // a battle would leave her, once. The shipyard's repair does the rest.

@@ -214,6 +214,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testLandBattle = true;
         else if (a == "--test-town-attack")
             o.testTownAttack = true;
+        else if (a == "--test-goods-popup")
+            o.testGoodsPopup = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -330,6 +332,7 @@ int RunProgram(const SEntryOptions& options)
         CBattleDialogsTestHook battleDialogsHook(options.testBattleDialogs);
         CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
         CTownAttackTestHook townAttackHook(options.testTownAttack);
+        CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -374,6 +377,7 @@ int RunProgram(const SEntryOptions& options)
             battleDialogsHook.AfterFrame();
             seaBattleHook.AfterFrame();
             townAttackHook.AfterFrame();
+            goodsPopupHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.
