@@ -535,8 +535,17 @@ TEST_F(TownBattleTroops, TheQuestionShowsBothSidesAndOkGivesTheBattleTheMusketee
     NWin32::SetTimeOverride(5000);
     d->MoveToSwordsmen();
     EXPECT_EQ(Shown("SST_TxtSaebel"), Num(40));
+    // Each change tells the land-battle panel both sides' units and men.
+    std::vector<std::vector<std::uint32_t>> sent;
+    d->sideNumbers.connect([&sent](int side, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t e) {
+        sent.push_back({std::uint32_t(side), a, b, c, e});
+    });
     d->MoveToMusketeers();
     EXPECT_EQ(Shown("SST_TxtBallermann"), Num(61));
+    const SLandUnitSizes moved = SizeLandUnits({39, 61}, {d->TownSwordsmen(), d->TownMusketeers()});
+    EXPECT_EQ(sent, (std::vector<std::vector<std::uint32_t>>{
+                        {0, moved.side[0].units[0], moved.side[0].units[1], 39, 61},
+                        {1, moved.side[1].units[0], moved.side[1].units[1], d->TownSwordsmen(), d->TownMusketeers()}}));
     d->OkButton()->sig_clicked.emit();
     EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{61}));
     EXPECT_EQ(menu.BattleTroopsDialog(), nullptr);
