@@ -578,6 +578,24 @@ TEST_F(TownBattleTroops, ArmsForEveryManLeaveNoChoiceAndAGoneConvoyCountsNothing
     EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0}));
 }
 
+TEST_F(TownBattleTroops, ClosingTheOtherWindowsLeavesTheDialogItsQuestionCloses)
+{
+    Storm(100, 80, 40, 50);
+    CTownBattleTroopsDialog* d = menu.BattleTroopsDialog();
+    ASSERT_NE(d, nullptr);
+    // Asked again while open: the same dialog.
+    EXPECT_EQ(menu.OpenBattleTroopsDialog(town.GetValue(), battle->convoys[0].GetValue()), d);
+    // Escape's closing of every window would leave the question without an answer.
+    menu.CloseAllWindows(false);
+    ASSERT_EQ(menu.BattleTroopsDialog(), d);
+    EXPECT_EQ(menu.ModalWindowCount(), 1);
+    d->OkButton()->sig_clicked.emit();
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{40}));
+    EXPECT_EQ(menu.BattleTroopsDialog(), nullptr);
+    EXPECT_EQ(menu.ModalWindowCount(), 0);
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
 TEST_F(TownBattleTroops, UnitTextsSaySingularForExactlyOneUnit)
 {
     // 10 sailors armed for all: 5 and 5, three men a unit; no soldiers in the town.
