@@ -48,14 +48,18 @@ done
 attacks=$(lines "FencingView: fencer 0 plays ATTACK_")
 key 5
 wait_for_lines "FencingView: fencer 0 plays ATTACK_5" 0.4 $((attacks + 1))
-shot 03_attack --differs "$work/02_fight.xwd"
+attacked=$(shot 03_attack --differs "$work/02_fight.xwd")
+echo "$attacked"
 # The blue bar follows the attack's cost at 70 a second (and stamina comes back at 25 a second):
-# it is looked at a few times while it moves.
+# it is looked at when the attack shows, then a few times while it moves (on a slow machine it
+# may be full again soon).
+read -r ah0 ac0 ah1 ac1 <<<"$(echo "$attacked" | sed -n 's/^bars: //p')"
 for _ in $(seq 8); do
+  [ "$ac0" -lt "$c0" ] && break
   sleep 0.5
   read -r ah0 ac0 ah1 ac1 <<<"$(bars 04_after_attack)"
-  [ "$ac0" -lt "$c0" ] && break
 done
+[ -f "$work/04_after_attack.xwd" ] || grab 04_after_attack
 echo "duel test: after the attack the bars are $ah0 $ac0 $ah1 $ac1"
 [ "$ac0" -lt "$c0" ] || { echo "duel test: the player's condition bar did not shrink ($c0 -> $ac0)"; exit 1; }
 
