@@ -437,6 +437,8 @@ void CQuestionPopups::Display(const SPopup& popup)
             // The attack from the sea side is offered only in the dialog.
             if (!shown && popup.type == 2)
                 std::erase_if(buttons, [](const std::pair<std::u16string, int>& b) { return b.second == 2; });
+        } else if (popup.kind == SPopup::TROOPS) {
+            dialog = shown = m_store->ShowTroops(popup);
         } else if (popup.kind == SPopup::BATTLE_END) {
             dialog = shown = m_store->ShowBattleEnd(popup);
         } else if (popup.kind == SPopup::ARTEFACT) {
@@ -569,9 +571,11 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Music(p, 8, 11);
         break;
     case 9:
-        NeedBattle(q);
+        // The battle's town and the attacking convoy the question names.
         p.kind = SPopup::TROOPS;
-        p.buttons = {B{"troops", 0}};
+        p.parties[0] = NeedBattle(q).GetTown().GetValue();
+        p.parties[1] = q.p1;
+        p.buttons = {B{"IDTM_OK", 0}};
         Music(p, 8, 12);
         break;
     case 10: {

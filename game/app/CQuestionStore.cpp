@@ -15,6 +15,7 @@
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
 #include "screens/trade/CGoodsAmountsPanel.h"
+#include "screens/logbook/CTownBattleTroopsDialog.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
@@ -206,7 +207,9 @@ void CQuestionStore::Answer(int button)
     NOrvane::Log().Write(
         4, ("Question: popup " + std::to_string(head.type) + " answered with button " + std::to_string(button) + "\n")
                .c_str());
-    const int choice = BattleChoice(head.type, button);
+    int choice = BattleChoice(head.type, button);
+    if (button == 0 && m_firstChoice)
+        choice = m_firstChoice();
     if (choice >= 0) {
         CBattle* battle = g_Battles.GetBattle(CBattleHandle(head.handle));
         if (battle != nullptr)
@@ -296,6 +299,7 @@ void CQuestionStore::CloseShownBox()
     std::function<void()> close = std::exchange(m_closeShown, nullptr);
     m_shownToken.reset();
     m_firstButtonPlace.clear();
+    m_firstChoice = nullptr;
     if (close) {
         if (m_gameMenu)
             close();
@@ -347,6 +351,30 @@ bool CQuestionStore::ShowEncounter(const SPopup& popup, const std::vector<std::p
     m_shownBox = dialog;
     CGameMenu* menu = m_gameMenu;
     m_closeShown = [menu] { menu->CloseBattleEncounterDialog(); };
+    return true;
+}
+
+bool CQuestionStore::ShowTroops(const SPopup& popup)
+{
+    if (!m_gameMenu)
+        return false;
+    CloseShownBox();
+    CTownBattleTroopsDialog* dialog = m_gameMenu->OpenBattleTroopsDialog(popup.parties[0], popup.parties[1]);
+    if (dialog == nullptr || dialog->OkButton() == nullptr)
+        return false;
+    dialog->OkButton()->ToFront();
+    dialog->OkButton()->sig_clicked.connect(FirstAnswerSlot());
+    m_shownBox = dialog;
+    CGameMenu* menu = m_gameMenu;
+    // The musketeers chosen, read while the dialog is open; 0 when it is gone.
+    m_firstChoice = [menu] {
+        std::uint32_t musketeers = 0, swordsmen = 0;
+        if (const CTownBattleTroopsDialog* d = menu->BattleTroopsDialog())
+            d->GetTroops(musketeers, swordsmen);
+        return musketeers > 0x7fffffffu ? 0x7fffffff : static_cast<int>(musketeers);
+    };
+    m_closeShown = [menu] { menu->CloseBattleTroopsDialog(); };
+    m_firstButtonPlace = ScreenRectText(dialog->OkButton());
     return true;
 }
 

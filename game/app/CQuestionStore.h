@@ -66,6 +66,9 @@ public:
     // The encounter dialog of the popup's kind and parties with its answer buttons (the long
     // template), each giving its answer.
     bool ShowEncounter(const SPopup& popup, const std::vector<std::pair<std::u16string, int>>& buttons);
+    // The town battle's troops dialog of the popup's town and convoy; its OK button is the first
+    // answer, which gives the battle the musketeers chosen.
+    bool ShowTroops(const SPopup& popup);
     // The battle-end dialog filled with the popup's figures and goods (and its caption); its
     // destruction is the first answer.
     bool ShowBattleEnd(const SPopup& popup);
@@ -143,6 +146,8 @@ private:
     // Alive while the shown window may still answer: cut before it is closed by the queue.
     std::shared_ptr<bool> m_shownToken;
     std::string m_firstButtonPlace;
+    // The battle choice of the shown window's first answer (the troops chosen), when it has one.
+    std::function<int()> m_firstChoice;
     // A slot that gives the head its first answer once, while the shown window may answer.
     std::function<void()> FirstAnswerSlot();
 };
