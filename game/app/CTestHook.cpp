@@ -127,8 +127,13 @@ bool CTestHook::LandBattleFrame()
     const CGameScreen* screen = GetMainGame().GetGameScreen();
     if (battle != nullptr && ++m_frames % 25 == 0 && screen != nullptr && screen->GetLandBattleView() != nullptr &&
         screen->GetLandBattleView()->AttackersOnScreen(left, top, right, bottom))
+    {
         Say("attackers on screen at " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
             " " + std::to_string(bottom) + ", " + std::to_string(battle->GetStepsFought()) + " steps fought");
+        int x = 0, y = 0;
+        if (screen->GetLandBattleView()->DefenderOnScreen((left + right) / 2, (top + bottom) / 2, x, y))
+            Say("defender on screen at " + std::to_string(x) + " " + std::to_string(y));
+    }
     if (battle == nullptr && !m_demo.battle.IsEmpty()) {
         Say("the land battle is over on " + Date());
         m_demo.battle = CBattleHandle();
