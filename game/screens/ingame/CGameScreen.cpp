@@ -5,7 +5,6 @@
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CLandBattleView.h"
-#include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/GameMenuEvents.h"
 
@@ -310,8 +309,6 @@ void CGameScreen::SetViewMode(int mode)
         if (m_menu) {
             m_menu->CloseAllWindows(false);
             m_menu->ClearShipInfo();
-            if (CInterfaceBar* bar = m_menu->GetInterfaceBar(); bar != nullptr && old == LAND_BATTLE)
-                bar->CloseLandBattleHud();
         }
         ShowTownMode(false);
         if (mode != TOWN && mode != TOWN_BATTLE && mode != LAND_BATTLE && mode != DUEL)
@@ -390,10 +387,6 @@ void CGameScreen::SetViewMode(int mode)
         m_menu->ShowMapPanelForView(mode);
         m_menu->SetControlInterfaceForView(old, mode,
                                            m_selection ? m_selection->GetFirstConvoyHandle() : CConvoyHandle(), m_town);
-        // The land battle at the town shows its display in the control interface's place.
-        if (CInterfaceBar* bar = m_menu->GetInterfaceBar(); bar != nullptr && mode == LAND_BATTLE && m_landBattleView &&
-                                                            g_Battles.GetLandBattle(m_landBattleView->Battle()) != nullptr)
-            bar->OpenLandBattleHud(m_landBattleView->Battle());
     }
 }
 

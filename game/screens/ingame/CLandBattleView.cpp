@@ -86,9 +86,8 @@ void CLandBattleView::Connect(CLightningView& view)
     m_connections.clear();
     m_connections.push_back(view.m_sigClick.connect(sigc::mem_fun(*this, &CLandBattleView::OnClick)));
     m_connections.push_back(view.m_sigRect.connect(sigc::mem_fun(*this, &CLandBattleView::OnRect)));
-    view.SetOrderCallback([this](CSoldierCreature* soldier, int column, int row, int action) {
-        OnOrder(soldier, column, row, action);
-    });
+    view.SetOrderCallback(
+        [this](CSoldierCreature* soldier, int column, int row, int action) { OnOrder(soldier, column, row, action); });
     view.SetGateCallback([this](CCodedTownObject& gate, int column, int row) { OnGate(gate, column, row); });
 }
 
@@ -226,9 +225,7 @@ void CLandBattleView::CombatSounds(CLandBattle& battle)
             link->deathVoiced = true;
             row = fall;
         } else if (unit->action == CLandUnit::CONTACT) {
-            row = unit->targetGate != nullptr                ? gate
-                  : unit->kind == CLandUnit::MUSKETEERS ? muskets
-                                                        : swords;
+            row = unit->targetGate != nullptr ? gate : unit->kind == CLandUnit::MUSKETEERS ? muskets : swords;
         }
         if (row < 0)
             continue;
@@ -369,6 +366,29 @@ bool CLandBattleView::DefenderOnScreen(int nearX, int nearY, int& x, int& y) con
     return best >= 0;
 }
 
+bool CLandBattleView::GateOnScreen(int nearX, int nearY, int& x, int& y) const
+{
+    const CLightningView* view = CLightningView::Get();
+    const auto* battle = static_cast<const CLandBattle*>(g_Battles.GetLandBattle(m_battle));
+    const CLandBattlefield* field = battle != nullptr ? battle->GetField() : nullptr;
+    if (view == nullptr || field == nullptr)
+        return false;
+    std::int64_t best = -1;
+    for (std::size_t i = 0; i < std::min<std::size_t>(field->gates.size(), 2); ++i) {
+        float mx = 0, my = 0;
+        FieldToMap(NLand::Centre(field->standPoints[i]), mx, my);
+        const int sx = static_cast<int>((mx - view->m_visLeft) * view->m_inverseZoom);
+        const int sy = static_cast<int>((my - view->m_visTop) * view->m_inverseZoom);
+        const std::int64_t d = std::int64_t(sx - nearX) * (sx - nearX) + std::int64_t(sy - nearY) * (sy - nearY);
+        if (best < 0 || d < best) {
+            best = d;
+            x = sx;
+            y = sy;
+        }
+    }
+    return best >= 0;
+}
+
 void CLandBattleView::OnClick(NVelLib::CPoint /*point*/, std::uint8_t flags)
 {
     if ((flags & 1) != 0)
@@ -454,8 +474,7 @@ void CLandBattleView::OnOrder(CSoldierCreature* soldier, int column, int row, in
     view->SetBattleCentre(static_cast<int>(x), static_cast<int>(y) - 11);
     GetSfxManager().Play(newTarget);
     NOrvane::Log().Write(4, ("LandBattleView: " + std::to_string(ordered) + " units ordered to " +
-                             std::to_string(target.x) + " " + std::to_string(target.y) + (run ? " running" : "") +
-                             "\n")
+                             std::to_string(target.x) + " " + std::to_string(target.y) + (run ? " running" : "") + "\n")
                                 .c_str());
 }
 

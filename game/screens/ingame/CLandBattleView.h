@@ -62,6 +62,9 @@ public:
     // Where on the display (pixels) the town's living soldier nearest the point stands; false
     // when none stands in the view.
     bool DefenderOnScreen(int nearX, int nearY, int& x, int& y) const;
+    // Where on the display (pixels) the stand point of the gate nearest the point lies; false
+    // without a field.
+    bool GateOnScreen(int nearX, int nearY, int& x, int& y) const;
 
     struct SLink {
         CBattleHandle battle;

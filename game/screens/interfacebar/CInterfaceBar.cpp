@@ -8,11 +8,11 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CHaendler.h"
-#include "Synchronisation/CGameFlow.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CControlInterface.h"
@@ -119,9 +119,15 @@ void CInterfaceBar::OpenLandBattleHud(CBattleHandle battle)
     const NVelLib::CPoint buttons(4, 15);
     hud->SetLayout(NVelLib::CPoint(0, 0), &buttons, -4, m_buttonPanel->OptionalControl(kTemplates[0]),
                    m_buttonPanel->OptionalControl(kTemplates[1]), m_buttonPanel->OptionalControl(kTemplates[2]));
-    hud->Create(nullptr);
-    if (NVelLib::CDrawable* root = hud->GetRoot())
-        root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_ControlInterface"));
+    // Under the bar's root, where the control interface stands, so that the bar draws it.
+    hud->Create(GetRoot());
+    if (NVelLib::CDrawable* root = hud->GetRoot()) {
+        const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_ControlInterface");
+        NVelLib::CPoint own;
+        if (GetRoot() != nullptr)
+            GetRoot()->AbsPos(own);
+        root->SetPos(at.x - own.x, at.y - own.y);
+    }
     CLandBattleHud* made = hud.get();
     m_landBattleHud = std::move(hud);
     made->SetBattle(battle);
@@ -165,10 +171,10 @@ void CInterfaceBar::UpdateLandBattleTimer()
     if (land == nullptr || glass == nullptr)
         return;
     if (glass->Value() / 20 != land->GetStepsFought() / 20)
-        NOrvane::Log().Write(4, ("InterfaceBar: the land battle's hourglass at " +
-                                 std::to_string(land->GetStepsFought()) + " of " + std::to_string(glass->Maximum()) +
-                                 "\n")
-                                    .c_str());
+        NOrvane::Log().Write(4,
+                             ("InterfaceBar: the land battle's hourglass at " + std::to_string(land->GetStepsFought()) +
+                              " of " + std::to_string(glass->Maximum()) + "\n")
+                                 .c_str());
     glass->SetValue(land->GetStepsFought());
     if (g_GameFlow.IsRunning() != glass->IsRunning()) {
         if (g_GameFlow.IsRunning())

@@ -27,10 +27,9 @@
 
 namespace {
 
-const char* const kSideTexts[8] = {"ILH_Attacker_Knifes",        "ILH_Defender_Knifes",
-                                   "ILH_Attacker_Guns",          "ILH_Defender_Guns",
-                                   "ILH_Attacker_Knifes_Health", "ILH_Defender_Knifes_Health",
-                                   "ILH_Attacker_Guns_Health",   "ILH_Defender_Guns_Health"};
+const char* const kSideTexts[8] = {
+    "ILH_Attacker_Knifes",        "ILH_Defender_Knifes",        "ILH_Attacker_Guns",        "ILH_Defender_Guns",
+    "ILH_Attacker_Knifes_Health", "ILH_Defender_Knifes_Health", "ILH_Attacker_Guns_Health", "ILH_Defender_Guns_Health"};
 
 void SetText(NVelLib::CTextBox* box, const std::u16string& text)
 {
@@ -172,7 +171,7 @@ void CLandBattleHud::AddButtons()
 
 CSoldierCreature* CLandBattleHud::UnitOf(int entry) const
 {
-    const CLandBattleView* view = BattleView();
+    const CLandBattleView* view = battleView != nullptr ? battleView : BattleView();
     if (entry < 0 || entry >= ENTRIES || view == nullptr || Battle() == nullptr || view->Battle() != m_battle)
         return nullptr;
     return view->SoldierOf(0, entry);
@@ -226,7 +225,8 @@ void CLandBattleHud::Update()
         e.figure->creature = unit;
         e.figure->offset = NVelLib::CPoint(15, 15);
         SetText(e.health, unit->GetHealth() < 0 ? LoadText("IDTM_LEER") : FormatNumber(unit->GetHealth(), true));
-        const std::u16string tip = LoadText(KindOf(i) == KIND_MUSKET ? "IDT_POP_MUSKETENSCHUETZEN" : "IDT_POP_SAEBELTRAEGER");
+        const std::u16string tip =
+            LoadText(KindOf(i) == KIND_MUSKET ? "IDT_POP_MUSKETENSCHUETZEN" : "IDT_POP_SAEBELTRAEGER");
         (e.selected ? static_cast<NVelLib::CDrawable*>(e.mark) : static_cast<NVelLib::CDrawable*>(e.figure))
             ->SetTTip(NVelLib::DEFAULT_TTIP_GROUP, tip);
     }

@@ -20,6 +20,7 @@
 
 class CInterfaceCreature;
 class CLandBattle;
+class CLandBattleView;
 class CSoldierCreature;
 namespace NVelLib {
 class CStatic;
@@ -74,6 +75,8 @@ public:
 
     // Whether Ctrl is held (the game window's key state; tests may set their own).
     std::function<bool()> ctrlHeld;
+    // The view of the battle's soldiers: the game screen's unless one is given.
+    CLandBattleView* battleView = nullptr;
 
     sigc::signal<void(CSoldierCreature*)> UnitSelected;
     sigc::signal<void(CSoldierCreature*)> UnitDeselected;
