@@ -87,7 +87,8 @@ bool SDemoLandBattle::Start()
     town = CStadtHandle();
     for (CStadt* t = g_Towns.GetFirst(); t != nullptr && town.IsEmpty(); t = g_Towns.GetNext(t->GetHandle()))
         if (t->GetHouseMap().gates[0].x != 255 && t->GetHouseMap().gates[1].x != 255 &&
-            (!landingInside || (t->GetHouseMap().battlefield.x >= 8 && t->GetHouseMap().battlefield.y >= 16)))
+            (!landingInside || (t->GetHouseMap().battlefield.x >= 8 && t->GetHouseMap().battlefield.y >= 16 &&
+                                std::max(t->GetHouseMap().gates[0].x, t->GetHouseMap().gates[1].x) >= 12)))
             town = t->GetHandle();
     if (k == nullptr || town.IsEmpty())
         return false;
@@ -132,8 +133,12 @@ bool CTestHook::LandBattleFrame()
         int x = 0, y = 0;
         if (screen->GetLandBattleView()->DefenderOnScreen((left + right) / 2, (top + bottom) / 2, x, y))
             Say("defender on screen at " + std::to_string(x) + " " + std::to_string(y));
-        if (screen->GetLandBattleView()->GateOnScreen((left + right) / 2, (top + bottom) / 2, x, y))
-            Say("gate on screen at " + std::to_string(x) + " " + std::to_string(y));
+        // Both gates' places: the one nearer the right of the town lies clear of the map panel.
+        int x1 = 0, y1 = 0;
+        if (screen->GetLandBattleView()->GateOnScreen(-100000, 0, x, y) &&
+            screen->GetLandBattleView()->GateOnScreen(100000, 0, x1, y1))
+            Say("gates on screen at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x1) + " " +
+                std::to_string(y1));
         std::uint32_t men[2] = {0, 0};
         std::uint32_t gates = 0;
         for (int side = 0; side < 2; ++side)

@@ -77,7 +77,8 @@ PY
 # To the fight: a right click on the town's soldier nearest them, or on the gate's place.
 men() { grep "Test hook: men " "$log" | tail -n1 | sed 's/.*men \([0-9]*\) against \([0-9]*\), gates \([0-9]*\).*/\1 \2 \3/'; }
 read -r a0 d0 g0 <<<"$(men)"
-gate() { grep "Test hook: gate on screen at " "$log" | tail -n1 | sed 's/.* at //'; }
+# The gate farther right (the other may lie under the map panel at the map's left edge).
+gate() { grep "Test hook: gates on screen at " "$log" | tail -n1 | sed 's/.* at [-0-9]* [-0-9]* //'; }
 foe=$(grep "Test hook: defender on screen at " "$log" | tail -n1 | sed 's/.* at //' || true)
 if [ -n "$foe" ]; then
   read -r fx fy <<<"$foe"
