@@ -89,14 +89,14 @@ else
   for _ in $(seq 1 60); do
     read -r fx fy <<<"$(gate)"
     keys=""
-    [ "$fx" -lt 400 ] && keys="$keys Left"
-    [ "$fx" -gt 850 ] && keys="$keys Right"
+    [ "$fx" -lt 380 ] && keys="$keys Left"
+    [ "$fx" -gt 880 ] && keys="$keys Right"
     [ "$fy" -lt 150 ] && keys="$keys Up"
     [ "$fy" -gt 520 ] && keys="$keys Down"
     [ -n "$keys" ] || break
     # shellcheck disable=SC2086
-    DISPLAY=$display xdotool keydown $keys sleep 0.3 keyup $keys
-    sleep 1.5
+    DISPLAY=$display xdotool keydown $keys sleep 0.05 keyup $keys
+    sleep 1.2
   done
 fi
 echo "land battle test: $a0 men against $d0, gates $g0; the player's soldiers go to $fx $fy"
