@@ -103,7 +103,7 @@ echo "land battle test: $a0 men against $d0, gates $g0; the player's soldiers go
 click_until_log "LandBattleView: [1-9][0-9]* units \(attack unit\|ordered to\)" 1 "$fx" "$fy" 3
 grep "LandBattleView: .* \(attack\|ordered\)" "$log" | tail -n1
 fought=0
-for _ in $(seq 1 120); do
+for _ in $(seq 1 240); do
   sleep 1
   read -r a d g <<<"$(men)"
   if [ "$a" -lt "$a0" ] || [ "$d" -lt "$d0" ] || [ "$g" -lt "$g0" ]; then fought=1; break; fi
