@@ -92,7 +92,8 @@ bool SDemoLandBattle::Start()
     town = CStadtHandle();
     for (CStadt* t = g_Towns.GetFirst(); t != nullptr && town.IsEmpty(); t = g_Towns.GetNext(t->GetHandle()))
         if (t->GetHouseMap().gates[0].x != 255 && t->GetHouseMap().gates[1].x != 255 &&
-            (!landingInside || (t->GetHouseMap().battlefield.x >= 8 && t->GetHouseMap().battlefield.y >= 16)))
+            (!landingInside || (t->GetHouseMap().battlefield.x >= 8 && t->GetHouseMap().battlefield.y >= 16 &&
+                                std::max(t->GetHouseMap().gates[0].x, t->GetHouseMap().gates[1].x) >= 12)))
             town = t->GetHandle();
     if (k == nullptr || town.IsEmpty())
         return false;
@@ -131,9 +132,29 @@ bool CTestHook::LandBattleFrame()
     int left = 0, top = 0, right = 0, bottom = 0;
     const CGameScreen* screen = GetMainGame().GetGameScreen();
     if (battle != nullptr && ++m_frames % 25 == 0 && screen != nullptr && screen->GetLandBattleView() != nullptr &&
-        screen->GetLandBattleView()->AttackersOnScreen(left, top, right, bottom))
+        screen->GetLandBattleView()->AttackersOnScreen(left, top, right, bottom)) {
         Say("attackers on screen at " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
             " " + std::to_string(bottom) + ", " + std::to_string(battle->GetStepsFought()) + " steps fought");
+        int x = 0, y = 0;
+        if (screen->GetLandBattleView()->DefenderOnScreen((left + right) / 2, (top + bottom) / 2, x, y))
+            Say("defender on screen at " + std::to_string(x) + " " + std::to_string(y));
+        // Both gates' places: the one nearer the right of the town lies clear of the map panel.
+        int x1 = 0, y1 = 0;
+        if (screen->GetLandBattleView()->GateOnScreen(-100000, 0, x, y) &&
+            screen->GetLandBattleView()->GateOnScreen(100000, 0, x1, y1))
+            Say("gates on screen at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x1) + " " +
+                std::to_string(y1));
+        std::uint32_t men[2] = {0, 0};
+        std::uint32_t gates = 0;
+        for (int side = 0; side < 2; ++side)
+            if (const CLandArmy* army = battle->GetArmy(side))
+                men[side] = army->TotalMen();
+        if (const CLandBattlefield* field = battle->GetField())
+            for (const CLandGate& g : field->gates)
+                gates += g.strength;
+        Say("men " + std::to_string(men[0]) + " against " + std::to_string(men[1]) + ", gates " +
+            std::to_string(gates));
+    }
     if (battle == nullptr && !m_demo.battle.IsEmpty()) {
         Say("the land battle is over on " + Date());
         m_demo.battle = CBattleHandle();
