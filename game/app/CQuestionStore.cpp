@@ -14,8 +14,8 @@
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
-#include "screens/trade/CGoodsAmountsPanel.h"
 #include "screens/logbook/CTownBattleTroopsDialog.h"
+#include "screens/trade/CGoodsAmountsPanel.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"

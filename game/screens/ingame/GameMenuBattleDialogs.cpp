@@ -2,6 +2,9 @@
 // dialog, the battle end dialog and the pirate hideout's information window.
 #include "screens/ingame/CGameMenu.h"
 
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CLandBattleHud.h"
+
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
@@ -154,6 +157,12 @@ CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, s
             return nullptr;
         dialog->GetRoot()->ToFront();
         dialog->Show(true);
+        // The land battle's display, when it is up, shows the split as the player sets it.
+        dialog->sideNumbers.connect([this](int side, std::uint32_t sabres, std::uint32_t muskets,
+                                           std::uint32_t sabreMen, std::uint32_t musketMen) {
+            if (CLandBattleHud* hud = m_interfaceBar ? m_interfaceBar->GetLandBattleHud() : nullptr)
+                hud->SetSideValues(side, sabres, muskets, sabreMen, musketMen);
+        });
         dialog->Fill(CConvoyHandle(CObjectHandle(convoy)), CStadtHandle(CObjectHandle(town)));
     } catch (const std::exception& e) {
         LogFault("troops dialog", e);
