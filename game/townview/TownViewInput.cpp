@@ -51,6 +51,9 @@ void CLightningView::Scroll(float dx, float dy)
     g_ViewCamera.SetZoom(z);
     g_ViewCamera.UpdateView();
     VisibleRect();
+    // The battle at the place hears its sounds from where the view looks.
+    if (CSeaBattle* scene = m_harbourBattle ? m_base.BattleScene() : nullptr)
+        scene->Bullets().Sound().SetListener(m_centreX, g_ViewCamera.ViewToWorldY(m_centreY), z);
 }
 
 void CLightningView::ScrollTo(float x, float y)

@@ -1336,7 +1336,7 @@ TEST_F(TownView, ThePirateIslandOfAnIslandBattleAndTheTownsHarbourBattle)
     ResetPirateIslands();
 }
 
-TEST_F(TownView, InTheHarbourBattleTheRightButtonHeldSteersThePlayersShipTowardsTheMouse)
+TEST_F(TownView, InTheHarbourBattleTheRightButtonHeldSteersThePlayersShipTowardsTheMouseAndTheBattleHearsTheView)
 {
     CLightningView view;
     Load(view);
@@ -1359,6 +1359,10 @@ TEST_F(TownView, InTheHarbourBattleTheRightButtonHeldSteersThePlayersShipTowards
     view.m_zoom = 2;
     view.m_inverseZoom = 0.5f;
     view.ScrollTo(ship.motion.x, ship.motion.y);
+    // The battle hears its sounds from where the view looks.
+    EXPECT_FLOAT_EQ(sea.Bullets().Sound().CentreX(), view.m_centreX);
+    EXPECT_FLOAT_EQ(sea.Bullets().Sound().CentreY(), g_ViewCamera.ViewToWorldY(view.m_centreY));
+    EXPECT_FLOAT_EQ(sea.Bullets().Sound().Zoom(), 2.0f);
     // The visible area as a drawn frame leaves it.
     view.m_visLeft = view.m_centreX - 800.0f;
     view.m_visTop = view.m_centreY - 600.0f;
