@@ -155,6 +155,16 @@ void CParticleEffects::Emit(int slot, float x, float y, float z, float scale)
     m_effects->Burst(effect, x, y, z, count);
 }
 
+void CParticleEffects::SpawnStrike(const SVec3& at, bool hull)
+{
+    if (hull) {
+        Spawn(at, EXPLOSION, 1.0f);
+        Spawn(at, SMOKE, 2.0f);
+    } else {
+        Spawn(at, SAIL_SHRED, 1.0f);
+    }
+}
+
 void CParticleEffects::Spawn(const SVec3& at, int type, float scale)
 {
     CParticleEffects* m = g_current;

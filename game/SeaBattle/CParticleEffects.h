@@ -41,6 +41,8 @@ public:
     // One effect of the type at the position; nothing without a manager, for a type above 8 or
     // when its emitter was not made.
     static void Spawn(const SVec3& at, int type, float scale);
+    // A ball's strike: in the hull an explosion in smoke, in the rigging shreds of sail.
+    static void SpawnStrike(const SVec3& at, bool hull);
     static void Tick();
     static void Draw();
     static void ShowRange(float cx, float cz, float radius);

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -731,9 +732,25 @@ void CTownAttackTestHook::AfterFrame()
     };
     for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle())) {
         const std::uint32_t key = (b->GetHandle().GetValue() & 0xffffffu) | (std::uint32_t(b->GetType()) << 24);
-        if (!has(m_battles, m_battleCount, key))
-            Say("battle of type " + std::to_string(b->GetType()) + " began, convoys of types " +
-                convoyType(b->GetConvoy(0)) + " and " + convoyType(b->GetConvoy(1)));
+        if (has(m_battles, m_battleCount, key))
+            continue;
+        Say("battle of type " + std::to_string(b->GetType()) + " began, convoys of types " +
+            convoyType(b->GetConvoy(0)) + " and " + convoyType(b->GetConvoy(1)));
+        // The attack meets the town's towers: its guard and the warships lying there go.
+        if (CStadt* town = b->GetType() == CBattle::COAST ? b->GetTown().Resolve() : nullptr) {
+            std::vector<CConvoyHandle> guards;
+            if (const CKonvoi* g = town->GetPlaceLists().Guard.Resolve(); g != nullptr && g->Type != CONVOY_PLAYER)
+                guards.push_back(g->GetHandle());
+            for (const CObjectHandle h : town->GetPlaceLists().Convoys)
+                if (const CKonvoi* c = CConvoyHandle(h).Resolve();
+                    c != nullptr && (c->Type == CONVOY_MILITARY || c->Type == CONVOY_BUCCANEER) &&
+                    std::find(guards.begin(), guards.end(), c->GetHandle()) == guards.end())
+                    guards.push_back(c->GetHandle());
+            for (const CConvoyHandle g : guards)
+                DestroyKonvoi(g);
+            Say(std::to_string(guards.size()) + " guards of town " + std::to_string(town->GetHandle().GetValue()) +
+                " stand aside");
+        }
     }
     for (int i = 0; i < m_battleCount; ++i)
         if (!has(now, count, m_battles[i]))

@@ -171,7 +171,8 @@ private:
 // stood for a while with its clock going, the player's first convoy gets the order to attack towns
 // (what the control interface's attack button gives) and guns and crew to fight with, once. The
 // player then sends it to a town on the sea map; the program's ordinary code does the rest. Every
-// frame it says which battles began and ended.
+// frame it says which battles began and ended; when an attack on a town begins, the town's guard
+// and the warships lying there go, so that the attack meets the town's towers.
 class CTownAttackTestHook {
 public:
     explicit CTownAttackTestHook(bool on) : m_on(on) {}

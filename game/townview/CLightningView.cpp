@@ -5,6 +5,7 @@
 #include "Frontend2D/TextFormat.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
+#include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
@@ -51,6 +52,7 @@ void CLightningBase::Clear()
     m_island = nullptr;
     m_houseMap = nullptr;
     m_battleScene = nullptr;
+    m_battle = CBattleHandle();
     m_buildMap.clear();
     m_lastBuildType = -1;
     m_townIndex = m_townStyle = m_seatLevel = m_nation = 255;
@@ -68,10 +70,13 @@ void CLightningBase::SetActCity(CStadtHandle handle)
         m_townRecord = town;
         m_island = nullptr;
         m_battleScene = nullptr;
+        m_battle = CBattleHandle();
         // A harbour battle fought at the town shows its sea battle in the view.
         if (CBattle* battle = g_Battles.GetBattle(g_Battles.FindHarbourBattleForTown(handle));
-            battle != nullptr && battle->GetType() == CBattle::HARBOUR)
+            battle != nullptr && battle->GetType() == CBattle::HARBOUR && battle->GetSeaBattle() != nullptr) {
             m_battleScene = battle->GetSeaBattle();
+            m_battle = battle->GetHandle();
+        }
         m_houseMap = &town->GetHouseMap();
         m_townIndex = town->GetLayoutIndex();
         m_townStyle = 0;
@@ -91,6 +96,7 @@ void CLightningBase::SetActCity(CStadtHandle handle)
         m_townRecord = nullptr;
         m_island = island;
         m_battleScene = scene;
+        m_battle = battle->GetHandle();
         m_houseMap = island->AccessBauplatz();
         m_townIndex = island->GetLayoutIndex();
         m_townStyle = static_cast<std::uint8_t>(island->GetStyleNation() & 7);
@@ -100,6 +106,12 @@ void CLightningBase::SetActCity(CStadtHandle handle)
         return;
     }
     throw NOrvane::CException(0, "CLightningBase: SetActCity cannot find HouseMap");
+}
+
+CSeaBattle* CLightningBase::BattleScene() const
+{
+    CSeaBattle* scene = m_battle.IsEmpty() ? nullptr : g_Battles.GetSeaBattle(m_battle);
+    return scene == m_battleScene ? scene : nullptr;
 }
 
 void CLightningBase::ComputeBuildMap(int typeCode)
@@ -348,6 +360,9 @@ void CLightningView::SetTown(CStadtHandle town)
         TileToScreen(column, row, x, y);
         m_pixelOffsetX = 17 - x;
         m_pixelOffsetY = 11 - y;
+        // The battle's towers stand where the shifted town shows them.
+        if (CSeaBattle* scene = m_base.BattleScene())
+            scene->ShiftTowers(static_cast<float>(m_pixelOffsetX), static_cast<float>(m_pixelOffsetY));
     }
     m_zoom = m_inverseZoom = 1;
     SetDisplay(m_displayWidth, m_displayHeight);

@@ -26,6 +26,7 @@
 class CHouse;
 class CHouseMap;
 class CPiratesIsland;
+class CSeaBattle;
 class CSoldierCreature;
 class CCodedTownObject;
 class CStadt;
@@ -55,6 +56,10 @@ public:
     CHouseMap* m_houseMap = nullptr;
     // The scene of the sea battle fought at the place (the battle's own sea battle), else null.
     void* m_battleScene = nullptr;
+    // The battle fought at the place (empty without one); BattleScene looks its sea battle up
+    // anew, null once the battle is gone.
+    CBattleHandle m_battle;
+    CSeaBattle* BattleScene() const;
     std::vector<std::uint8_t> m_buildMap;
     int m_lastBuildType = -1;
     std::uint8_t m_townIndex = 255;

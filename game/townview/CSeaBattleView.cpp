@@ -393,9 +393,6 @@ void CSeaBattleView::OnStrike(const SVec3& at, std::uint8_t slot, bool hull)
             NOrvane::Log().Write(4, ("SeaBattleView: a ship is hit in the hull (slot " + std::to_string(slot) + ", " +
                                      std::to_string(m_hullStrikes) + " hits)\n")
                                         .c_str());
-        CParticleEffects::Spawn(at, CParticleEffects::EXPLOSION, 1.0f);
-        CParticleEffects::Spawn(at, CParticleEffects::SMOKE, 2.0f);
-    } else {
-        CParticleEffects::Spawn(at, CParticleEffects::SAIL_SHRED, 1.0f);
     }
+    CParticleEffects::SpawnStrike(at, hull);
 }

@@ -251,9 +251,11 @@ void CShipRenderer::Update(const CSeaBattle& battle)
     for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
         const CShipLocal* ship = battle.GetLocal(slot);
         const CShipMotion* m = ship != nullptr ? &ship->motion : nullptr;
-        // Gone ships (states 0, 1 and 3) and ships beyond the reach of numbers are not drawn.
+        // Gone ships (states 0, 1 and 3), a town's towers (the town view draws them) and ships
+        // beyond the reach of numbers are not drawn.
         const bool shown = ship != nullptr && ship->state != 0 && ship->state != 1 && ship->state != 3 &&
-                           Finite(m->x) && Finite(m->y) && Finite(m->depth) && Finite(m->heading) && Finite(m->lean);
+                           ship->towerColumn == 255 && Finite(m->x) && Finite(m->y) && Finite(m->depth) &&
+                           Finite(m->heading) && Finite(m->lean);
         if (!shown) {
             if (m_ships[slot].node != nullptr)
                 SetVisibleBelow(m_ships[slot].node, false);

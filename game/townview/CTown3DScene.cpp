@@ -1,5 +1,8 @@
 #include "townview/CTown3DScene.h"
 
+#include "SeaBattle/CParticleEffects.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Towns/CTownData.h"
 #include "app/CGameOptions.h"
 #include "app/CTM2ExtLoader.h"
@@ -255,6 +258,14 @@ void CTown3DScene::Open(bool seaBattle)
     m_particles = Feature<CParticleFeature>(8);
     if (m_particles != nullptr)
         m_particles->Start();
+    // A sea battle at the place: its ships as 3D models, its shots' smoke, splashes and strikes.
+    if (CSeaBattle* battle = seaBattle ? Battle() : nullptr) {
+        if (m_battleShips.Init(battle))
+            m_battleShips.SetDetail(shipDetail);
+        CParticleEffects::Create(battle);
+        ListenToBattle(true);
+        m_battleShips.Update(*battle);
+    }
     if (m_coast != nullptr) {
         if (view != nullptr && view->m_harbourBattle)
             m_coast->Place(static_cast<float>(originX), static_cast<float>(-originY) / g_ViewCamera.m_sin);
@@ -281,6 +292,11 @@ void CTown3DScene::Close()
         if (m_particles != nullptr)
             m_particles->Stop();
         m_open = false;
+    }
+    if (!m_listened.IsEmpty() || m_battleShips.IsReady()) {
+        ListenToBattle(false);
+        m_battleShips.Release();
+        CParticleEffects::Destroy();
     }
     m_coast = nullptr;
     m_ships = nullptr;
@@ -310,6 +326,13 @@ void CTown3DScene::Update()
             ShipCall(m_ships, "Animate");
         if (m_particles != nullptr)
             m_particles->Step();
+    }
+
+    if (m_seaBattle) {
+        if (const CSeaBattle* battle = Battle())
+            m_battleShips.Update(*battle);
+        else
+            ListenToBattle(false);
     }
 
     HandMatrices();
@@ -379,6 +402,48 @@ void CTown3DScene::DrawShips()
 {
     HandMatrices();
     ShipCall(m_ships, m_battleCoastPlaced ? "Draw 6 0" : "Draw 2 0");
+    if (m_seaBattle && Battle() != nullptr)
+        m_battleShips.Draw();
+}
+
+CSeaBattle* CTown3DScene::Battle() const
+{
+    const CLightningView* view = View();
+    return view != nullptr ? view->m_base.BattleScene() : nullptr;
+}
+
+void CTown3DScene::ListenToBattle(bool on)
+{
+    if (CSeaBattle* heard = m_listened.IsEmpty() ? nullptr : g_Battles.GetSeaBattle(m_listened);
+        heard != nullptr && heard->Bullets().Events() == this)
+        heard->Bullets().SetEvents(nullptr);
+    m_listened = CBattleHandle();
+    const CLightningView* view = View();
+    if (!on || view == nullptr)
+        return;
+    if (CSeaBattle* battle = Battle()) {
+        battle->Bullets().SetEvents(this);
+        m_listened = view->m_base.m_battle;
+    }
+}
+
+void CTown3DScene::OnShot(const SVec3& from, std::uint8_t /*munition*/)
+{
+    if (++m_effects == 1)
+        NOrvane::Log().Write(4, "TownScene: a shot is fired at the town\n");
+    CParticleEffects::Spawn(from, CParticleEffects::SMOKE, 1.5f);
+}
+
+void CTown3DScene::OnSplash(const SVec3& at)
+{
+    ++m_effects;
+    CParticleEffects::Spawn(at, CParticleEffects::SPLASH, 1.0f);
+}
+
+void CTown3DScene::OnStrike(const SVec3& at, std::uint8_t /*slot*/, bool hull)
+{
+    ++m_effects;
+    CParticleEffects::SpawnStrike(at, hull);
 }
 
 void CTown3DScene::SetupRenderState()

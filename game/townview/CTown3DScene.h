@@ -6,6 +6,10 @@
 // cannon towers) and "Scene_PQuimsby" (the town's engine objects).
 #pragma once
 
+#include "SeaBattle/CBulletArray.h"
+#include "Simulation/Templates/CObjectHandle.h"
+#include "townview/CShipRenderer.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,7 +24,7 @@ class CLandscapeGrid;
 class CParticleFeature;
 class CLightningView;
 
-class CTown3DScene {
+class CTown3DScene : public IBallEvents {
 public:
     static constexpr const char* PermaScene = "Scene_Tarvo_Perma";
     static constexpr const char* TownScene = "Scene_Tarvo";
@@ -68,6 +72,15 @@ public:
     CMirrorFeature* Mirror() const { return m_mirror; }
     CLandscapeGrid* Grid() const { return m_grid; }
     CExtFeature* Ships() const { return m_ships; }
+    // The 3D ships of the sea battle fought at the shown place (none without one).
+    const CShipRenderer& BattleShips() const { return m_battleShips; }
+    // The shots, splashes and strikes of that battle shown so far.
+    int BattleEffects() const { return m_effects; }
+
+    // IBallEvents: the battle's shots smoke, its balls splash and strike.
+    void OnShot(const SVec3& from, std::uint8_t munition) override;
+    void OnSplash(const SVec3& at) override;
+    void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;
     // A scene's node below the world's root, null when there is none.
     static NVantorra::ITransformationNode* Scene(const char* name);
 
@@ -76,6 +89,9 @@ private:
     NVantorra::ITransformationNode* CreateScene(const char* name);
     void DeleteScene(const char* name);
     void HandMatrices();
+    // The sea battle of the shown place, null without one.
+    CSeaBattle* Battle() const;
+    void ListenToBattle(bool on);
 
     CLightningView* m_view = nullptr;
     std::uint32_t m_nextStep = 0;
@@ -94,6 +110,10 @@ private:
     CParticleFeature* m_particles = nullptr;
     int m_steps = 0;
     int m_mirrorDraws = 0;
+    CShipRenderer m_battleShips;
+    // The battle whose balls the scene hears (looked up anew: it may be gone).
+    CBattleHandle m_listened;
+    int m_effects = 0;
 };
 
 extern CTown3DScene g_Town3DScene;

@@ -1,6 +1,7 @@
 // The town view's input: scrolling and zoom, picking the house under the mouse, house clicks
 // for the town, clicks on water and on empty ground, and the building placement of the build
 // menu.
+#include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/VelLibEngine.h"
@@ -51,6 +52,9 @@ void CLightningView::Scroll(float dx, float dy)
     g_ViewCamera.SetZoom(z);
     g_ViewCamera.UpdateView();
     VisibleRect();
+    // The battle at the place hears its sounds from where the view looks.
+    if (CSeaBattle* scene = m_harbourBattle ? m_base.BattleScene() : nullptr)
+        scene->Bullets().Sound().SetListener(m_centreX, g_ViewCamera.ViewToWorldY(m_centreY), z);
 }
 
 void CLightningView::ScrollTo(float x, float y)
@@ -381,8 +385,14 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
         if (m_leftHeld)
             break;
         m_leftHeld = true;
-        if (m_harbourBattle)
+        if (m_harbourBattle) {
+            // The player's ship fires its loaded broadsides.
+            if (CSeaBattle* scene = m_base.BattleScene()) {
+                scene->FirePlayerShip();
+                NOrvane::Log().Write(4, "TownView: the player's ship fires\n");
+            }
             break;
+        }
         // A house click may take the view away; so may the signals' receivers.
         if (PickAt(px, py, 0))
             return;
@@ -444,6 +454,17 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
         m_dragX1 = px * m_zoom + m_visLeft;
         m_dragY1 = py * m_zoom + m_visTop;
     }
+    // The right button held steers the player's ship towards the point under the mouse.
+    if (m_rightHeld && m_harbourBattle)
+        if (CSeaBattle* scene = m_base.BattleScene()) {
+            const float height = static_cast<float>(m_rect.bottom - m_rect.top);
+            const float rows = m_displayHeight > 0 ? py * height / static_cast<float>(m_displayHeight) : py;
+            scene->SetPlayerShipTarget(px * m_zoom + m_visLeft, g_ViewCamera.ViewToWorldY(rows * m_zoom + m_visTop));
+            if (action == 2)
+                NOrvane::Log().Write(4, ("TownView: the player's ship steers towards " + std::to_string(point.x) + " " +
+                                         std::to_string(point.y) + "\n")
+                                            .c_str());
+        }
 }
 
 // ---- building placement ------------------------------------------------------------------------

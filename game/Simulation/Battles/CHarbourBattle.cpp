@@ -5,6 +5,7 @@
 #include "OrvaneException.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
@@ -123,7 +124,11 @@ bool CHarbourBattle::Step()
             AskOnce(Q_LOST, 0, 0xffffffffu);
         break;
     case 12:
-        // The statistics keep no count of raided towns yet, so the raid counts nowhere.
+        // The raid counts once in the attacker's statistics as the transfer is offered.
+        if (m_question == -1)
+            if (CHaendler* t = m_attacker.Resolve();
+                t != nullptr && t->GetInfo() != nullptr && t->GetInfo()->townAttacks < 0xffff)
+                ++t->GetInfo()->townAttacks;
         AskOnce(Q_TRANSFER, 0, 0xffffffffu);
         break;
     case 13:

@@ -20,8 +20,10 @@
 #include "app/CSfxManager.h"
 #include "app/Helpers.h"
 
+#include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CDefenceBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -186,6 +188,7 @@ void CGameScreen::Init(CGameMenu* menu)
     });
     ConnectDuelScreen(true);
     ConnectSeaBattleScreen(true);
+    ConnectTownBattleScreen(true);
     m_lastMouse = CPoint(0, 0);
     m_initialised = true;
     m_active = true;
@@ -273,6 +276,7 @@ void CGameScreen::Shutdown()
     CGameInfo::SetScreenView(nullptr);
     ConnectDuelScreen(false);
     ConnectSeaBattleScreen(false);
+    ConnectTownBattleScreen(false);
     Reset();
     m_fencingMode.reset();
     m_seaBattleMode.reset();
@@ -336,6 +340,11 @@ void CGameScreen::SetViewMode(int mode)
             m_menu->ClearShipInfo();
         }
         ShowTownMode(false);
+        if (m_townMode)
+            m_townMode->SetBattle(CBattleHandle());
+        // Without the view the battle steers the player's ship itself again.
+        if (CSeaBattle* sea = old == TOWN_BATTLE ? g_Battles.GetSeaBattle(m_battle) : nullptr)
+            sea->SetHelmsman(true);
         if (mode != TOWN && mode != TOWN_BATTLE && mode != LAND_BATTLE && mode != DUEL)
             m_town = CStadtHandle();
         break;
@@ -396,6 +405,16 @@ void CGameScreen::SetViewMode(int mode)
         break;
     case TOWN_BATTLE:
         StartBattleMusic();
+        // The town view of the battle's place, its sea battle shown before the town; the player
+        // takes the helm of his ship.
+        ShowTownMode(true);
+        if (m_townMode) {
+            m_townMode->SetBattle(m_battle);
+            m_townMode->SetTown(m_town);
+        }
+        if (CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle))
+            sea->SetHelmsman(false);
+        GetSfxManager().SetMode(3);
         break;
     case LAND_BATTLE:
         // The town view of the battle's town, switched into the land battle.

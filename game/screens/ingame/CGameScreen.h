@@ -23,6 +23,7 @@
 #include <vector>
 
 class CConvoyShipSelection;
+class ITownBattleView;
 class CFencingMode;
 class CGameMenu;
 class CKonvoi;
@@ -206,6 +207,17 @@ public:
     void EndSeaBattle(CBattleHandle battle);
     CSeaBattleMode* GetSeaBattleMode() const { return m_seaBattleMode.get(); }
 
+    // The battle at a coast ----------------------------------------------------------------
+    // Switches the town view into the battle at the town (the empty handle for a pirate
+    // island): the selection is kept aside, the battle's ships are drawn in 3D before the town,
+    // the control interface shows them, the player's ship is selected and the clock waits for
+    // the player's start key.
+    void StartTownBattle(CObjectHandle town, CObjectHandle battle);
+    // Back to the sea map with the selection kept aside before the battle.
+    void EndTownBattle();
+    // The town view of the town taken (a battle's end).
+    void ShowTownAfterBattle(CStadtHandle town);
+
     // The town view's mode and the town view's house clicks --------------------------------
     // Shown: made on first use; hidden: the view lets its town go.
     void ShowTownMode(bool show);
@@ -278,6 +290,10 @@ private:
     CBattleHandle m_battle;
     void ConnectDuelScreen(bool on);
     void ConnectSeaBattleScreen(bool on);
+    void ConnectTownBattleScreen(bool on);
+    // A battle's view gives way to the sea map: the battle prompt goes, the selection is cleared.
+    void LeaveBattleView();
+    std::unique_ptr<ITownBattleView> m_townBattleSeam;
     void ShowSeaBattleMode(bool show);
     // The sea battle's mode (made on first use).
     std::unique_ptr<CSeaBattleMode> m_seaBattleMode;

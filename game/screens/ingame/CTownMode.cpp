@@ -6,10 +6,14 @@
 
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "app/Helpers.h"
 #include "townview/CCreature.h"
 #include "townview/CCreatureTemplate.h"
 #include "townview/CLightningView.h"
+#include "townview/CViewCamera.h"
 
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
@@ -17,9 +21,11 @@
 #include "Src/CWindowManager.h"
 
 #include "OrvaneLogging.h"
+#include "Win32Compat.h"
 #include "Win32Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -461,6 +467,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
         ++m_framesSeen;
         LogHouses(*view);
         LogInhabitant(*view);
+        LogBattleShips();
         FrameUpdate();
         if (CGameMenu* menu = m_screen.GetGameMenu())
             menu->UpdateShipInfo();
@@ -471,6 +478,93 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
     return false;
 }
 
+bool CTownMode::BattleShipOnScreen(std::uint8_t slot, float& x, float& y) const
+{
+    const CLightningView* view = View();
+    const CSeaBattle* sea = view != nullptr && view->m_harbourBattle ? view->m_base.BattleScene() : nullptr;
+    const CShipLocal* ship = sea != nullptr ? sea->GetLocal(slot) : nullptr;
+    if (ship == nullptr || ship->towerColumn != 255 || ship->state == 0 || ship->state == 1 || ship->state == 3)
+        return false;
+    x = (ship->motion.x - view->m_visLeft) * view->m_inverseZoom;
+    y = (g_ViewCamera.WorldToViewY(ship->motion.y) - view->m_visTop) * view->m_inverseZoom;
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+void CTownMode::PlaceBattleMarkers(bool reset)
+{
+    CLightningView* view = View();
+    const CSeaBattle* sea = view != nullptr && view->m_harbourBattle ? view->m_base.BattleScene() : nullptr;
+    if (sea == nullptr)
+        return;
+    if (reset)
+        view->ResetMarkers();
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
+        const CShipLocal* ship = sea->GetLocal(slot);
+        if (ship == nullptr)
+            break;
+        if (ship->GetShipHandle().IsEmpty())
+            continue;
+        if (reset) {
+            view->AddMarker(slot);
+        } else if (std::isfinite(ship->motion.x) && std::isfinite(ship->motion.y)) {
+            const float y = g_ViewCamera.WorldToViewY(ship->motion.y);
+            if (std::fabs(ship->motion.x) < 1e6f && std::fabs(y) < 1e6f)
+                view->SetMarker(slot, int(ship->motion.x), int(y), 1);
+        }
+    }
+}
+
+void CTownMode::CenterCamera(bool battle)
+{
+    CLightningView* view = View();
+    if (view == nullptr)
+        return;
+    if (!battle) {
+        view->Scroll(0, 0);
+        return;
+    }
+    const CSeaBattle* sea = view->m_harbourBattle ? view->m_base.BattleScene() : nullptr;
+    if (sea == nullptr)
+        return;
+    const CShipBase* ship = sea->FindControlledShip();
+    const CHaendlerHandle player = GetPlayerHandle();
+    for (std::uint8_t slot = 0; ship == nullptr && slot < 10; ++slot)
+        if (const CShipBase* s = sea->GetShip(slot))
+            if (const CSchiff* record = s->GetShipRecord(); record != nullptr && record->GetOwner() == player)
+                ship = s;
+    if (const auto* local = dynamic_cast<const CShipLocal*>(ship))
+        view->ScrollTo(local->motion.x, local->motion.y);
+}
+
+void CTownMode::LogBattleShips()
+{
+    const CLightningView* view = View();
+    if (view == nullptr || !view->m_harbourBattle || m_screen.GetViewMode() != CGameScreen::TOWN_BATTLE)
+        return;
+    const unsigned now = NowMs();
+    if (m_shipsLoggedAt != 0 && now - m_shipsLoggedAt < 1000)
+        return;
+    m_shipsLoggedAt = now;
+    const CSeaBattle* sea = view->m_base.BattleScene();
+    for (std::uint8_t slot = 0; sea != nullptr && slot < CSeaBattle::SLOTS; ++slot) {
+        float x = 0, y = 0;
+        if (BattleShipOnScreen(slot, x, y))
+            NOrvane::Log().Write(4, ("TownMode: battle ship " + std::to_string(slot) + " type " +
+                                     std::to_string(sea->GetLocal(slot)->type) + " state " +
+                                     std::to_string(sea->GetLocal(slot)->state) + " at " + std::to_string(int(x)) +
+                                     " " + std::to_string(int(y)) + "\n")
+                                        .c_str());
+    }
+}
+
+bool CTownMode::CapsLockOn() const
+{
+    if (m_screen.capsLock)
+        return m_screen.capsLock();
+    BYTE state[256] = {};
+    return GetKeyboardState(state) && (state[VK_CAPITAL] & 1) != 0;
+}
+
 void CTownMode::FrameUpdate()
 {
     StepInhabitantInfo();
@@ -479,6 +573,9 @@ void CTownMode::FrameUpdate()
         return;
     if (!(focused ? focused() : IsGameWindowActive()))
         return;
+    // With Caps Lock on the camera follows the battle's ship the player steers.
+    if (m_screen.GetViewMode() == CGameScreen::TOWN_BATTLE && CapsLockOn())
+        CenterCamera(true);
     view->m_frameTime = float(frameMs ? frameMs() : NDrawSupport::FrameTime(*view)) * 0.001f;
     if (Held(int(VK_NEXT)))
         view->ZoomIn();

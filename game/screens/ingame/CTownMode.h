@@ -55,6 +55,19 @@ public:
     static constexpr std::uint32_t MARKET_HALL = 41;
     int FramesSeen() const { return m_framesSeen; }
 
+    // The battle fought at the shown place (view mode 4), empty otherwise.
+    void SetBattle(CObjectHandle battle) { m_battle = CBattleHandle(battle); }
+    CBattleHandle GetBattle() const { return m_battle; }
+    // Centres the view on the ship the player steers in the battle (battle true; else the first of
+    // the player's ships in it), or on the harbour (false).
+    void CenterCamera(bool battle);
+    // The view's markers of the battle's ships, one per slot of a ship (slots 0-14 up to the
+    // first empty one; a town's towers have none): made anew (reset) or placed where the ships
+    // are, in view points.
+    void PlaceBattleMarkers(bool reset);
+    // Where a ship of the shown battle stands on the display; false for none.
+    bool BattleShipOnScreen(std::uint8_t slot, float& x, float& y) const;
+
     // The bubble over a clicked inhabitant: shown (it hides itself after the hide delay) or
     // hidden; placed centred on x with its bottom edge at y of the view; its text.
     void ShowInhabitantInfo(bool show);
@@ -77,6 +90,11 @@ private:
     bool Held(int vk) const;
     void LogHouses(CLightningView& view);
     void LogInhabitant(CLightningView& view);
+    // Once a second in the battle: "TownMode: battle ship SLOT type T at X Y" for every ship shown.
+    void LogBattleShips();
+    bool CapsLockOn() const;
+    CBattleHandle m_battle;
+    unsigned m_shipsLoggedAt = 0;
     int m_inhabitantLogFrames = 0;
 
     // The town's 3D scene, its water and its fires, and the inhabitant's bubble.

@@ -84,9 +84,8 @@ void CGameScreen::StartSeaBattle(CBattleHandle battle)
     }
 }
 
-void CGameScreen::EndSeaBattle(CBattleHandle battle)
+void CGameScreen::LeaveBattleView()
 {
-    NOrvane::Log().Write(4, "GameScreen: the sea battle view ends\n");
     if (m_menu != nullptr)
         m_menu->ShowScreenMessage(false, std::u16string());
     SetViewMode(SEA_MAP);
@@ -94,6 +93,12 @@ void CGameScreen::EndSeaBattle(CBattleHandle battle)
         m_selection->ClearShips(true);
         m_selection->ClearConvoys(true);
     }
+}
+
+void CGameScreen::EndSeaBattle(CBattleHandle battle)
+{
+    NOrvane::Log().Write(4, "GameScreen: the sea battle view ends\n");
+    LeaveBattleView();
     const CBattle* b = g_Battles.GetBattle(battle);
     if (b == nullptr)
         return;

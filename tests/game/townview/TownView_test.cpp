@@ -8,6 +8,7 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -1333,4 +1334,60 @@ TEST_F(TownView, ThePirateIslandOfAnIslandBattleAndTheTownsHarbourBattle)
     EXPECT_TRUE(view.HarbourShips().empty());
     g_Battles.Clear();
     ResetPirateIslands();
+}
+
+TEST_F(TownView, InTheHarbourBattleTheRightButtonHeldSteersThePlayersShipTowardsTheMouseAndTheBattleHearsTheView)
+{
+    CLightningView view;
+    Load(view);
+    auto* battle = new CSceneBattle(CBattle::HARBOUR, true);
+    battle->town = town->GetHandle();
+    const CBattleHandle handle = g_Battles.Add(battle);
+    CSeaBattle& sea = *battle->GetSeaBattle();
+    sea.Init(true, 0, 255);
+    const CSchiffHandle record = CreateSchiff(town->GetHandle(), CHaendlerHandle(), 2);
+    CKonvoi* convoy = CConvoyCreate::NewKonvoiInTown(record, CONVOY_MILITARY);
+    ASSERT_NE(convoy, nullptr);
+    convoy->Battle = handle;
+    const std::uint8_t slot = sea.AddShip(record, 0);
+    ASSERT_NE(sea.GetLocal(slot), nullptr);
+    CShipLocal& ship = *sea.GetLocal(slot);
+    ship.state = CShipBase::STATE_STEERED;
+    view.SetTown(town->GetHandle());
+    ASSERT_TRUE(view.m_harbourBattle);
+    // Zoomed out, so that a display pixel is two map units.
+    view.m_zoom = 2;
+    view.m_inverseZoom = 0.5f;
+    view.ScrollTo(ship.motion.x, ship.motion.y);
+    // The battle hears its sounds from where the view looks.
+    EXPECT_FLOAT_EQ(sea.Bullets().Sound().CentreX(), view.m_centreX);
+    EXPECT_FLOAT_EQ(sea.Bullets().Sound().CentreY(), g_ViewCamera.ViewToWorldY(view.m_centreY));
+    EXPECT_FLOAT_EQ(sea.Bullets().Sound().Zoom(), 2.0f);
+    // The visible area as a drawn frame leaves it.
+    view.m_visLeft = view.m_centreX - 800.0f;
+    view.m_visTop = view.m_centreY - 600.0f;
+    const auto onScreen = [&](float x, float z) {
+        return NVelLib::CPoint(int(std::lround((x - view.m_visLeft) * view.m_inverseZoom)),
+                               int(std::lround((g_ViewCamera.WorldToViewY(z) - view.m_visTop) * view.m_inverseZoom)));
+    };
+    const auto headingTowards = [&](float dx, float dz) {
+        CShipCourse expected;
+        expected.SetPoint(ship.motion.x, ship.motion.y, ship.motion.x + dx, ship.motion.y + dz);
+        return expected.heading;
+    };
+    // A move without a button held steers nothing.
+    const float before = ship.course.heading;
+    view.OnMouse(onScreen(ship.motion.x + 600, ship.motion.y), 255);
+    EXPECT_EQ(ship.course.heading, before);
+    // Held to the east, then moved to the north: the ship turns after the mouse.
+    for (const auto& [dx, dz] : {std::pair{600.0f, 0.0f}, std::pair{0.0f, 600.0f}, std::pair{-400.0f, -400.0f}}) {
+        view.OnMouse(onScreen(ship.motion.x + dx, ship.motion.y + dz), 2);
+        EXPECT_NEAR(ship.course.heading, headingTowards(dx, dz), 0.02f) << dx << " " << dz;
+        view.OnMouse(onScreen(ship.motion.x + dx, ship.motion.y + dz), 3);
+    }
+    // Released, the mouse steers no more.
+    const float released = ship.course.heading;
+    view.OnMouse(onScreen(ship.motion.x + 600, ship.motion.y), 255);
+    EXPECT_EQ(ship.course.heading, released);
+    g_Battles.Clear();
 }

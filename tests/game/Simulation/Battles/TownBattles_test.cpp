@@ -10,6 +10,7 @@
 #include "Simulation/Battles/CIslandBattle.h"
 #include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CAccountLedger.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "support/BattleWorld.h"
@@ -393,12 +394,16 @@ TEST_F(TownBattles, HarbourBattleWonAgainstTheTowersRunsItsQuestionsToTheTownsEn
     EXPECT_EQ(NewHarbourBattle(k->GetHandle()), CBattleHandle()) << "a convoy in a battle attacks no more";
     CScriptedSeaBattle::s_loserSide = 1;  // the towers fall
     const std::int32_t rep = g_Traders.Get(player)->GetReputation(1);
+    const std::uint16_t attacks = g_Traders.Get(player)->GetInfo()->townAttacks;
     std::vector<std::uint8_t> asked;
     Drive(h, [&](std::uint8_t type) {
         asked.push_back(type);
         return 0;
     });
     EXPECT_EQ(g_Battles.GetBattle(h), nullptr);
+    // The raid counts once in the player's statistics, with its transfer question.
+    const bool transferred = std::count(asked.begin(), asked.end(), CHarbourBattle::Q_TRANSFER) == 1;
+    EXPECT_EQ(g_Traders.Get(player)->GetInfo()->townAttacks, attacks + (transferred ? 1 : 0));
     // Without a duel starter the duel goes unfought and counts as lost.
     const std::vector<std::uint8_t> duelRoad = {CHarbourBattle::Q_DUEL_STARTS, CHarbourBattle::Q_DUEL_LOST};
     const std::vector<std::uint8_t> plainRoad = {CHarbourBattle::Q_DEFEATED, CHarbourBattle::Q_TRANSFER};

@@ -4,7 +4,8 @@
 # attack button does); the player selects the convoy on the sea map and right-clicks another town,
 # and with the clock run fast it sails there. On its arrival the coast battle asks from which
 # side to attack (its popup on the parchment); the sea side's button starts the harbour battle,
-# which fights the town's towers and then asks its questions one after another (each popup
+# shown in the town view with its ships in 3D before the town: the player starts it, steers and
+# fires; it fights the town's towers and then asks its questions one after another (each popup
 # shown and answered with its first button) until its result; then both battles are gone and the
 # sea map stands again. A screenshot at each step is checked.
 #   town_attack_window_test.sh <Tidemark2> <data folder> <work folder>
@@ -51,7 +52,10 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 # questions that come meanwhile (the missions') are answered.
 side_asked() {
   if [ "$(lines "Question: popup 2 shown")" -ge 1 ]; then return 0; fi
-  if questions_waiting; then answer_questions 1; fi
+  # The side question may have come since: it is not one of those answered here.
+  if questions_waiting && ! grep "Question: popup .* shown" "$log" | tail -n1 | grep -q "popup 2 shown"; then
+    answer_questions 1
+  fi
   return 1
 }
 until_log "MainGame: fast forward on" 0 key_down space
@@ -67,12 +71,43 @@ read -r sx sy sw sh <<<"$sea"
 click $((sx + sw / 2)) $((sy + sh / 2))
 wait_for_lines "Question: popup 2 answered" 1
 
-# The attack goes on: a guard convoy of the town is fought first (its encounter asks; the test
-# fights it with its second button), then the harbour battle fights the towers; every question of
-# the battles is pictured (the first few) and answered, with its first button but for the
-# encounter, until every battle that began has ended.
+# The attack goes on: the test switch sends the town's guards away as the attack begins (a guard
+# encounter that still came would ask, and the test fights it with its second button), and the
+# harbour battle fights the towers in the town view, seen and steered by the player; every
+# question of the battles is pictured (the first few) and answered, with its first button but
+# for the encounter, until every battle that began has ended.
 shots=0
 spaced=0
+town_shown=0
+# The ships of the battle at the town where the view last logged them: "X,Y" each.
+ship_points() {
+  grep "TownMode: battle ship " "$log" | tail -n 15 |
+    awk '{ at[$4] = $(NF - 1) "," $NF } END { for (s in at) print at[s] }' | tr '\n' ' '
+}
+town_battle() { check_shot "$here/check_town_battle_shot.py" "$1" $(ship_points); }
+# The harbour battle is shown in the town view, its ships in 3D before the town: zoomed out (Page
+# Up held) so that the town shows with them, pictured while it waits for the start key; the
+# player's ship is steered towards the town with the right button held and fires with the left
+# one, the battle is started, and it is pictured again as the fight goes on.
+harbour_battle() {
+  wait_for_lines "TownMode: battle ship " 1
+  key_down Prior
+  sleep 2
+  key_up Prior
+  sleep 2
+  town_battle h1_harbour_battle
+  local w
+  w=$(window)
+  DISPLAY=$display xdotool mousemove --window "$w" 512 60 sleep 0.2 mousedown 3 sleep 0.3 \
+    mousemove --window "$w" 514 62 sleep 0.5 mouseup 3
+  wait_for_lines "TownView: the player's ship steers towards" 1
+  click 512 450
+  wait_for_lines "TownView: the player's ship fires" 1
+  key space
+  wait_for_lines "GameScreen: the town battle's fight is under way" 1
+  sleep 3
+  town_battle h2_harbour_fight
+}
 battles_over() {
   # A fight at sea is shown in 3D and waits for the player's start key; the battle then runs to
   # its end without the player's orders.
@@ -82,6 +117,11 @@ battles_over() {
     sleep 1
     key space
     spaced=$shown
+  fi
+  shown=$(lines "TownMode: the harbour battle is shown")
+  if [ "$shown" -gt "$town_shown" ]; then
+    town_shown=$shown
+    harbour_battle
   fi
   if questions_waiting; then
     local next type second
@@ -115,6 +155,9 @@ echo "town attack test: battles of types $began; popups $asked"
 # After the coast battle the fight went on: the guard's encounter, or the harbour battle.
 grep -q "Test hook: battle of type \(1\|4\) began" "$log" ||
   { echo "town attack test: the coast battle started no fight"; exit 1; }
+# The harbour battle was fought in the town view, seen and steered by the player.
+grep -q "Test hook: battle of type 1 began" "$log" || { echo "town attack test: no harbour battle"; exit 1; }
+[ "$town_shown" -ge 1 ] || { echo "town attack test: the harbour battle was not shown"; exit 1; }
 if questions_waiting; then answer_questions 1; fi
 sleep 2
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
