@@ -49,6 +49,8 @@ void CPlayerPalaceScreen::Create(NVelLib::CObject* parent)
     int w = 0, h = 0;
     m_name->Size(w, h);
     m_name->MaxLengthPx(std::abs(w) - 50);
+    // No more than a town's name keeps: what the player types is the name he gets.
+    m_name->MaxLengthCh(int(CNames::TOWN_NAME_CHARS) - 1);
     CreateControl<NVelLib::CButton>("PAL_NameAendern", "CButton")->sig_clicked.connect([this] { OnRename(); });
     m_productions.Create(GetRoot(), CreateControl("PAL_Posider", "CDrawable"));
 }
@@ -113,12 +115,12 @@ void CPlayerPalaceScreen::OnRename()
 {
     if (m_name == nullptr || m_name->Text().empty() || m_town.Resolve() == nullptr)
         return;
-    const std::u16string typed = m_name->Text();
-    g_Names.SetNewTownName(m_town, typed);
-    if (m_caption != nullptr)
-        SetBoxText(m_caption, FillText("IDTM_PAL_HEAD", {typed}));
+    g_Names.SetNewTownName(m_town, m_name->Text());
+    // The caption shows the name the town has now: a town whose name is fixed keeps it.
     std::u16string stored;
     g_Names.GetTownName(m_town, stored);
+    if (m_caption != nullptr)
+        SetBoxText(m_caption, FillText("IDTM_PAL_HEAD", {stored}));
     std::string narrow;
     for (const char16_t c : stored)
         narrow.push_back(c < 0x80 ? char(c) : '?');

@@ -336,11 +336,14 @@ TEST_F(PropertyPages, ThePalaceRenamesOnlyThePlayersOwnTown)
     std::u16string name;
     g_Names.GetTownName(founded->GetHandle(), name);
     EXPECT_NE(name, u"");
+    // The box takes no more than the 20 characters a town's name keeps; a longer name given is
+    // stored cut, and the caption shows the name stored, not the longer one.
+    EXPECT_EQ(Control<NVelLib::CEditBox>("PAL_RenameEdit")->MaxLengthCh(), 20);
     Control<NVelLib::CEditBox>("PAL_RenameEdit")->Text(u"New Haven of the Twenty-One");
     Control<NVelLib::CButton>("PAL_NameAendern")->sig_clicked.emit();
     g_Names.GetTownName(founded->GetHandle(), name);
     EXPECT_EQ(name, std::u16string(u"New Haven of the Twenty-One").substr(0, 20));
-    EXPECT_EQ(Text("PAL_Caption"), FillText("IDTM_PAL_HEAD", {u"New Haven of the Twenty-One"}));
+    EXPECT_EQ(Text("PAL_Caption"), FillText("IDTM_PAL_HEAD", {name}));
     // Another town is not taken.
     CStadt& other = NewTown(1);
     palace->SetTown(other.GetHandle());
