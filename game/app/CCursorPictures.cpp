@@ -10,9 +10,9 @@ constexpr int kSide = 32;
 
 // The arrow's shape: 'X' its edge, '.' its inside.
 constexpr std::array<const char*, 19> kArrow = {
-    "X",           "XX",          "X.X",         "X..X",        "X...X",       "X....X",      "X.....X",
-    "X......X",    "X.......X",   "X........X",  "X.........X", "X......XXXXX", "X...X..X",    "X..XX..X",
-    "X.X  X..X",   "XX   X..X",   "X     X..X",  "      X..X",  "       XX",
+    "X",         "XX",        "X.X",        "X..X",        "X...X",        "X....X",   "X.....X",
+    "X......X",  "X.......X", "X........X", "X.........X", "X......XXXXX", "X...X..X", "X..XX..X",
+    "X.X  X..X", "XX   X..X", "X     X..X", "      X..X",  "       XX",
 };
 
 struct Colours {
