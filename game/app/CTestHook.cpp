@@ -19,6 +19,8 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/Letters/CLetterTownFull.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
@@ -470,6 +472,37 @@ void CDamagedShipTestHook::AfterFrame()
         Say("ship " + std::to_string(ship->GetHandle().GetValue()) + " damaged to hull " +
             std::to_string(ship->GetHull()) + " of " + std::to_string(ship->GetMaxHull()) + ", convoy condition " +
             std::to_string(convoy->Condition));
+        return;
+    }
+}
+
+void CLetterTestHook::AfterFrame()
+{
+    if (!m_on || m_done || !Current("MainGame") || !g_GameFlow.IsFastForward())
+        return;
+    CGameScreen* screen = GetMainGame().GetGameScreen();
+    const CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (menu == nullptr || player == nullptr || !menu->IsWindowOpen(CGameMenu::LOGBOOK))
+        return;
+    for (const CObjectHandle h : player->GetConvoys()) {
+        const CKonvoi* convoy = CConvoyHandle(h).Resolve();
+        if (convoy == nullptr)
+            continue;
+        const CStadtHandle town = g_Towns.Get(convoy->Town) != nullptr ? convoy->Town : convoy->BaseTown;
+        if (g_Towns.Get(town) == nullptr)
+            continue;
+        m_done = true;
+        std::vector<std::uint32_t> before;
+        for (const CObjectHandle l : player->GetLetters())
+            before.push_back(l.GetValue());
+        CLetterTownFull::CreateData letter;
+        letter.town = town;
+        FileLetter(&letter);
+        for (const CObjectHandle l : player->GetLetters())
+            if (std::find(before.begin(), before.end(), l.GetValue()) == before.end())
+                Say("letter " + std::to_string(l.GetValue()) + " of town " + std::to_string(town.GetValue()) +
+                    " filed for the player");
         return;
     }
 }

@@ -115,6 +115,20 @@ private:
     bool m_done = false;
 };
 
+// A switch for the logbook's window test (--test-letter): once the player holds the clock on fast
+// forward with the logbook open, the letter that his first convoy's town has no room left is
+// filed for him, once, as a town that fills up sends it. The logbook's own code rings the bell
+// and lists it.
+class CLetterTestHook {
+public:
+    explicit CLetterTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    bool m_on;
+    bool m_done = false;
+};
+
 // A switch for the political map's window test (--test-town-changes-hands): in the running game
 // every town is discovered at once; once the player has opened the political map and closed it
 // again, the first town drawn on the sea map that is neither a seat nor the player's goes over to

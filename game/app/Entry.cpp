@@ -204,6 +204,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testSeaMapFinds = true;
         else if (a == "--test-damaged-ship")
             o.testDamagedShip = true;
+        else if (a == "--test-letter")
+            o.testLetter = true;
         else if (a == "--test-town-changes-hands")
             o.testTownChange = true;
         else if (a == "--test-battle-dialogs")
@@ -333,6 +335,7 @@ int RunProgram(const SEntryOptions& options)
         CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
         CTownAttackTestHook townAttackHook(options.testTownAttack);
         CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
+        CLetterTestHook letterHook(options.testLetter);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -378,6 +381,7 @@ int RunProgram(const SEntryOptions& options)
             seaBattleHook.AfterFrame();
             townAttackHook.AfterFrame();
             goodsPopupHook.AfterFrame();
+            letterHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

@@ -33,6 +33,8 @@ struct SEntryOptions {
     // The shipyard's window test: the player's first ship is damaged once the game runs.
     bool testDamagedShip = false;
     bool testTownChange = false;
+    // The logbook's window test: a letter comes while the clock runs fast with the logbook open.
+    bool testLetter = false;
     bool testBattleDialogs = false;
     bool testSeaBattle = false;
     // A land battle on a demo town from the start menu (the switch --test-land-battle); the

@@ -389,6 +389,21 @@ key() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync k
 key_down() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keydown "$@"; }
 key_up() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync keyup "$@"; }
 
+# Days of the game pass with the clock run fast (Space held), the questions that come meanwhile
+# answered; false when they did not pass within the half seconds given (600 unless set).
+pass_days() {  # days [half seconds]
+  local start
+  start=$(lines "TopMenuBar: clock 0$")
+  until_log "MainGame: fast forward on" 0 key_down space
+  for _ in $(seq "${2:-600}"); do
+    [ "$(lines "TopMenuBar: clock 0$")" -ge $((start + $1)) ] && break
+    questions_waiting && { key_up space; answer_questions 1; key_down space; }
+    sleep 0.5
+  done
+  key_up space
+  [ "$(lines "TopMenuBar: clock 0$")" -ge $((start + $1)) ]
+}
+
 grab() { DISPLAY=$display xwd -silent -name "Tidemark 2" -out "$work/$1.xwd"; }
 
 check_shot() {

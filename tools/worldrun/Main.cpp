@@ -6,6 +6,7 @@
 //   worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] [--start-town N]
 //            [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] [--log FILE]
 //            [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7] [--route 0|1]
+//            [--artefacts SET]
 //
 // --accept answers every question the game asks (the missions' offers among them) with its first
 // button at the end of each day, as a player who takes everything would.
@@ -38,6 +39,8 @@
 // are no pirate islands and no buccaneers, and a nation's fleet fights a trader only where the
 // player's convoys see it, so a run at the default rank 0 shows
 // trade and letters but no battles; `worldrun --rank 7 --years 5` shows them all.
+// --artefacts gives the player, once the game has begun, the artefacts whose bits the number
+// sets (0-19, as finds at sea would leave them), which a headless player never finds.
 
 #include "CBattleTally.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -335,7 +338,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: worldrun [--data FOLDER] [--seed N] [--difficulty 0-2] [--capital 0-2] "
                          "[--start-town N] [--rank 0-16] [--years N] [--days N] [--save FILE] [--resave FILE] "
-                         "[--log FILE] [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7] [--route 0|1]\n");
+                         "[--log FILE] [--accept 0|1] [--towns 0|1] [--report 0|1] [--navigation 0-7] [--route 0|1] "
+                         "[--artefacts SET]\n");
     return 2;
 }
 
@@ -358,7 +362,7 @@ int main(int argc, char** argv)
 {
     std::string folder = TM2_GAMEDATA_DIR;
     std::string saveFile, resaveFile;
-    unsigned long seed = 0, years = 5, days = 0, rank = 0, navigation = 0;
+    unsigned long seed = 0, years = 5, days = 0, rank = 0, navigation = 0, artefacts = 0;
     bool setRank = false, setNavigation = false;
     CNewGameSettings& settings = GetNewGameSettings();
     for (int i = 1; i < argc; ++i) {
@@ -397,6 +401,8 @@ int main(int argc, char** argv)
         } else if (option == "--navigation" && ReadNumber(value, 7, n)) {
             navigation = n;
             setNavigation = true;
+        } else if (option == "--artefacts" && ReadNumber(value, 0xfffff, n)) {
+            artefacts = n;
         } else if (option == "--years" && ReadNumber(value, 1000, n))
             years = n;
         else if (option == "--days" && ReadNumber(value, 365000, n))
@@ -421,6 +427,10 @@ int main(int argc, char** argv)
         g_GameFlow.autoSavePeriod = 0;  // a headless run never autosaves
         if (CHaendler* player = GetPlayerHandle().Resolve(); player != nullptr && setRank)
             player->SetRank(std::uint8_t(rank));
+        if (CHaendler* player = GetPlayerHandle().Resolve(); player != nullptr)
+            for (unsigned bit = 0; bit < 20; ++bit)
+                if ((artefacts & (1ul << bit)) != 0)
+                    player->SetArtifact(bit);
         if (setNavigation)
             for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
                 if (CCaptain* captain = k->Owner == GetPlayerHandle().GetValue() ? k->GetCaptain() : nullptr)

@@ -158,6 +158,11 @@ void CConvoySelection::ShowConvoy(const CKonvoi* convoy)
     SetCondition(convoy->Condition);
 }
 
+NVelLib::CDrawable* CConvoySelection::Highlight() const
+{
+    return m_highlight;
+}
+
 void CConvoySelection::SetHighlightEnabled(bool enabled)
 {
     m_highlightEnabled = enabled;

@@ -66,6 +66,8 @@ public:
     // The current entry's convoy; null without one or when it no longer exists.
     CKonvoi* GetSelectedConvoy() const;
     bool HighlightEnabled() const { return m_highlightEnabled; }
+    // The frame over the convoy's symbol that a click on chooses the convoy.
+    NVelLib::CDrawable* Highlight() const;
     // The rank symbol index of the convoy's captain (11 for none).
     static int RankSymbol(const CKonvoi& convoy);
 

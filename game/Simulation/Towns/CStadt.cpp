@@ -835,7 +835,7 @@ bool CStadt::HasNPCWithState2() const
 int32_t CStadt::GetFundShortfall() const
 {
     const int64_t needed = int64_t((int32_t(m_population) - m_unemployed) / 30) * 10;
-    const int64_t missing = needed - (int64_t(m_unemployed) + m_funds.fund / 1000);
+    const int64_t missing = needed - (int64_t(m_unemployed) + m_funds.fund / FUND_PLACE_GOLD);
     return int32_t(std::clamp<int64_t>(missing, 0, INT32_MAX));
 }
 
@@ -844,7 +844,7 @@ int32_t CStadt::GetFundShortfallGold() const
     const int64_t needed = int64_t((int32_t(m_population) - m_unemployed) / 30) * 10;
     if (needed <= m_unemployed)
         return 0;
-    const int64_t gold = (needed - m_unemployed) * 1000 - int64_t(m_funds.fund);
+    const int64_t gold = (needed - m_unemployed) * FUND_PLACE_GOLD - int64_t(m_funds.fund);
     return int32_t(std::clamp<int64_t>(gold, 0, INT32_MAX));
 }
 

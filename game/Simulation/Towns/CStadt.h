@@ -66,6 +66,7 @@ public:
     // The fund (the town's welfare fund in gold, a place for every 1000): the places missing for
     // the people at work, in places and in gold, and a donation into it that takes at most the
     // gold missing (the in/out amount becomes what was taken).
+    static constexpr int32_t FUND_PLACE_GOLD = 1000;
     int32_t GetFundShortfall() const;
     int32_t GetFundShortfallGold() const;
     int32_t DonateToFund(int32_t& gold);

@@ -387,6 +387,9 @@ public:
     void OnConvoyListSelect(std::uint32_t convoy);
     void OnProblemTownChosen(std::uint32_t town);
     void CloseLogbook();
+    // Shows or hides the logbook's window while the logbook is open (a page that opens a window
+    // of its own over it hides it meanwhile).
+    void ShowSubWindow(bool show);
     void CloseChronicle();
     void CloseConvoyList();
     void CloseTradeScreen();

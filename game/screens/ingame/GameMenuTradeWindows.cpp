@@ -375,6 +375,8 @@ void CGameMenu::OpenLogbook()
     if (TradeWindows().logbookPages.size() > 3)
         NLogbookPages::ConnectProblemTown(TradeWindows().logbookPages[3].get(),
                                           [this](std::uint32_t town) { OnProblemTownChosen(town); });
+    if (TradeWindows().logbookPages.size() > 4)
+        NLogbookPages::ConnectSuccesses(TradeWindows().logbookPages[4].get(), this);
     tabControl.SetCloseHandler([this] { CloseLogbook(); });
     tabControl.SetUpdateInterval(2000);
     tabControl.signalTabChanged.connect(sigc::mem_fun(*this, &CGameMenu::OnLogbookTabChanged));
@@ -400,6 +402,15 @@ void CGameMenu::OnLogbookTabChanged(int key, int)
 void CGameMenu::CloseLogbook()
 {
     CloseWindow(LOGBOOK);
+}
+
+void CGameMenu::ShowSubWindow(bool show)
+{
+    STradeWindowState& w = TradeWindows();
+    if (!IsWindowOpen(LOGBOOK) || !w.logbook || w.logbook->GetRoot() == nullptr)
+        return;
+    w.logbook->Show(show);
+    NOrvane::Log().Write(4, show ? "GameMenu: logbook shown\n" : "GameMenu: logbook hidden\n");
 }
 
 void CGameMenu::OnProblemTownChosen(std::uint32_t town)

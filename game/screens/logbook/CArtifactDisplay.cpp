@@ -9,6 +9,10 @@
 
 #include "Src/CDrawable.h"
 
+#include "OrvaneLogging.h"
+
+#include <string>
+
 using NTradeScreens::Numbered;
 using NTradeScreens::SetBoxText;
 
@@ -73,6 +77,7 @@ void CArtifactDisplay::ShowArtefact(std::uint8_t n)
         if (m_pictures[std::size_t(i)] != nullptr)
             m_pictures[std::size_t(i)]->Show(i == n);
     m_current = n;
+    NOrvane::Log().Write(4, ("ArtefactDisplay: artefact " + std::to_string(int(n)) + " shown\n").c_str());
 }
 
 void CArtifactDisplay::SetKind(std::uint8_t browse)
@@ -121,6 +126,9 @@ void CArtifactDisplay::Update()
     const std::uint32_t set = PlayersSet();
     if (auto* right = dynamic_cast<CIconButton*>(FindDrawable(PartName("Right"))))
         right->Enable(NextOwned(set, m_current) >= 0);
-    if (auto* left = dynamic_cast<CIconButton*>(FindDrawable(PartName("Left"))))
+    auto* left = dynamic_cast<CIconButton*>(FindDrawable(PartName("Left")));
+    if (left != nullptr)
         left->Enable(PrevOwned(set, m_current) >= 0);
+    if (m_browse && left != nullptr)
+        NOrvane::Log().Write(4, ("ArtefactDisplay: browsing, previous at " + ScreenRectText(left) + "\n").c_str());
 }

@@ -1,5 +1,7 @@
 #include "screens/logbook/CSuccessesPage.h"
 
+#include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
@@ -8,7 +10,9 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Synchronisation/CGameFlow.h"
 #include "npc/CNPC.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/interfacebar/InterfaceParts.h"
+#include "screens/logbook/CArtifactDisplay.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
@@ -41,8 +45,11 @@ void CSuccessesPage::Create(NVelLib::CObject* parent)
     for (int i = 0; i < SHIP_CELLS; ++i)
         m_ships[i] = CreateControl<NVelLib::CTextBox>(FormatIndexedName("LOE_Schiffe_Txt_%02d", i, 0), "CTextBox");
     m_artefacts = CreateControl<NVelLib::CButton>("LOE_Btn_Artefakte", "CButton");
-    // The artefact display comes later: until then the button shows the artefacts are there.
-    m_artefacts->Enable(false);
+    const std::weak_ptr<bool> alive = m_alive;
+    m_artefacts->sig_clicked.connect([this, alive] {
+        if (!alive.expired())
+            ShowArtefacts();
+    });
     m_hostageTemplate = CreateControl<NVelLib::CStatic>("LOE_Icn_00x2", "CStatic");
     const CHaendler* player = GetPlayerHandle().Resolve();
     if (player != nullptr && player->GetInfo() != nullptr)
@@ -79,8 +86,66 @@ void CSuccessesPage::BuildHostageIcons()
     NInterfaceParts::SetText(text, m_hostages == 0 ? LoadText("IDTM_LEER") : std::u16string());
 }
 
+std::int32_t CSuccessesPage::ArtefactToShow(std::uint32_t set)
+{
+    const std::uint32_t shown = set & ((1u << CArtifactDisplay::COUNT) - 1u);
+    return shown == 0 ? -1 : std::int32_t(std::bit_width(shown)) - 1;
+}
+
+void CSuccessesPage::ShowArtefacts()
+{
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    const std::int32_t artefact = ArtefactToShow(player != nullptr ? player->GetArtifacts() : 0);
+    if (artefact < 0 || m_display != nullptr || m_menu == nullptr)
+        return;
+    CArtifactDisplay* display = m_menu->OpenArtefactDisplay();
+    if (display == nullptr)
+        return;
+    m_display = display;
+    display->ShowArtefact(std::uint8_t(artefact));
+    display->SetKind(1);
+    const std::weak_ptr<bool> alive = m_alive;
+    display->ConnectDestroyed([this, alive] {
+        if (!alive.expired())
+            OnArtefactDisplayClosed();
+    });
+    const NVelLib::CRect size = NResolutionLayout::GetLayoutRect("TMPL_Dialoge_Art");
+    if (size.Width() > 1)
+        display->SetHeight(size.Width());
+    NResolutionLayout::PlaceDialog(display, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    m_menu->ShowSubWindow(false);
+    display->Update();
+    NOrvane::Log().Write(4, FormatText("Logbook: artefact %d shown\n", int(artefact)));
+    NOrvane::Log().Write(4,
+                         ("Logbook: artefact display at " + ScreenRectText(display->GetRoot()) + ", close button at " +
+                          ScreenRectText(display->ButtonCount() > 0 ? display->GetButton(0) : nullptr) + "\n")
+                             .c_str());
+}
+
+void CSuccessesPage::OnArtefactDisplayClosed()
+{
+    if (m_display == nullptr)
+        return;
+    ForgetDisplay();
+    NOrvane::Log().Write(4, "Logbook: artefact display closed\n");
+}
+
+void CSuccessesPage::ForgetDisplay()
+{
+    if (m_display == nullptr)
+        return;
+    m_display = nullptr;
+    if (m_menu != nullptr)
+        m_menu->ShowSubWindow(true);
+}
+
 void CSuccessesPage::Destroy()
 {
+    // The display is forgotten first: closing it must not show the logbook that goes.
+    if (m_display != nullptr && m_menu != nullptr) {
+        m_display = nullptr;
+        m_menu->CloseArtefactDisplay();
+    }
     Reset();
     CBaseControl::Destroy();
 }
@@ -93,6 +158,7 @@ void CSuccessesPage::Reset()
         c = nullptr;
     m_artefacts = nullptr;
     m_hostageTemplate = nullptr;
+    ForgetDisplay();
     CBaseControl::Reset();
 }
 
@@ -141,6 +207,12 @@ void CSuccessesPage::Update()
         if (NVelLib::CDrawable* d = FindNamedChild(part))
             d->Show(artefacts > 0);
     m_cells[11]->Show(artefacts > 0);
-    NOrvane::Log().Write(4, FormatText("Logbook: successes rank %d, wealth %d, missions %d, hostages %d\n", int(rank),
-                                       int(player->GetWealth()), int(info->missionsDone), m_hostages));
+    if (artefacts > 0)
+        NOrvane::Log().Write(4,
+                             ("Logbook: successes artefacts button at " + ScreenRectText(m_artefacts) + "\n").c_str());
+    if (m_display != nullptr)
+        m_display->Update();
+    NOrvane::Log().Write(
+        4, FormatText("Logbook: successes rank %d, wealth %d, missions %d, hostages %d, artefacts %d\n", int(rank),
+                      int(player->GetWealth()), int(info->missionsDone), m_hostages, artefacts));
 }

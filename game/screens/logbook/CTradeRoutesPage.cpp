@@ -1,6 +1,7 @@
 #include "screens/logbook/CTradeRoutesPage.h"
 
 #include "Frontend2D/Drawables/CConvoySelection.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
@@ -22,6 +23,7 @@
 #include "OrvaneLogging.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 std::uint8_t CTradeRoutesPage::s_detailsMode = CTradeRoutesPage::DETAILS_NONE;
@@ -269,6 +271,13 @@ void CTradeRoutesPage::LogShown(const CKonvoi* convoy)
                                        m_selection ? int(m_selection->Convoys().size()) : 0,
                                        convoy != nullptr ? unsigned(convoy->GetHandle().GetValue()) : 0u,
                                        route != nullptr && route->IsRoundDone() ? "a whole trip" : "no whole trip"));
+    if (m_selection && m_selection->Highlight() != nullptr)
+        NOrvane::Log().Write(
+            1, ("Logbook: trade routes convoy symbol at " + ScreenRectText(m_selection->Highlight()) + "\n").c_str());
+    const bool warned = m_warnSymbol != nullptr && m_warnSymbol->IsVisible();
+    NOrvane::Log().Write(1, ("Logbook: trade routes warning " + std::string(warned ? "shown" : "hidden") + " at " +
+                             ScreenRectText(m_warnText) + "\n")
+                                .c_str());
 }
 
 void CTradeRoutesPage::OnConvoySelected(CConvoyHandle convoy)
@@ -285,8 +294,13 @@ void CTradeRoutesPage::OnConvoySelected(CConvoyHandle convoy)
 void CTradeRoutesPage::OnConvoyActivated(CConvoyHandle convoy)
 {
     const CGameScreen* screen = GetGameScreen();
-    if (CConvoyShipSelection* selection = screen != nullptr ? screen->GetSelection() : nullptr)
-        selection->SelectConvoy(convoy);
+    CConvoyShipSelection* selection = screen != nullptr ? screen->GetSelection() : nullptr;
+    if (selection == nullptr)
+        return;
+    selection->SelectConvoy(convoy);
+    NOrvane::Log().Write(1, FormatText("Logbook: convoy %u activated, the game selects convoy %u\n",
+                                       unsigned(convoy.GetValue()),
+                                       unsigned(selection->GetFirstConvoyHandle().GetValue())));
 }
 
 void CTradeRoutesPage::OnSliderMoved(int index)

@@ -61,6 +61,12 @@ void ConnectProblemTown(CBaseControl* problemsPage, const std::function<void(std
         page->townChosen.connect(slot);
 }
 
+void ConnectSuccesses(CBaseControl* successesPage, CGameMenu* menu)
+{
+    if (auto* page = dynamic_cast<CSuccessesPage*>(successesPage))
+        page->SetGameMenu(menu);
+}
+
 std::int32_t LogbookStartTab()
 {
     return CLogbookMessagesPage::GetNewestEntryMode() == CLogbookMessagesPage::MODE_LETTERS ? 0x111 : 0x222;

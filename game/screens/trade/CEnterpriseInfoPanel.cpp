@@ -245,6 +245,12 @@ void CEnterpriseInfoPanel::Update()
         SetBoxText(m_buildings, FormatNumber(record->GetWorkshops() + record->GetUnfinished(), true));
         SetBoxText(m_workers, FormatRelation(record->GetWorkers(), record->GetJobs()));
         SetBoxText(m_caption, name);
+        const std::string state = "other " + std::to_string(m_kind) + ": workshops " +
+                                  std::to_string(record->GetWorkshops() + record->GetUnfinished()) + ", workers " +
+                                  std::to_string(record->GetWorkers()) + " of " + std::to_string(record->GetJobs());
+        if (state != m_logged)
+            Log(state);
+        m_logged = state;
         break;
     }
     case TYPE_SELL:

@@ -1,5 +1,6 @@
 #include "screens/trade/CPlayerPalaceScreen.h"
 
+#include "app/CSfxManager.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/trade/TradeScreenParts.h"
@@ -21,7 +22,9 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 using NTradeScreens::Numbered;
 using NTradeScreens::SetBoxText;
@@ -49,7 +52,20 @@ void CPlayerPalaceScreen::Create(NVelLib::CObject* parent)
     int w = 0, h = 0;
     m_name->Size(w, h);
     m_name->MaxLengthPx(std::abs(w) - 50);
-    CreateControl<NVelLib::CButton>("PAL_NameAendern", "CButton")->sig_clicked.connect([this] { OnRename(); });
+    // No more than a town's name keeps: what the player types is the name he gets.
+    m_name->MaxLengthCh(int(CNames::TOWN_NAME_CHARS) - 1);
+    auto* rename = CreateControl<NVelLib::CButton>("PAL_NameAendern", "CButton");
+    static constexpr int lots[2] = {10, 100};
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        m_order[i] = CreateControl<NVelLib::CButton>(Numbered("PAL_Anfordern_%d", int(i)), "CButton");
+        m_order[i]->Text(FillText("IDTM_PAL_PLUS_BTN", {FormatNumber(lots[i], true)}));
+    }
+    m_soldierCost = CreateControl<NVelLib::CTextBoxEx>("PAL_SoldatenKosten", "CTextBoxEx");
+    m_soldierOrder = CreateControl<NVelLib::CTextBox>("PAL_SoldatenAnfordern", "CTextBox");
+    m_soldiers = CreateControl<NVelLib::CTextBox>("PAL_Soldatenstaerke", "CTextBox");
+    rename->sig_clicked.connect([this] { OnRename(); });
+    for (NVelLib::CButton* button : m_order)
+        button->sig_clicked.connect([this, button] { OnOrderSoldiers(button); });
     m_productions.Create(GetRoot(), CreateControl("PAL_Posider", "CDrawable"));
 }
 
@@ -59,6 +75,10 @@ void CPlayerPalaceScreen::Reset()
     m_costs = {};
     m_caption = nullptr;
     m_name = nullptr;
+    m_order = {};
+    m_soldierCost = nullptr;
+    m_soldierOrder = nullptr;
+    m_soldiers = nullptr;
     m_productions.Clear();
     CBaseControl::Reset();
 }
@@ -106,6 +126,27 @@ void CPlayerPalaceScreen::Update()
         SetBoxText(m_values[i], row.value);
         SetBoxText(m_costs[i], row.cost);
     }
+    const CStadt& town = *m_town.Resolve();
+    const std::int32_t price = SoldierPrice();
+    SetBoxText(m_soldierCost, FillText("IDTM_PAL_SOLDATEN_KOSTEN", {FormatGoldInText(price, false)}));
+    const std::int32_t free = town.GetFundShortfall();
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    const std::int64_t cash = player != nullptr ? player->GetAccount().GetBalance() : 0;
+    static constexpr int lots[2] = {10, 100};
+    if (free > 0) {
+        const std::int32_t ordered = std::int32_t(town.GetFunds().fund / std::uint32_t(price));
+        SetBoxText(m_soldierOrder, ordered > 0 ? FillText("IDTM_PAL_ORDER_SOLDIERS", {FormatNumber(ordered, true)})
+                                               : LoadText("IDTM_PAL_NO_SOLDIERS_ORDERED"));
+        m_order[0]->Enable(std::int64_t(price) * lots[0] < cash);
+        m_order[1]->Enable(free >= lots[1] && std::int64_t(price) * lots[1] < cash);
+    } else {
+        SetBoxText(m_soldierOrder, LoadText("IDTM_PAL_MAX_SOLDIERS"));
+        for (std::size_t i = 0; i < m_order.size(); ++i) {
+            m_order[i]->Text(FillText("IDTM_PAL_PLUS_BTN", {FormatNumber(lots[i], true)}));
+            m_order[i]->Enable(false);
+        }
+    }
+    SetBoxText(m_soldiers, FormatNumber(town.GetUnemployed(), true));
     m_productions.Refresh(*m_town.Resolve(), office, CWarehouseProductions::EnterpriseOpener(m_menu, m_town));
 }
 
@@ -113,16 +154,42 @@ void CPlayerPalaceScreen::OnRename()
 {
     if (m_name == nullptr || m_name->Text().empty() || m_town.Resolve() == nullptr)
         return;
-    const std::u16string typed = m_name->Text();
-    g_Names.SetNewTownName(m_town, typed);
-    if (m_caption != nullptr)
-        SetBoxText(m_caption, FillText("IDTM_PAL_HEAD", {typed}));
+    g_Names.SetNewTownName(m_town, m_name->Text());
+    // The caption shows the name the town has now: a town whose name is fixed keeps it.
     std::u16string stored;
     g_Names.GetTownName(m_town, stored);
+    if (m_caption != nullptr)
+        SetBoxText(m_caption, FillText("IDTM_PAL_HEAD", {stored}));
     std::string narrow;
     for (const char16_t c : stored)
         narrow.push_back(c < 0x80 ? char(c) : '?');
     NOrvane::Log().Write(4, ("Palace: town " + std::to_string(m_town.GetValue()) + " named " + narrow + "\n").c_str());
+}
+
+std::int32_t CPlayerPalaceScreen::SoldierPrice()
+{
+    return CStadt::FUND_PLACE_GOLD;
+}
+
+void CPlayerPalaceScreen::OnOrderSoldiers(const NVelLib::CButton* button)
+{
+    const CStadt* town = m_town.Resolve();
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (town == nullptr || player == nullptr)
+        return;
+    const std::int32_t wanted = button == m_order[0] ? 10 : 100;
+    const std::int32_t n = std::min(wanted, town->GetFundShortfall());
+    const std::int64_t cost = std::int64_t(SoldierPrice()) * n;
+    if (cost >= player->GetAccount().GetBalance()) {
+        GetSfxManager().Play(SOUND_REFUSED);
+    } else if (n > 0) {
+        player->DonateToTown(m_town, std::int32_t(cost), 1);
+        NOrvane::Log().Write(4, ("Palace: " + std::to_string(n) + " soldiers ordered for town " +
+                                 std::to_string(m_town.GetValue()) + ", fund " + std::to_string(town->GetFunds().fund) +
+                                 "\n")
+                                    .c_str());
+    }
+    Update();
 }
 
 bool CPlayerPalaceScreen::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)

@@ -1,6 +1,8 @@
 // The first page of the palace's window in a town of the player's own: the player renames the
-// town here, reads the holdings of his trading office there with their daily costs, and sees the
-// town's production goods with the office's production of each.
+// town here, reads the holdings of his trading office there with their daily costs, sees the
+// town's soldiers and orders new ones in lots of 10 or 100 (paid into the town's fund, which
+// takes them in as it has room), and sees the town's production goods with the office's
+// production of each.
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
@@ -8,6 +10,7 @@
 #include "screens/trade/CWarehouseProductionEntry.h"
 
 #include <array>
+#include <cstdint>
 
 namespace NVelLib {
 class CButton;
@@ -39,12 +42,22 @@ public:
     CStadtHandle Town() const { return m_town; }
     // The town takes the box's name (cut to what a town keeps); an empty box changes nothing.
     void OnRename();
+    // Orders 10 soldiers (the first order button) or 100, no more than the town has room for,
+    // when the player can pay them; else the refusal sound. The page shows the order at once.
+    void OnOrderSoldiers(const NVelLib::CButton* button);
+    static constexpr int SOUND_REFUSED = 79;
+    // The price of one soldier.
+    static std::int32_t SoldierPrice();
 
 private:
     std::array<NVelLib::CTextBox*, 4> m_values{};
     std::array<NVelLib::CTextBoxEx*, 4> m_costs{};
     NVelLib::CTextBox* m_caption = nullptr;
     NVelLib::CEditBox* m_name = nullptr;
+    std::array<NVelLib::CButton*, 2> m_order{};
+    NVelLib::CTextBoxEx* m_soldierCost = nullptr;
+    NVelLib::CTextBox* m_soldierOrder = nullptr;
+    NVelLib::CTextBox* m_soldiers = nullptr;
     CGameMenu* m_menu;
     CStadtHandle m_town;
     CKontorHandle m_office;

@@ -27,6 +27,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/CTraderAccount.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouse.h"
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using NTestSupport::CEconomyTest;
 using namespace NBuildings;
@@ -336,15 +338,87 @@ TEST_F(PropertyPages, ThePalaceRenamesOnlyThePlayersOwnTown)
     std::u16string name;
     g_Names.GetTownName(founded->GetHandle(), name);
     EXPECT_NE(name, u"");
+    // The box takes no more than the 20 characters a town's name keeps; a longer name given is
+    // stored cut, and the caption shows the name stored, not the longer one.
+    EXPECT_EQ(Control<NVelLib::CEditBox>("PAL_RenameEdit")->MaxLengthCh(), 20);
     Control<NVelLib::CEditBox>("PAL_RenameEdit")->Text(u"New Haven of the Twenty-One");
     Control<NVelLib::CButton>("PAL_NameAendern")->sig_clicked.emit();
     g_Names.GetTownName(founded->GetHandle(), name);
     EXPECT_EQ(name, std::u16string(u"New Haven of the Twenty-One").substr(0, 20));
-    EXPECT_EQ(Text("PAL_Caption"), FillText("IDTM_PAL_HEAD", {u"New Haven of the Twenty-One"}));
+    EXPECT_EQ(Text("PAL_Caption"), FillText("IDTM_PAL_HEAD", {name}));
     // Another town is not taken.
     CStadt& other = NewTown(1);
     palace->SetTown(other.GetHandle());
     EXPECT_EQ(palace->Town(), founded->GetHandle());
+}
+
+// The palace orders soldiers into its town's fund: a lot no bigger than the room the town has,
+// paid only when the player's cash is above it; the order shows at once, and a full town shows
+// that it takes no more with both buttons off.
+TEST_F(PropertyPages, ThePalaceOrdersSoldiersUpToTheTownsRoomAndTheCashAboveTheirPrice)
+{
+    // A player with his record, whose gifts to a town count.
+    player->CreateInfo();
+    Office(*player, 1);
+    town->MakePlayerTown();
+    // 300 people and no soldiers: room for 100.
+    town->SetPopulation(300);
+    town->SetUnemployed(0);
+    town->GetFunds().fund = 0;
+    ASSERT_EQ(town->GetFundShortfall(), 100);
+    menu.OpenPalaceWarehouse();
+    ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::PALACE_WAREHOUSE));
+    auto* palace = Page<CPlayerPalaceScreen>(0x9999);
+    ASSERT_NE(palace, nullptr);
+    const std::int32_t price = CPlayerPalaceScreen::SoldierPrice();
+    auto* ten = Control<NVelLib::CButton>("PAL_Anfordern_0");
+    auto* hundred = Control<NVelLib::CButton>("PAL_Anfordern_1");
+    EXPECT_EQ(std::as_const(*ten).Text(0), FillText("IDTM_PAL_PLUS_BTN", {FormatNumber(10, true)}));
+    EXPECT_EQ(std::as_const(*hundred).Text(0), FillText("IDTM_PAL_PLUS_BTN", {FormatNumber(100, true)}));
+    EXPECT_EQ(TextEx("PAL_SoldatenKosten"), FillText("IDTM_PAL_SOLDATEN_KOSTEN", {FormatGoldInText(price, false)}));
+    EXPECT_EQ(Text("PAL_SoldatenAnfordern"), LoadText("IDTM_PAL_NO_SOLDIERS_ORDERED"));
+    EXPECT_EQ(Text("PAL_Soldatenstaerke"), FormatNumber(0, true));
+    // Each button needs the cash above the price of its lot: equal is too little.
+    CTraderAccount& account = player->GetAccount();
+    const struct {
+        std::int32_t cash;
+        bool ten, hundred;
+    } cases[] = {{10 * price - 1, false, false},
+                 {10 * price, false, false},
+                 {10 * price + 1, true, false},
+                 {100 * price, true, false},
+                 {100 * price + 1, true, true}};
+    for (const auto& c : cases) {
+        account.AddMoney(c.cash - account.GetBalance(), 0);
+        palace->Update();
+        EXPECT_EQ(ten->IsEnabled(), c.ten) << c.cash;
+        EXPECT_EQ(hundred->IsEnabled(), c.hundred) << c.cash;
+    }
+    // Cash of just the lot's price: refused, nothing paid.
+    account.AddMoney(10 * price - account.GetBalance(), 0);
+    palace->OnOrderSoldiers(ten);
+    EXPECT_EQ(town->GetFunds().fund, 0u);
+    EXPECT_EQ(account.GetBalance(), 10 * price);
+    // Room for 7 only: the button of 10 orders 7 at the price of 7, the one of 100 stays off.
+    account.AddMoney(200 * price - account.GetBalance(), 0);
+    town->GetFunds().fund = std::uint32_t(93 * price);
+    ASSERT_EQ(town->GetFundShortfall(), 7);
+    palace->Update();
+    EXPECT_TRUE(ten->IsEnabled());
+    EXPECT_FALSE(hundred->IsEnabled());
+    EXPECT_EQ(Text("PAL_SoldatenAnfordern"), FillText("IDTM_PAL_ORDER_SOLDIERS", {FormatNumber(93, true)}));
+    ten->sig_clicked.emit();
+    EXPECT_EQ(town->GetFunds().fund, std::uint32_t(100 * price));
+    EXPECT_EQ(account.GetBalance(), 193 * price);
+    // Now full: the page says so and both buttons are off.
+    EXPECT_EQ(town->GetFundShortfall(), 0);
+    EXPECT_EQ(Text("PAL_SoldatenAnfordern"), LoadText("IDTM_PAL_MAX_SOLDIERS"));
+    EXPECT_FALSE(ten->IsEnabled());
+    EXPECT_FALSE(hundred->IsEnabled());
+    // The soldiers the town holds are shown as it counts them.
+    town->SetUnemployed(12);
+    palace->Update();
+    EXPECT_EQ(Text("PAL_Soldatenstaerke"), FormatNumber(12, true));
 }
 
 TEST_F(PropertyPages, TheTownInformationShowsItsPeopleKindEffectsAndProducts)

@@ -6,6 +6,7 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
@@ -21,13 +22,16 @@
 #include "screens/interfacebar/CControlShipsTab.h"
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
 #include "screens/logbook/CPiratesPage.h"
 #include "screens/logbook/CProductionProblemsPage.h"
+#include "screens/logbook/CSuccessesPage.h"
 #include "screens/logbook/CTradeRoutesPage.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 
+#include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
 
 #include "TransferSeaMapWorld.h"
@@ -708,6 +712,76 @@ TEST_F(TradeWindows, TheMessagesPageListsThePlayersLetterAndDeletesIt)
     EXPECT_EQ(messages->EntryById(id), nullptr);
     EXPECT_EQ(GetLetterHandler().Get(letter), nullptr);
     EXPECT_EQ(std::uint32_t(trader.GetLetters().GetCount()), before.size());
+}
+
+// The successes page's button opens the highest artefact of bits 0-19 the player owns in the
+// browsing display, the logbook hidden meanwhile; its close button brings the logbook back.
+TEST_F(TradeWindows, TheArtefactsButtonBrowsesThePlayersHighestArtefactOverTheHiddenLogbook)
+{
+    const struct {
+        std::uint32_t set;
+        std::int32_t shown;
+    } cases[] = {{0, -1},
+                 {1u, 0},
+                 {1u << 19, 19},
+                 {1u << 20, -1},
+                 {(1u << 20) | (1u << 3), 3},
+                 {0xfff00000u, -1},
+                 {0xffffffffu, 19},
+                 {(1u << 2) | (1u << 5), 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSuccessesPage::ArtefactToShow(c.set), c.shown) << std::hex << c.set;
+
+    CHaendler& trader = *g_Traders.Get(player);
+    trader.CreateInfo();
+    CHaendlerInfo* info = trader.GetInfo();
+    ASSERT_NE(info, nullptr);
+    info->artifacts = (1u << 2) | (1u << 5) | (1u << 20);
+    menu.OpenLogbook();
+    CTabControl& logbook = *menu.TradeWindows().logbook;
+    logbook.SelectTab(0x666);
+    auto* page = dynamic_cast<CSuccessesPage*>(menu.TradeWindows().logbookPages[4].get());
+    ASSERT_NE(page, nullptr);
+    auto* button = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("LOE_Btn_Artefakte"));
+    ASSERT_NE(button, nullptr);
+    button->sig_clicked.emit();
+    CArtifactDisplay* display = menu.ArtefactDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(page->Display(), display);
+    EXPECT_EQ(display->Current(), 5);
+    EXPECT_TRUE(display->Browsing());
+    EXPECT_FALSE(logbook.GetRoot()->IsVisible());
+    // Browsing steps down to the one below and no further.
+    display->OnPrev();
+    EXPECT_EQ(display->Current(), 2);
+    display->OnPrev();
+    EXPECT_EQ(display->Current(), 2);
+    // A second click while it is open opens nothing more.
+    const int windows = menu.OpenWindowCount();
+    button->sig_clicked.emit();
+    EXPECT_EQ(menu.ArtefactDisplay(), display);
+    EXPECT_EQ(menu.OpenWindowCount(), windows);
+    ASSERT_EQ(display->ButtonCount(), 1u);
+    display->GetButton(0)->sig_clicked.emit();
+    EXPECT_EQ(menu.ArtefactDisplay(), nullptr);
+    EXPECT_EQ(page->Display(), nullptr);
+    EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
+    EXPECT_TRUE(logbook.GetRoot()->IsVisible());
+    // Closing the logbook while the display stands closes the display with it.
+    button->sig_clicked.emit();
+    ASSERT_NE(menu.ArtefactDisplay(), nullptr);
+    menu.CloseLogbook();
+    EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::LOGBOOK));
+    EXPECT_EQ(menu.ArtefactDisplay(), nullptr);
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+    EXPECT_EQ(menu.ModalWindowCount(), 0);
+    // Without an artefact of bits 0-19 the button opens nothing.
+    info->artifacts = 1u << 20;
+    menu.OpenLogbook();
+    menu.TradeWindows().logbook->SelectTab(0x666);
+    if (auto* b = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("LOE_Btn_Artefakte")))
+        b->sig_clicked.emit();
+    EXPECT_EQ(menu.ArtefactDisplay(), nullptr);
 }
 
 // The problems page's town signal is the menu's: a chosen town is entered when the player may.

@@ -3,11 +3,13 @@
 # mouse and keys as a person would, on a game of a year: worldrun plays a demo year headless (the
 # questions answered as a player who takes everything) and saves it; the start menu loads that
 # save. The logbook opens with its key ("N") and each tab is clicked: the messages with the bell
-# switched on (a letter filed meanwhile rings: the sound goes to SDL's disk driver and the
-# recording must not stay silent), a letter deleted with its button, the missions, the company's
-# chart stepped to the next statistic, the balance and its loans view, the trade routes of the
-# convoy worldrun sent on a route; then the chronicle ("C") with its events, its pirates, its
-# towns and its statistics. Each page's figures are the year's (the page
+# switched on (the letter the test switch files while the clock runs fast rings: the sound goes to
+# SDL's disk driver and the recording must not stay silent; the page lists it with its text and
+# its bin deletes it), the missions, the company's chart stepped to the next statistic, the
+# balance and its loans view, the successes with the artefacts worldrun gave the player (the
+# button opens the highest, browsed down to the one below, over the hidden logbook), the trade
+# routes of the convoy worldrun sent on a route (a click on its symbol selects it in the game);
+# then the chronicle ("C") with its events, its pirates, its towns and its statistics. Each page's figures are the year's (the page
 # logs them; the test compares them with the save's), and each screenshot is checked for the
 # page's texts where its screen puts them.
 #   logbook_window_test.sh <Tidemark2> <data folder> <work folder> <worldrun> <savedump>
@@ -20,7 +22,7 @@ support=$here/../../../support
 audio_driver=disk
 audio_file=$work.wav
 rm -f "$audio_file"
-start_game "$exe" "$data" "$work"
+start_game "$exe" "$data" "$work" "/novideo --test-letter"
 
 shot() {  # name, then the checker's arguments
   grab "$1"
@@ -31,7 +33,7 @@ shot() {  # name, then the checker's arguments
 saves="$home/data/Orvane Entertainment/Tidemark 2/Save"
 mkdir -p "$saves"
 HOME=$work/worldrun XDG_STATE_HOME=$work/worldrun/state ASAN_OPTIONS=detect_leaks=0 \
-  "$worldrun" --data "$data" --years 1 --accept 1 --rank 4 --navigation 7 --route 1 --save "$saves/year.tm2" \
+  "$worldrun" --data "$data" --years 1 --accept 1 --rank 4 --navigation 7 --route 1 --artefacts 36 --save "$saves/year.tm2" \
   >"$work/worldrun.txt" 2>&1 ||
   { cat "$work/worldrun.txt"; exit 1; }
 "$savedump" --data "$data" "$saves/year.tm2" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
@@ -80,6 +82,27 @@ fi
 # The successes: the player's record of the year.
 click_until_log "Logbook: successes rank" 2 $(tab 5)
 shot 07b_successes --text $((lx + 300)) $((ly + 56)) 360 22 --text $((lx + 300)) $((ly + 186)) 360 22
+# The artefacts worldrun gave the player (2 and 5): the button opens the display on the highest
+# over the hidden logbook; its previous arrow shows the one below; its close button brings the
+# logbook back.
+grep "Logbook: successes rank" "$log" | tail -n1 | grep -q ", artefacts 2$" ||
+  { echo "logbook test: the successes page does not count the two artefacts"; exit 1; }
+read -r bx by bw bh <<<"$(grep "Logbook: successes artefacts button at" "$log" | tail -n1 | sed 's/.* at //')"
+click_until_log "Logbook: artefact 5 shown" 2 $((bx + bw / 2)) $((by + bh / 2))
+grep -q "GameMenu: logbook hidden" "$log" || { echo "logbook test: the logbook stays over the artefact"; exit 1; }
+read -r ax ay aw ah cx cy cw ch <<<"$(grep "Logbook: artefact display at" "$log" | tail -n1 |
+  sed 's/.* at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\), close button at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\)$/\1 \2 \3 \4 \5 \6 \7 \8/')"
+echo "logbook test: the artefact display at $ax $ay $aw $ah, its close button at $cx $cy"
+DISPLAY=$display xdotool mousemove --window "$(window)" 5 760
+sleep 2
+shot 07g_artefact --text $((ax + 40)) $((ay + 60)) $((aw - 80)) $((ah / 2))
+read -r px py pw ph <<<"$(grep "ArtefactDisplay: browsing, previous at" "$log" | tail -n1 | sed 's/.* at //')"
+click_until_log "ArtefactDisplay: artefact 2 shown" 2 $((px + pw / 2)) $((py + ph / 2))
+DISPLAY=$display xdotool mousemove --window "$(window)" 5 760
+sleep 2
+shot 07h_artefact_previous --text $((ax + 40)) $((ay + 60)) $((aw - 80)) $((ah / 2))
+click_until_log "Logbook: artefact display closed" 2 $((cx + cw / 2)) $((cy + ch / 2))
+grep -q "GameMenu: logbook shown" "$log" || { echo "logbook test: the logbook did not come back"; exit 1; }
 # The map pieces: the year's treasure maps, or the text that there is none.
 click_until_log "Logbook: map pieces" 2 $(tab 7)
 shot 07c_map_pieces --text $((lx + 70)) $((ly + 14)) 400 30
@@ -91,6 +114,21 @@ grep -q "route: convoy .* sailing" "$work/worldrun.txt" || { echo "logbook test:
 click_until_log "Logbook: trade routes page [1-9]" 2 $(tab 6)
 grep "Logbook: trade routes page" "$log" | tail -n1
 shot 07d_trade_routes --text $((lx + 490)) $((ly + 60)) 150 82 --text $((lx + 70)) $((ly + 246)) 350 90
+# The route's load warning, when its last trip loaded too little: its text beside the figures.
+read -r warned wx wy ww wh <<<"$(grep "Logbook: trade routes warning" "$log" | tail -n1 |
+  sed 's/.*warning \([a-z]*\) at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\)$/\1 \2 \3 \4 \5/')"
+if [ "$warned" = shown ]; then
+  shot 07d_trade_route_warning --text "$wx" "$wy" "$ww" "$wh"
+else
+  echo "logbook test: the route's last trip loaded enough: no warning"
+fi
+# A click on the convoy's symbol (its frame lights up under the mouse) selects that convoy in the game.
+routed=$(grep "Logbook: trade routes page" "$log" | tail -n1 | sed 's/.*convoy \([0-9]*\),.*/\1/')
+read -r sx sy sw sh <<<"$(grep "Logbook: trade routes convoy symbol at" "$log" | tail -n1 | sed 's/.* at //')"
+DISPLAY=$display xdotool mousemove --window "$(window)" $((sx + sw / 2)) $((sy + sh / 2))
+sleep 0.5
+click_until_log "Logbook: convoy $routed activated, the game selects convoy $routed$" 2 $((sx + sw / 2)) $((sy + sh / 2))
+grep "Logbook: convoy $routed activated" "$log" | tail -n1
 if grep "Logbook: trade routes page" "$log" | tail -n1 | grep -q "a whole trip"; then
   click_until_log "Logbook: trade route details 1" 2 $((lx + 575)) $((ly + 261))
   shot 07e_trade_route_goods --text $((lx + 210)) $((ly + 350)) 140 110 --text $((lx + 500)) $((ly + 350)) 140 80
@@ -112,14 +150,12 @@ if grep -q "Logbook: problems page [1-9]" "$log"; then
   wait_for_lines "Logbook: problem town [0-9]* chosen" 3
 fi
 
-# The messages again, the bell on: the clock runs fast (Space held) until the running game files
-# a new letter or chronicle entry, and the bell rings for it. A letter for the player is listed
-# on the open page, newest first, and its bin deletes it from the game (a quiet year may bring
-# the player none meanwhile: then the chronicle below lists the new entry).
+# The messages again, the bell on: the clock runs fast (Space held) until the test switch files
+# a letter for the player, and the bell rings for it. The page lists the letter with its text,
+# newest first, and its bin deletes it from the game.
 [ "$(lines "Logbook: pages closed")" -gt "$closes" ] || click_until_log "Logbook: pages closed" 1 $((lx + 20)) $((ly + 27))
 key_until_log "Logbook: messages page mode" 2 n
 click_until_log "Logbook: messages page mode 0, [0-9]* entries, bell on" 2 $(tab 0)
-listed=$(lines "Logbook: entry [0-9]* of .* listed")
 # The recording is looked at from a quiet moment on: the letters' sound (which other messages
 # of the game play too) not in the two seconds before it.
 rings=$(lines "Logbook: the bell rings for a new letter")
@@ -132,19 +168,21 @@ for _ in $(seq 30); do
 done
 rings=$(lines "Logbook: the bell rings for a new letter")
 until_log "MainGame: fast forward on" 0 key_down space
-wait_answering "Logbook: the bell rings for a new letter" 0 $((rings + 1))
-sleep 3
+wait_answering "Test hook: letter [0-9]* of town [0-9]* filed for the player" 0
 key_up space
+entry=$(grep "Test hook: letter [0-9]* of town" "$log" | tail -n1 | sed 's/.*letter \([0-9]*\) of town.*/\1/')
+wait_answering "Logbook: the bell rings for a new letter" 0 $((rings + 1))
+wait_for_lines "Logbook: entry $entry of .* listed" 2
+grep "Logbook: entry $entry of .* listed" "$log" | tail -n1
 sleep 2
 python3 "$here/check_bell_sound.py" "$audio_file" "$rung_at" "$data/sfx/events/letter.wav"
-if [ "$(lines "Logbook: entry [0-9]* of .* listed")" -gt "$listed" ]; then
-  shot 09_new_letter --text $((lx + 66)) $((ly + 64)) 520 26
-  entry=$(grep "Logbook: entry [0-9]* of .* listed" "$log" | tail -n1 | awk '{ print $3 }')
-  click_until_log "Logbook: entry $entry deleted" 2 $((lx + 60 + 551)) $((ly + 64 + 43))
-  shot 10_letter_deleted --text $((lx + 70)) $((ly + 14)) 400 30
-else
-  echo "logbook test: the bell rang for a chronicle entry; no letter came for the player meanwhile"
-fi
+DISPLAY=$display xdotool mousemove --window "$(window)" 5 760
+sleep 1
+# The newest letter stands at the top: its caption and its text.
+shot 09_new_letter --text $((lx + 66)) $((ly + 64)) 520 26 --text $((lx + 66)) $((ly + 90)) 520 26
+click_until_log "Logbook: entry [0-9]* deleted" 2 $((lx + 60 + 551)) $((ly + 64 + 43))
+grep "Logbook: entry [0-9]* deleted" "$log" | tail -n1
+shot 10_letter_deleted --text $((lx + 70)) $((ly + 14)) 400 30
 click_until_log "Logbook: pages closed" 1 $((lx + 20)) $((ly + 27))
 
 # The chronicle: the year's news, the nations, the towns with the world's population and the

@@ -5,12 +5,12 @@ its caption), "page" the shipyard's window at its layout place
 (paper with the tab buttons on its left edge, the ship's picture on the left half and the
 action button, a framed button, in the given rectangle), "report" the window with the report
 on its right half (paper, and dark text on it) and no lit button below it, "differs" a box that
-changed against an earlier screenshot (a building set down), "panel" a building's window over
+changed against an earlier screenshot (a building set down, a window's new figures), "panel" a building's window over
 the control interface (paper with dark text). Writes the screenshot as a PNG.
 
   check_shipyard_shot.py shot.xwd shot.png town|report|construction
   check_shipyard_shot.py shot.xwd shot.png page x y w h
-  check_shipyard_shot.py shot.xwd shot.png differs earlier.xwd x y w h
+  check_shipyard_shot.py shot.xwd shot.png differs earlier.xwd x y w h [least changed pixels]
   check_shipyard_shot.py shot.xwd shot.png panel"""
 import os
 import sys
@@ -63,12 +63,13 @@ def main():
         # The box shows something new against the earlier screenshot: a building set down.
         _, _, before = read_xwd(sys.argv[4])
         bx, by, bw, bh = map(int, sys.argv[5:9])
+        least = int(sys.argv[9]) if len(sys.argv) > 9 else 150
         changed = sum(
             1 for yy in range(max(0, by), min(h, by + bh)) for xx in range(max(0, bx), min(w, bx + bw))
             if sum(abs(a - b) for a, b in zip(rows[yy][xx][:3], before[yy][xx][:3])) > 60)
         print('%d pixels changed in the box %d %d %d %d' % (changed, bx, by, bw, bh))
-        if changed < 150:
-            failures.append('%d pixels changed where the building was set down' % changed)
+        if changed < least:
+            failures.append('%d pixels changed in the box, expected at least %d' % (changed, least))
     elif step == 'panel':
         # A building's window over the control interface: paper with dark text.
         px, py, pw, ph = 0, 640, 700, 128

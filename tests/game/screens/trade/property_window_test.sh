@@ -114,16 +114,8 @@ echo "property test: the office holds ${held:-?} barrels of good 0"
 key_once_until_log "GameMenu: warehouse window closed" 1 Escape
 
 # Some days pass with the clock run fast; the office buys on its own at each town day.
-days=$(lines "TopMenuBar: clock 0$")
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 200
-until_log "MainGame: fast forward on" 0 key_down space
-for _ in $(seq 600); do
-  [ "$(lines "TopMenuBar: clock 0$")" -ge $((days + 3)) ] && break
-  questions_waiting && { key_up space; answer_questions 1; key_down space; }
-  sleep 0.5
-done
-key_up space
-[ "$(lines "TopMenuBar: clock 0$")" -ge $((days + 3)) ] || { echo "property test: the days did not pass"; exit 1; }
+pass_days 3 || { echo "property test: the days did not pass"; exit 1; }
 answer_questions 1
 
 # Quit from the in-game menu, which saves; the save holds the office's purchase and its stock.

@@ -6,7 +6,8 @@
 # reports it and the top bar's gold falls by the price. On the repair tab the convoy whose ship
 # the test switch damaged is sent to the shipwrights for the price the page shows, the construction key ("b") opens the construction window on its buildings, and on its
 # enterprises' tab the first the player may build puts the town view into placement; set down
-# where the town has room, it stands in the town view and a click on it opens its window. The game is
+# where the town has room, it stands in the town view and a click on it opens its window; after
+# some days of the clock run fast the window shows the enterprise's new figures. The game is
 # quit from the in-game menu, which saves: the save (read by savedump) holds the bought ship as
 # the player's, lying in the harbour of the town. A screenshot at each step is checked.
 #   shipyard_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
@@ -167,6 +168,31 @@ shot 07_placed differs "$work/06_enterprise.xwd" $((sx - 40)) $((sy - 50)) 80 70
 click_until_log "GameMenu: enterprise window of building [0-9]* open" 2 "$sx" "$((sy - 8))"
 sleep 2
 shot 08_enterprise_window panel
+# While it is built the window shows it as a building under way (the workshops counted, no
+# workers yet).
+first=$(grep "EnterprisePanel: \(own\|other\) " "$log" | tail -n1 | sed 's/.*EnterprisePanel: //')
+[ -n "$first" ] || fail "the enterprise's window shows no figures"
+echo "shipyard test: the enterprise's window shows $first"
+key_once_until_log "GameMenu: enterprise closed\|GameMenu: .* closed" 1 Escape
+# Days pass with the clock run fast, two at a time: once its workshop stands finished the
+# enterprise hires and produces, and its window, opened again, shows the new figures.
+now=$first
+for _ in $(seq 12); do
+  DISPLAY=$display xdotool mousemove --window "$(window)" 512 200
+  pass_days 2 240 || true
+  sleep 1
+  answer_questions 1
+  click_until_log "GameMenu: enterprise window of building [0-9]* open" 2 "$sx" "$((sy - 8))"
+  sleep 2
+  now=$(grep "EnterprisePanel: \(own\|other\) " "$log" | tail -n1 | sed 's/.*EnterprisePanel: //')
+  echo "$now" | grep -q "^own $bk: workshops [1-9]" && break
+  key_once_until_log "GameMenu: enterprise closed\|GameMenu: .* closed" 1 Escape
+done
+echo "shipyard test: after the days the enterprise's window shows $now"
+[ "$now" != "$first" ] || fail "the enterprise's figures did not change over the days"
+echo "$now" | grep -q "^own $bk: workshops [1-9]" || fail "the enterprise is not finished as the player's own: $now"
+shot 09_enterprise_days_later panel
+shot 09b_enterprise_figures differs "$work/08_enterprise_window.xwd" 0 640 700 128 60
 key_once_until_log "GameMenu: enterprise closed\|GameMenu: .* closed" 1 Escape
 # Quit from the in-game menu, which saves; the save holds the bought ship.
 open_in_game_menu
