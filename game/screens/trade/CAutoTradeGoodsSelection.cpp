@@ -62,7 +62,7 @@ void CAutoTradeGoodsSelection::Create(NVelLib::CObject* parent)
                   {"AHW_Runter_2", DOWN_2, kDownIcon, &kDownOffset}};
     for (const auto& a : arrows) {
         auto* button = CreateControl<CIconButton>(a.name, "CIconButton");
-        button->SetIcon(0, a.icon, a.offset, false, true);
+        button->SetIcon(0, a.icon, a.offset, true, true);
         const EMove move = a.move;
         button->sig_clicked.connect([this, move] { Move(move); });
     }

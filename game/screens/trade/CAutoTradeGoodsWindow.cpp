@@ -214,13 +214,13 @@ void CAutoTradeGoodsWindow::Update()
         b->SetPos(CellPos(i));
         const CAutoTradeEditGood& r = *m_entries[i].record;
         if (r.excluded != 0 && !m_hideExcluded)
-            b->SetIcon(1, EXCLUDED_ICON, &m_excludedOffset, false, true);
+            b->SetIcon(1, EXCLUDED_ICON, &m_excludedOffset, true, true);
         else
-            b->SetIcon(1, -1, nullptr, false, true);
+            b->SetIcon(1, -1, nullptr, true, true);
         if (r.townMark != 0)
-            b->SetIcon(2, PRODUCED_ICON, &m_producedOffset, false, true);
+            b->SetIcon(2, PRODUCED_ICON, &m_producedOffset, true, true);
         else
-            b->SetIcon(2, -1, nullptr, false, true);
+            b->SetIcon(2, -1, nullptr, true, true);
     }
 }
 
