@@ -5,7 +5,9 @@
 # loaded from the start menu's load page. The player selects his convoy, opens the control
 # interface's automatic trade tab and its route map, clicks two towns there (each a stop that
 # trades every good automatically, the route drawn between them), closes the map, sees the two
-# stops in the editor's console and switches the route on; the small chart draws it. In the
+# stops in the editor's console, chooses each stop there and leaves one good alone traded at
+# both (all goods moved down with the arrow, the good dragged back up), and switches the route
+# on; the small chart draws it. In the
 # route files window the route is saved under a typed name; a damaged route file put beside it is
 # refused with a message, and the stored route is loaded back. The convoy then sails the route by
 # itself (the clock run fast with Space held) and trades at its stops; the game is quit from the
@@ -75,6 +77,40 @@ click_until_log "AutoTradePanel: editor closed" 2 516 65
 click_until_log "AutoTradePanel: console open" 2 400 667
 sleep 1
 shot 04_console console
+# The stops' goods: at each stop one good alone is traded, the first the home town makes and the
+# other town does not. A stop's button in the console shows its goods; the lower arrow of the
+# goods traded automatically moves them all to the goods not traded, and the good is dragged back
+# up with the mouse.
+chosen() { grep "AutoTrade: stop $1 chosen" "$log" | tail -n1; }
+click_until_log "AutoTrade: stop 101 chosen" 2 112 136
+made_other=" $(chosen 101 | sed 's/.*, made//') "
+click_until_log "AutoTrade: stop 100 chosen" 2 112 106
+made_home=$(chosen 100 | sed 's/.*, made//')
+read -r gx gy <<<"$(chosen 100 | sed 's/.*goods at \([-0-9]*\) \([-0-9]*\),.*/\1 \2/')"
+good=""
+for g in $made_home; do
+  case "$made_other" in *" $g "*) ;; *) good=$g; break ;; esac
+done
+[ -n "$good" ] || good=$(echo "$made_home 0" | awk '{ print $1 }')
+echo "autotrade test: goods at $gx $gy; home makes$made_home, the other$made_other; good $good traded"
+# A good's button in the goods not traded, and a point in the goods traded automatically.
+gbx=$((gx + 30 + 4 + 31 * (good % 10) + 15)) gby=$((gy + 138 + 4 + 25 * (good / 10) + 12))
+drag_good() {
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$gbx" "$gby" sleep 0.5 mousedown 1 sleep 0.3 \
+    mousemove --window "$(window)" $((gbx + 10)) $((gby - 20)) sleep 0.3 \
+    mousemove --window "$(window)" $((gx + 60)) $((gy + 50)) sleep 0.3 \
+    mousemove --window "$(window)" $((gx + 50)) $((gy + 44)) sleep 0.5 mouseup 1
+  sleep 1
+}
+for stop in 100 101; do
+  [ "$stop" = 100 ] || click_until_log "AutoTrade: stop 101 chosen" 2 112 136
+  sleep 1
+  click_until_log "AutoTradeGoods: stop $stop move 1: 0 automatic" 2 $((gx + 213)) $((gy + 102))
+  until_log "AutoTradeGoods: stop $stop good $good moved: 1 automatic" 3 drag_good
+done
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 04_goods goods "$gx" "$gy"
 # The route's switch: on.
 click_until_log "AutoTrade: route of convoy $convoy on" 2 323 741
 click_until_log "AutoTradePanel: editor closed" 2 400 667

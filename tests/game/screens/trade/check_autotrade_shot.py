@@ -6,7 +6,9 @@ line drawn from the first stop to the second; "console" the route console with t
 and its hint below them; "running" the route's switch pressed (darker than the repair switch
 beside it) and the route drawn in yellow on the interface bar's small chart between the stops
 X1 Y1 and X2 Y2; "saved" the route files window listing the route saved; "refused KX KY" the
-message box refusing a damaged route file, its OK button at KX KY.
+message box refusing a damaged route file, its OK button at KX KY; "goods GX GY" a stop's goods
+window at GX GY with one good alone traded automatically (the first cell of the top palette
+drawn, the rest of that row paper) and the other goods in the palette below it.
 
   check_autotrade_shot.py shot.xwd shot.png STEP [X1 Y1 X2 Y2]"""
 import os
@@ -97,6 +99,23 @@ def main():
             failures.append('%d button pixels, expected the message box\'s OK button' % button)
         if dark < 150:
             failures.append('%d dark pixels, expected the message' % dark)
+    elif step == 'goods':
+        gx, gy = int(sys.argv[4]), int(sys.argv[5])
+        paper = count(gx, gy, gx + 380, gy + 250, lambda p: near(p, PAPER, 16))
+        first = count(gx + 34, gy + 32, gx + 64, gy + 56, lambda p: not near(p, PAPER, 30))
+        rest = max(count(gx + 35 + 31 * i, gy + 32, gx + 63 + 31 * i, gy + 56, lambda p: not near(p, PAPER, 30))
+                   for i in range(1, 10))
+        below = count(gx + 34, gy + 142, gx + 344, gy + 191, lambda p: not near(p, PAPER, 30))
+        print('goods: paper %d, first cell %d, at most %d in another cell of the row, palette below %d drawn pixels' %
+              (paper, first, rest, below))
+        if paper < 30000:
+            failures.append('%d paper pixels, expected the goods window' % paper)
+        if first < 200:
+            failures.append('%d drawn pixels in the first cell, expected the good traded' % first)
+        if rest > 150:
+            failures.append('%d drawn pixels in a cell beside it, expected no other good traded' % rest)
+        if below < 19 * 200:
+            failures.append('%d drawn pixels below, expected the nineteen goods not traded' % below)
     else:
         failures.append('unknown step ' + step)
     if failures:
