@@ -526,6 +526,7 @@ void CAutoTradeCenter::OpenMap(bool enableDeleteLast)
     m_map = std::make_unique<CAutoTradeMap>();
     m_map->Create(nullptr);
     m_map->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelKarte"));
+    m_map->LogTowns();
     m_map->TownClicked.connect([this](CStadtHandle town) { OnMapTownChosen(town); });
     m_map->DeleteLastClicked.connect([this] { RemoveLastStop(); });
     m_map->ConnectCloseRequest([this] { MapClosed.emit(); });

@@ -1,10 +1,12 @@
 // The route editor's goods on the demo data's screens: a goods palette's grid, the slot a drop
 // lands in, the palettes of a stop with their arrows, drags with the mouse and check buttons,
-// and the editor that shows a chosen stop's goods and writes them into the convoy's live route.
+// the route map on the political map, and the editor that shows a chosen stop's goods and writes them into the convoy's live route.
 #include "screens/trade/CAutoTradeCenter.h"
 #include "screens/trade/CAutoTradeGoodsSelection.h"
 #include "screens/trade/CAutoTradeGoodsWindow.h"
+#include "screens/trade/CAutoTradeMap.h"
 
+#include "Frontend2D/Drawables/CDrawClient.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 
@@ -346,6 +348,72 @@ TEST_F(GoodsEditor, AChosenStopShowsItsGoodsAndTheirChangesRunInTheLiveRoute)
     ASSERT_NE(editor.GoodsSelection(), nullptr);
     editor.RemoveStop(100);
     EXPECT_EQ(editor.GoodsSelection(), nullptr) << "the shown stop's goods go with it";
+}
+
+TEST_F(GoodsScreens, TheRouteMapOnThePoliticalMapDrawsTheChainAndAddsEachClickedTownOnce)
+{
+    CAutoTradeMap map;
+    map.Create(nullptr);
+    ASSERT_NE(map.GetRoot(), nullptr);
+    std::vector<CStadtHandle> clicked;
+    int deleted = 0;
+    map.TownClicked.connect([&](CStadtHandle t) { clicked.push_back(t); });
+    map.DeleteLastClicked.connect([&] { ++deleted; });
+    const std::uint32_t a = towns[0].GetValue();
+    ASSERT_EQ(map.TownButtons().count(a), 1u) << "the political map's town buttons";
+    // Adding off: the delete button is disabled and clicks say nothing.
+    EXPECT_FALSE(CBaseControl::FindDrawable("AHK_BtnDelLast")->IsEnabled());
+    map.OnTownClicked(a);
+    map.OnDeleteLast();
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_EQ(deleted, 0);
+    map.SetAddEnabled(true);
+    EXPECT_TRUE(CBaseControl::FindDrawable("AHK_BtnDelLast")->IsEnabled());
+    // A town's button clicked with the mouse.
+    h.Frame();
+    NVelLib::CDrawable* button = map.TownButtons().at(a);
+    const CPoint at = Abs(button) + CPoint(5, 5);
+    h.Move(at.x, at.y);
+    h.Frame();
+    EXPECT_EQ(h.Wm().GetHover(), button) << "the town's button takes the mouse";
+    h.LeftClick();
+    h.Frame();
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], towns[0]);
+    map.OnTownClicked(a);
+    EXPECT_EQ(clicked.size(), 1u) << "the same town twice in a row counts once";
+    map.OnDeleteLast();
+    map.OnTownClicked(a);
+    EXPECT_EQ(clicked.size(), 2u) << "after the last stop went, the town counts again";
+    EXPECT_EQ(deleted, 1);
+    // Two towns: one white dashed line with its black shadow a pixel below and right, no
+    // closing line; three: the closing line in yellow back to the first.
+    map.SetRoute({towns[0], towns[1]});
+    const CPoint pa = map.MapPosition(towns[0]), pb = map.MapPosition(towns[1]);
+    ASSERT_EQ(map.Lines()->Lines().size(), 2u);
+    const auto& shadow = map.Lines()->Lines()[0];
+    const auto& line = map.Lines()->Lines()[1];
+    EXPECT_EQ(shadow.colour, 0xFF000000u);
+    EXPECT_EQ(shadow.width, 1);
+    EXPECT_EQ(line.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(line.width, 2);
+    EXPECT_EQ(line.style, CDrawClient::STYLE_DASHED);
+    EXPECT_EQ(line.from, pa);
+    EXPECT_EQ(line.to, pb);
+    EXPECT_EQ(shadow.from, pa + CPoint(1, 1));
+    EXPECT_TRUE(CBaseControl::FindDrawable("PKA_Glow")->IsVisible()) << "the first stop glows";
+    map.SetRoute({towns[0], towns[1], towns[0]});
+    ASSERT_EQ(map.Lines()->Lines().size(), 5u);
+    EXPECT_EQ(map.Lines()->Lines()[4].colour, 0xFFE6E600u);
+    EXPECT_EQ(map.Lines()->Lines()[4].to, pa);
+    // Fifteen stops keep the second frame, sixteen show the warning in its place.
+    for (const std::size_t n : {std::size_t(15), std::size_t(16)}) {
+        std::vector<CStadtHandle> many(n, towns[0]);
+        map.SetRoute(many);
+        EXPECT_EQ(CBaseControl::FindDrawable("AHK_Warn")->IsVisible(), n == 16) << n;
+        EXPECT_EQ(CBaseControl::FindDrawable("AHK_Msg_Frame_2")->IsVisible(), n < 16) << n;
+    }
+    map.Destroy();
 }
 
 }  // namespace

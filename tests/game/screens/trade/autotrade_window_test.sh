@@ -57,22 +57,30 @@ echo "autotrade test: convoy $convoy in town $home_town, gold $start"
 click_until_log "AutoTrade: map open" 2 596 667
 sleep 1
 shot 02_map map
-# The map's towns ("AutoTradeMap: town KEY at X Y", relative to the chart at 228 82): the home
-# town first, then the town nearest to it.
-towns() { grep "AutoTradeMap: town [0-9]* at " "$log" | awk '{ print $3, $5, $6 }' | sort -u; }
-read -r hx hy <<<"$(towns | awk -v k="$home_town" '$1 == k { print $2, $3 }')"
+# The map's towns ("AutoTradeMap: town KEY at X Y, sea SX SY": the button's middle in the window
+# and the town's place at sea) that take a click (the political map says which do not): the home
+# town first, then the clickable town nearest to it.
+noclick=" $( (grep "PoliticalMap: town [0-9]* nation .*, no click" "$log" || true) | awk '{ print $3 }' | sort -u | tr '\n' ' ') "
+towns() {
+  grep "AutoTradeMap: town [0-9]* at " "$log" | awk '{ print $3, $5, $6, $8, $9 }' | tr -d ',' | sort -u |
+    while read -r k x y sx sy; do case "$noclick" in *" $k "*) ;; *) echo "$k $x $y $sx $sy" ;; esac; done
+}
+read -r hx hy hsx hsy <<<"$(towns | awk -v k="$home_town" '$1 == k { print $2, $3, $4, $5 }')"
 [ -n "$hx" ] || { echo "autotrade test: the home town is not on the map"; towns; exit 1; }
-read -r other ox oy <<<"$(towns | awk -v k="$home_town" -v hx="$hx" -v hy="$hy" \
-  '$1 != k { d = ($2 - hx) ^ 2 + ($3 - hy) ^ 2; if (best == "" || d < best) { best = d; line = $1 " " $2 " " $3 } } END { print line }')"
+read -r other ox oy osx osy <<<"$(towns | awk -v k="$home_town" -v hx="$hx" -v hy="$hy" \
+  '$1 != k { d = ($2 - hx) ^ 2 + ($3 - hy) ^ 2; if (best == "" || d < best) { best = d; line = $1 " " $2 " " $3 " " $4 " " $5 } } END { print line }')"
 echo "autotrade test: stops $home_town at $hx $hy and $other at $ox $oy"
-click_until_log "AutoTrade: stop 100 town $home_town added" 2 $((228 + hx)) $((82 + hy))
-click_until_log "AutoTrade: stop 101 town $other added" 2 $((228 + ox)) $((82 + oy))
+click_until_log "AutoTrade: stop 100 town $home_town added" 2 "$hx" "$hy"
+click_until_log "AutoTrade: stop 101 town $other added" 2 "$ox" "$oy"
 wait_for_lines "AutoTradeMap: route of 2 towns, 2 lines" 1
+read -r l1x l1y l2x l2y <<<"$(grep "AutoTradeMap: route of 2 towns, 2 lines" "$log" | tail -n1 | sed 's/.*lines, at //')"
 DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
 sleep 1
-shot 03_route route $((228 + hx)) $((82 + hy)) $((228 + ox)) $((82 + oy))
-# The map's close button: the editor, open on the map alone, goes with it.
-click_until_log "AutoTradePanel: editor closed" 2 516 65
+shot 03_route route "$l1x" "$l1y" "$l2x" "$l2y"
+# The towns on the interface bar's small chart (300 x 240 for the sea at 5 53).
+hcx=$((hsx * 300 / 4864)) hcy=$((hsy * 240 / 3840)) ocx=$((osx * 300 / 4864)) ocy=$((osy * 240 / 3840))
+# The map's close button in its top right corner: the editor, open on the map alone, goes with it.
+click_until_log "AutoTradePanel: editor closed" 2 995 69
 # The edit button: the console with the two stops.
 click_until_log "AutoTradePanel: console open" 2 400 667
 sleep 1
@@ -116,7 +124,7 @@ click_until_log "AutoTrade: route of convoy $convoy on" 2 323 741
 click_until_log "AutoTradePanel: editor closed" 2 400 667
 sleep 1
 # The small chart at 5 53 draws the route between the stops.
-shot 05_running running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
+shot 05_running running $((5 + hcx)) $((53 + hcy)) $((5 + ocx)) $((53 + ocy))
 
 # The route files window: the route saved under a typed name (Enter saves).
 click_until_log "AutoTradeSave: mode 0" 2 400 703
@@ -149,7 +157,7 @@ click $((lx + 100)) $((ly + 13 + 26 * (1 - row)))
 sleep 1
 click_until_log "AutoTradeSave: load Gulf run: 0" 2 "$ax" "$ay"
 sleep 1
-shot 08_loaded running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
+shot 08_loaded running $((5 + hcx)) $((53 + hcy)) $((5 + ocx)) $((53 + ocy))
 
 # The convoy sails the route by itself: the clock run fast until it has come to the other town
 # and back home.

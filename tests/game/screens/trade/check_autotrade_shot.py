@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game's automatic trade screens and writes it as a PNG.
 Steps: "tab" the control interface's automatic trade page with its buttons (the captain has the
-experience); "map" the route map's window with the sea chart; "route X1 Y1 X2 Y2" the dashed white
+experience); "map" the route map: the political map with the route's panel in its lower left corner; "route X1 Y1 X2 Y2" the dashed white
 line drawn from the first stop to the second; "console" the route console with two stop buttons
 and its hint below them; "running" the route's switch pressed (darker than the repair switch
 beside it) and the route drawn in yellow on the interface bar's small chart between the stops
@@ -24,7 +24,7 @@ def near(p, q, d=30):
 
 BUTTON = (200, 174, 125)
 PAPER = (232, 220, 190)
-WATER = (46, 94, 140)
+MAP_WATER = (58, 110, 154)
 
 
 def main():
@@ -48,13 +48,13 @@ def main():
         if n < 8000:
             failures.append('%d button pixels on the page, expected its buttons' % n)
     elif step == 'map':
-        water = count(228, 82, 528, 322, lambda p: near(p, WATER, 20))
-        paper = count(216, 48, 540, 458, lambda p: near(p, PAPER, 16))
+        water = count(216, 48, 1016, 640, lambda p: near(p, MAP_WATER, 20))
+        paper = count(224, 510, 624, 640, lambda p: near(p, PAPER, 16))
         print('map: water %d, paper %d' % (water, paper))
-        if water < 15000:
-            failures.append('%d water pixels in the chart, expected the sea chart' % water)
+        if water < 100000:
+            failures.append('%d water pixels in the map, expected the political map' % water)
         if paper < 20000:
-            failures.append('%d paper pixels, expected the map window' % paper)
+            failures.append('%d paper pixels, expected the route map\'s panel over it' % paper)
     elif step == 'route':
         x1, y1, x2, y2 = (int(v) for v in sys.argv[4:8])
         samples = 40
