@@ -162,6 +162,9 @@ public:
     // open): message boxes first, then the dialogs and the building windows. True when one was
     // found, also a box that cannot be closed this way (the key is used all the same).
     bool CloseTopWindow();
+    // A paid card game runs on the pub's card game page.
+    bool CardGameRunning() const;
+    CBaseControl* CardGamePage() const { return m_cardGamePage.get(); }
     // Escape: the top window closes, or the in-game menu opens when no window is open.
     void OnEscapeKey();
     // Once per game: binds the town menu's shortcuts and its gate, follows the town characters

@@ -95,6 +95,12 @@ CGameScreen* CGameMenu::Screen() const
     return m_screen != nullptr ? m_screen : GetGameScreen();
 }
 
+bool CGameMenu::CardGameRunning() const
+{
+    const auto* page = dynamic_cast<const CCardGameScreen*>(m_cardGamePage.get());
+    return page != nullptr && page->TabsLocked();
+}
+
 bool CGameMenu::IsBoxClosable(const CGenericDialog* box) const
 {
     for (const CGenericDialog* b : m_closableBoxes)
@@ -143,6 +149,9 @@ bool CGameMenu::CloseTopWindow()
     for (const EWindow w : order) {
         const SWindow& window = m_windows[std::size_t(w)];
         if (!window.open || (modalOpen && !window.modal))
+            continue;
+        // A paid card game keeps the pub open: the stake would be lost.
+        if (w == PUB && CardGameRunning())
             continue;
         // The transfer window closes only when its end check lets it; the key is used either way.
         if (w == TRANSFER)

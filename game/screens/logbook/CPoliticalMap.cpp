@@ -116,6 +116,9 @@ void CPoliticalMap::CreateTownButtons()
             NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", name.c_str(), GetRoot(), templ));
         if (button == nullptr)
             return true;
+        // A copy takes the mouse only once it is created.
+        if (!button->IsCreated())
+            button->Create();
         button->Enable(true);
         button->Show(true);
         if (!own) {

@@ -7,7 +7,11 @@
 #include "app/CGameOptions.h"
 #include "app/CMainGame.h"
 #include "screens/trade/CAutoTradeConsole.h"
+#include "screens/trade/CAutoTradeGoodsSelection.h"
+#include "screens/trade/CAutoTradeGoodsWindow.h"
 #include "screens/trade/CAutoTradeMap.h"
+
+#include "Src/CDrawable.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -367,19 +371,78 @@ CAutoTradeEditStop* CAutoTradeCenter::ShownStop() const
     return m_edit.Stop(m_shownStop);
 }
 
-// The stop chosen in the console is the one whose action the editor sets; the map goes.
+// The stop chosen in the console shows its goods; the map and the route's goods go.
 void CAutoTradeCenter::OnStopChosen(std::int32_t id)
 {
     CloseMap();
-    if (m_edit.Stop(id) == nullptr)
+    CloseGoodsOverview();
+    CAutoTradeEditStop* stop = m_edit.Stop(id);
+    if (stop == nullptr)
         return;
     m_shownStop = id;
-    LogEditor("stop " + std::to_string(id) + " chosen");
+    if (!m_goods) {
+        m_goods = std::make_unique<CAutoTradeGoodsSelection>();
+        // A goods screen that cannot be built leaves the stop chosen without its goods shown.
+        try {
+            m_goods->Create(nullptr);
+        } catch (const NOrvane::CException& e) {
+            LogEditor(std::string("the stop's goods cannot be shown: ") + e.what());
+            DestroyPanel(m_goods);
+            return;
+        }
+        m_goods->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelWarenAuswahl"));
+        m_goods->TownActionChanged.connect([this](int action) { OnTownAction(action); });
+        m_goods->GoodsChanged.connect([this](int) { ApplyOrders(false); });
+    }
+    m_goods->SetStop(stop);
+    m_goods->RefreshActions();
+    m_goods->ShowManualPalette(!stop->manual.empty());
+    NVelLib::CPoint at;
+    m_goods->GetRoot()->AbsPos(at);
+    std::string made;
+    for (const CAutoTradeGoodList* list : {&stop->automatic, &stop->idle, &stop->manual})
+        for (const auto& g : *list)
+            if (g->townMark != 0)
+                made += " " + std::to_string(g->good);
+    LogEditor("stop " + std::to_string(id) + " chosen, " + std::to_string(stop->automatic.size()) +
+              " goods automatic, goods at " + std::to_string(at.x) + " " + std::to_string(at.y) + ", made" + made);
 }
 
 void CAutoTradeCenter::CloseGoodsSelection()
 {
     m_shownStop = -1;
+    DestroyPanel(m_goods);
+}
+
+void CAutoTradeCenter::OpenGoodsOverview()
+{
+    CloseGoodsSelection();
+    CloseMap();
+    if (m_overview)
+        return;
+    m_overview = std::make_unique<CAutoTradeGoodsWindow>();
+    try {
+        m_overview->Create(nullptr);
+    } catch (const NOrvane::CException& e) {
+        LogEditor(std::string("the route's goods cannot be shown: ") + e.what());
+        DestroyPanel(m_overview);
+        return;
+    }
+    m_overview->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelWarenAuswahl"));
+    m_overview->SetBlockByClick(true);
+    m_overview->SetDraggable(false);
+    m_overview->SetOrdered(false);
+    m_overview->SetGoods(m_edit.goods, CAutoTradeEditRoute::GOODS);
+    m_overview->BlockToggled.connect([this](CAutoTradeEditGood* record) {
+        LogEditor("good " + std::to_string(record->good) + (record->excluded != 0 ? " excluded" : " allowed"));
+        OnGoodExcluded(record);
+    });
+    LogEditor("goods overview open");
+}
+
+void CAutoTradeCenter::CloseGoodsOverview()
+{
+    DestroyPanel(m_overview);
 }
 
 void CAutoTradeCenter::OnTownAction(int action)
@@ -448,6 +511,7 @@ void CAutoTradeCenter::OpenConsole()
     m_console->StopSelected.connect([this](int id) { OnStopChosen(id); });
     m_console->StopDeselected.connect([this] { CloseGoodsSelection(); });
     m_console->MapClicked.connect([this] { OpenMap(true); });
+    m_console->GoodsClicked.connect([this] { OpenGoodsOverview(); });
     RebuildConsole();
     StopClock();
 }
@@ -455,12 +519,14 @@ void CAutoTradeCenter::OpenConsole()
 void CAutoTradeCenter::OpenMap(bool enableDeleteLast)
 {
     CloseGoodsSelection();
+    CloseGoodsOverview();
     StopClock();
     if (m_map)
         return;
     m_map = std::make_unique<CAutoTradeMap>();
     m_map->Create(nullptr);
     m_map->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelKarte"));
+    m_map->LogTowns();
     m_map->TownClicked.connect([this](CStadtHandle town) { OnMapTownChosen(town); });
     m_map->DeleteLastClicked.connect([this] { RemoveLastStop(); });
     m_map->ConnectCloseRequest([this] { MapClosed.emit(); });
@@ -482,6 +548,8 @@ void CAutoTradeCenter::CloseMap()
 void CAutoTradeCenter::CloseAll()
 {
     RestartClock();
+    DestroyPanel(m_goods);
+    DestroyPanel(m_overview);
     DestroyPanel(m_map);
     DestroyPanel(m_console);
     m_shownStop = -1;

@@ -10,6 +10,8 @@
 #include <memory>
 
 class CAutoTradeConsole;
+class CAutoTradeGoodsSelection;
+class CAutoTradeGoodsWindow;
 class CAutoTradeMap;
 class CAutoTradeRoute;
 
@@ -39,6 +41,9 @@ public:
     void OnMoveStop(std::int32_t target, std::int32_t moved);
     void OnStopChosen(std::int32_t id);
     void CloseGoodsSelection();
+    // The goods of the whole route, where a click excludes a good or allows it again.
+    void OpenGoodsOverview();
+    void CloseGoodsOverview();
     void OnGoodExcluded(CAutoTradeEditGood* record);
     void OnTownAction(int action);
     void ApplyOrders(bool rebuild);
@@ -54,6 +59,8 @@ public:
     CAutoTradeEditRoute& EditRoute() { return m_edit; }
     CAutoTradeConsole* Console() const { return m_console.get(); }
     CAutoTradeMap* Map() const { return m_map.get(); }
+    CAutoTradeGoodsSelection* GoodsSelection() const { return m_goods.get(); }
+    CAutoTradeGoodsWindow* GoodsOverview() const { return m_overview.get(); }
     // The stop chosen in the console, null without one.
     CAutoTradeEditStop* ShownStop() const;
     // The map's close request goes here.
@@ -70,6 +77,8 @@ private:
 
     std::unique_ptr<CAutoTradeConsole> m_console;
     std::unique_ptr<CAutoTradeMap> m_map;
+    std::unique_ptr<CAutoTradeGoodsSelection> m_goods;
+    std::unique_ptr<CAutoTradeGoodsWindow> m_overview;
     CAutoTradeEditRoute m_edit;
     std::int32_t m_shownStop = -1;
     // The editor stopped the game clock, which ran before: only then does it start it again.

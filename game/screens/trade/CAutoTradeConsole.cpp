@@ -148,12 +148,12 @@ void CAutoTradeConsole::SetStopAction(std::int32_t id, int action)
     if (b == nullptr)
         return;
     if (action == 1) {
-        b->SetIcon(1, kHammerIcon, &kHammerOffset, false, true);
+        b->SetIcon(1, kHammerIcon, &kHammerOffset, true, true);
     } else if (action == 2) {
-        b->SetIcon(1, kHouseIcon, &kHouseOffset, false, true);
+        b->SetIcon(1, kHouseIcon, &kHouseOffset, true, true);
     } else {
-        b->SetIcon(0, -1, nullptr, false, true);
-        b->SetIcon(1, -1, nullptr, false, true);
+        b->SetIcon(0, -1, nullptr, true, true);
+        b->SetIcon(1, -1, nullptr, true, true);
     }
 }
 

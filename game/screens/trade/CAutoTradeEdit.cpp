@@ -46,3 +46,18 @@ bool MoveEditGood(CAutoTradeGoodList& from, CAutoTradeGoodList& to, const CAutoT
     to.insert(to.begin() + std::ptrdiff_t(std::min(position, to.size())), std::move(moved));
     return true;
 }
+
+void OrderEditGoods(CAutoTradeGoodList& list, const std::vector<CAutoTradeEditGood*>& order)
+{
+    CAutoTradeGoodList sorted;
+    for (CAutoTradeEditGood* g : order) {
+        const auto it = std::find_if(list.begin(), list.end(), [g](const auto& e) { return e.get() == g; });
+        if (it != list.end() && *it) {
+            sorted.push_back(std::move(*it));
+        }
+    }
+    for (auto& rest : list)
+        if (rest)
+            sorted.push_back(std::move(rest));
+    list = std::move(sorted);
+}

@@ -69,3 +69,5 @@ struct CAutoTradeEditRoute {
 // Moves an entry between two of a stop's lists (nothing when it is not in the source list).
 bool MoveEditGood(CAutoTradeGoodList& from, CAutoTradeGoodList& to, const CAutoTradeEditGood* good,
                   std::size_t position);
+// Puts the list's entries into the order given; entries the order lacks keep theirs at the end.
+void OrderEditGoods(CAutoTradeGoodList& list, const std::vector<CAutoTradeEditGood*>& order);

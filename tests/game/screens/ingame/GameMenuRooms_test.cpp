@@ -26,6 +26,7 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/logbook/CCardGameScreen.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/trade/CTradeWindow.h"
@@ -262,6 +263,27 @@ TEST_F(GameMenuRooms, APubWithTwoCaptainsAndTwoPiratesShowsTheCardGameTheFirstCa
     EXPECT_EQ(p1.GetTrader(), CHaendlerHandle());
     EXPECT_EQ(menu->OpenWindowCount(), 0);
     EXPECT_EQ(events.back(), (SEvent{5, 0, 0, -1, -1}));
+}
+
+TEST_F(GameMenuRooms, EscapeLeavesThePubOpenWhileAPaidCardGameRuns)
+{
+    AddPub();
+    menu->OpenPub();
+    ASSERT_TRUE(menu->IsWindowOpen(CGameMenu::PUB));
+    auto* cards = dynamic_cast<CCardGameScreen*>(menu->CardGamePage());
+    ASSERT_NE(cards, nullptr);
+    // A stake paid locks the pub's tabs until the game ends.
+    cards->LockTabs();
+    ASSERT_TRUE(menu->CardGameRunning());
+    menu->OnEscapeKey();
+    EXPECT_TRUE(menu->IsWindowOpen(CGameMenu::PUB)) << "the stake is not lost to a key";
+    EXPECT_FALSE(menu->IsInGameMenuOpen());
+    EXPECT_FALSE(menu->CloseTopWindow()) << "no other window to close";
+    cards->UnlockTabs();
+    EXPECT_FALSE(menu->CardGameRunning());
+    menu->OnEscapeKey();
+    EXPECT_FALSE(menu->IsWindowOpen(CGameMenu::PUB)) << "the game over, Escape closes the pub";
+    EXPECT_EQ(menu->OpenWindowCount(), 0);
 }
 
 TEST_F(GameMenuRooms, TheCaptainForHireTakesTheAnswerOnHisTabAndShowsHisNextPage)

@@ -5,7 +5,9 @@
 # loaded from the start menu's load page. The player selects his convoy, opens the control
 # interface's automatic trade tab and its route map, clicks two towns there (each a stop that
 # trades every good automatically, the route drawn between them), closes the map, sees the two
-# stops in the editor's console and switches the route on; the small chart draws it. In the
+# stops in the editor's console, chooses each stop there and leaves one good alone traded at
+# both (all goods moved down with the arrow, the good dragged back up), and switches the route
+# on; the small chart draws it. In the
 # route files window the route is saved under a typed name; a damaged route file put beside it is
 # refused with a message, and the stored route is loaded back. The convoy then sails the route by
 # itself (the clock run fast with Space held) and trades at its stops; the game is quit from the
@@ -55,32 +57,74 @@ echo "autotrade test: convoy $convoy in town $home_town, gold $start"
 click_until_log "AutoTrade: map open" 2 596 667
 sleep 1
 shot 02_map map
-# The map's towns ("AutoTradeMap: town KEY at X Y", relative to the chart at 228 82): the home
-# town first, then the town nearest to it.
-towns() { grep "AutoTradeMap: town [0-9]* at " "$log" | awk '{ print $3, $5, $6 }' | sort -u; }
-read -r hx hy <<<"$(towns | awk -v k="$home_town" '$1 == k { print $2, $3 }')"
+# The map's towns ("AutoTradeMap: town KEY at X Y, sea SX SY": the button's middle in the window
+# and the town's place at sea) that take a click (the political map says which do not): the home
+# town first, then the clickable town nearest to it.
+noclick=" $( (grep "PoliticalMap: town [0-9]* nation .*, no click" "$log" || true) | awk '{ print $3 }' | sort -u | tr '\n' ' ') "
+towns() {
+  grep "AutoTradeMap: town [0-9]* at " "$log" | awk '{ print $3, $5, $6, $8, $9 }' | tr -d ',' | sort -u |
+    while read -r k x y sx sy; do case "$noclick" in *" $k "*) ;; *) echo "$k $x $y $sx $sy" ;; esac; done
+}
+read -r hx hy hsx hsy <<<"$(towns | awk -v k="$home_town" '$1 == k { print $2, $3, $4, $5 }')"
 [ -n "$hx" ] || { echo "autotrade test: the home town is not on the map"; towns; exit 1; }
-read -r other ox oy <<<"$(towns | awk -v k="$home_town" -v hx="$hx" -v hy="$hy" \
-  '$1 != k { d = ($2 - hx) ^ 2 + ($3 - hy) ^ 2; if (best == "" || d < best) { best = d; line = $1 " " $2 " " $3 } } END { print line }')"
+read -r other ox oy osx osy <<<"$(towns | awk -v k="$home_town" -v hx="$hx" -v hy="$hy" \
+  '$1 != k { d = ($2 - hx) ^ 2 + ($3 - hy) ^ 2; if (best == "" || d < best) { best = d; line = $1 " " $2 " " $3 " " $4 " " $5 } } END { print line }')"
 echo "autotrade test: stops $home_town at $hx $hy and $other at $ox $oy"
-click_until_log "AutoTrade: stop 100 town $home_town added" 2 $((228 + hx)) $((82 + hy))
-click_until_log "AutoTrade: stop 101 town $other added" 2 $((228 + ox)) $((82 + oy))
+click_until_log "AutoTrade: stop 100 town $home_town added" 2 "$hx" "$hy"
+click_until_log "AutoTrade: stop 101 town $other added" 2 "$ox" "$oy"
 wait_for_lines "AutoTradeMap: route of 2 towns, 2 lines" 1
+read -r l1x l1y l2x l2y <<<"$(grep "AutoTradeMap: route of 2 towns, 2 lines" "$log" | tail -n1 | sed 's/.*lines, at //')"
 DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
 sleep 1
-shot 03_route route $((228 + hx)) $((82 + hy)) $((228 + ox)) $((82 + oy))
-# The map's close button: the editor, open on the map alone, goes with it.
-click_until_log "AutoTradePanel: editor closed" 2 516 65
+shot 03_route route "$l1x" "$l1y" "$l2x" "$l2y"
+# The towns on the interface bar's small chart (300 x 240 for the sea at 5 53).
+hcx=$((hsx * 300 / 4864)) hcy=$((hsy * 240 / 3840)) ocx=$((osx * 300 / 4864)) ocy=$((osy * 240 / 3840))
+# The map's close button in its top right corner: the editor, open on the map alone, goes with it.
+click_until_log "AutoTradePanel: editor closed" 2 995 69
 # The edit button: the console with the two stops.
 click_until_log "AutoTradePanel: console open" 2 400 667
 sleep 1
 shot 04_console console
+# The stops' goods: at each stop one good alone is traded, the first the home town makes and the
+# other town does not. A stop's button in the console shows its goods; the lower arrow of the
+# goods traded automatically moves them all to the goods not traded, and the good is dragged back
+# up with the mouse.
+chosen() { grep "AutoTrade: stop $1 chosen" "$log" | tail -n1; }
+click_until_log "AutoTrade: stop 101 chosen" 2 112 136
+made_other=" $(chosen 101 | sed 's/.*, made//') "
+click_until_log "AutoTrade: stop 100 chosen" 2 112 106
+made_home=$(chosen 100 | sed 's/.*, made//')
+read -r gx gy <<<"$(chosen 100 | sed 's/.*goods at \([-0-9]*\) \([-0-9]*\),.*/\1 \2/')"
+good=""
+for g in $made_home; do
+  case "$made_other" in *" $g "*) ;; *) good=$g; break ;; esac
+done
+[ -n "$good" ] || good=$(echo "$made_home 0" | awk '{ print $1 }')
+echo "autotrade test: goods at $gx $gy; home makes$made_home, the other$made_other; good $good traded"
+# A good's button in the goods not traded, and a point in the goods traded automatically.
+gbx=$((gx + 30 + 4 + 31 * (good % 10) + 15)) gby=$((gy + 138 + 4 + 25 * (good / 10) + 12))
+drag_good() {
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$gbx" "$gby" sleep 0.5 mousedown 1 sleep 0.3 \
+    mousemove --window "$(window)" $((gbx + 10)) $((gby - 20)) sleep 0.3 \
+    mousemove --window "$(window)" $((gx + 60)) $((gy + 50)) sleep 0.3 \
+    mousemove --window "$(window)" $((gx + 50)) $((gy + 44)) sleep 0.5 mouseup 1
+  sleep 1
+}
+for stop in 100 101; do
+  [ "$stop" = 100 ] || click_until_log "AutoTrade: stop 101 chosen" 2 112 136
+  sleep 1
+  click_until_log "AutoTradeGoods: stop $stop move 1: 0 automatic" 2 $((gx + 213)) $((gy + 102))
+  until_log "AutoTradeGoods: stop $stop good $good moved: 1 automatic" 3 drag_good
+done
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 04_goods goods "$gx" "$gy"
 # The route's switch: on.
 click_until_log "AutoTrade: route of convoy $convoy on" 2 323 741
 click_until_log "AutoTradePanel: editor closed" 2 400 667
 sleep 1
 # The small chart at 5 53 draws the route between the stops.
-shot 05_running running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
+shot 05_running running $((5 + hcx)) $((53 + hcy)) $((5 + ocx)) $((53 + ocy))
 
 # The route files window: the route saved under a typed name (Enter saves).
 click_until_log "AutoTradeSave: mode 0" 2 400 703
@@ -113,7 +157,7 @@ click $((lx + 100)) $((ly + 13 + 26 * (1 - row)))
 sleep 1
 click_until_log "AutoTradeSave: load Gulf run: 0" 2 "$ax" "$ay"
 sleep 1
-shot 08_loaded running $((5 + hx)) $((53 + hy)) $((5 + ox)) $((53 + oy))
+shot 08_loaded running $((5 + hcx)) $((53 + hcy)) $((5 + ocx)) $((53 + ocy))
 
 # The convoy sails the route by itself: the clock run fast until it has come to the other town
 # and back home.

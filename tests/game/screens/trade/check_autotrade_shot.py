@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game's automatic trade screens and writes it as a PNG.
 Steps: "tab" the control interface's automatic trade page with its buttons (the captain has the
-experience); "map" the route map's window with the sea chart; "route X1 Y1 X2 Y2" the dashed white
+experience); "map" the route map: the political map with the route's panel in its lower left corner; "route X1 Y1 X2 Y2" the dashed white
 line drawn from the first stop to the second; "console" the route console with two stop buttons
 and its hint below them; "running" the route's switch pressed (darker than the repair switch
 beside it) and the route drawn in yellow on the interface bar's small chart between the stops
 X1 Y1 and X2 Y2; "saved" the route files window listing the route saved; "refused KX KY" the
-message box refusing a damaged route file, its OK button at KX KY.
+message box refusing a damaged route file, its OK button at KX KY; "goods GX GY" a stop's goods
+window at GX GY with one good alone traded automatically (the first cell of the top palette
+drawn, the rest of that row paper) and the other goods in the palette below it.
 
   check_autotrade_shot.py shot.xwd shot.png STEP [X1 Y1 X2 Y2]"""
 import os
@@ -22,7 +24,7 @@ def near(p, q, d=30):
 
 BUTTON = (200, 174, 125)
 PAPER = (232, 220, 190)
-WATER = (46, 94, 140)
+MAP_WATER = (58, 110, 154)
 
 
 def main():
@@ -46,13 +48,13 @@ def main():
         if n < 8000:
             failures.append('%d button pixels on the page, expected its buttons' % n)
     elif step == 'map':
-        water = count(228, 82, 528, 322, lambda p: near(p, WATER, 20))
-        paper = count(216, 48, 540, 458, lambda p: near(p, PAPER, 16))
+        water = count(216, 48, 1016, 640, lambda p: near(p, MAP_WATER, 20))
+        paper = count(224, 510, 624, 640, lambda p: near(p, PAPER, 16))
         print('map: water %d, paper %d' % (water, paper))
-        if water < 15000:
-            failures.append('%d water pixels in the chart, expected the sea chart' % water)
+        if water < 100000:
+            failures.append('%d water pixels in the map, expected the political map' % water)
         if paper < 20000:
-            failures.append('%d paper pixels, expected the map window' % paper)
+            failures.append('%d paper pixels, expected the route map\'s panel over it' % paper)
     elif step == 'route':
         x1, y1, x2, y2 = (int(v) for v in sys.argv[4:8])
         samples = 40
@@ -97,6 +99,23 @@ def main():
             failures.append('%d button pixels, expected the message box\'s OK button' % button)
         if dark < 150:
             failures.append('%d dark pixels, expected the message' % dark)
+    elif step == 'goods':
+        gx, gy = int(sys.argv[4]), int(sys.argv[5])
+        paper = count(gx, gy, gx + 380, gy + 250, lambda p: near(p, PAPER, 16))
+        first = count(gx + 34, gy + 32, gx + 64, gy + 56, lambda p: not near(p, PAPER, 30))
+        rest = max(count(gx + 35 + 31 * i, gy + 32, gx + 63 + 31 * i, gy + 56, lambda p: not near(p, PAPER, 30))
+                   for i in range(1, 10))
+        below = count(gx + 34, gy + 142, gx + 344, gy + 191, lambda p: not near(p, PAPER, 30))
+        print('goods: paper %d, first cell %d, at most %d in another cell of the row, palette below %d drawn pixels' %
+              (paper, first, rest, below))
+        if paper < 30000:
+            failures.append('%d paper pixels, expected the goods window' % paper)
+        if first < 200:
+            failures.append('%d drawn pixels in the first cell, expected the good traded' % first)
+        if rest > 150:
+            failures.append('%d drawn pixels in a cell beside it, expected no other good traded' % rest)
+        if below < 19 * 200:
+            failures.append('%d drawn pixels below, expected the nineteen goods not traded' % below)
     else:
         failures.append('unknown step ' + step)
     if failures:
