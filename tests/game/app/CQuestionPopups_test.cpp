@@ -346,6 +346,7 @@ TEST_F(QuestionPopups, AMissionPopupShowsWhatItsScriptGivesAndTellsItTheAnswer)
 {
     CPopupMission mission;
     g_mission = &mission;
+    const HandleResolveFn missions = GetHandleResolver(CMissionHandle::TYPE_ID);
     RegisterHandleResolver(CMissionHandle::TYPE_ID, [](std::uint32_t v) -> void* {
         return g_mission && v == g_mission->GetHandle().GetValue() ? g_mission : nullptr;
     });
@@ -391,7 +392,7 @@ TEST_F(QuestionPopups, AMissionPopupShowsWhatItsScriptGivesAndTellsItTheAnswer)
     EXPECT_EQ(store.Count(), 0u);
     // A handle that names no mission.
     EXPECT_THROW(popups.Build({21, 0, h + 1, 0, 0}), NOrvane::CException);
-    RegisterHandleResolver(CMissionHandle::TYPE_ID, nullptr);
+    RegisterHandleResolver(CMissionHandle::TYPE_ID, missions);
     g_mission = nullptr;
 }
 

@@ -267,6 +267,7 @@ TEST_F(QuestionPopupBoxes, ButtonsFollowTheLayoutAndASpecialDialogGivesEachButto
 {
     CThreeButtonMission mission;
     g_orders = &mission;
+    const HandleResolveFn missions = GetHandleResolver(CMissionHandle::TYPE_ID);
     RegisterHandleResolver(CMissionHandle::TYPE_ID, [](std::uint32_t v) -> void* {
         return g_orders && v == g_orders->GetHandle().GetValue() ? g_orders : nullptr;
     });
@@ -293,7 +294,7 @@ TEST_F(QuestionPopupBoxes, ButtonsFollowTheLayoutAndASpecialDialogGivesEachButto
     EXPECT_LT(w0, wLong) << "three buttons use the middle template, others the long one";
     Click(Box()->GetButton(1));
     EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0}));
-    RegisterHandleResolver(CMissionHandle::TYPE_ID, nullptr);
+    RegisterHandleResolver(CMissionHandle::TYPE_ID, missions);
     g_orders = nullptr;
 }
 
