@@ -9,7 +9,10 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ShownTown.h"
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
 #include "Src/VelLibEngine.h"
@@ -154,6 +157,12 @@ CLightningView::CLightningView(const std::string& name, NVelLib::CObject* parent
 {
     g_townView = this;
     Reset();
+    // An office building of the shown town shows its production level at its cell.
+    CHouse::SetProductionFrameReceiver([](const CHouse& house, std::uint8_t frame) {
+        const CKontor* office = g_Kontors.Get(house.GetOwnerOffice());
+        if (ITownLayout* view = office != nullptr ? GetShownLayout(office->GetTown()) : nullptr)
+            view->DrawSmallTileAnim(house.GetX(), house.GetY(), frame);
+    });
     m_offerConnection = CNPC::OfferChangedSignal().connect(
         [this](CStadtHandle town, std::uint32_t place) { OnOfferChanged(town, place); });
 }
@@ -167,8 +176,12 @@ CLightningView::~CLightningView()
     m_hooks = &m_noHooks;
     ClearTown();
     CCreatureList::Reset();
-    if (g_townView == this)
+    if (g_townView == this) {
         g_townView = nullptr;
+        CHouse::SetProductionFrameReceiver({});
+    }
+    if (GetShownLayout() == this)
+        SetShownTown(CStadtHandle(), nullptr);
 }
 
 CLightningView* CLightningView::Create(const std::string& name, NVelLib::CObject* parent, int /*flags*/)
@@ -349,6 +362,9 @@ void CLightningView::SetTown(CStadtHandle town)
     m_hooks->RainReset();
     ReleaseTown();
     m_base.SetActCity(town);
+    // The town's buildings show themselves in this view from now on.
+    if (m_base.Town() != nullptr)
+        SetShownTown(m_base.m_town, this);
     RecomputeOfferMarkers(0);
     CreateHarbourShips();
     // A sea battle at the place draws the town shifted by the battle's tile position.
@@ -383,6 +399,9 @@ void CLightningView::SetTown(CStadtHandle town)
     LoadGroundTextures();
     PaintGroundMarks();
     m_base.LayOutTown(*this);
+    // The palace, the pub and the market are at work while the town is shown.
+    if (CStadt* record = m_base.Town(); record != nullptr && !m_harbourBattle)
+        record->ShowWorkAnimations(true, true, true);
     m_hooks->TownMapRebuild();
     m_mapDirty = false;
     m_hooks->CitizensSetTown(m_base.m_town);
@@ -401,7 +420,9 @@ void CLightningView::SetTown(CStadtHandle town)
             if (n.typeCode == 62 && o != nullptr && o->Owner() == 0) {
                 float x = 0, y = 0;
                 TileToWorld(n.column, n.row, x, y);
-                CentreOn(x, y - 70);
+                m_centreX = x;
+                m_centreY = y - 70;
+                Scroll(0, 0);
                 break;
             }
         }
@@ -411,7 +432,8 @@ void CLightningView::SetTown(CStadtHandle town)
             m_inverseZoom = 0.5f;
         }
     }
-    CentreOn(m_centreX, m_centreY);
+    // The camera takes the centre, held within the map's margins.
+    Scroll(0, 0);
     // A town a buccaneer has just raided shows it: lost crops burn on every second field, a
     // lost pirate attack sets the town's buildings on fire.
     if (const CStadt* record = m_base.Town()) {
@@ -469,6 +491,8 @@ void CLightningView::ShowNewBuildings()
 
 void CLightningView::ReleaseTown()
 {
+    if (GetShownLayout() == this)
+        SetShownTown(CStadtHandle(), nullptr);
     m_buildingsChanged.disconnect();
     m_hooks->EffectsClear();
     m_hooks->SceneRelease();
@@ -518,8 +542,9 @@ void CLightningView::EnterLandBattle()
     ForEachCreature([](CCreature& c) { c.m_selected = false; });
     if (const CHouseMap* map = m_base.m_houseMap) {
         const int c = map->battlefield.x, r = map->battlefield.y;
-        CentreOn(static_cast<float>(c * 34 + (r % 2) * 17 + 17),
-                 static_cast<float>((r / 2) * 21 + (r % 2) * 11 + 11 - 70));
+        m_centreX = static_cast<float>(c * 34 + (r % 2) * 17 + 17);
+        m_centreY = static_cast<float>((r / 2) * 21 + (r % 2) * 11 + 11 - 70);
+        Scroll(0, 0);
     }
     CloseGates();
     RemoveAll();
@@ -589,9 +614,6 @@ void CLightningView::Update()
             m_hooks->CitizensSpawnTick(m_townDetail);
     }
     TickObjects();
-    // The land battle moves its soldiers through their callbacks before the creatures step.
-    if (m_landBattle)
-        CallSoldierCallbacks();
     UpdateAll();
     if (m_placing)
         m_base.ComputeBuildMap(m_placingType);
@@ -804,11 +826,136 @@ void CLightningView::ClearTileArea(int column, int row, int length, int width, b
                          [&](int c, int r, int) { m_grid[std::size_t(c) * ROWS + std::size_t(r)] = nullptr; });
 }
 
-void CLightningView::PaintStreet(int /*column0*/, int /*row0*/, int /*column1*/, int /*row1*/)
+void CLightningView::PaintStreet(int column0, int row0, int column1, int row1)
 {
-    // The street layer of the ground comes with the ground textures; without it nothing is painted.
+    auto inGrid = [](int c, int r) { return c >= 0 && c < COLUMNS && r >= 0 && r < ROWS; };
+    if (m_harbourBattle || m_streetLayer == nullptr || !inGrid(column0, row0) || !inGrid(column1, row1) ||
+        m_streetLayer->Width() != 256 || m_streetLayer->Height() != 256)
+        return;
+    std::uint32_t* px = m_streetLayer->Lock();
+    if (px == nullptr)
+        return;
+    // Both cells as texels of the 256 x 256 layer over the 4352 x 2373 map.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    TileToScreen(column0, row0, x0, y0);
+    TileToScreen(column1, row1, x1, y1);
+    const float u0 = static_cast<float>(x0) * 256 / 4352, v0 = static_cast<float>(y0) * 256 / 2373;
+    const float u1 = static_cast<float>(x1) * 256 / 4352, v1 = static_cast<float>(y1) * 256 / 2373;
+    const float du = u1 - u0, dv = v1 - v0;
+    const int n = static_cast<int>(std::sqrt(du * du + dv * dv) / 2);
+    for (int i = 0; i <= n; ++i) {
+        const float u = n > 0 ? u0 + du * static_cast<float>(i) / static_cast<float>(n) : u0;
+        const float v = n > 0 ? v0 + dv * static_cast<float>(i) / static_cast<float>(n) : v0;
+        // A soft brush of 6 by 6 texels around the point, kept inside the layer.
+        const int su = static_cast<int>(u - 3), sv = static_cast<int>(v - 3);
+        const int startU = std::max(0, su), startV = std::max(0, sv);
+        const int endU = su + 6 > 255 ? 255 : su + 6, endV = sv + 6 > 255 ? 255 : sv + 6;
+        for (int tv = startV; tv < endV; ++tv)
+            for (int tu = startU; tu < endU; ++tu) {
+                const float fu = static_cast<float>(tu) + 0.5f - u, fv = static_cast<float>(tv) + 0.5f - v;
+                const float d = std::sqrt(fu * fu + fv * fv);
+                const float w = d < 0.5f ? 1.0f : d < 2 ? (2 - d) * 0.6666667f : 0.0f;
+                std::uint32_t& texel = px[std::size_t(tv) * 256 + std::size_t(tu)];
+                const int a = std::min(255, static_cast<int>(texel >> 24) + static_cast<int>(w * 255));
+                texel = (texel & 0x00ffffffu) | static_cast<std::uint32_t>(a) << 24;
+            }
+    }
+    m_streetLayer->Unlock();
+    m_mapDirty = true;
 }
 
+void CLightningView::DrawSmallTileAnim(int column, int row, int frame)
+{
+    if (column < 0 || column >= COLUMNS || row < 0 || row >= ROWS)
+        return;
+    for (STileAnim& a : m_tileAnims)
+        if (a.column == column && a.row == row && !a.large) {
+            a.frame = frame;
+            return;
+        }
+    m_tileAnims.push_back({std::uint8_t(column), std::uint8_t(row), false, frame});
+}
+
+void CLightningView::DrawLargeTileAnim(int column, int row, int frame)
+{
+    if (column < 0 || column >= COLUMNS || row < 0 || row >= ROWS)
+        return;
+    for (STileAnim& a : m_tileAnims)
+        if (a.column == column && a.row == row && a.large) {
+            a.frame = frame;
+            return;
+        }
+    m_tileAnims.push_back({std::uint8_t(column), std::uint8_t(row), true, frame});
+    int x = 0, y = 0;
+    TileToScreen(column, row, x, y);
+    static const char* const kinds[3] = {"palace", "pub", "market"};
+    NOrvane::Log().Write(4, ("TownView: work at the " + std::string(kinds[std::clamp(frame, 0, 2)]) + " at map " +
+                             std::to_string(x) + " " + std::to_string(y) + "\n")
+                                .c_str());
+}
+
+void CLightningView::DrawTileAnims(NVantorra::IRenderer2D* r)
+{
+    if (r == nullptr || m_tileAnims.empty())
+        return;
+    const float t = m_cycleTimer;
+    const std::uint32_t old = r->SetConstantColor(0xffffffffu);
+    auto box = [&](float mapX, float mapY, float w, float h, std::uint32_t colour) {
+        r->SetColor(colour);
+        r->FillRect(static_cast<int>((mapX - m_visLeft) * m_inverseZoom),
+                    static_cast<int>((mapY - m_visTop) * m_inverseZoom),
+                    std::max(1, static_cast<int>(w * m_inverseZoom)), std::max(1, static_cast<int>(h * m_inverseZoom)));
+    };
+    for (const STileAnim& a : m_tileAnims) {
+        int ix = 0, iy = 0;
+        TileToScreen(a.column, a.row, ix, iy);
+        const float x = static_cast<float>(ix + m_pixelOffsetX), y = static_cast<float>(iy + m_pixelOffsetY);
+        if (Culled(x - 60, y - 200, 120, 220))
+            continue;
+        if (!a.large) {
+            // Smoke of the work rising from the roof: more puffs the higher the level.
+            const int puffs = 1 + std::clamp(a.frame, 0, 99) / 34;
+            for (int i = 0; i < puffs; ++i) {
+                const float phase = std::fmod(t * 0.5f + static_cast<float>(i) / static_cast<float>(puffs), 1.0f);
+                const float size = 6 + phase * 12;
+                const auto alpha = static_cast<std::uint32_t>((1 - phase) * 200) << 24;
+                box(x - size / 2 + phase * 10, y - 90 - phase * 60, size, size, alpha | 0xd8d8d8u);
+            }
+            continue;
+        }
+        switch (a.frame) {
+        case 0: {
+            // The palace's banner waves on its pole.
+            box(x - 1, y - 190, 3, 70, 0xff3a2a1au);
+            const float wave = 20 + 6 * std::sin(t * 6.2831853f);
+            box(x + 2, y - 188, wave, 14, 0xffe0b020u);
+            box(x + 2, y - 174, wave * 0.8f, 6, 0xff2050c0u);
+            break;
+        }
+        case 1: {
+            // Two mugs raised at the pub's door.
+            const float lift = 6 * std::fabs(std::sin(t * 4.0f));
+            box(x - 14, y - 40 - lift, 8, 10, 0xfff0c040u);
+            box(x + 6, y - 40 - (6 - lift), 8, 10, 0xfff0c040u);
+            box(x - 14, y - 43 - lift, 8, 3, 0xfffff8e0u);
+            box(x + 6, y - 43 - (6 - lift), 8, 3, 0xfffff8e0u);
+            break;
+        }
+        default: {
+            // People coming and going between the stalls.
+            static const std::uint32_t coats[4] = {0xffc03030u, 0xff3070c0u, 0xff30a040u, 0xffe0a020u};
+            for (int i = 0; i < 4; ++i) {
+                const float angle = t * 1.3f + static_cast<float>(i) * 1.5707963f;
+                const float px = x + 34 * std::cos(angle), py = y - 6 + 14 * std::sin(angle);
+                box(px - 3, py - 16, 6, 12, coats[i]);
+                box(px - 2, py - 21, 4, 5, 0xfff0c8a0u);
+            }
+            break;
+        }
+        }
+    }
+    r->SetConstantColor(old);
+}
 void CLightningView::SetBuildProgressAt(int column, int row, int built, int total, int extra)
 {
     const SPlacedNode* n = NodeAt(column, row);
@@ -969,6 +1116,7 @@ void CLightningView::ClearTown()
     }
     std::fill(m_grid.begin(), m_grid.end(), nullptr);
     m_nodes.clear();
+    m_tileAnims.clear();
     m_hover = nullptr;
     m_towers.clear();
     RemoveAmbientCreatures();
@@ -1673,6 +1821,10 @@ void CLightningView::DrawTowerDamage(float dt)
 
 void CLightningView::TickObjects()
 {
+    // In the land battle the soldiers take their battle step first (the battle moves them), then
+    // the objects animate, before the creatures step.
+    if (m_landBattle)
+        CallSoldierCallbacks();
     static const int animated[] = {31, 33, 34, 36, 47, 71, 73, 74, 75, 78, 79, 80, 81, 82};
     for (const SPlacedNode& n : m_nodes) {
         CTownObject* o = At(n.slot);
@@ -1726,11 +1878,33 @@ void CLightningView::StartGraphicEffects(int mode)
 
 // ---- the frame --------------------------------------------------------------------------------
 
-void RefreshTownViewHouse(CHouse& /*house*/)
+void RefreshTownViewHouse(CHouse& house)
 {
+    // The building's progress as it stands now, in the view that shows its town.
+    CLightningView* view = CLightningView::Get();
+    if (view == nullptr || GetShownLayout() != view)
+        return;
+    std::uint32_t done = 100, total = 100;
+    house.GetProgress(done, total);
+    view->SetBuildProgressAt(house.GetX(), house.GetY(), static_cast<int>(done), static_cast<int>(total), 0);
 }
+
+namespace {
+
+std::function<std::uint32_t()>& ViewModeQuery()
+{
+    static std::function<std::uint32_t()> query;
+    return query;
+}
+
+}  // namespace
 
 std::uint32_t GetGameScreenViewMode()
 {
-    return 0;
+    return ViewModeQuery() ? ViewModeQuery()() : 0;
+}
+
+void SetGameScreenViewModeQuery(std::function<std::uint32_t()> query)
+{
+    ViewModeQuery() = std::move(query);
 }

@@ -319,6 +319,18 @@ public:
     void ClearTileArea(int column, int row, int length, int width, bool removeObjects, int flag) override;
     void PaintStreet(int column0, int row0, int column1, int row1) override;
     void SetBuildProgressAt(int column, int row, int built, int total, int extra) override;
+    // The work shown at a cell until the town goes: a small frame (an office building's
+    // production level, 0-99) or a large one (0 the palace, 1 the pub, 2 a busy market or pub).
+    void DrawSmallTileAnim(int column, int row, int frame) override;
+    void DrawLargeTileAnim(int column, int row, int frame) override;
+    struct STileAnim {
+        std::uint8_t column = 0, row = 0;
+        bool large = false;
+        int frame = 0;
+    };
+    const std::vector<STileAnim>& TileAnims() const { return m_tileAnims; }
+    // The work at the cells, animated by the frame's clock.
+    void DrawTileAnims(NVantorra::IRenderer2D* r);
     void MarkDirtyAt(int column, int row);
     void SetObjectState(int column, int row, std::uint32_t value);
     std::uint16_t ChooseObject(int typeCode, int variant, int owner);
@@ -549,6 +561,7 @@ private:
     void OnOfferChanged(CStadtHandle town, std::uint32_t place);
     void DrawOfferMarkers();
     std::array<std::uint8_t, 17> m_groupTable{};
+    std::vector<STileAnim> m_tileAnims;
     std::uint32_t m_viewSeed = 0;
 };
 
@@ -561,3 +574,6 @@ void RefreshTownViewHouse(CHouse& house);
 // The in-game screen's view mode (1 sea map, 2 town, 3 sea battle, 4 and 5 battles in the town
 // view, 6 duel), read through the main game; 0 while there is no main game screen.
 std::uint32_t GetGameScreenViewMode();
+// The in-game screen names how its view mode is read while it is the game's screen (an empty
+// query when it goes).
+void SetGameScreenViewModeQuery(std::function<std::uint32_t()> query);

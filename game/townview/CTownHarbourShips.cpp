@@ -8,6 +8,7 @@
 #include "townview/CLightningView.h"
 #include "townview/CViewCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -84,9 +85,9 @@ void CTownHarbourShips::FindBerths(const CHouseMap& map)
 void CTownHarbourShips::Fill(const CStadt& town)
 {
     m_ships.clear();
-    auto add = [&](std::uint32_t handle, bool isConvoy, std::uint8_t type) {
+    auto add = [&](std::uint32_t handle, bool isConvoy, std::uint8_t type) -> SHarbourShip* {
         if (m_ships.size() >= m_berths.size())
-            return;
+            return nullptr;
         SHarbourShip s;
         s.handle = handle;
         s.isConvoy = isConvoy;
@@ -95,15 +96,43 @@ void CTownHarbourShips::Fill(const CStadt& town)
         s.x = m_berths[std::size_t(s.berth)][0];
         s.y = m_berths[std::size_t(s.berth)][1];
         m_ships.push_back(s);
+        return &m_ships.back();
     };
+    constexpr std::uint32_t IN_BATTLE = 9, FLAG_MARK = 1u << 18;
     const CPlaceLists& places = town.GetPlaceLists();
+    // The player's convoys show his flag and their condition.
     for (CObjectHandle h : places.Convoys)
-        if (const CKonvoi* convoy = CConvoyHandle(h).Resolve())
-            add(h.GetValue(), true, convoy->LeadShipType);
+        if (const CKonvoi* convoy = CConvoyHandle(h).Resolve(); convoy != nullptr && convoy->Type == CONVOY_PLAYER)
+            if (SHarbourShip* s = add(h.GetValue(), true, convoy->LeadShipType)) {
+                s->condition = std::min<std::uint8_t>(convoy->Condition, 100);
+                s->inBattle = convoy->State == IN_BATTLE;
+            }
+    // His ships laid up in the harbour show his flag and their hull out of its most.
     const CHaendlerHandle player = GetPlayerHandle();
     for (CObjectHandle h : places.HarbourShips)
         if (const CSchiff* ship = CSchiffHandle(h).Resolve(); ship != nullptr && ship->GetOwner() == player)
-            add(h.GetValue(), false, ship->GetShipType());
+            if (SHarbourShip* s = add(h.GetValue(), false, ship->GetShipType()))
+                s->condition = ship->GetMaxHull() > 0
+                                   ? std::uint8_t(std::clamp<std::int64_t>(
+                                         std::int64_t(ship->GetHull()) * 100 / ship->GetMaxHull(), 0, 100))
+                                   : 0;
+    // Every other convoy shows its nation's flag, or the player's while it fights.
+    for (CObjectHandle h : places.Convoys)
+        if (const CKonvoi* convoy = CConvoyHandle(h).Resolve(); convoy != nullptr && convoy->Type != CONVOY_PLAYER)
+            if (SHarbourShip* s = add(h.GetValue(), true, convoy->LeadShipType)) {
+                s->inBattle = convoy->State == IN_BATTLE;
+                s->flagKind = s->inBattle ? 5 : std::min<std::uint8_t>(convoy->Nation, 4);
+                s->flagMark = !s->inBattle && (convoy->Flags & FLAG_MARK) != 0;
+                s->condition = std::min<std::uint8_t>(convoy->Condition, 100);
+            }
+}
+
+std::uint32_t CTownHarbourShips::FlagColour(std::uint8_t flagKind)
+{
+    // England, France, Holland, Spain, no nation, the player.
+    static const std::uint32_t colours[6] = {0xffd02828u, 0xff2850c8u, 0xffff8c1au,
+                                             0xfff0d020u, 0xff202020u, 0xff28a848u};
+    return colours[flagKind < 6 ? flagKind : 4];
 }
 
 void CTownHarbourShips::Clear()
@@ -124,6 +153,32 @@ bool CTownHarbourShips::ScreenRect(const SHarbourShip& ship, float visLeft, floa
     width = static_cast<int>(w * inverseZoom);
     height = static_cast<int>(h * inverseZoom);
     return true;
+}
+
+void CTownHarbourShips::DrawFlag(NVantorra::IRenderer2D* r, const SHarbourShip& ship, int x, int top, float inverseZoom)
+{
+    // Over the mast: the pole, the flag of its kind (a ship in a battle with a red pennant, bit
+    // 18 with a white stripe), and under it the condition as a bar.
+    auto scaled = [inverseZoom](int v) { return std::max(1, static_cast<int>(static_cast<float>(v) * inverseZoom)); };
+    const int pole = scaled(2), fw = scaled(22), fh = scaled(14), up = scaled(18);
+    const int fy = top - up;
+    r->SetColor(0xff3a2a1au);
+    r->FillRect(x, fy, pole, up + scaled(4));
+    r->SetColor(FlagColour(ship.flagKind));
+    r->FillRect(x + pole, fy, fw, fh);
+    if (ship.flagMark) {
+        r->SetColor(0xfff8f8f8u);
+        r->FillRect(x + pole, fy + fh / 3, fw, std::max(1, fh / 3));
+    }
+    if (ship.inBattle) {
+        r->SetColor(0xffe01818u);
+        r->FillRect(x + pole + fw, fy, scaled(8), scaled(5));
+    }
+    const int bw = scaled(30), bh = scaled(4), by = fy - scaled(7);
+    r->SetColor(0xff000000u);
+    r->FillRect(x - bw / 2 - 1, by - 1, bw + 2, bh + 2);
+    r->SetColor(ship.condition >= 50 ? 0xff30c040u : ship.condition >= 25 ? 0xffe0c020u : 0xffe03020u);
+    r->FillRect(x - bw / 2, by, std::max(1, bw * ship.condition / 100), bh);
 }
 
 void CTownHarbourShips::Draw(NVantorra::IRenderer2D* r, float visLeft, float visTop, float visRight, float visBottom,
@@ -149,6 +204,7 @@ void CTownHarbourShips::Draw(NVantorra::IRenderer2D* r, float visLeft, float vis
         const float z2 = g_ViewCamera.DepthAt(foot, static_cast<float>(height));
         r->SelectTexture(picture);
         r->DrawSpriteDepth(left, top, z2, width, height, z1 - z2, 0, 0, picture->Width(), picture->Height());
+        DrawFlag(r, ship, left + width / 2, top, inverseZoom);
     }
     r->SetConstantColor(colour);
 }

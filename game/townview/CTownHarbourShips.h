@@ -29,6 +29,13 @@ struct SHarbourShip {
     int berth = 0;
     // The middle of the ship's waterline, in map units.
     float x = 0, y = 0;
+    // The flag it shows: a nation 0-4, 5 the player's (and a ship in a battle).
+    std::uint8_t flagKind = 5;
+    // Its condition out of 100.
+    std::uint8_t condition = 100;
+    // Bit 18 of the convoy's flags, shown with its flag.
+    bool flagMark = false;
+    bool inBattle = false;
 };
 
 class CTownHarbourShips {
@@ -48,8 +55,11 @@ public:
     // sides of the docks. None without docks or without water before them.
     void FindBerths(const CHouseMap& map);
     const std::vector<std::array<float, 2>>& Berths() const { return m_berths; }
-    // The town's ships take the berths in order; ships beyond the last berth are not shown.
+    // The town's ships take the berths in order (the player's convoys, the player's ships laid up
+    // in the harbour, then the other convoys); ships beyond the last berth are not shown.
     void Fill(const CStadt& town);
+    // The flag colour of a flag kind (0-3 the nations, 4 none, 5 the player's).
+    static std::uint32_t FlagColour(std::uint8_t flagKind);
     void Clear();
     const std::vector<SHarbourShip>& Ships() const { return m_ships; }
 
@@ -60,6 +70,7 @@ public:
               float inverseZoom) const;
 
 private:
+    static void DrawFlag(NVantorra::IRenderer2D* r, const SHarbourShip& ship, int x, int top, float inverseZoom);
     std::array<TTownTexture, SHIP_TYPES> m_pictures;
     std::vector<std::array<float, 2>> m_berths;
     std::vector<SHarbourShip> m_ships;

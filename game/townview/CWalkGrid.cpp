@@ -1,8 +1,9 @@
 #include "townview/CWalkGrid.h"
 
 namespace {
-const SGridPos kDirections[8] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-}
+// The eight neighbours in the order the searches try them (the battlefield grid's order).
+const SGridPos kDirections[8] = {{0, -1}, {1, 1}, {-1, 0}, {1, -1}, {0, 1}, {-1, -1}, {1, 0}, {-1, 1}};
+}  // namespace
 
 CWalkGrid::CWalkGrid() : m_cells(std::size_t(SIZE) * SIZE, 9)
 {

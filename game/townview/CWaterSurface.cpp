@@ -1,5 +1,6 @@
 #include "townview/CWaterSurface.h"
 
+#include "SeaBattle/CBattleConst.h"
 #include "app/CTM2ExtLoader.h"
 
 namespace {
@@ -22,6 +23,9 @@ CWaterSurface::SSettings& CWaterSurface::Settings()
 
 void CWaterSurface::Create(bool seaBattleView, bool hasBattle, bool detailed)
 {
+    // The settings of the battle constants as they were read last ("WaterWrapper").
+    const float* w = CBattleConst::Battle().water;
+    Settings() = SSettings{w[0], w[1], w[2], w[3], w[4]};
     Release();
     g_pWaterSurface = new CWaterSurface;
     CWaterFeature* water = WaterFeature();

@@ -242,6 +242,8 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     m_hooks->SceneSetupRenderState();
     DrawCreatures(r);
     DrawObjectPass(r, true);
+    if (!battle)
+        DrawTileAnims(r);
     DrawTargetCross();
     m_creatureColour = 0xffffffffu;
     m_creatureBlend = NVantorra::R2D_BLEND_OVERLAY;

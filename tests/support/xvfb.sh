@@ -357,6 +357,18 @@ answer_start_questions() {
   answer_questions 3
 }
 
+# The questions of the start come one after another for a while; they are answered until none
+# has come for some seconds, so that no question stands over the windows the test opens.
+settle_questions() {
+  local seen
+  for _ in $(seq 20); do
+    seen=$(lines "Question: popup .* shown")
+    answer_questions 1
+    sleep 6
+    [ "$(lines "Question: popup .* shown")" -eq "$seen" ] && ! questions_waiting && return 0
+  done
+}
+
 # Every question shown and not answered yet, with its first button (with the test's click), each
 # after the pause given in seconds (none by default).
 answer_questions() {

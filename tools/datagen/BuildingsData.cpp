@@ -9,6 +9,7 @@
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -191,6 +192,19 @@ void LayOut(CHouseMap& map, const SIniSection& s)
     for (const SMapPos& p : map.towerSites)
         if (map.GetKindAt(p.x, p.y) == CHouseMap::WATER)
             Fail(where + ": a harbour tower stands in the water");
+    // The town square: every cell of the rectangle between two corners, none in the water.
+    if (const std::string* squares = s.Find("squares")) {
+        const auto corners = Words(*squares);
+        if (corners.size() != 2)
+            Fail(where + ": squares needs two corners");
+        const SMapPos a = Position(corners[0], where + " squares"), b = Position(corners[1], where + " squares");
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x)
+            for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+                if (map.GetKindAt(x, y) == CHouseMap::WATER)
+                    Fail(where + ": a square tile lies in the water");
+                map.SetSquareTile(x, y);
+            }
+    }
     map.MarkGates();
 }
 

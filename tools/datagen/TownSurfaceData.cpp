@@ -126,6 +126,10 @@ void WriteTownSurface(const SContext& context)
             for (int u = 0; u < S; ++u) {
                 const std::size_t i = std::size_t(v) * S + u;
                 const bool water = kind[i] >= CHouseMap::WATER;
+                // The street layer is street-coloured throughout and clear off the streets, so
+                // that the streets the town lays later and the wear around its buildings show
+                // in the street's colour.
+                layers[4][i] = Argb(g.colours.at("street"), 0);
                 const double wave = 0.92 + 0.16 * Smooth(u, v, 8, 1) / 255.0;
                 // The water is see-through: the town's 3D scene draws the moving sea under it.
                 layers[0][i] = water ? Argb(g.colours.at("water"), 110, wave)

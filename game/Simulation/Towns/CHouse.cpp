@@ -8,6 +8,8 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ITownLayout.h"
+#include "Simulation/Towns/ShownTown.h"
 
 #include <algorithm>
 
@@ -134,10 +136,12 @@ void CHouse::Remove(CHouseArray& list)
     list.Free(m_handle);
 }
 
-bool CHouse::CheckCompletion(bool)
+bool CHouse::CheckCompletion(bool visible)
 {
     if (IsComplete() || g_Welt.GetTime() < m_completionTime)
         return false;
+    if (ITownLayout* view = visible ? GetShownLayout() : nullptr)
+        view->SetBuildProgressAt(m_x, m_y, 100, 100, 0);
     SetComplete();
     if (CKontor* office = g_Kontors.Get(m_owner); office != nullptr) {
         if (office->GetOwner() == GetPlayerHandle())
@@ -271,7 +275,7 @@ CGebaeudeHandle CHouse::ChooseRemovablePart(const CHouseArray& list) const
     return (last != nullptr ? last : fields[n - 1])->GetHandle();
 }
 
-void CHouse::StepHouseLevel(std::uint8_t target, bool)
+void CHouse::StepHouseLevel(std::uint8_t target, bool visible)
 {
     if (!NBuildings::IsHouse(GetType()) || target > 5)
         return;
@@ -285,6 +289,8 @@ void CHouse::StepHouseLevel(std::uint8_t target, bool)
     } else {
         m_completionTime = (m_completionTime & ~0xffu) | delay;
         m_kind = std::uint8_t(GetType() < targetType ? m_kind + 8 : m_kind - 8);
+        if (ITownLayout* view = visible ? GetShownLayout() : nullptr)
+            Show(*view);
     }
 }
 
@@ -408,4 +414,54 @@ void SetBuildingMaterials(std::uint8_t kind, SBuildingMaterials materials)
     const unsigned type = kind >> 3;
     NBuildings::Table().wood[type] = std::uint8_t(std::clamp(materials.wood, 0, 255));
     NBuildings::Table().bricks[type] = std::uint8_t(std::clamp(materials.bricks, 0, 255));
+}
+
+void CHouse::Show(ITownLayout& view)
+{
+    const unsigned type = GetType();
+    const int x = GetX(), y = GetY();
+    const int owner = GetOwnerClass();
+    const std::uint8_t stage = GetStage();
+    if (IsField()) {
+        // The field tiles of a plantation, 6 by 6 from the anchor, varied by position.
+        const int code = NBuildings::GetFieldCode(type);
+        const int variants = NBuildings::GetFieldVariants(type);
+        if (code == 0 || variants == 0)
+            return;
+        ForEachFootprintCell(x, y, 6, 6, [&](int c, int r, int i) {
+            view.PlaceObject(c, r, code, (x + y + i * 7 + (i / 6) * 3) % variants, owner);
+        });
+        return;
+    }
+    if (type == NBuildings::TYPE_SQUARE)
+        return;  // squares are laid with the map
+    int code = NBuildings::GetViewCode(type);
+    int variant = stage;
+    bool showsProgress = true;
+    if (NBuildings::IsHouse(type)) {
+        code = type == 21 ? 68 : code;
+        variant = type == 21 ? (stage & 3) : (stage & 1);
+        showsProgress = false;
+    } else if (code == 41) {
+        variant = stage & 3;
+        showsProgress = false;
+    } else if (code == 5) {
+        showsProgress = false;
+    } else if (code == 60) {
+        variant = stage & 1;
+    } else if (code == 33 || code == 59 || code == 61 || code == 39) {
+        variant = 0;
+    }
+    view.PlaceObject(x, y, code, variant, owner);
+    if (showsProgress) {
+        std::uint32_t done = 100, total = 100;
+        GetProgress(done, total);
+        view.SetBuildProgressAt(x, y, static_cast<int>(done), static_cast<int>(total), 0);
+    }
+}
+
+void CHouse::ShowBusy(ITownLayout& view) const
+{
+    if (GetType() == NBuildings::TYPE_MARKET || GetType() == NBuildings::TYPE_TAVERN)
+        view.DrawLargeTileAnim(GetX(), GetY(), 2);
 }

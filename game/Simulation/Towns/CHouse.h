@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+class ITownLayout;
+
 class CHouse;
 class CHouseMap;
 using CHouseArray = SimuArrayDyn<CHouse, CGebaeudeHandle>;
@@ -92,6 +94,12 @@ public:
     // An office building's production level (frames below 100) shown at the record's cell: handed
     // to the town view's receiver when one is installed and the record is not a field.
     void ShowProductionFrame(std::uint8_t frame) const;
+    // Places the record's objects in the town's layout (the fields' tiles, or the building by its
+    // view code, variant and owner class with its construction progress); a town square places
+    // nothing here, its tiles come with the map.
+    void Show(ITownLayout& view);
+    // A market or a tavern shows its bustle (large frame 2) at its cell; other records nothing.
+    void ShowBusy(ITownLayout& view) const;
     using ProductionFrameReceiver = std::function<void(const CHouse&, std::uint8_t)>;
     static void SetProductionFrameReceiver(ProductionFrameReceiver receiver);
 

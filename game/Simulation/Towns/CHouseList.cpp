@@ -4,6 +4,8 @@
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStreetSystem.h"
+#include "Simulation/Towns/ITownLayout.h"
+#include "Simulation/Towns/ShownTown.h"
 
 #include <vector>
 
@@ -50,7 +52,7 @@ void CHouseList::Reset()
 }
 
 CHouse* CHouseList::AddBuilding(CKontorHandle owner, std::uint8_t type, std::uint8_t x, std::uint8_t y,
-                                std::uint8_t variant, bool)
+                                std::uint8_t variant, bool show)
 {
     if (owner.GetTypeId() != CKontorHandle::TYPE_ID)
         owner = CKontorHandle();
@@ -75,6 +77,9 @@ CHouse* CHouseList::AddBuilding(CKontorHandle owner, std::uint8_t type, std::uin
         treeCheck = 1;
     else if (type < 16)
         ++production;
+    if (show)
+        if (ITownLayout* view = GetShownLayout())
+            h->Show(*view);
     return h;
 }
 
@@ -128,6 +133,20 @@ std::uint32_t CHouseList::CompleteDueBuildings(bool visible)
             ++finishedTowers;
     });
     return bits;
+}
+
+void CHouseList::ShowAll(ITownLayout& view)
+{
+    ForEach([&](CHouse& h) { h.Show(view); });
+}
+
+void CHouseList::ShowMarketBusy(ITownLayout& view) const
+{
+    for (CHouse* h = GetFirst(); h != nullptr; h = GetNext(h->GetHandle()))
+        if (h->GetType() == TYPE_MARKET) {
+            h->ShowBusy(view);
+            return;
+        }
 }
 
 void CHouseList::FinishAll()

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CHouseMap;
+class ITownLayout;
 
 class CHouseList : public CHouseArray {
 public:
@@ -18,6 +19,7 @@ public:
     CHouseList();
 
     // Creates and counts a record; an owner that is not an office handle becomes the empty one.
+    // With show (the view shows the list's town) the record is shown in the view at once.
     CHouse* AddBuilding(CKontorHandle owner, std::uint8_t type, std::uint8_t x, std::uint8_t y, std::uint8_t variant,
                         bool show);
     // Lowers the counter of the record's kind and removes it; a stale handle changes nothing.
@@ -28,6 +30,9 @@ public:
     // Completes the due records; bit (1 << type) of the completed public buildings and towers.
     std::uint32_t CompleteDueBuildings(bool visible);
     void FinishAll();
+    // Every record shown in the view; the first market's bustle.
+    void ShowAll(ITownLayout& view);
+    void ShowMarketBusy(ITownLayout& view) const;
 
     CHouse* FindAt(std::uint8_t x, std::uint8_t y, std::uint8_t type) const;
     CHouse* FindHouseAt(std::uint8_t x, std::uint8_t y) const;

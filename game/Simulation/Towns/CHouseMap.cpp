@@ -2,9 +2,12 @@
 
 #include "Frontend2D/CArchiveFile.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CTownData.h"
+#include "Simulation/Towns/ITownLayout.h"
 #include "townview/CWalkGrid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -1146,4 +1149,37 @@ void CHouseMap::ExportWalkGrid(CWalkGrid& grid, bool gatesClosed)
         ClearDirty(DIRTY_WALK_GRID);
     ClearDirty(DIRTY_WALK_CODES);
     ExportWalkPoints(grid);
+}
+
+void CHouseMap::PlaceSquareTiles(ITownLayout& view) const
+{
+    for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y) {
+            if (HasSquareTile(x, y)) {
+                view.ClearTileArea(x, y, 1, 1, false, 0);
+                view.PlaceObject(x, y, 26, SquareTileVariant(x, y), 0);
+            } else if (GetStreetCount(Index(x, y)) > 0) {
+                view.ClearTileArea(x, y, 1, 1, false, 0);
+            }
+        }
+}
+
+void CHouseMap::PlaceFixedObjects(ITownLayout& view, std::uint8_t wealth, std::uint8_t plagueMask, bool withZones) const
+{
+    auto on = [](int x, int y) { return x < W && y < H; };
+    if (on(centre.x, centre.y))
+        view.PlaceObject(centre.x, centre.y, 62, 0, 0);
+    if (on(harbourSite.x, harbourSite.y))
+        view.PlaceObject(harbourSite.x, harbourSite.y, 36, harbourSite.a | harbourSite.b << 8, 0);
+    if (on(palaceSite.x, palaceSite.y)) {
+        if (withZones)
+            view.PlaceObject(palaceSite.x, palaceSite.y, 46, std::min<int>(wealth, 6), CHouse::OWNER_PLAYER);
+        else
+            view.PlaceObject(palaceSite.x, palaceSite.y, 31, palaceSite.a | palaceSite.b << 8, 0);
+    }
+    if (on(landmark.x, landmark.y))
+        view.PlaceObject(landmark.x, landmark.y, 47, 0, 0);
+    for (unsigned i = 0; i < 4; ++i)
+        if ((plagueMask >> i & 1) != 0 && on(plagueSites[i].x, plagueSites[i].y))
+            view.PlaceObject(plagueSites[i].x, plagueSites[i].y, 32, 0, 0);
 }

@@ -26,6 +26,8 @@ struct SMapSite {
     std::uint8_t b = 0;
 };
 
+class ITownLayout;
+
 class CHouseMap {
 public:
     static constexpr const char* MODULE = "HouseMap";
@@ -123,6 +125,14 @@ public:
     bool HasSquareTile(int x, int y) const;
     bool HasTreeBit(int cell) const { return In(cell) && (m_treeBits[cell >> 3] >> (cell & 7) & 1) != 0; }
     bool HasEnoughPlots(int x, int y) const;
+
+    // The town view's placement, for the town that is shown: the town-square tiles (object 26,
+    // the variant by the cell) with the cells of the streets cleared; the well at the centre, the
+    // trade docks, the palace (object 46 at its land stage in a town with expansion zones), the
+    // landmark and the plague sites of the mask.
+    static int SquareTileVariant(int x, int y) { return 4 * (y & 1) + (x + y) % 4; }
+    void PlaceSquareTiles(ITownLayout& view) const;
+    void PlaceFixedObjects(ITownLayout& view, std::uint8_t wealth, std::uint8_t plagueMask, bool withZones) const;
 
     // Masks for the build menu: one byte per cell, 0 where a building may be anchored.
     void MakePlotMask(std::uint8_t* buffer, bool loose);

@@ -1154,7 +1154,8 @@ int32_t CStadt::GetHomeTradeValue(uint8_t good) const
 
 uint8_t CStadt::GetSizeByte() const
 {
-    return 0;
+    const uint16_t people = GetPopulation();
+    return people <= 1000 ? 0 : people <= 2000 ? 1 : people <= 3000 ? 2 : people < 4000 ? 3 : 4;
 }
 
 CHouse* CStadt::GetHouseByHandle(CGebaeudeHandle house) const

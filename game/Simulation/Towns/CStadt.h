@@ -180,6 +180,8 @@ public:
     uint32_t GetSupplyInterval() const;
     // The home-country trade value (units) for goods 12-18, 0 for other goods.
     int32_t GetHomeTradeValue(uint8_t good) const;
+    // The town's size class by its citizens: up to 1000 is 0, up to 2000 1, up to 3000 2, below
+    // 4000 3, 4000 and more 4 (the sea map's town seals show it too).
     uint8_t GetSizeByte() const;
     class CHouse* GetHouseByHandle(CGebaeudeHandle house) const;
     const std::vector<CGebaeudeHandle>& GetHouseHandles() const;

@@ -10,6 +10,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventBuildingMaterials.h"
+#include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Events/Letters/CChronicleNewLicence.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -18,7 +19,9 @@
 #include "Simulation/Towns/CBuildCost.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ITownLayout.h"
 #include "Simulation/Towns/ProductionData.h"
+#include "Simulation/Towns/ShownTown.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -673,6 +676,11 @@ bool AtSite(const SMapSite& site, int x, int y)
 }
 }  // namespace
 
+bool CStadtGebaeude::IsShown() const
+{
+    return GetShownLayout(GetHandle()) != nullptr;
+}
+
 bool CStadtGebaeude::CanPlaceAt(std::uint8_t type, int x, int y)
 {
     if (m_zones && m_zones->IsHeld(x, y))
@@ -793,7 +801,7 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         CGebaeudeHandle main;
         if (IsPlantation(type))
             main = m_houseList.FindAdjacentPlantation(office->GetHandle(), type, px, py);
-        CHouse* h = m_houseList.AddBuilding(office->GetHandle(), type, px, py, 0, true);
+        CHouse* h = m_houseList.AddBuilding(office->GetHandle(), type, px, py, 0, IsShown());
         if (h != nullptr) {
             const bool field = m_houseList.Get(main) != nullptr && h->AttachToGroup(m_houseList, main);
             m_houseMap.MarkFootprint(px, py, 6, 6, !field);
@@ -830,7 +838,7 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         // The stage is the site number, as the tower's bit in the site mask needs it.
         if (site < 10) {
             const SMapPos& p = m_houseMap.towerSites[site];
-            made = m_houseList.AddBuilding(CKontorHandle(), type, p.x, p.y, std::uint8_t(site), true) != nullptr;
+            made = m_houseList.AddBuilding(CKontorHandle(), type, p.x, p.y, std::uint8_t(site), IsShown()) != nullptr;
         }
     } else if (type == TYPE_TAVERN) {
         if (m_houseList.FindBuilding(TYPE_TAVERN, 255) == nullptr &&
@@ -841,7 +849,7 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
     } else if (type == TYPE_SHIPYARD || type == TYPE_CHURCH) {
         const SMapSite& site = type == TYPE_SHIPYARD ? m_houseMap.shipyardSite : m_houseMap.churchSite;
         if (m_houseList.FindBuilding(type, 255) == nullptr &&
-            m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, site.a, true) != nullptr) {
+            m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, site.a, IsShown()) != nullptr) {
             SetFlags(type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
             if (type == TYPE_CHURCH)
                 return;
@@ -849,9 +857,11 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         }
     } else if (type == TYPE_SQUARE) {
         m_houseMap.SetSquareTile(px, py);
+        if (ITownLayout* view = GetShownLayout(GetHandle()))
+            view->PlaceObject(px, py, 26, CHouseMap::SquareTileVariant(px, py), 0);
         return;
     } else if (type == TYPE_TREE) {
-        if (m_houseList.AddBuilding(CKontorHandle(), type, px, py, 0, true) != nullptr)
+        if (m_houseList.AddBuilding(CKontorHandle(), type, px, py, 0, IsShown()) != nullptr)
             m_houseMap.SetTreePair(px, py);
         buildingsChanged.emit();
         return;
@@ -859,6 +869,9 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
     // Like every game-menu event, the placement goes to the missions through the world's source.
     if (made) {
         NOrvane::Log().Write(4, FormatBuildingPlaced(type, x, y).c_str());
+        // While the player looks at the town, its building sites are refreshed as they grow.
+        if (IsShown())
+            CreateTownViewEvent();
         CEventSource::TriggerEvent(g_Welt.GetEventSource(),
                                    CEventGameMenu(CEventGameMenu::CODE_BUILDING_PLACED, 0, 1, GetHandle(), type));
     }

@@ -102,6 +102,10 @@ public:
     // Places the town's buildings, fields, squares, palace, docks, gates and streets into the view.
     // The records show their progress (and so are marked as shown complete once finished).
     void LayOut(ITownLayout& view);
+    void ShowInView(ITownLayout& view) { LayOut(view); }
+    // The work at the palace site, the pub's site and the first market, in the view while it
+    // shows this town.
+    void ShowWorkAnimations(bool palace, bool tavern, bool markets);
     // The town's offer symbols: over the palace, the pub and the market each that is asked for,
     // drawn by draw(column, row, height) with height 0 over the palace, 1 the pub, 2 the market.
     void DrawSymbols(bool palace, bool tavern, bool market, const std::function<void(int, int, int)>& draw);
@@ -131,7 +135,7 @@ protected:
     // The town loses citizens beyond its housing.
     virtual void RemoveCitizens(std::uint16_t n);
     // Whether the town view shows this town (no view: never).
-    bool IsShown() const { return false; }
+    bool IsShown() const;
 
     int32_t m_licenceProgress = 0;
     uint8_t m_hasLicence = 0;

@@ -35,6 +35,11 @@ public:
     virtual void PaintStreet(int column0, int row0, int column1, int row1) = 0;
     // The construction progress of the building at the cell (100 of 100 once finished).
     virtual void SetBuildProgressAt(int column, int row, int built, int total, int extra) = 0;
+    // Work shown at a cell: a small frame (an office building's production, frames 0-99) or a
+    // large one (0 the palace, 1 the tavern, 2 a busy market or tavern). A layout that draws no
+    // work ignores them.
+    virtual void DrawSmallTileAnim(int /*column*/, int /*row*/, int /*frame*/) {}
+    virtual void DrawLargeTileAnim(int /*column*/, int /*row*/, int /*frame*/) {}
 
 protected:
     ~ITownLayout() = default;

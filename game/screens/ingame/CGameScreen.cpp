@@ -112,6 +112,8 @@ void SetGameScreen(CGameScreen* screen)
 {
     g_gameScreen = screen;
     CSeaMarker::SetMarkerImageQuery(screen ? &MarkerImage : nullptr);
+    SetGameScreenViewModeQuery(screen ? [] { return g_gameScreen ? std::uint32_t(g_gameScreen->GetViewMode()) : 0u; }
+                                      : std::function<std::uint32_t()>());
 }
 
 CGameScreen::CGameScreen() : NVelLib::CObject("", nullptr)
@@ -759,10 +761,8 @@ void CGameScreen::OnTownChanged(CStadtHandle handle)
     const CStadt* town = handle.Resolve();
     if (!m_seaMap || !town || (town->GetFlags() & TOWN_KNOWN) == 0)
         return;
-    const int people = town->GetPopulation();
-    const int size = people <= 1000 ? 0 : people <= 2000 ? 1 : people <= 3000 ? 2 : people < 4000 ? 3 : 4;
-    m_seaMap->UpdateTownMarker(handle, size, town->GetWatchedGood(), NTownEventTexts::GetTownEventStatus(*town),
-                               TownRelation(*town), 0, town->GetNation());
+    m_seaMap->UpdateTownMarker(handle, town->GetSizeByte(), town->GetWatchedGood(),
+                               NTownEventTexts::GetTownEventStatus(*town), TownRelation(*town), 0, town->GetNation());
 }
 
 void CGameScreen::OnTownAdded(CStadtHandle handle)

@@ -9,6 +9,7 @@
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Towns/CStadt.h"
 #include "app/Helpers.h"
 #include "townview/CCreature.h"
 #include "townview/CCreatureTemplate.h"
@@ -394,6 +395,49 @@ void CTownMode::LogHouses(CLightningView& view)
     m_checkedY = view.m_centreY;
     LogHouseInView(view);
     LogMarketHallInView(view);
+    // The landmark, the squares and the harbour's first ship, wherever they stand now.
+    float x = 0, y = 0;
+    if (Nearest(view, 47, 47, x, y))
+        LogNearest("landmark", x, y);
+    if (Nearest(view, 26, 26, x, y))
+        LogNearest("square tile", x, y);
+    // The longest laid street, end to end (the town square may pave over short ones).
+    if (CStadt* town = view.m_base.Town()) {
+        const CStreetSystem& streets = town->GetStreets();
+        float best = -1, ax = 0, ay = 0, bx = 0, by = 0;
+        for (unsigned i = 0; i < streets.GetCount(); ++i) {
+            const CStreetSegment& seg = streets.GetSegment(i);
+            if (!seg.IsValid() || seg.Start() == seg.End())
+                continue;
+            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            CLightningView::TileToWorld(seg.x0, seg.y0, x0, y0);
+            CLightningView::TileToWorld(seg.x1, seg.y1, x1, y1);
+            x0 = (x0 - view.m_visLeft) / view.m_zoom;
+            y0 = (y0 - view.m_visTop) / view.m_zoom;
+            x1 = (x1 - view.m_visLeft) / view.m_zoom;
+            y1 = (y1 - view.m_visTop) / view.m_zoom;
+            const float dx = x1 - x0, dy = y1 - y0;
+            if (dx * dx + dy * dy > best) {
+                best = dx * dx + dy * dy;
+                ax = x0, ay = y0, bx = x1, by = y1;
+            }
+        }
+        if (best >= 0)
+            NOrvane::Log().Write(4,
+                                 ("TownMode: street from " + std::to_string(int(ax)) + " " + std::to_string(int(ay)) +
+                                  " to " + std::to_string(int(bx)) + " " + std::to_string(int(by)) + "\n")
+                                     .c_str());
+    }
+    if (!view.HarbourShips().empty()) {
+        const SHarbourShip& ship = view.HarbourShips().front();
+        int left = 0, top = 0, w = 0, h = 0;
+        if (view.HarbourShipRect(ship, left, top, w, h))
+            NOrvane::Log().Write(4,
+                                 ("TownMode: harbour ship at " + std::to_string(left) + " " + std::to_string(top) +
+                                  " " + std::to_string(w) + " " + std::to_string(h) + " flag " +
+                                  std::to_string(ship.flagKind) + " condition " + std::to_string(ship.condition) + "\n")
+                                     .c_str());
+    }
 }
 
 bool CTownMode::LogHouseInView(CLightningView& view)

@@ -11,10 +11,12 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
+#include "Simulation/Towns/ShownTown.h"
 #include "app/CGameOptions.h"
 #include "app/CSfxManager.h"
 #include "support/PngWriter.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -982,6 +985,144 @@ TEST_F(TownView, GroundMarksSymbolsAndSoundSources)
             EXPECT_EQ(sfx.Sources()[0].dx, r.dx);
         }
     }
+}
+
+TEST_F(TownView, TheShownTownShowsWhatIsBuiltAtOnceAndItsWork)
+{
+    ASSERT_NE(town->CreateBuilding(CHaendlerHandle(), NBuildings::TYPE_TAVERN, false), 0u);
+    CHaendler& local = *g_Traders.Get(g_Traders.Alloc());
+    local.SetKind(CHaendler::KIND_LOCAL_TRADER);
+    ASSERT_NE(g_Kontors.Get(CreateKontor(local.GetHandle(), town->GetHandle())), nullptr);
+    ASSERT_NE(town->CreateBuilding(local.GetHandle(), 2, false), 0u);
+    const CHouse* shop = town->GetHouseList().FindBuilding(2, 255);
+    ASSERT_NE(shop, nullptr);
+    CLightningView view;
+    Load(view);
+    EXPECT_EQ(GetShownLayout(), nullptr);
+    view.SetTown(town->GetHandle());
+    EXPECT_EQ(GetShownTown(), town->GetHandle());
+    EXPECT_EQ(GetShownLayout(town->GetHandle()), &view);
+    auto shows = [&](int column, int row, bool large, int frame) {
+        return std::count_if(view.TileAnims().begin(), view.TileAnims().end(), [&](const CLightningView::STileAnim& a) {
+            return a.column == column && a.row == row && a.large == large && a.frame == frame;
+        });
+    };
+    const CHouseMap& map = town->GetHouseMap();
+    EXPECT_EQ(shows(map.palaceSite.x, map.palaceSite.y, true, 0), 1);
+    EXPECT_EQ(shows(map.tavernSite.x, map.tavernSite.y, true, 1), 1);
+    // What the town builds while it is shown stands in the view at once.
+    const std::size_t before = view.Nodes().size();
+    ASSERT_NE(town->GetHouseList().AddBuilding(CKontorHandle(), NBuildings::TYPE_TREE, 28, 30, 1, true), nullptr);
+    ASSERT_EQ(view.Nodes().size(), before + 1);
+    EXPECT_EQ(view.Nodes().back().typeCode, 5);
+    // An office building's production level below 100 is shown at its cell, once per cell.
+    const std::size_t anims = view.TileAnims().size();
+    shop->ShowProductionFrame(40);
+    shop->ShowProductionFrame(99);
+    shop->ShowProductionFrame(100);
+    EXPECT_EQ(view.TileAnims().size(), anims + 1);
+    EXPECT_EQ(shows(shop->GetX(), shop->GetY(), false, 99), 1);
+    // The frame draws the work: the palace's banner, the pub's mugs, each where it stands.
+    auto drawnAt = [&](const SMapPos& site, const std::string& colour) {
+        float x = 0, y = 0;
+        CLightningView::TileToWorld(site.x, site.y, x, y);
+        view.CentreOn(x, y);
+        view.Show(true);
+        view.MouseLeft();
+        h.TakeCalls();
+        view.Draw(nullptr);
+        const auto calls = h.TakeCalls();
+        return std::count(calls.begin(), calls.end(), "SetColor " + colour);
+    };
+    EXPECT_EQ(drawnAt({map.palaceSite.x, map.palaceSite.y}, "FFE0B020"), 1) << "the banner";
+    EXPECT_EQ(drawnAt(map.tavernSite, "FFF0C040"), 2) << "the mugs";
+    // Once the view lets the town go, its buildings show nothing in it.
+    view.ReleaseTown();
+    EXPECT_EQ(GetShownLayout(), nullptr);
+    shop->ShowProductionFrame(10);
+    EXPECT_EQ(shows(shop->GetX(), shop->GetY(), false, 10), 0);
+}
+
+// The refresh a placement starts runs while the screen shows the town view of its town.
+TEST_F(TownView, TheBuildingSiteRefreshRunsWhileTheTownViewShowsItsTown)
+{
+    NBuildings::Table().days[NBuildings::TYPE_SCHOOL] = 2;
+    ASSERT_NE(town->CreateBuilding(CHaendlerHandle(), NBuildings::TYPE_SCHOOL, false), 0u);
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    view.Show(true);
+    CEventTownView event(town->GetHandle());
+    EXPECT_EQ(GetGameScreenViewMode(), 0u);
+    EXPECT_EQ(event.Work(), 0u) << "no game screen";
+    for (const auto& [mode, period] : {std::pair{1u, 0u}, {2u, CEventTownView::PERIOD}, {3u, 0u}}) {
+        SetGameScreenViewModeQuery([mode = mode] { return mode; });
+        EXPECT_EQ(GetGameScreenViewMode(), mode);
+        EXPECT_EQ(event.Work(), period) << mode;
+    }
+    SetGameScreenViewModeQuery([] { return 2u; });
+    view.Show(false);
+    EXPECT_EQ(event.Work(), 0u) << "the view hidden";
+    view.Show(true);
+    view.ReleaseTown();
+    EXPECT_EQ(event.Work(), 0u) << "the player left the town";
+    SetGameScreenViewModeQuery({});
+    NBuildings::Table().days[NBuildings::TYPE_SCHOOL] = 0;
+}
+
+TEST_F(TownView, StreetsArePaintedAsSoftLinesIntoTheStreetLayer)
+{
+    CLightningView view;
+    Load(view);
+    NVantorra::TextureParam p;
+    p.width = p.height = 256;
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> street;
+    ASSERT_TRUE(street.Load(NVelLib::g_pEngineResMgr, "Street", &p));
+    std::fill(street->Lock(), street->Lock() + 256 * 256, 0x00102030u);
+    street->Unlock();
+    auto alpha = [&](int u, int v) { return static_cast<int>(street->Pixels()[v * 256 + u] >> 24); };
+    auto texel = [](int column, int row, int& u, int& v) {
+        int x = 0, y = 0;
+        CLightningView::TileToScreen(column, row, x, y);
+        u = static_cast<int>(static_cast<float>(x) * 256 / 4352);
+        v = static_cast<int>(static_cast<float>(y) * 256 / 2373);
+    };
+    auto painted = [&] {
+        int n = 0;
+        for (int i = 0; i < 256 * 256; ++i)
+            n += (street->Pixels()[i] >> 24) != 0 ? 1 : 0;
+        return n;
+    };
+    // Without a street layer, or with a cell off the grid, nothing is painted.
+    view.PaintStreet(20, 40, 60, 40);
+    view.SetStreetLayer(street.Get());
+    for (const auto& [c0, r0, c1, r1] :
+         {std::array{-1, 40, 60, 40}, {20, 40, 128, 40}, {20, 226, 60, 40}, {20, 40, 60, -1}})
+        view.PaintStreet(c0, r0, c1, r1);
+    EXPECT_EQ(painted(), 0);
+    // A street along a row: every texel on its line is painted fully, those 3 texels off it not.
+    view.PaintStreet(20, 40, 60, 40);
+    int u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    texel(20, 40, u0, v0);
+    texel(60, 40, u1, v1);
+    ASSERT_EQ(v0, v1);
+    for (int u = u0 + 1; u < u1; ++u) {
+        EXPECT_GE(alpha(u, v0), 200) << u;
+        EXPECT_EQ(alpha(u, v0 + 3), 0) << u;
+        EXPECT_EQ(alpha(u, v0 - 3), 0) << u;
+    }
+    EXPECT_EQ(alpha(u1 + 4, v0), 0);
+    EXPECT_EQ(street->Pixels()[v0 * 256 + u0] & 0xffffffu, 0x102030u) << "colours stay";
+    // Painted again it saturates.
+    view.PaintStreet(20, 40, 60, 40);
+    EXPECT_EQ(alpha((u0 + u1) / 2, v0), 255);
+    // A street from corner to corner keeps to the layer; the last column and row stay unpainted.
+    view.PaintStreet(0, 0, 127, 225);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(alpha(255, i), 0) << i;
+        EXPECT_EQ(alpha(i, 255), 0) << i;
+    }
+    EXPECT_GT(alpha(1, 1), 0);
 }
 
 TEST_F(TownView, GatesAndBuildingsWearTheGroundTreesAndTowersGoTo3D)

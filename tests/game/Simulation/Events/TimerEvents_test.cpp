@@ -150,6 +150,37 @@ TEST_F(TimerEvents, PlayerTownTimersRunFromTheirTick)
     }
 }
 
+// The fourth player-town event chooses a settler town only of the size class above 3: the
+// size classes end at 1000, 2000, 3000 and 3999 citizens.
+TEST_F(TimerEvents, SettlersLeaveOnlyATownOfFourThousandCitizensOrMore)
+{
+    const struct {
+        std::uint16_t people;
+        std::uint8_t size;
+    } sizes[] = {{0, 0},    {1000, 0}, {1001, 1}, {2000, 1}, {2001, 2}, {3000, 2},
+                 {3001, 3}, {3999, 3}, {4000, 4}, {4001, 4}, {65535, 4}};
+    CStadt& town = AddTown(0);
+    for (const auto& row : sizes) {
+        town.SetPopulation(row.people);
+        EXPECT_EQ(town.GetSizeByte(), row.size) << row.people;
+    }
+    CHaendler& player = AddPlayer(0);
+    for (std::int32_t points = 0; player.GetRank() <= 4; points += 10000)
+        player.SetRankPoints(points);
+    g_Welt.SetTownAtIndex(town.GetHandle(), CEventPlayerTowns::SETTLER_TOWNS[0]);
+    g_Welt.SetTime(5000);
+    for (const std::uint16_t people : {3999, 4000, 4001}) {
+        town.SetPopulation(people);
+        CEventPlayerTowns event;
+        for (std::uint32_t& t : event.timers)
+            t = 900000;
+        event.timers[3] = 5000;
+        event.Work();
+        EXPECT_EQ(event.towns[3] == town.GetHandle(), people >= 4000) << people;
+        EXPECT_NE(event.timers[3], 5000u) << people;
+    }
+}
+
 TEST_F(TimerEvents, OfficeScoreOfNinetyNineIsNotChosenAndOneHundredIs)
 {
     CHaendler& player = AddPlayer(0);

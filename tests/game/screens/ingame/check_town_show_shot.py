@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game in a town view, by step, and writes it as a PNG:
-  square X Y       the paved square's light stone tiles around the display point of a tile
-  work L T W H     in the rectangle: the palace's gold banner, or the pub's mugs, or the market's
-                   people in their red, blue and green coats
-  landmark X Y     the landmark's white tower above its cell's display point
-  ship L T W H C   over the harbour ship's picture: the player's green flag and the bar of the
-                   ship's condition C out of 100
-  bar L T W H      a building site's bar in the rectangle; prints its filled length
+  square X Y          the paved square's sand-coloured tiles around the display point of a tile
+  work L T W H        in the rectangle: the palace's gold banner, the pub's two mugs and the
+                      market's people in their red, blue and green coats
+  landmark X Y        the landmark's white tower above its cell's display point
+  ship L T W H C      over the harbour ship's picture: the player's green flag and the bar of the
+                      ship's condition C out of 100
+  street X0 Y0 X1 Y1  the street's colour along a street from one display point to another
 
   check_town_show_shot.py shot.xwd shot.png step numbers..."""
 import os
@@ -33,24 +33,30 @@ def main():
         return sum(1 for y in range(max(0, y0), min(h, y1)) for x in range(max(0, x0), min(w, x1)) if test(rows[y][x]))
     if step == 'square':
         x, y = n
-        # Flat stone tiles, lighter than the ground: sand-coloured, red over green over blue.
+        # Flat stone tiles, lighter than the grass: sand-coloured, red over green over blue.
         stone = count(x - 60, y - 40, x + 60, y + 20,
-                      lambda p: p[0] > 120 and p[0] >= p[1] >= p[2] and 20 < p[0] - p[2] < 110)
-        if stone < 120 * 60 // 5:
+                      lambda p: p[0] > 150 and p[0] >= p[1] >= p[2] and 20 < p[0] - p[2] < 110)
+        print('square: %d stone pixels' % stone)
+        if stone < 120 * 60 // 4:
             failures.append('%d stone pixels around the square tile at %d %d' % (stone, x, y))
     elif step == 'work':
         x, y, bw, bh = n
         banner = count(x, y, x + bw, y + bh, lambda p: near(p, (0xE0, 0xB0, 0x20)))
-        mugs = count(x, y, x + bw, y + bh, lambda p: near(p, (0xF0, 0xC0, 0x40)))
-        coats = [count(x, y, x + bw, y + bh, lambda p, c=c: near(p, c)) for c in
+        mugs = count(x, y, x + bw, y + bh, lambda p: near(p, (0xF0, 0xC0, 0x40), 6))
+        coats = [count(x, y, x + bw, y + bh, lambda p, c=c: near(p, c, 6)) for c in
                  ((0xC0, 0x30, 0x30), (0x30, 0x70, 0xC0), (0x30, 0xA0, 0x40))]
         print('work: banner %d, mugs %d, coats %s' % (banner, mugs, coats))
-        if banner < 40 and mugs < 40 and min(coats) < 10:
-            failures.append('no work is shown in the rectangle: banner %d, mugs %d, coats %s' % (banner, mugs, coats))
+        if banner < 60:
+            failures.append('%d pixels of the palace\'s banner' % banner)
+        if mugs < 60:
+            failures.append('%d pixels of the pub\'s mugs' % mugs)
+        if min(coats) < 20:
+            failures.append('the market\'s people show %s pixels of their coats' % coats)
     elif step == 'landmark':
         x, y = n
         white = count(x - 40, y - 200, x + 40, y + 10, lambda p: min(p[:3]) > 170 and max(p[:3]) - min(p[:3]) < 40)
-        if white < 400:
+        print('landmark: %d white pixels' % white)
+        if white < 600:
             failures.append('%d white pixels of the landmark above %d %d' % (white, x, y))
     elif step == 'ship':
         x, y, sw, sh, condition = n
@@ -58,17 +64,27 @@ def main():
         bar = count(x, y - 70, x + sw, y + 10, lambda p: near(p, (0x30, 0xC0, 0x40)) or near(p, (0xE0, 0xC0, 0x20))
                     or near(p, (0xE0, 0x30, 0x20)))
         print('ship: flag %d pixels, condition bar %d pixels' % (flag, bar))
-        if flag < 100:
+        if flag < 150:
             failures.append('%d pixels of the player\'s green flag over the ship' % flag)
-        if condition > 0 and bar < 10:
+        if condition > 0 and bar < 15:
             failures.append('%d pixels of the condition bar over the ship' % bar)
-    elif step == 'bar':
-        x, y, bw, bh = n
-        length = 0
-        for yy in range(max(0, y), min(h, y + bh)):
-            run = sum(1 for xx in range(max(0, x), min(w, x + bw)) if near(rows[yy][xx], (0x28, 0x3C, 0x78), 16))
-            length = max(length, run)
-        print('bar %d' % length)
+    elif step == 'street':
+        # Along the street from one end to the other (the parts inside the window), the ground
+        # shows the street's sandy colour over the grass, not black.
+        x0, y0, x1, y1 = n
+        points = [(x0 + (x1 - x0) * i // 20, y0 + (y1 - y0) * i // 20) for i in range(21)]
+        points = [(x, y) for x, y in points if 0 <= x < w and 40 <= y < 640]
+        street = sum(count(x - 3, y - 3, x + 4, y + 4,
+                           lambda p: p[0] > 125 and p[2] > 80 and abs(p[0] - p[1]) < 30 and p[1] - p[2] > 20)
+                     for x, y in points)
+        black = sum(count(x - 3, y - 3, x + 4, y + 4, lambda p: max(p[:3]) < 30) for x, y in points)
+        print('street: %d points, %d street pixels, %d black' % (len(points), street, black))
+        if len(points) < 3:
+            failures.append('the street is not in the window')
+        elif street < len(points) * 49 // 3:
+            failures.append('%d pixels of street colour along the street' % street)
+        if black > len(points) * 49 // 4:
+            failures.append('%d black pixels along the street' % black)
     if failures:
         print('town show shot %s: %s' % (sys.argv[1], '; '.join(failures)))
         sys.exit(1)

@@ -41,17 +41,6 @@ type_into() {  # x y digits
   sleep 0.5
 }
 
-# The questions of the start come one after another for a while; they are answered until none
-# has come for some seconds, so that no question stands over the windows the test opens.
-settle_questions() {
-  local seen
-  for _ in $(seq 20); do
-    seen=$(lines "Question: popup .* shown")
-    answer_questions 1
-    sleep 6
-    [ "$(lines "Question: popup .* shown")" -eq "$seen" ] && ! questions_waiting && return 0
-  done
-}
 # The warehouse window, opened with its key; sets $office and its place $wx $wy $ww $wh.
 open_warehouse() {
   key_until_log "GameMenu: warehouse page 21851 of office" 1 l
