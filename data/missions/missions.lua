@@ -236,6 +236,30 @@ end
 function DemoSunkenChest.OnDestroy(self)
 end
 
+-- A word to a new captain: the first time the clock stands still (a question waits or a window is
+-- open), a message says what the pause does; the mission ends with it.
+DemoPauseAdvice = Script_Register("DemoPauseAdvice", "demo", MTYPE_GLOBAL)
+
+function DemoPauseAdvice.OnInit(self)
+    return 1
+end
+
+function DemoPauseAdvice.OnCreate(self)
+    self.STATE = MSTATE_RUNNING
+    Global_InstallEventFilter(MEVENT_PAUSEGAME)
+end
+
+function DemoPauseAdvice.OnPauseGame(self, paused)
+    if paused == 1 and self.STATE == MSTATE_RUNNING then
+        Global_AddMessage("ID_DEMO_PAUSE_HDR")
+        Global_UnInstallEventFilter(MEVENT_PAUSEGAME)
+        self.STATE = MSTATE_ENDED
+    end
+end
+
+function DemoPauseAdvice.OnDestroy(self)
+end
+
 -- The shared pieces the other types name in USES; never started on its own.
 DemoFinishSupport = Script_Register("DemoFinishSupport", "support", MTYPE_GLOBAL)
 

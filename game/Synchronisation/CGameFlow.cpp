@@ -45,6 +45,7 @@
 #include "Synchronisation/CNewGameSettings.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
+#include "app/CEngineClock.h"
 #include "app/CQuestionStore.h"
 #include "app/CSfxManager.h"
 #include "app/CTM2ExtLoader.h"
@@ -140,6 +141,13 @@ void CGameFlow::SetFastForward(bool on)
 std::uint32_t CGameFlow::GetSavedTickPeriod() const
 {
     return m_fastForward && m_savedPeriod != 0 ? m_savedPeriod : m_tickPeriod;
+}
+
+void CGameFlow::AdvanceEngineClock()
+{
+    CEngineClock& clock = GetEngineClock();
+    clock.IsLogicStepDue();
+    clock.EndOfFrameLogic();
 }
 
 void CGameFlow::Frame()

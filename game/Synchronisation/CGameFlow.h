@@ -75,6 +75,9 @@ public:
 
     // Once per logic step: ticks due by the clock, play time, then the queued orders.
     void Frame();
+    // Right after Frame in the main game's logic step: one due step of the engine clock is run
+    // and the clock's frame logic ended, as the engine's own frame loop does.
+    void AdvanceEngineClock();
     void RunTicks();
     void RunBattleTicks();
     // One tick; last is true for the last tick of a frame.

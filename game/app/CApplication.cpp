@@ -1,5 +1,6 @@
 #include "app/CApplication.h"
 
+#include "app/CCursorPictures.h"
 #include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
 
@@ -74,6 +75,10 @@ bool CApplication::CreateMainWindow(HINSTANCE instance)
     m_window = NWin32::CreateGameWindow("Tidemark 2", 1024, 768);
     if (!m_window)
         return false;
+    // The class cursor, until a game state sets its own.
+    CursorPicture cursor;
+    if (LoadCursorPicture(155, cursor))
+        NWin32::SetWindowCursor(m_window, 155, cursor.picture, cursor.hotX, cursor.hotY);
     NWin32::SetWindowMode(m_window, g_DisplayMode == 1 ? 1 : 2, 1024, 768);
     m_manager = &GetVantorraManager();
     return m_manager->AttachWindow(m_window);
@@ -119,6 +124,9 @@ void CApplication::SetCursor(int resourceId)
     if (g_PlainCursor)
         resourceId = resourceId == 157 ? 162 : 161;
     m_cursor = resourceId;
+    CursorPicture cursor;
+    if (m_window && LoadCursorPicture(resourceId, cursor))
+        NWin32::SetWindowCursor(m_window, resourceId, cursor.picture, cursor.hotX, cursor.hotY);
 }
 
 NWin32::Picture CApplication::BuiltInBackground()
@@ -143,11 +151,15 @@ void CApplication::SetBackgroundBitmap(const char* file)
 void CApplication::ShowMainWindow()
 {
     m_shown = true;
+    if (m_window)
+        ShowWindow(m_window, g_DisplayMode == 1 ? SW_SHOW : SW_SHOWMAXIMIZED);
 }
 
 void CApplication::HideMainWindow()
 {
     m_shown = false;
+    if (m_window)
+        ShowWindow(m_window, SW_HIDE);
 }
 
 LRESULT CApplication::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -43,6 +43,8 @@ public:
     static std::uint32_t DisplayModeFor(bool fullscreen) { return fullscreen ? 0 : 2; }
 
     int CurrentCursor() const { return m_cursor; }
+    // Tests: a window made elsewhere becomes the main window (it stays its maker's to destroy).
+    void AdoptWindow(HWND window) { m_window = window; }
     // The background picture as loaded (empty when none is set), and the last one painted.
     const NWin32::Picture& BackgroundBitmap() const { return m_background; }
     const NWin32::Picture& PaintedBackground() const { return m_painted; }

@@ -35,6 +35,11 @@ void CEngineClock::EndOfFrameLogic()
     m_stepsThisFrame = 0;
 }
 
+void CEngineClock::DropBacklog()
+{
+    m_lastStep = timeGetTime();
+}
+
 void CEngineClock::SetPaused(bool paused)
 {
     m_paused = paused;

@@ -18,6 +18,8 @@ public:
     bool IsLogicStepDue();
     // The frame's logic is done: the steps of this frame are counted afresh.
     void EndOfFrameLogic();
+    // The steps due now are dropped: the next falls due a step period from now.
+    void DropBacklog();
     // Engine time in ms: the time of the last step run.
     std::uint32_t GetTime() const { return m_engineTime; }
     void SetPaused(bool paused);

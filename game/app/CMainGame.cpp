@@ -223,7 +223,10 @@ void CMainGame::RestartScreens()
     m_gameScreen->SetTown(town);
     m_gameScreen->SetViewMode(m_viewMode == 2 ? CGameScreen::TOWN : CGameScreen::SEA_MAP);
     m_gameMenu->ShowInterfaceBar(true);
-    // The map opens around the player's convoy (the first at sea, else the first in a town).
+    // A game read from a savegame opens the sea map where it was left (its view is 0, 0 in a new
+    // game only) with its convoy chosen; else the map opens around the player's convoy (the first
+    // at sea, else the first in a town).
+    const bool savedView = g_GameInfo.mapViewX != 0 || g_GameInfo.mapViewY != 0;
     CKonvoi* shown = nullptr;
     for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
         if (k->Owner == GetPlayerHandle().GetValue() && (!shown || (!shown->Town.IsEmpty() && k->Town.IsEmpty())))
@@ -231,7 +234,10 @@ void CMainGame::RestartScreens()
     if (CSeekarteScreen* map = m_gameScreen->GetSeaMap(); map && shown) {
         const CStadt* in = CStadtHandle(shown->Town).Resolve();
         const MapPos p = in ? in->GetPosition() : shown->GetPosition();
-        map->CenterOn(p.x, p.y);
+        if (savedView)
+            map->ScrollTo(g_GameInfo.mapViewX, g_GameInfo.mapViewY);
+        else
+            map->CenterOn(p.x, p.y);
         NOrvane::Log().Write(4, ("MainGame: sea map at " + std::to_string(map->Scroll().x) + " " +
                                  std::to_string(map->Scroll().y) + " around convoy " +
                                  std::to_string(shown->GetHandle().GetValue()) + "\n")
@@ -242,6 +248,8 @@ void CMainGame::RestartScreens()
                                  (in ? " in town\n" : " at sea\n"))
                                     .c_str());
     }
+    if (savedView)
+        m_gameScreen->ApplySavedView();
     DestroyDrawable(m_gameFrame);
 }
 
@@ -387,6 +395,7 @@ void CMainGame::Logic()
 {
     if (m_gameActive) {
         g_GameFlow.Frame();
+        g_GameFlow.AdvanceEngineClock();
         if (CRTEventSystem* rt = GetRTEventSystem())
             rt->Run();
         GetMusicManager()->Update();
@@ -458,8 +467,10 @@ void CMainGame::ShowWaitingQuestion()
 
 void CMainGame::Setup(PresentationParameters& parameters)
 {
-    parameters[0] = m_resolution == 1 ? 1280 : 1024;
-    parameters[1] = m_resolution == 1 ? 1024 : 768;
+    if (m_resolution == 0 || m_resolution == 1) {
+        parameters[0] = m_resolution == 1 ? 1280 : 1024;
+        parameters[1] = m_resolution == 1 ? 1024 : 768;
+    }
     parameters[10] |= 1u;
     parameters[7] = g_DisplayMode != 0 ? 1 : 0;
     parameters[13] = g_DisplayMode;

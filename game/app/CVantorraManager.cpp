@@ -237,9 +237,17 @@ void CVantorraManager::Frame()
 {
     ++m_frameCount;
     CEngineClock& clock = GetEngineClock();
-    while (clock.IsLogicStepDue())
+    // A state may end the clock's frame logic itself (the main game does once a step), so the
+    // frame keeps its own count: a frame far behind drops the rest of its backlog.
+    std::uint32_t steps = 0;
+    while (clock.IsLogicStepDue()) {
         if (m_current)
             m_current->Logic();
+        if (++steps >= CEngineClock::MaxStepsPerFrame) {
+            clock.DropBacklog();
+            break;
+        }
+    }
     clock.EndOfFrameLogic();
     if (m_current)
         Paint(m_current);

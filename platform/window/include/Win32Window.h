@@ -123,6 +123,13 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 // never minimised unless a test says otherwise with NWin32::SetHeadlessWindowShown).
 BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);
+// Shows or hides the window; answers whether it was shown before. SW_SHOWMAXIMIZED maximises a
+// window with caption; a full-screen or borderless window covers the screen already and is only
+// shown. A headless window records it (IsWindowVisible answers it).
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+BOOL ShowWindow(HWND window, int command);
 // Characters of a key under a keyboard state, for a US layout: letters, digits, space and the
 // usual punctuation (shift applies), the numeric pad's digits and operators, return, tab,
 // backspace and escape. Answers the number of
@@ -185,6 +192,15 @@ int UnchangedPresents(HWND window);
 // Waits at most ms for a message of a real window to arrive (it stays for the next dispatch);
 // returns at once for a headless window or when messages wait already.
 void WaitForWindowMessages(HWND window, int ms);
+
+// The mouse cursor over the window: a picture of 0xAARRGGBB words with its hot spot, known by the
+// caller's number: the cursor of a number is made once and kept while the window lives. An empty
+// picture or a hot spot outside it leaves the cursor as it is. A headless window records the
+// number only.
+struct Picture;
+void SetWindowCursor(HWND window, int id, const Picture& picture, int hotX, int hotY);
+// The number of the cursor last set over the window (0 before any).
+int WindowCursor(HWND window);
 
 // Shows a 32-bit 0xAARRGGBB picture, scaled to the client area (the window's picture size). Nothing for a headless window.
 void PresentFramebuffer(HWND window, const std::uint32_t* pixels, int width, int height);

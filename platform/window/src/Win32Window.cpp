@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -68,6 +69,8 @@ struct GameWindow {
     int unchanged = 0;
     std::deque<Message> queue;
     std::u16string lastKeyText;  // what the last key gave through the keyboard layout
+    int cursorId = 0;
+    std::map<int, SDL_Cursor*> cursors;  // the cursors made for a real window, by number
 };
 
 int g_sdlUsers = 0;
@@ -506,6 +509,31 @@ BOOL IsIconic(HWND window)
     return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0 ? 1 : 0;
 }
 
+BOOL ShowWindow(HWND window, int command)
+{
+    GameWindow* w = Get(window);
+    if (!w)
+        return 0;
+    const BOOL wasShown = IsWindowVisible(window);
+    if (command != SW_HIDE && command != SW_SHOW && command != SW_SHOWMAXIMIZED)
+        return wasShown;
+    if (!w->real) {
+        w->headlessHidden = command == SW_HIDE;
+        if (command != SW_HIDE)
+            w->headlessMinimised = false;
+        return wasShown;
+    }
+    const NWin32::CMaskedFloatTraps masked;
+    if (command == SW_HIDE) {
+        SDL_HideWindow(w->window);
+    } else {
+        SDL_ShowWindow(w->window);
+        if (command == SW_SHOWMAXIMIZED && w->mode.mode == 1)
+            SDL_MaximizeWindow(w->window);
+    }
+    return wasShown;
+}
+
 short GetAsyncKeyState(int vk)
 {
     if (vk < 0 || vk >= 256)
@@ -673,6 +701,10 @@ void DestroyGameWindow(HWND window)
     ImmAssociateContext(window, nullptr);
     if (w->real) {
         const NWin32::CMaskedFloatTraps masked;
+        if (!w->cursors.empty())
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        for (const auto& [id, cursor] : w->cursors)
+            SDL_FreeCursor(cursor);
         SDL_DestroyWindow(w->window);
         if (--g_sdlUsers == 0)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -814,6 +846,39 @@ void SetHeadlessWindowShown(HWND window, bool visible, bool minimised)
         w->headlessHidden = !visible;
         w->headlessMinimised = minimised;
     }
+}
+
+void SetWindowCursor(HWND window, int id, const Picture& picture, int hotX, int hotY)
+{
+    GameWindow* w = Get(window);
+    if (!w || picture.Empty() || hotX < 0 || hotY < 0 || hotX >= picture.width || hotY >= picture.height ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
+        return;
+    w->cursorId = id;
+    if (!w->real)
+        return;
+    const NWin32::CMaskedFloatTraps masked;
+    SDL_Cursor*& cursor = w->cursors[id];
+    if (!cursor) {
+        // SDL copies the pixels into the cursor it makes.
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.pixels.data()), picture.width,
+                                               picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (cursor)
+        SDL_SetCursor(cursor);
+    else
+        w->cursors.erase(id);
+}
+
+int WindowCursor(HWND window)
+{
+    const GameWindow* w = Get(window);
+    return w ? w->cursorId : 0;
 }
 
 int UnchangedPresents(HWND window)

@@ -9,6 +9,7 @@
 #include "Missions/Script/CScriptContext.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -158,6 +159,41 @@ TEST_F(DemoMissions, ANewGameStartsItsMissionsAndTheyEndWithinAFewMonths)
         chest = chest || (headers[i] == "A chest at sea" && bodies[i].find("@") == std::string::npos &&
                           bodies[i].find("until") != std::string::npos);
     EXPECT_TRUE(chest);
+}
+
+// The Trade Winds scenario's word on pausing waits for the clock to stand still once the game is
+// handed over, then says what the pause does and ends: a second stop tells it nothing.
+TEST_F(DemoMissions, TheWordOnPausingComesWhenTheClockFirstStandsStill)
+{
+    g_GameInfo.scriptPath = "lua/config/scenario/tradewinds/";
+    g_GameFlow.StartNewGame();
+    g_GameInfo.scriptPath = CGameInfo::DEFAULT_SCRIPT_PATH;
+    const auto advice = [] {
+        const CMission* found = nullptr;
+        for (const CMission* m = GetMissionHandler().GetFirst(); m != nullptr; m = GetMissionHandler().GetNext(m))
+            if (m->GetScriptName() == "DemoPauseAdvice")
+                found = m;
+        return found;
+    };
+    const auto said = [] {
+        int count = 0;
+        for (const CMessage& m : GetMessageSystem().GetMessages()) {
+            std::u16string text;
+            GetMessageSystem().FormatMessage(m, text);
+            count += text.find(u"The clock stands still") != std::u16string::npos;
+        }
+        return count;
+    };
+    ASSERT_NE(advice(), nullptr);
+    EXPECT_EQ(advice()->GetState(), CMission::MSTATE_RUNNING);
+    EXPECT_EQ(said(), 0);
+    g_GameFlow.Stop();
+    EXPECT_EQ(said(), 1);
+    EXPECT_TRUE(advice() == nullptr || advice()->GetState() == CMission::MSTATE_ENDED);
+    AnswerPopups();
+    g_GameFlow.Start();
+    g_GameFlow.Stop();
+    EXPECT_EQ(said(), 1);
 }
 
 TEST_F(DemoMissions, AConvoyReachingTheChestBringsInItsRewardAndEndsTheMission)

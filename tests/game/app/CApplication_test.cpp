@@ -4,6 +4,7 @@
 // file's version information, the start-up's run-time check handler, and the background picture
 // painted when the window's background is erased.
 #include "app/CApplication.h"
+#include "app/CCursorPictures.h"
 #include "app/CVersionInfo.h"
 #include "app/Entry.h"
 
@@ -320,5 +321,60 @@ TEST_F(FloatTraps, ErasingTheBackgroundPaintsThePictureStretchedOverTheClientAre
     application.SetBackgroundBitmap(nullptr);
     EXPECT_EQ(application.WndProc(window, WM_ERASEBKGND, 0, 0), 0);
     EXPECT_TRUE(application.PaintedBackground().Empty());
+    NWin32::DestroyGameWindow(window);
+}
+
+// The cursor a state asks for is the program's picture of that number, set over the window; the
+// plain-cursor choice turns the dragging cursor into 162 and every other into 161, and a number
+// the program has no picture for leaves the cursor as it was.
+TEST(MainWindow, TheCursorAskedForIsSetOverTheWindowAndThePlainChoiceTakesThePlainOnes)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND window = NWin32::CreateGameWindow("cursor", 8, 8);
+    ASSERT_NE(window, nullptr);
+    CApplication application;
+    application.AdoptWindow(window);
+    const bool plain = g_PlainCursor;
+    struct Case {
+        bool plain;
+        int asked;
+        int shown;
+    };
+    for (const Case& c : {Case{false, 155, 155}, Case{false, 157, 157}, Case{true, 157, 162}, Case{true, 155, 161},
+                          Case{true, 156, 161}}) {
+        g_PlainCursor = c.plain;
+        application.SetCursor(c.asked);
+        EXPECT_EQ(application.CurrentCursor(), c.shown) << c.asked;
+        EXPECT_EQ(NWin32::WindowCursor(window), c.shown) << c.asked;
+    }
+    g_PlainCursor = false;
+    application.SetCursor(156);
+    EXPECT_EQ(NWin32::WindowCursor(window), 161);
+    g_PlainCursor = plain;
+    for (int id : {155, 157, 161, 162}) {
+        CursorPicture cursor;
+        ASSERT_TRUE(LoadCursorPicture(id, cursor)) << id;
+        // The hot spot is on the picture's drawn part.
+        const std::size_t hot = static_cast<std::size_t>(cursor.hotY * cursor.picture.width + cursor.hotX);
+        EXPECT_EQ(cursor.picture.pixels.at(hot) >> 24, 0xFFu) << id;
+    }
+    NWin32::DestroyGameWindow(window);
+}
+
+// Shown, hidden and shown again: the window follows each.
+TEST(MainWindow, ShowAndHideActOnTheWindow)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND window = NWin32::CreateGameWindow("shown", 8, 8);
+    ASSERT_NE(window, nullptr);
+    CApplication application;
+    application.AdoptWindow(window);
+    application.HideMainWindow();
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(application.IsShown());
+    application.ShowMainWindow();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(application.IsShown());
+    EXPECT_FALSE(IsIconic(window));
     NWin32::DestroyGameWindow(window);
 }

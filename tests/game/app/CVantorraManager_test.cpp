@@ -1,3 +1,4 @@
+#include "Synchronisation/CGameFlow.h"
 #include "app/CApplication.h"
 #include "app/CEngineClock.h"
 #include "app/CGameOptions.h"
@@ -31,7 +32,12 @@ public:
     void Enter() override { Write("Enter"); }
     void Leave() override { Write("Leave"); }
     void Render() override { Write("Render"); }
-    void Logic() override { Write("Logic"); }
+    void Logic() override
+    {
+        Write("Logic");
+        if (logic)
+            logic();
+    }
     void Setup(PresentationParameters& p) override
     {
         Write("Setup");
@@ -52,6 +58,8 @@ public:
 
     // A game state's own set-up after the probe's (a real state's Setup, for instance).
     std::function<void(PresentationParameters&)> setup;
+    // A game state's own logic step after the probe's.
+    std::function<void()> logic;
 
 private:
     void Write(const char* what) { m_log.push_back(m_name + ":" + what); }
@@ -163,6 +171,41 @@ TEST_F(VantorraManagerTest, RunsEveryDueLogicStepAndPaintsOnce)
     manager.Frame();
     EXPECT_TRUE(log.empty());
     GetEngineClock().SetPaused(false);
+}
+
+// The main game's logic step runs one more due step of the engine clock and ends the clock's
+// frame logic; a frame whose state does so each step still stops at the frame's step limit and
+// drops the rest of its backlog.
+TEST_F(VantorraManagerTest, TheMainGamesClockStepTakesOneDueStepAndTheFrameStillStopsAtItsLimit)
+{
+    CEngineClock& clock = GetEngineClock();
+    Advance(2 * CEngineClock::StepPeriod);
+    const std::uint32_t before = clock.GetTime();
+    g_GameFlow.AdvanceEngineClock();
+    EXPECT_EQ(clock.GetTime(), before + CEngineClock::StepPeriod);
+    EXPECT_TRUE(clock.IsLogicStepDue());
+    EXPECT_FALSE(clock.IsLogicStepDue());
+    clock.EndOfFrameLogic();
+
+    CVantorraManager manager;
+    CStateProbe a("A", log);
+    a.logic = [] { g_GameFlow.AdvanceEngineClock(); };
+    manager.AddClient("A", &a);
+    manager.SwitchTo("A");
+    manager.Frame();
+    // Four steps due: two logic steps, each taking a second step.
+    Advance(4 * CEngineClock::StepPeriod);
+    log.clear();
+    manager.Frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A:Logic"), 2);
+    // A hundred due: the frame's limit, then nothing left for the next frame.
+    Advance(100 * CEngineClock::StepPeriod);
+    log.clear();
+    manager.Frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A:Logic"), static_cast<long>(CEngineClock::MaxStepsPerFrame));
+    log.clear();
+    manager.Frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A:Logic"), 0);
 }
 
 TEST_F(VantorraManagerTest, ShutdownLeavesAndExitsEveryStateInNameOrder)
