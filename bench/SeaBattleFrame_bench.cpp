@@ -19,6 +19,8 @@
 #include "support/ProgramHome.h"
 #include "townview/CSeaBattleView.h"
 
+#include "BattleFleets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,20 +31,7 @@ namespace {
 const NTestSupport::CProgramHome g_home(TM2_BENCH_HOME);
 constexpr int WIDTH = 1024, HEIGHT = 768;
 
-CKonvoi* Fleet(NBattleWorld::CWorld& world, CHaendlerHandle owner, std::uint32_t type, std::uint8_t shipType)
-{
-    CKonvoi* k = world.AtSea(owner, type, 5, 5, MapPos(700, 700), shipType);
-    for (const CSchiffHandle h : k->Ships)
-        if (CSchiff* s = h.Resolve())
-            s->SetCrewDeal(CBattleConst::Type(shipType).guns, CBattleConst::Type(shipType).crew / 2, 20);
-    k->RecountCrewFromShips();
-    CConvoyGoods goods(*k);
-    goods.AddEquipment(2, 5000);
-    goods.AddEquipment(3, 2000);
-    goods.AddEquipment(4, 2000);
-    k->UpdateDerived();
-    return k;
-}
+using NBenchFleets::Fleet;
 
 void StartEngine()
 {
