@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,31 @@ std::string Numbered(const char* format, int n)
     char name[64];
     std::snprintf(name, sizeof name, format, n);
     return name;
+}
+
+NVantorra::IShadowSystem* Shadows()
+{
+    const auto get = reinterpret_cast<VantorraShadowsFn>(NVelLib::EngineExport("VantorraShadows"));
+    return get != nullptr ? get() : nullptr;
+}
+
+// Every mesh below the node (its children and their siblings in order, groups walked into) gets
+// the two settings by which it casts the shadow; the first mesh of all also the third.
+int MarkShadowMeshes(NVantorra::IShadowSystem& shadows, NVantorra::ITransformationNode* node, bool& first)
+{
+    int meshes = 0;
+    for (NVantorra::ITransformationNode* n = node ? node->FirstChild() : nullptr; n != nullptr; n = n->NextSibling()) {
+        if (n->IsOfType(NVantorra::OBJ_GEOMETRY)) {
+            shadows.SetMeshSetting(n, 0, 1);
+            shadows.SetMeshSetting(n, 1, 1);
+            if (std::exchange(first, false))
+                shadows.SetMeshSetting(n, 2, 1);
+            ++meshes;
+        } else if (n->IsOfType(NVantorra::OBJ_TRANSFORMATION)) {
+            meshes += MarkShadowMeshes(shadows, n, first);
+        }
+    }
+    return meshes;
 }
 
 int Random()
@@ -277,6 +303,7 @@ void CFencingView::Start(CBattleHandle duelHandle)
             for (CharacterAnimator& a : m_animators)
                 bones += a.AddBone(t.name) ? 1 : 0;
     }
+    CastShadow();
     if (f != nullptr)
         f->PrepareScene();
     if (m_scene != nullptr)
@@ -293,8 +320,43 @@ void CFencingView::Start(CBattleHandle duelHandle)
                                 .c_str());
 }
 
+void CFencingView::CastShadow()
+{
+    static constexpr const char* LIGHT = "dirLight|directShape";
+    static const float FIRST[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static const float SECOND[4] = {1000.0f, 1000.0f, 1000.0f, 0.0f};
+    static const float PLANE[4] = {0.0f, 1.0f, 0.0f, 0.05f};
+    NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory;
+    NVantorra::IShadowSystem* shadows = Shadows();
+    if (f == nullptr || shadows == nullptr || m_scene == nullptr)
+        return;
+    NVantorra::IEngineObject* light = f->Find(LIGHT, NVantorra::OBJ_LIGHT, m_scene);
+    if (light == nullptr) {
+        // A stage without its light fences without a shadow.
+        NOrvane::Log().Write(1, (std::string("FencingView: .\\Fencing\\fencingview line 1594: Searchname: ") + LIGHT +
+                                 "\nSearchroot: " + m_scene->Name() + "\n")
+                                    .c_str());
+        return;
+    }
+    m_shadow = shadows->CreateShadow("Shadow", m_scene, FIRST, SECOND);
+    if (m_shadow == nullptr)
+        return;
+    m_shadow->SetLight(light);
+    m_shadow->SetPlane(PLANE);
+    bool first = true;
+    m_shadowMeshes = 0;
+    for (const char* fencer : {"vorne", "hinten"})
+        m_shadowMeshes += MarkShadowMeshes(*shadows, FindNode(fencer), first);
+    NOrvane::Log().Write(
+        4, ("FencingView: the fencers cast their shadow, " + std::to_string(m_shadowMeshes) + " meshes\n").c_str());
+}
+
 void CFencingView::ReleaseScene()
 {
+    if (m_shadow != nullptr && Shadows() != nullptr)
+        m_shadow->Release();
+    m_shadow = nullptr;
+    m_shadowMeshes = 0;
     for (CharacterAnimator& a : m_animators)
         a.Clear();
     for (auto& m : m_models)

@@ -14,6 +14,7 @@
 #include "Src/CDrawable.h"
 #include "Src/CPoint.h"
 #include "Vantorra.h"
+#include "VantorraShadow.h"
 
 #include <array>
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
     CFencingRules& Rules() { return m_rules; }
     CBattleHandle GetDuel() const { return m_duel; }
     bool IsStarted() const { return m_started; }
+    // Whether the fencers cast their shadow, and how many of their meshes cast it.
+    bool CastsShadow() const { return m_shadow != nullptr; }
+    int ShadowMeshes() const { return m_shadowMeshes; }
     const std::string& ModelFile(int fencer) const { return m_modelFile[fencer & 1]; }
     const std::string& BackgroundFile() const { return m_backgroundFile; }
     int EffectKind() const { return m_effect.kind; }
@@ -98,6 +102,9 @@ private:
     std::string OpponentModel(const CDuel* duel, int opponentClass, std::uint8_t nation, int seed) const;
     void LoadModel(int fencer, const std::string& file, const char* node);
     void LoadAnimations();
+    // The fencers' shadow on the deck: every mesh of both fencers casts it away from the scene's
+    // light onto the plane just below the deck's top.
+    void CastShadow();
     void ReleaseScene();
     void DrawPicture(NVantorra::IRenderer2D& r2d, NVantorra::IResrcTexture* texture, int x, int y, int sx, int sy,
                      int sw, int sh);
@@ -114,6 +121,8 @@ private:
     std::string m_modelFile[2];
     std::string m_backgroundFile;
     NVantorra::ITransformationNode* m_scene = nullptr;
+    NVantorra::IShadow* m_shadow = nullptr;
+    int m_shadowMeshes = 0;
     std::uint32_t m_lastTime = 0;
     bool m_firstFrameDone = false;
     double m_playTime = 0.0;

@@ -35,7 +35,6 @@
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/ingame/CNPCTalk.h"
 #include "screens/menu/CInGameMenu.h"
 
 #include "OrvaneCore.h"
@@ -96,7 +95,6 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
-    m_talk.reset();
     if (GetQuestionStore().HasGameMenu())
         GetQuestionStore().SetGameMenu(nullptr);
     if (m_toolTip) {
@@ -128,10 +126,6 @@ void CMainGame::Enter()
     m_lastSfxUpdate = 0;
     // The in-game menu's holder; Escape reaches it through the town menu's shortcut.
     CreateInGameMenu(nullptr);
-    // A key opens the tavern of the town in view (until the town menu has its rooms).
-    if (!m_talk)
-        m_talk = std::make_unique<CNPCTalk>(*m_gameMenu);
-    m_talk->Install(this);
     BindHotKeys();
 }
 
@@ -288,7 +282,6 @@ bool CMainGame::InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime
 void CMainGame::Leave()
 {
     DestroyInGameMenu();
-    m_talk.reset();
     if (g_pHotKeys) {
         g_pHotKeys->ClearHandlers();
         g_pHotKeys->Watch(nullptr);
@@ -381,8 +374,6 @@ void CMainGame::EndGame()
     m_gameScreen.reset();
     SetGameScreen(nullptr);
     GetMusicManager()->Stop(false);
-    if (m_talk)
-        m_talk->EndTalk();
     m_gameMenu->Reset();
     g_GameFlow.Reset();
     GetQuestionPopups().Recorder().Clear();
@@ -443,9 +434,6 @@ void CMainGame::LogOpeningTown()
 void CMainGame::ShowWaitingQuestion()
 {
     if (const CInGameMenu* menu = GetInGameMenu(); menu && menu->IsOpen())
-        return;
-    // A talk with a town character is answered first.
-    if (CNPCTalk::ShowsBox())
         return;
     CQuestionStore& store = GetQuestionStore();
     // A question whose popup cannot be built (its town or island gone) is dropped and logged;

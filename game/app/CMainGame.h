@@ -9,7 +9,6 @@
 
 class CGameMenu;
 class CGameScreen;
-class CNPCTalk;
 
 namespace NVelLib {
 class CDrawable;
@@ -69,7 +68,6 @@ public:
     // The town menu: the message boxes the questions are shown in.
     CGameMenu& GetGameMenu() { return *m_gameMenu; }
     // The characters' talks while the game runs (null before the first Enter).
-    CNPCTalk* GetTalk() const { return m_talk.get(); }
     // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
     NVelLib::CDrawable* ToolTip() const { return m_toolTip; }
     // The input-method screen of the current game, or null.
@@ -98,7 +96,6 @@ private:
     std::unique_ptr<CGameMenu> m_gameMenu;
     std::unique_ptr<CGameScreen> m_gameScreen;
     // The tavern's characters and their talks (until the town menu has its rooms).
-    std::unique_ptr<CNPCTalk> m_talk;
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;
     NVelLib::CDrawable* m_gameFrame = nullptr;

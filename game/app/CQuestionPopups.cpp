@@ -319,6 +319,19 @@ std::u16string DialogFigures(const SPopup& p)
 
 }  // namespace
 
+namespace {
+
+// The goods of a popup, a line each: the amount and the good's name.
+std::u16string GoodsLines(const SPopup& p)
+{
+    std::u16string lines;
+    for (const SPopup::SGoods& g : p.goods)
+        lines += u"<n>" + Digits(std::to_string(g.amount)) + u" " + NLetterText::Name(CNames::KIND_GOOD, g.goods);
+    return lines;
+}
+
+}  // namespace
+
 SPopupTexts CQuestionPopups::Compose(const SPopup& p)
 {
     SPopupTexts shown;
@@ -353,9 +366,10 @@ SPopupTexts CQuestionPopups::Compose(const SPopup& p)
                 shown.text += u" " + LoadText(more);
         }
     }
-    // The goods of a mission popup, a line each (until the goods panel exists).
-    for (const SPopup::SGoods& g : p.goods)
-        shown.text += u"<n>" + Digits(std::to_string(g.amount)) + u" " + NLetterText::Name(CNames::KIND_GOOD, g.goods);
+    // The goods of another popup, a line each; a mission's popup with goods shows them in its
+    // goods panel.
+    if (p.type != 23)
+        shown.text += GoodsLines(p);
     return shown;
 }
 
@@ -398,6 +412,14 @@ void CQuestionPopups::Display(const SPopup& popup)
             return i < texts.buttons.size() ? texts.buttons[i] : std::u16string();
         };
         shown = m_store->ShowPopup(texts.header, texts.text, true, popup.layout, label(0), label(1), label(2));
+        if (shown && popup.type == 23 && !popup.goods.empty()) {
+            std::vector<std::pair<std::uint8_t, std::int32_t>> goods;
+            for (const SPopup::SGoods& g : popup.goods)
+                goods.emplace_back(g.goods, g.amount);
+            // Without its panel the goods stand in the text, a line each.
+            if (!m_store->ShowGoodsInBox(goods) && m_store->ShownBox() != nullptr)
+                m_store->ShownBox()->SetText(texts.text + GoodsLines(popup));
+        }
     } else {
         std::vector<std::pair<std::u16string, int>> buttons;
         for (std::size_t i = 0; i < popup.buttons.size() && i < texts.buttons.size(); ++i)
@@ -415,6 +437,8 @@ void CQuestionPopups::Display(const SPopup& popup)
             // The attack from the sea side is offered only in the dialog.
             if (!shown && popup.type == 2)
                 std::erase_if(buttons, [](const std::pair<std::u16string, int>& b) { return b.second == 2; });
+        } else if (popup.kind == SPopup::TROOPS) {
+            dialog = shown = m_store->ShowTroops(popup);
         } else if (popup.kind == SPopup::BATTLE_END) {
             dialog = shown = m_store->ShowBattleEnd(popup);
         } else if (popup.kind == SPopup::ARTEFACT) {
@@ -547,9 +571,11 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Music(p, 8, 11);
         break;
     case 9:
-        NeedBattle(q);
+        // The battle's town and the attacking convoy the question names.
         p.kind = SPopup::TROOPS;
-        p.buttons = {B{"troops", 0}};
+        p.parties[0] = NeedBattle(q).GetTown().GetValue();
+        p.parties[1] = q.p1;
+        p.buttons = {B{"IDTM_OK", 0}};
         Music(p, 8, 12);
         break;
     case 10: {

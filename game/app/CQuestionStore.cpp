@@ -2,6 +2,7 @@
 
 #include "Drawables/CButton.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
@@ -13,6 +14,8 @@
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
+#include "screens/logbook/CTownBattleTroopsDialog.h"
+#include "screens/trade/CGoodsAmountsPanel.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"
@@ -204,7 +207,9 @@ void CQuestionStore::Answer(int button)
     NOrvane::Log().Write(
         4, ("Question: popup " + std::to_string(head.type) + " answered with button " + std::to_string(button) + "\n")
                .c_str());
-    const int choice = BattleChoice(head.type, button);
+    int choice = BattleChoice(head.type, button);
+    if (button == 0 && m_firstChoice)
+        choice = m_firstChoice();
     if (choice >= 0) {
         CBattle* battle = g_Battles.GetBattle(CBattleHandle(head.handle));
         if (battle != nullptr)
@@ -287,10 +292,14 @@ void CQuestionStore::SetGameMenu(CGameMenu* menu)
 
 void CQuestionStore::CloseShownBox()
 {
+    // The goods panel goes before the box that holds it.
+    if (std::shared_ptr<CGoodsAmountsPanel> panel = std::exchange(m_goodsPanel, nullptr); panel && panel->GetRoot())
+        panel->Destroy();
     CGenericDialog* box = std::exchange(m_shownBox, nullptr);
     std::function<void()> close = std::exchange(m_closeShown, nullptr);
     m_shownToken.reset();
     m_firstButtonPlace.clear();
+    m_firstChoice = nullptr;
     if (close) {
         if (m_gameMenu)
             close();
@@ -342,6 +351,30 @@ bool CQuestionStore::ShowEncounter(const SPopup& popup, const std::vector<std::p
     m_shownBox = dialog;
     CGameMenu* menu = m_gameMenu;
     m_closeShown = [menu] { menu->CloseBattleEncounterDialog(); };
+    return true;
+}
+
+bool CQuestionStore::ShowTroops(const SPopup& popup)
+{
+    if (!m_gameMenu)
+        return false;
+    CloseShownBox();
+    CTownBattleTroopsDialog* dialog = m_gameMenu->OpenBattleTroopsDialog(popup.parties[0], popup.parties[1]);
+    if (dialog == nullptr || dialog->OkButton() == nullptr)
+        return false;
+    dialog->OkButton()->ToFront();
+    dialog->OkButton()->sig_clicked.connect(FirstAnswerSlot());
+    m_shownBox = dialog;
+    CGameMenu* menu = m_gameMenu;
+    // The musketeers chosen, read while the dialog is open; 0 when it is gone.
+    m_firstChoice = [menu] {
+        std::uint32_t musketeers = 0, swordsmen = 0;
+        if (const CTownBattleTroopsDialog* d = menu->BattleTroopsDialog())
+            d->GetTroops(musketeers, swordsmen);
+        return musketeers > 0x7fffffffu ? 0x7fffffff : static_cast<int>(musketeers);
+    };
+    m_closeShown = [menu] { menu->CloseBattleTroopsDialog(); };
+    m_firstButtonPlace = ScreenRectText(dialog->OkButton());
     return true;
 }
 
@@ -474,6 +507,33 @@ bool CQuestionStore::ShowPopup(const std::u16string& header, const std::u16strin
         break;
     }
     NResolutionLayout::PlaceDialog(box, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    return true;
+}
+
+bool CQuestionStore::ShowGoodsInBox(const std::vector<std::pair<std::uint8_t, std::int32_t>>& goods)
+{
+    CGenericDialog* box = m_shownBox;
+    if (box == nullptr || box->GetRoot() == nullptr || m_closeShown)
+        return false;
+    auto panel = std::make_shared<CGoodsAmountsPanel>();
+    try {
+        panel->Create(box->GetRoot());
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (std::string("Question: no goods panel: ") + e.what() + "\n").c_str());
+        if (panel->GetRoot())
+            panel->Destroy();
+        return false;
+    }
+    for (const auto& [good, amount] : goods)
+        panel->AddGood(good, amount);
+    m_goodsPanel = panel;
+    box->SetContent(panel->GetRoot());
+    box->UpdateLayout();
+    NResolutionLayout::PlaceDialog(box, NResolutionLayout::GetLayoutRect("TMPL_Dialoge").Height() <= 1);
+    std::string line = "Question: goods panel at " + ScreenRectText(panel->GetRoot()) + " with";
+    for (const auto& entry : panel->Entries())
+        line += " good " + std::to_string(int(entry->good)) + " at " + ScreenRectText(entry->icon);
+    NOrvane::Log().Write(4, (line + "\n").c_str());
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 class CGameMenu;
 class CGenericDialog;
+class CGoodsAmountsPanel;
 class CMemStream;
 struct SPopup;
 
@@ -65,6 +66,9 @@ public:
     // The encounter dialog of the popup's kind and parties with its answer buttons (the long
     // template), each giving its answer.
     bool ShowEncounter(const SPopup& popup, const std::vector<std::pair<std::u16string, int>>& buttons);
+    // The town battle's troops dialog of the popup's town and convoy; its OK button is the first
+    // answer, which gives the battle the musketeers chosen.
+    bool ShowTroops(const SPopup& popup);
     // The battle-end dialog filled with the popup's figures and goods (and its caption); its
     // destruction is the first answer.
     bool ShowBattleEnd(const SPopup& popup);
@@ -76,6 +80,12 @@ public:
     // Where the first button of the shown window stands ("" when the window has none of its own
     // or a message box shows the head): what a test clicks.
     const std::string& FirstButtonPlace() const { return m_firstButtonPlace; }
+    // The goods with their amounts as the content of the shown message box (a mission's popup
+    // with goods), a panel the store owns while the box stands; false, with the reason logged,
+    // when no box shows or the panel's screen cannot be made.
+    bool ShowGoodsInBox(const std::vector<std::pair<std::uint8_t, std::int32_t>>& goods);
+    // The goods panel of the shown box, or null.
+    const CGoodsAmountsPanel* GoodsPanel() const { return m_goodsPanel.get(); }
     // The message box or dialog of the head's popup, or null.
     CGenericDialog* ShownBox() const { return m_shownBox; }
     // Whether a special dialog or window shows the head's popup.
@@ -130,11 +140,14 @@ private:
     AnswerFn m_onAnswer;
     CGameMenu* m_gameMenu = nullptr;
     CGenericDialog* m_shownBox = nullptr;
+    std::shared_ptr<CGoodsAmountsPanel> m_goodsPanel;
     // Closes the special dialog or window that shows the head (empty for a message box).
     std::function<void()> m_closeShown;
     // Alive while the shown window may still answer: cut before it is closed by the queue.
     std::shared_ptr<bool> m_shownToken;
     std::string m_firstButtonPlace;
+    // The battle choice of the shown window's first answer (the troops chosen), when it has one.
+    std::function<int()> m_firstChoice;
     // A slot that gives the head its first answer once, while the shown window may answer.
     std::function<void()> FirstAnswerSlot();
 };

@@ -34,6 +34,7 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
+#include "Win32Imm.h"
 #include "Win32System.h"
 #include "Win32Window.h"
 
@@ -42,6 +43,7 @@
 #include <ostream>
 
 NKPX::ISound* g_pMusicSound = nullptr;
+HWND g_imeWindow = nullptr;
 NKPX::ISound* g_pEffectsSound = nullptr;
 NKPX::IPlayer* g_pKPXPlayer = nullptr;
 
@@ -170,6 +172,11 @@ void CStartMenu::Init()
 {
     CW32VantorraClient::Init();
     ShowCursor(true);
+    // The input method of the main window: its status window open from the start.
+    if (HWND window = GetVantorraManager().GetWindow())
+        g_imeWindow = ImmGetDefaultIMEWnd(window);
+    if (g_imeWindow)
+        SendImeMessage(g_imeWindow, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
     InstallMenuHooks();
     // The game's drawable types 100-134 whose classes exist, before any screen file is loaded.
     m_registeredTypes =

@@ -71,3 +71,6 @@ CStartMenu& GetStartMenu();
 extern NKPX::ISound* g_pMusicSound;
 extern NKPX::ISound* g_pEffectsSound;
 extern NKPX::IPlayer* g_pKPXPlayer;
+// The main window's input-method window as the start menu's Init found it (null before); the
+// program's end opens its status window once more.
+extern HWND g_imeWindow;

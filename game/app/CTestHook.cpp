@@ -8,6 +8,8 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
 
+#include "Missions/CMissionHandler.h"
+#include "Missions/Script/MissionFunctions.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CHaendler.h"
@@ -31,6 +33,8 @@
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipBase.h"
 #include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/Battles/CChooseBattle.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
@@ -38,6 +42,7 @@
 #include "Simulation/Map/CSchatzPosTable.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -87,7 +92,8 @@ bool SDemoLandBattle::Start()
     town = CStadtHandle();
     for (CStadt* t = g_Towns.GetFirst(); t != nullptr && town.IsEmpty(); t = g_Towns.GetNext(t->GetHandle()))
         if (t->GetHouseMap().gates[0].x != 255 && t->GetHouseMap().gates[1].x != 255 &&
-            (!landingInside || (t->GetHouseMap().battlefield.x >= 8 && t->GetHouseMap().battlefield.y >= 16)))
+            (!landingInside || (t->GetHouseMap().battlefield.x >= 8 && t->GetHouseMap().battlefield.y >= 16 &&
+                                std::max(t->GetHouseMap().gates[0].x, t->GetHouseMap().gates[1].x) >= 12)))
             town = t->GetHandle();
     if (k == nullptr || town.IsEmpty())
         return false;
@@ -126,9 +132,29 @@ bool CTestHook::LandBattleFrame()
     int left = 0, top = 0, right = 0, bottom = 0;
     const CGameScreen* screen = GetMainGame().GetGameScreen();
     if (battle != nullptr && ++m_frames % 25 == 0 && screen != nullptr && screen->GetLandBattleView() != nullptr &&
-        screen->GetLandBattleView()->AttackersOnScreen(left, top, right, bottom))
+        screen->GetLandBattleView()->AttackersOnScreen(left, top, right, bottom)) {
         Say("attackers on screen at " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
             " " + std::to_string(bottom) + ", " + std::to_string(battle->GetStepsFought()) + " steps fought");
+        int x = 0, y = 0;
+        if (screen->GetLandBattleView()->DefenderOnScreen((left + right) / 2, (top + bottom) / 2, x, y))
+            Say("defender on screen at " + std::to_string(x) + " " + std::to_string(y));
+        // Both gates' places: the one nearer the right of the town lies clear of the map panel.
+        int x1 = 0, y1 = 0;
+        if (screen->GetLandBattleView()->GateOnScreen(-100000, 0, x, y) &&
+            screen->GetLandBattleView()->GateOnScreen(100000, 0, x1, y1))
+            Say("gates on screen at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x1) + " " +
+                std::to_string(y1));
+        std::uint32_t men[2] = {0, 0};
+        std::uint32_t gates = 0;
+        for (int side = 0; side < 2; ++side)
+            if (const CLandArmy* army = battle->GetArmy(side))
+                men[side] = army->TotalMen();
+        if (const CLandBattlefield* field = battle->GetField())
+            for (const CLandGate& g : field->gates)
+                gates += g.strength;
+        Say("men " + std::to_string(men[0]) + " against " + std::to_string(men[1]) + ", gates " +
+            std::to_string(gates));
+    }
     if (battle == nullptr && !m_demo.battle.IsEmpty()) {
         Say("the land battle is over on " + Date());
         m_demo.battle = CBattleHandle();
@@ -212,23 +238,125 @@ bool CTestHook::AfterFrame()
     return true;
 }
 
+namespace {
+
+// Whether the main game's sea map has stood for the frames given, with the clock running and no
+// question open (the count of such frames in a row kept in frames).
+bool SeaMapStood(int& frames, int needed)
+{
+    const CGameScreen* screen = GetMainGame().GetGameScreen();
+    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
+                       GetQuestionStore().Head() == nullptr;
+    frames = ready ? frames + 1 : 0;
+    return frames >= needed;
+}
+
+// The player's first convoy with a ship, and a nation's new warships in the town it lies in (null
+// when it lies in none).
+CKonvoi* NewWarshipsBeside(CKonvoi*& own)
+{
+    own = nullptr;
+    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && own == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
+        if (c->Type == CONVOY_PLAYER && c->Ships[0].Resolve() != nullptr)
+            own = c;
+    try {
+        if (own != nullptr && CStadtHandle(own->Town).Resolve() != nullptr)
+            return CConvoyCreate::NewKonvoiMilitary(CStadtHandle(own->Town));
+    } catch (const NOrvane::CException&) {
+    }
+    return nullptr;
+}
+
+// The staged boarding of the duel's switch: the player's first convoy's ship and a nation's
+// warship lie alongside in a sea battle of its own, both boarding, so that the duel takes them
+// as the two fencers' ships. The duel's result ends it; the convoys are left as they are.
+class CStagedBoarding : public CBattle {
+public:
+    std::uint8_t GetType() const override { return CBattle::OCEAN; }
+    bool IsFinished() const override { return m_done; }
+    void Write(CMemStream&) override {}
+    void Read(CMemStream&, std::uint32_t) override {}
+    bool Step() override
+    {
+        if (!m_done)
+            return true;
+        g_Battles.RemoveIfFinished(GetHandle());
+        return false;
+    }
+    void OnNotify(std::int32_t code) override
+    {
+        Say(std::string("staged boarding: the duel's result reached the boarding, the player ") +
+            (code == 0 ? "won" : "lost"));
+        for (const CConvoyHandle h : convoys)
+            if (CKonvoi* k = h.Resolve())
+                k->Battle = CBattleHandle();
+        m_done = true;
+    }
+    CHaendlerHandle GetAttacker() const override { return GetPlayerHandle(); }
+    CHaendlerHandle GetDefender() const override { return {}; }
+    CIslandHandle GetIsland() const override { return {}; }
+    CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side & 1]; }
+    CSeaBattle* GetSeaBattle() const override { return sea.get(); }
+    bool IsStarting() const override { return false; }
+    bool AllowsSave() const override { return false; }
+
+    // The player's convoy, then the warships.
+    CConvoyHandle convoys[2];
+    std::unique_ptr<CSeaBattle> sea;
+
+private:
+    bool m_done = false;
+};
+
+// The ship's name, crew and cannons, for the log.
+std::string ShipLine(const CSchiff& ship)
+{
+    return std::to_string(ship.GetHandle().GetValue()) + " with " + std::to_string(ship.GetSailors()) +
+           " sailors and " + std::to_string(ship.GetGuns()) + " cannons";
+}
+
+}  // namespace
+
 void CDuelTestHook::AfterFrame()
 {
     if (!m_on || m_staged || !Current("MainGame"))
         return;
     // The sea map must have stood a while, with the clock running and no question open.
-    const CGameScreen* screen = GetMainGame().GetGameScreen();
-    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
-                       GetQuestionStore().Head() == nullptr;
-    m_readyFrames = ready ? m_readyFrames + 1 : 0;
-    if (m_readyFrames < READY_FRAMES)
+    if (!SeaMapStood(m_readyFrames, READY_FRAMES))
         return;
     m_staged = true;
-    const CBattleHandle battle = g_Battles.Add(CBaseElement::Factories()[CBattle::OCEAN]());
+    CKonvoi* own = nullptr;
+    CKonvoi* warships = NewWarshipsBeside(own);
+    if (own == nullptr || warships == nullptr || warships->Ships[0].Resolve() == nullptr) {
+        Say("no ships for the duel");
+        return;
+    }
+    auto* boarding = new CStagedBoarding;
+    const CBattleHandle battle = g_Battles.Add(boarding);
     if (battle.IsEmpty()) {
+        delete boarding;
         Say("no sea battle for the duel");
         return;
     }
+    // Both convoys are in the boarding until the duel's result.
+    boarding->convoys[0] = own->GetHandle();
+    boarding->convoys[1] = warships->GetHandle();
+    own->Battle = warships->Battle = battle;
+    try {
+        boarding->sea = CSeaBattle::Create();
+        boarding->sea->Init(false, 0, 0);
+        for (const CSchiffHandle ship : {own->Ships[0], warships->Ships[0]}) {
+            const std::uint8_t slot = boarding->sea->AddShip(ship, 0);
+            if (CShipBase* placed = boarding->sea->GetShip(slot))
+                placed->state = 11;  // grappled: the crews fight on the decks
+        }
+    } catch (const NOrvane::CException& e) {
+        Say("no boarding: " + e.GetText());
+        boarding->OnNotify(1);
+        return;
+    }
+    Say("boarding: the player's ship " + ShipLine(*own->Ships[0].Resolve()) + " against the warship " +
+        ShipLine(*warships->Ships[0].Resolve()));
     // The boarding's crews plus one each: 31 of the player's against 21.
     GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
     Say("a boarding offers a sword fight");
@@ -270,6 +398,13 @@ void CSeaMapTestHook::AfterFrame()
         Say("no site for a new town");
         return;
     }
+    // The new town's marker shows its status: a gold find, a good it lacks and settlers missing.
+    if (CStadt* founded = town.Resolve()) {
+        founded->SetFlags(TOWN_GOLD);
+        founded->SetWarningFlags(WARN_SETTLERS_MISSING);
+        founded->SetWatchedGood(3);
+        TownChangedSignal.emit(founded->GetHandle());
+    }
     const MapPos at = t->GetPosition();
     // The find on open water a little way off the town.
     const CNavData* nav = CNavData::Get();
@@ -287,6 +422,26 @@ void CSeaMapTestHook::AfterFrame()
     screen->GetSeaMap()->CenterOn(at.x, at.y);
     Say("a new town " + std::to_string(town.GetValue()) + " at " + std::to_string(at.x) + " " + std::to_string(at.y) +
         (find != nullptr ? ", a find " + std::to_string(find->GetHandle().GetValue()) : std::string(", no find")));
+}
+
+void CGoodsPopupTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame"))
+        return;
+    if (!SeaMapStood(m_readyFrames, READY_FRAMES))
+        return;
+    m_staged = true;
+    const CMission* mission = GetMissionHandler().GetFirst();
+    if (mission == nullptr) {
+        Say("no mission for the goods popup");
+        return;
+    }
+    const int goods[3] = {3, 7, 12};
+    const int amounts[3] = {40, 5, 12};
+    std::uint32_t first = 0, second = 0;
+    PackGoodsPopup(goods, amounts, first, second);
+    GetQuestionStore().Add(23, mission->GetHandle().GetValue(), first, second);
+    Say("mission " + std::to_string(mission->GetHandle().GetValue()) + " asks with goods 3 7 12");
 }
 
 void CDamagedShipTestHook::AfterFrame()
@@ -362,12 +517,12 @@ std::string GoodsLine(const CKonvoi& k)
            ", 6 " + std::to_string(k.Goods[6]) + ", 11 " + std::to_string(k.Goods[11]);
 }
 
-// The staged battle of the battle dialogs' switch: it asks its three questions in turn and ends
+// The staged battle of the battle dialogs' switch: it asks its four questions in turn and ends
 // after the last answer, leaving both convoys as they are.
 class CStagedBattle : public CBattle {
 public:
     std::uint8_t GetType() const override { return CBattle::AUTO; }
-    bool IsFinished() const override { return m_step > 3; }
+    bool IsFinished() const override { return m_step > STEPS; }
     void Write(CMemStream&) override {}
     void Read(CMemStream&, std::uint32_t) override {}
     bool Step() override
@@ -383,22 +538,38 @@ public:
         Say("staged battle: answer " + std::to_string(answer) + " to question " + std::to_string(m_questions[m_step]));
         ++m_step;
         if (m_step == 3) {
+            if (CKonvoi* own = convoys[1].Resolve()) {
+                Say("staged battle: after the loot " + GoodsLine(*own));
+                // The convoy arms its sailors for a storm on its town: more arms than men, so the
+                // troops dialog leaves the split to the player.
+                CConvoyGoods goods(*own);
+                goods.AddEquipment(0, static_cast<std::int16_t>(own->Crew));
+                goods.AddEquipment(1, static_cast<std::int16_t>(own->Crew));
+                Say("staged battle: convoy has " + std::to_string(own->Crew) + " sailors, " +
+                    std::to_string(goods.GetEquipment(0)) + " cutlasses and " + std::to_string(goods.GetEquipment(1)) +
+                    " muskets");
+            }
+        }
+        if (m_step == STEPS)
             for (const CConvoyHandle h : convoys)
                 if (CKonvoi* k = h.Resolve())
                     k->Battle = CBattleHandle();
-            if (const CKonvoi* own = convoys[1].Resolve())
-                Say("staged battle: after the loot " + GoodsLine(*own));
-        }
-        if (m_step <= 2)
+        if (m_step < STEPS)
             Ask();
         else
-            m_step = 4;
+            m_step = STEPS + 1;
     }
     void Ask()
     {
-        const std::uint32_t p1[3] = {1, 0, convoys[1].GetValue()};
-        const std::uint32_t p2[3] = {0, 0xffffffffu, convoys[0].GetValue()};
+        const std::uint32_t p1[STEPS] = {1, 0, convoys[1].GetValue(), convoys[1].GetValue()};
+        const std::uint32_t p2[STEPS] = {0, 0xffffffffu, convoys[0].GetValue(), 0xffffffffu};
         GetQuestionStore().Add(m_questions[m_step], GetHandle().GetValue(), p1[m_step], p2[m_step]);
+    }
+    // The town the player's convoy lies in, which the troops question's storm is on.
+    CStadtHandle GetTown() const override
+    {
+        const CKonvoi* own = convoys[1].Resolve();
+        return own != nullptr ? CStadtHandle(own->Town) : CStadtHandle();
     }
     CHaendlerHandle GetAttacker() const override { return {}; }
     CHaendlerHandle GetDefender() const override { return {}; }
@@ -413,7 +584,8 @@ public:
     CBattleFleet fleet;
 
 private:
-    const std::uint8_t m_questions[3] = {0, 34, 1};
+    static constexpr int STEPS = 4;
+    const std::uint8_t m_questions[STEPS] = {0, 34, 1, 9};
     int m_step = 0;
 };
 
@@ -431,16 +603,7 @@ void CBattleDialogsTestHook::AfterFrame()
         return;
     m_staged = true;
     CKonvoi* own = nullptr;
-    for (CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && own == nullptr; c = g_Convoys.GetNext(c->GetHandle()))
-        if (c->Type == CONVOY_PLAYER)
-            own = c;
-    CKonvoi* warships = nullptr;
-    try {
-        if (own != nullptr && CStadtHandle(own->Town).Resolve() != nullptr)
-            warships = CConvoyCreate::NewKonvoiMilitary(CStadtHandle(own->Town));
-    } catch (const NOrvane::CException&) {
-        warships = nullptr;
-    }
+    CKonvoi* warships = NewWarshipsBeside(own);
     if (own == nullptr || warships == nullptr) {
         Say("no convoys for the battle dialogs");
         return;

@@ -53,7 +53,8 @@ private:
 
 // A switch for the duel's window test (--test-duel): once the main game's sea map has stood for a
 // while with no question open and its clock going, it stages the question a boarding asks before a sword fight (type
-// 36) over an empty sea battle of its own, once. The program's ordinary code does the rest.
+// 36) over a sea battle of its own in which the player's first convoy's ship and a nation's warship lie grappled,
+// once. The program's ordinary code does the rest.
 class CDuelTestHook {
 public:
     explicit CDuelTestHook(bool on) : m_on(on) {}
@@ -81,6 +82,22 @@ private:
     static constexpr int READY_FRAMES = 60;
     bool m_on;
     bool m_harbourStaged = false;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+};
+
+// A switch for the goods popup's window test (--test-goods-popup): once the main game's sea map
+// has stood for a while with no question open and its clock going, the first running mission
+// asks its popup with goods (three rows: cloth 40, good 7 five times, good 12 twelve times), as
+// a script's Global_CreateGoodsPopup asks it, once. The mission's script gives its texts.
+class CGoodsPopupTestHook {
+public:
+    explicit CGoodsPopupTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
     bool m_staged = false;
     int m_readyFrames = 0;
 };
@@ -117,8 +134,9 @@ private:
 // A switch for the battle dialogs' window test (--test-battle-dialogs): once the main game's sea
 // map has stood a while, a nation's warships in the player's town meet the player's first convoy
 // and a staged battle of its own asks, one after the other, the encounter (question 0), the
-// battle's end with the warships' figures and goods (34) and the loot of the boarded warships
-// (1); the pirate hideout nearest to the player's convoy (a new one on a sea without pirates)
+// battle's end with the warships' figures and goods (34), the loot of the boarded warships (1)
+// and, the convoy armed with more cutlasses and muskets than sailors, the troops for a storm on
+// its town (9); the pirate hideout nearest to the player's convoy (a new one on a sea without pirates)
 // becomes known, so that its marker shows on the sea map. The program's ordinary code shows the dialogs and takes the answers.
 class CBattleDialogsTestHook {
 public:

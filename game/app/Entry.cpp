@@ -3,6 +3,7 @@
 #include "app/CApplication.h"
 #include "app/CFramePacer.h"
 #include "app/CReportGuard.h"
+#include "app/CStartMenu.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTestHook.h"
 #include "app/CUserFiles.h"
@@ -11,6 +12,7 @@
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 
+#include "Src/CStringManager.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibIntern.h"
 
@@ -19,6 +21,7 @@
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 #include "Win32Float.h"
+#include "Win32Imm.h"
 #include "Win32System.h"
 #include "Win32Window.h"
 
@@ -152,6 +155,9 @@ void EndStatesAfterFault(IApplication& application)
 // Shutdown steps 4 to 9, also after a crash.
 int ShutdownTail(HANDLE mutex)
 {
+    // Also after a fault: the input method's status window is left open.
+    if (g_imeWindow)
+        SendImeMessage(g_imeWindow, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
     std::ostringstream stream;
     NOrvane::ExecuteFinalization(stream);
     NOrvane::Log().Write(4, stream.str().c_str());
@@ -208,6 +214,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testLandBattle = true;
         else if (a == "--test-town-attack")
             o.testTownAttack = true;
+        else if (a == "--test-goods-popup")
+            o.testGoodsPopup = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -324,6 +332,7 @@ int RunProgram(const SEntryOptions& options)
         CBattleDialogsTestHook battleDialogsHook(options.testBattleDialogs);
         CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
         CTownAttackTestHook townAttackHook(options.testTownAttack);
+        CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -368,6 +377,7 @@ int RunProgram(const SEntryOptions& options)
             battleDialogsHook.AfterFrame();
             seaBattleHook.AfterFrame();
             townAttackHook.AfterFrame();
+            goodsPopupHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.
@@ -378,7 +388,10 @@ int RunProgram(const SEntryOptions& options)
             pacer.Wait();
         }
 
-        // Shutdown steps 1 to 3.
+        // Shutdown steps 1 to 3: the embedded text table goes (the demo data brings none, so
+        // nothing is there to go), then the script folder's texts.
+        if (NVelLib::g_pStringMgr)
+            NVelLib::g_pStringMgr->Remove("MISSION_NPC_GOODS_INFO");
         RemoveScriptDir("scripts");
         IApplication* ending = application;
         application = nullptr;

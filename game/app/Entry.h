@@ -40,6 +40,8 @@ struct SEntryOptions {
     bool testLandBattle = false;
     // The town attack's window test: the player's convoy gets the order to attack towns.
     bool testTownAttack = false;
+    // The goods popup's window test: a mission's popup with goods comes once the game runs.
+    bool testGoodsPopup = false;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.

@@ -246,6 +246,12 @@ void CLightningView::Reset()
     m_townDetail = 2;
     m_transparency = false;
     m_hover = nullptr;
+    m_orderCallback = nullptr;
+    m_gateCallback = nullptr;
+    m_barMaximum = 100;
+    m_secondBarMaximum = 100;
+    m_secondBarThreshold = 25;
+    m_gateBarMaximum = 32;
     m_placing = false;
     m_placingType = 0;
     m_lastMouse = NVelLib::CPoint(m_displayWidth / 2, m_displayHeight / 2);
@@ -1654,9 +1660,26 @@ void CLightningView::TickObjects()
 {
     static const int animated[] = {31, 33, 34, 36, 47, 71, 73, 74, 75, 78, 79, 80, 81, 82};
     for (const SPlacedNode& n : m_nodes) {
-        if (std::find(std::begin(animated), std::end(animated), n.typeCode) == std::end(animated))
+        CTownObject* o = At(n.slot);
+        if (o == nullptr)
             continue;
-        if (CTownObject* o = At(n.slot))
+        if (n.typeCode == 45) {
+            // A closed gate tells the land battle the cell in front of it; the battle gives it
+            // its strength. The callback may not change the town's objects.
+            auto* gate = dynamic_cast<CCodedTownObject*>(o);
+            const std::uint32_t state = gate != nullptr ? gate->PlacementVariant() : 0;
+            if (!m_gateCallback || (state != 6 && state != 7))
+                continue;
+            const int row = n.row + 1;
+            int column = n.column;
+            if (state == 6 && (row & 1) == 0)
+                column += 1;
+            else if (state == 7 && (row & 1) != 0)
+                column -= 1;
+            m_gateCallback(*gate, column, row);
+            continue;
+        }
+        if (std::find(std::begin(animated), std::end(animated), n.typeCode) != std::end(animated))
             o->StepAnimations(n.column, n.row);
     }
 }

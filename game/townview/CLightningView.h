@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <stdexcept>
@@ -26,6 +27,7 @@ class CHouse;
 class CHouseMap;
 class CPiratesIsland;
 class CSoldierCreature;
+class CCodedTownObject;
 class CStadt;
 
 // The shown place: its town record and house map, and what the view derives from them.
@@ -260,18 +262,41 @@ public:
     std::uint32_t PlacementTint() const { return m_placementTint; }
     // The attackers' living soldiers inside the drag rectangle become the selection.
     void SelectSoldiersInRect();
+    // The land battle's hooks. Orders: every mouse action 0-5 inside the view, with the soldier
+    // marked under the mouse (or null), the cell it aims at (a hovered gate's, the soldier's, or
+    // the one under the mouse) and the action. Gates: once a frame each closed gate (states 6
+    // and 7) with the cell in front of it.
+    using OrderCallback = std::function<void(CSoldierCreature*, int column, int row, int action)>;
+    using GateCallback = std::function<void(CCodedTownObject& gate, int column, int row)>;
+    void SetOrderCallback(OrderCallback callback) { m_orderCallback = std::move(callback); }
+    void SetGateCallback(GateCallback callback) { m_gateCallback = std::move(callback); }
+    // The bars' scales: the soldiers' health (their men), the second bar (stamina) with the
+    // value below which it turns red, and the gates' strength.
+    void SetSoldierBarMaximum(std::int32_t value) { m_barMaximum = value; }
+    void SetSecondBarMaximum(std::int32_t value) { m_secondBarMaximum = value; }
+    void SetSecondBarThreshold(std::int32_t value) { m_secondBarThreshold = value; }
+    void SetGateBarMaximum(std::int32_t value) { m_gateBarMaximum = value; }
+    std::int32_t SoldierBarMaximum() const { return m_barMaximum; }
+    std::int32_t SecondBarMaximum() const { return m_secondBarMaximum; }
+    std::int32_t SecondBarThreshold() const { return m_secondBarThreshold; }
+    std::int32_t GateBarMaximum() const { return m_gateBarMaximum; }
     // The living soldier under a point of the view (pixels), null when none.
     CSoldierCreature* SoldierAt(NVelLib::CPoint point);
+    // The order callback for a mouse action at a point of the view (pixels).
+    void DispatchOrder(float px, float py, int action);
+    // How long a clicked soldier keeps his mark (seconds).
+    static constexpr float CLICK_MARK_TIME = 0.3f;
     // What the frame draws of the placement and the drag.
     void DrawPlacementGrid();
     void DrawPlacementFootprint();
     void DrawPlacementGhost();
     void DrawDragRect();
     void DrawSelectionMarks();
-    // Every living soldier's bar of its unit's strength (its health 0-100).
+    // The bars of the soldiers whose hit flash runs (their health and, for the player's, their
+    // stamina) and of the closed gates that the battle gave a strength.
     void DrawHealthBars();
-    static constexpr int HEALTH_BAR_WIDTH = 24;
-    static constexpr int HEALTH_BAR_RISE = 44;
+    static constexpr int HEALTH_BAR_WIDTH = 32;
+    static constexpr int HEALTH_BAR_RISE = 47;
     // A left click at a point of the view (pixels): the building at that cell hears of it through
     // the town's building manager. False when no building stands there.
     bool ClickAt(float x, float y);
@@ -451,6 +476,9 @@ public:
     bool m_transparency = false;
     // The hovered house (the picking sets it) and the battle's land-battle gate callback.
     const SPlacedNode* m_hover = nullptr;
+    OrderCallback m_orderCallback;
+    GateCallback m_gateCallback;
+    std::int32_t m_barMaximum = 100, m_secondBarMaximum = 100, m_secondBarThreshold = 25, m_gateBarMaximum = 32;
     std::vector<SPlacedNode*> m_towers;
 
     sigc::signal<void(NVelLib::CPoint, std::uint8_t)> m_sigClick;

@@ -59,6 +59,8 @@ public:
     std::uint32_t m_hovered = 0;
     std::int32_t m_health = 0;
     std::int32_t m_target = 0;
+    // What the second bar of the player's soldiers shows (the unit's stamina); -1 none.
+    std::int32_t m_barValue = -1;
     std::uint8_t m_countdown = 0;
     std::uint8_t m_soldierAction = 255;
     UpdateCallback m_callback = nullptr;

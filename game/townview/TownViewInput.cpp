@@ -9,6 +9,7 @@
 #include "OrvaneLogging.h"
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
+#include "townview/CTownObject.h"
 #include "townview/CViewCamera.h"
 
 #include "OrvaneLogging.h"
@@ -122,7 +123,13 @@ CCreature* CLightningView::PickCreature(float mapX, float mapY)
     std::int64_t bestDistance = 100000000;
     const int px = static_cast<int>(mapX), py = static_cast<int>(mapY);
     ForEachCreature([&](CCreature& c) {
-        const SCreatureFrame* frame = c.IsPickable() ? c.CurrentFrame() : nullptr;
+        if (!c.IsPickable())
+            return;
+        const SCreatureFrame* frame = c.CurrentFrame();
+        // A soldier whose model has no frame is still the figure over his feet.
+        const SCreatureFrame figure{0, 0, 24, 42, -12, -36};
+        if (frame == nullptr && dynamic_cast<const CSoldierCreature*>(&c) != nullptr)
+            frame = &figure;
         if (frame == nullptr)
             return;
         const int left = c.PixelX() + frame->offsetX + m_pixelOffsetX;
@@ -216,13 +223,35 @@ bool CLightningView::PickAt(float x, float y, int mode)
         if (n != nullptr && IsPickable(n->typeCode))
             picked = n;
     }
-    if (!hover) {
+    if (hover) {
+        // The mark under the mouse is found anew; a clicked soldier keeps his for its time.
+        ForEachCreature([](CCreature& c) {
+            if (auto* soldier = dynamic_cast<CSoldierCreature*>(&c)) {
+                if (soldier->m_markerState != 2)
+                    soldier->m_markerState = 0;
+                soldier->m_hovered = 0;
+            }
+        });
+        if (auto* soldier = dynamic_cast<CSoldierCreature*>(PickCreature(mx, my))) {
+            soldier->FlashHit();
+            if (soldier->m_markerState != 2)
+                soldier->m_markerState = 1;
+            soldier->m_hovered = 1;
+        }
+    } else {
         if (!m_ctrlFlag)
             ForEachCreature([](CCreature& c) { c.m_selected = false; });
         CCreature* creature = PickCreature(mx, my);
         SetRemark(nullptr, std::string());
-        if (creature != nullptr)
+        if (auto* soldier = dynamic_cast<CSoldierCreature*>(creature)) {
+            soldier->FlashHit();
+            soldier->m_markerState = 2;
+            soldier->m_markerTimer = CLICK_MARK_TIME;
+            if (soldier->GetTypeCode() == 36 || soldier->GetTypeCode() == 37)
+                soldier->m_selected = m_ctrlFlag ? !soldier->m_selected : true;
+        } else if (creature != nullptr) {
             CreatureClicked(*creature, x, y);
+        }
     }
     if (picked == nullptr) {
         m_hover = nullptr;
@@ -343,6 +372,8 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
     const auto flags = [this](std::uint8_t button) {
         return static_cast<std::uint8_t>(button | (m_ctrlFlag ? 8 : 0) | (m_shiftKey ? 0x10 : 0));
     };
+    if (action >= 0 && action <= 5 && m_orderCallback && inside)
+        DispatchOrder(px, py, action);
     const CHouseMap* map = m_base.m_houseMap;
     const bool water = map != nullptr && map->GetKindAt(column, row) == CHouseMap::WATER;
     switch (action) {
@@ -363,6 +394,8 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
             m_dragActive = true;
             m_dragX0 = m_dragX1 = px * m_zoom + m_visLeft;
             m_dragY0 = m_dragY1 = py * m_zoom + m_visTop;
+            // The drag goes on where the mouse leaves the view, until the button comes up.
+            SetCapture();
         } else {
             m_sigGroundPress(1);
             return;
@@ -378,6 +411,11 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
             const int y1 = static_cast<int>((m_dragY1 - m_visTop) * m_inverseZoom);
             const int left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
                       bottom = std::max(y0, y1);
+            if (GetCapture() == this)
+                ReleaseCapture();
+            // The receivers see the selection the rectangle made.
+            if (m_landBattle)
+                SelectSoldiersInRect();
             if (right - left < 2 && bottom - top < 2)
                 m_sigClick(point, flags(1));
             else
@@ -462,6 +500,29 @@ void CLightningView::SelectSoldiersInRect()
         else if (!add)
             c.m_selected = 0;
     });
+}
+
+void CLightningView::DispatchOrder(float px, float py, int action)
+{
+    PickAt(px, py, 1);
+    CSoldierCreature* marked = nullptr;
+    ForEachCreature([&marked](CCreature& c) {
+        auto* soldier = dynamic_cast<CSoldierCreature*>(&c);
+        if (marked == nullptr && soldier != nullptr && soldier->GetTypeCode() >= 36 && soldier->GetTypeCode() <= 39 &&
+            soldier->m_markerState != 0)
+            marked = soldier;
+    });
+    int column = 0, row = 0;
+    if (m_hover != nullptr && m_hover->typeCode == 45) {
+        column = m_hover->column;
+        row = m_hover->row;
+    } else if (marked != nullptr) {
+        ScreenToTile(marked->PixelX(), marked->PixelY(), column, row);
+    } else {
+        PixelToTile(px, py, column, row);
+    }
+    // The callback gives orders; it leaves the view and its creatures in place.
+    m_orderCallback(marked, column, row, action);
 }
 
 CSoldierCreature* CLightningView::SoldierAt(NVelLib::CPoint point)
@@ -618,33 +679,65 @@ void CLightningView::DrawSelectionMarks()
 
 void CLightningView::DrawHealthBars()
 {
-    // A bar over every living soldier: its length the unit's strength, green above half, yellow
-    // above a quarter, else red, on a dark ground; framed white when selected.
+    // A soldier shows his bars while his hit flash runs (under the mouse, clicked or hit),
+    // fading in its last half second: his health and, for the player's, his stamina. The
+    // frame is grey while the mouse is on him. Closed gates show their strength.
     NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
     if (r == nullptr)
         return;
-    static const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    const auto box = [&](float x0, float y0, float x1, float y1, std::uint32_t colour) {
-        const float l = (x0 - m_visLeft) * m_inverseZoom, t = (y0 - m_visTop) * m_inverseZoom;
-        const float rr = (x1 - m_visLeft) * m_inverseZoom, b = (y1 - m_visTop) * m_inverseZoom;
-        NVantorra::Vertex2D v[4] = {
-            {l, t, 0, 0, colour}, {rr, t, 0, 0, colour}, {rr, b, 0, 0, colour}, {l, b, 0, 0, colour}};
-        r->DrawIndexedTriangles(v, indices, 4, 2);
+    const float dt = m_frameTime;
+    const auto fill = [r](int x, int y, int w, int h, std::uint32_t rgb, std::uint32_t alpha) {
+        if (w <= 0 || h <= 0)
+            return;
+        r->SetColor((alpha << 24) | (rgb & 0xffffffu));
+        r->FillRect(x, y, w, h);
     };
-    r->SelectTriangleTexture(nullptr);
+    const auto bar = [&](int x, int y, int height, int value, int maximum, std::uint32_t frame, std::uint32_t missing,
+                         std::uint32_t full, std::uint32_t alpha) {
+        const int f = static_cast<int>(std::int64_t(value) * HEALTH_BAR_WIDTH / maximum);
+        fill(x - 17, y - 1, HEALTH_BAR_WIDTH + 2, height + 2, frame, alpha);
+        fill(x - 16 + f, y, HEALTH_BAR_WIDTH - f, height, missing, alpha);
+        fill(x - 16, y, f, height, full, alpha);
+    };
     ForEachCreature([&](CCreature& c) {
-        const auto* soldier = dynamic_cast<const CSoldierCreature*>(&c);
-        if (soldier == nullptr || soldier->GetHealth() <= 0)
+        auto* soldier = dynamic_cast<CSoldierCreature*>(&c);
+        if (soldier == nullptr || soldier->m_hitFlash <= 0)
             return;
-        const float x = static_cast<float>(c.PixelX() - HEALTH_BAR_WIDTH / 2);
-        const float y = static_cast<float>(c.PixelY() - HEALTH_BAR_RISE);
-        if (Culled(x - 1, y - 1, HEALTH_BAR_WIDTH + 2, 6))
-            return;
-        const int health = std::clamp(soldier->GetHealth(), 0, 100);
-        const std::uint32_t colour = health > 50 ? 0xff20d020u : health > 25 ? 0xffe0d020u : 0xffe02020u;
-        if (soldier->m_selected != 0)
-            box(x - 1, y - 1, x + HEALTH_BAR_WIDTH + 1, y + 5, 0xffffffffu);
-        box(x, y, x + HEALTH_BAR_WIDTH, y + 4, 0xff202020u);
-        box(x, y, x + static_cast<float>(HEALTH_BAR_WIDTH * health) / 100.0f, y + 4, colour);
+        soldier->m_hitFlash = std::max(0.0f, soldier->m_hitFlash - dt);
+        const auto alpha = static_cast<std::uint32_t>(std::min(255, static_cast<int>(soldier->m_hitFlash * 512)));
+        const std::uint32_t frame = soldier->m_markerState == 1 ? 0x808080u : 0x000000u;
+        if (soldier->m_markerState == 2) {
+            soldier->m_markerTimer -= dt;
+            if (soldier->m_markerTimer < 0) {
+                soldier->m_markerTimer = 0;
+                soldier->m_markerState = 1;
+            }
+        }
+        const int x = static_cast<int>((static_cast<float>(c.PixelX()) - m_visLeft) * m_inverseZoom);
+        const int y = static_cast<int>((static_cast<float>(c.PixelY()) - m_visTop - HEALTH_BAR_RISE) * m_inverseZoom);
+        const bool own = soldier->GetTypeCode() == 36 || soldier->GetTypeCode() == 37;
+        const int v = soldier->GetHealth();
+        if (m_barMaximum > 0 && v > 0 && v <= m_barMaximum)
+            bar(x, y, 2, v, m_barMaximum, frame, 0x640000u, own ? 0xffdc00u : 0xff8000u, alpha);
+        const int u = soldier->m_barValue;
+        if (own && m_secondBarMaximum > 0 && u >= 0 && u <= m_secondBarMaximum)
+            bar(x, y + 5, 1, u, m_secondBarMaximum, frame, 0x1428b4u, u > m_secondBarThreshold ? 0x6496fau : 0xc80000u,
+                alpha);
     });
+    for (const SPlacedNode& n : m_nodes) {
+        if (n.typeCode != 45 || m_gateBarMaximum <= 0)
+            continue;
+        const auto* gate = dynamic_cast<const CCodedTownObject*>(At(n.slot));
+        const std::uint32_t state = gate != nullptr ? gate->PlacementVariant() : 0;
+        const auto g = static_cast<std::int64_t>(gate != nullptr ? gate->m_hitPoints : 0);
+        if ((state != 6 && state != 7) || g <= 0 || g > m_gateBarMaximum)
+            continue;
+        float tx = 0, ty = 0;
+        TileToWorld(n.column, n.row, tx, ty);
+        const int x = static_cast<int>((tx + (state == 6 ? 34.0f : 0.0f) - 17 - m_visLeft) * m_inverseZoom);
+        const int y = static_cast<int>((ty - m_visTop - 110) * m_inverseZoom);
+        fill(x - 49, y - 1, 98, 6, 0x000000u, 0xff);
+        fill(x - 48, y, 96, 4, 0x640000u, 0xff);
+        fill(x - 48, y, static_cast<int>(g * 96 / m_gateBarMaximum), 4, 0xff8000u, 0xff);
+    }
 }

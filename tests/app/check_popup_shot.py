@@ -3,10 +3,11 @@
 the rectangle is mostly the dialog's parchment (light and warm) with dark letters on it; with
 --gone x y w h no parchment is left there (the popup was answered and the frame drawn afresh);
 with --behind shot.xwd first, the shot of the popup itself: no pixel of its parchment is left
-there (the map the game shows behind may have parchment colours of its own).
+there (the map the game shows behind may have parchment colours of its own); with --goods x y w h
+the rectangle holds a goods symbol, a picture of many colours that is not the bare parchment.
 Writes the screenshot as a PNG.
 
-  check_popup_shot.py shot.xwd shot.png (--panel x y w h | --gone x y w h)..."""
+  check_popup_shot.py shot.xwd shot.png (--panel x y w h | --gone x y w h | --goods x y w h)..."""
 import os
 import sys
 
@@ -51,6 +52,12 @@ def main():
             if paper * 100 >= len(pixels):
                 raise SystemExit('the popup is still at %d,%d %dx%d: %d parchment pixels' % (x, y, w, h, paper))
             print('no popup at %d,%d %dx%d' % (x, y, w, h))
+        elif mode == '--goods':
+            colours = len({tuple(c >> 3 for c in px) for px in pixels})
+            if colours < 12 or paper * 100 > len(pixels) * 90:
+                raise SystemExit('no goods symbol at %d,%d %dx%d: %d colours, %d of %d pixels parchment'
+                                 % (x, y, w, h, colours, paper, len(pixels)))
+            print('goods symbol at %d,%d %dx%d: %d colours' % (x, y, w, h, colours))
         else:
             raise SystemExit('unknown check %s' % mode)
 

@@ -1,163 +1,140 @@
 #!/usr/bin/env bash
-# A new game in the game's real window on a virtual X display: once the start questions are
-# answered and the start town left for the sea map, the tavern key ("t") opens the tavern of the
-# home town; the captain for hire seated
-# there is asked (his offer with the player's convoy selected and the "Agreed" button), hired
-# onto the convoy (the page that says he took the command) and left with "Farewell": he is gone
-# from the tavern, where the convoy's former captain now waits in his place. Then the palace key
-# ("p") opens the palace, whose governor is talked to: his welcome, the topics that apply to a
-# new player, and his farewell, which has no button of its own. In the palace again the treasurer
-# (asked in with the building master and the general) answers the player; the palace, opened once
-# more, lists the general beside them, and his report is shown and left.
+# A new game in the game's real window on a virtual X display: in the town where the player's
+# convoy lies the pub key ("p") opens the pub, where the captain for hire's tab shows his offer
+# with the player's convoy chosen and the accept button; accepted, his page says he took the
+# command, and once the pub is closed he is gone from it, where the convoy's former captain now
+# waits in his place. Then the palace key ("g") opens the palace, whose governor is talked to:
+# his welcome, the topics that apply to a new player, and his farewell, which has no button of
+# its own. The treasurer's tab answers the player (a new player is offered loans, one is ticked
+# and taken) and the general's tab gives his report. A screenshot at each step is checked.
 #   tavern_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
 exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
+rooms=$here/../game/screens/ingame
 . "$here/../support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() { check_shot "$here/check_popup_shot.py" "$@"; }  # name, then the checks of check_popup_shot.py
-button() {  # the centre of button n of a logged box line
-  local rect
-  rect=$(echo "$1" | sed "s/.*, button $2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/")
-  read -r x y w h <<<"$rect"
-  echo "$((x + w / 2)) $((y + h / 2))"
+shot() { check_shot "$rooms/check_rooms_shot.py" "$@"; }  # name, step and its values
+button() {  # the rectangle of answer n of a logged page line
+  echo "$1" | sed "s/.*, button $2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"
 }
-guest_button() {  # the button of the first guest of the type in a logged room list, or nothing
-  echo "$1" | sed 's/.* characters of types\([0-9 ]*\) shown at .*/\1/' |
-    awk -v t="$2" '{ for (i = 1; i <= NF; ++i) if ($i == t) { print i - 1; exit } }'
+centre() { read -r x y w h <<<"$1"; echo "$((x + w / 2)) $((y + h / 2))"; }
+page_of() { grep "GameMenu: character page of $1 \|NpcDialog: page of $1 " "$log" | tail -n1; }
+tabs() { grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //'; }
+answer() {  # the page of the character, answer n clicked until the next page of his is logged
+  local npc=$1 n=$2 before
+  before=$(lines "NpcDialog: page of $npc ")
+  read -r ax ay <<<"$(centre "$(button "$(page_of "$npc")" "$n")")"
+  click_until_log "NpcDialog: answer $n" 0 "$ax" "$ay"
+  wait_for_lines "NpcDialog: page of $npc " 2 $((before + 1))
 }
-box() {  # the box's own rectangle of a logged page line
-  echo "$1" | sed 's/.* shown at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\),.*/\1/'
+open_tab() {  # a tab of the open room clicked until its character's page is logged
+  local key=$1 rest
+  rest=$(tabs | tr ',' '\n' | awk -v k="$key" '$1 == k { print $3, $4, $5, $6 }')
+  read -r tx ty <<<"$(centre "$rest")"
+  click_until_log "GameMenu: character page of $key " 2 "$tx" "$ty"
+}
+shot_page() {  # name, a logged page line: the page with its first answer, or the room alone
+  if echo "$2" | grep -q ", button 0 at "; then
+    # shellcheck disable=SC2046
+    shot "$1" page $(button "$2" 0)
+  else
+    shot "$1" room
+  fi
 }
 
-new_game
-# The start questions (the delivery's offer, the welcome, what follows) are answered first.
-wait_for_lines "Question: popup 21 shown" 2
-offer=$(grep "Question: popup 21 shown" "$log" | tail -n1)
-read -r ox oy ow oh <<<"$(echo "$offer" | sed 's/.*button 0 at //')"
-click $((ox + ow / 2)) $((oy + oh / 2))
-wait_for_lines "Question: popup 21 answered" 1
-wait_for_lines "Question: popup 33 shown" 2
-answer_questions
-# The talk keys are the sea map's: the game opened in the start town.
-leave_town
-# The rooms' keys are pressed until the room lists its characters (a question that came first is
-# answered).
-key_until_log "NPC: tavern of .* lists" 2 t
-list=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
-echo "tavern test: $list"
-guests=$(echo "$list" | sed 's/.* lists \([0-9]*\) characters.*/\1/')
-[ "$guests" -ge 1 ] || { echo "tavern test: nobody in the tavern"; exit 1; }
-read -r tx ty tw th <<<"$(box "$list")"
-shot 01_tavern --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
-read -r cx cy <<<"$(button "$list" 0)"
-# The offer: the captain-choice page (kind 12) with the convoy selected (the only choice, so no
-# arrows), "Agreed" and "Farewell".
-click_until_log "NPC: page of .* kind 12 state 1" 2 "$cx" "$cy"    # the captain for hire
-offer=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
+new_game_on_sea_map
+enter_convoys_town || { echo "tavern test: no town shows the player's convoy"; exit 1; }
+# The pub: each character's tab until the captain for hire's offer (kind 12) shows.
+find_captain() {
+  key_until_log "GameMenu: \(pub of town $hkey opened\|town $hkey has no pub\)" 2 p
+  grep -q "GameMenu: pub of town $hkey opened" "$log" || { echo "tavern test: town $hkey has no pub"; exit 1; }
+  captain=
+  IFS=',' read -ra entries <<<"$(tabs)"
+  for entry in "${entries[@]:1}"; do
+    read -r key _ <<<"$entry"
+    open_tab "$key"
+    if page_of "$key" | grep -q " kind 12 state 1 "; then
+      captain=$key
+      break
+    fi
+  done
+}
+find_captain
+[ -n "$captain" ] || { echo "tavern test: the pub has no captain for hire"; exit 1; }
+offer=$(page_of "$captain")
 echo "tavern test: $offer"
-echo "$offer" | grep -q ", button 1 at " || { echo "tavern test: the offer has no hire button"; exit 1; }
-read -r bx by bw bh <<<"$(box "$offer")"
-shot 02_offer --panel "$((bx + 40))" "$((by + 60))" "$((bw - 80))" "$((bh / 3))"
-read -r ax ay <<<"$(button "$offer" 0)"
-# Hired onto the convoy: state 3, the page without a hire button.
-click_until_log "NPC: page of .* state 3" 2 "$ax" "$ay"    # Agreed
-hired=$(grep "NPC: page of .* state 3" "$log" | tail -n1)
+echo "$offer" | grep -q ", button 0 at " || { echo "tavern test: the offer has no accept button"; exit 1; }
+echo "$offer" | grep -q "captain panel at " || { echo "tavern test: the offer shows no captain's panel"; exit 1; }
+shot_page 01_offer "$offer"
+# Accepted: he takes the command of the convoy (state 3), the page without the accept button.
+answer "$captain" 0
+hired=$(page_of "$captain")
 echo "tavern test: $hired"
-read -r hx hy hw hh <<<"$(box "$hired")"
-shot 03_hired --panel "$((hx + 40))" "$((hy + 60))" "$((hw - 80))" "$((hh / 3))"
-echo "$hired" | grep -q ", button 1 at " && { echo "tavern test: the hired page still offers the hire"; exit 1; }
-read -r fx fy <<<"$(button "$hired" 0)"
-click_until_log "NPC: the talk with .* ended" 2 "$fx" "$fy"    # Farewell
+echo "$hired" | grep -q " state 3 " || { echo "tavern test: the captain did not take the command"; exit 1; }
+echo "$hired" | grep -q ", button 0 at " && { echo "tavern test: the hired page still offers the hire"; exit 1; }
+shot 02_hired room
+key_once_until_log "GameMenu: room 5 closed" 2 Escape
 
-# The tavern again: the hired captain is gone; the convoy's former captain sits there now.
-key_until_log "NPC: tavern of .* lists" 2 t
-again=$(grep "NPC: tavern of .* lists" "$log" | tail -n1)
-echo "tavern test: $again"
-read -r tx ty tw th <<<"$(box "$again")"
-shot 04_tavern_again --panel "$((tx + 40))" "$((ty + 40))" "$((tw - 80))" "$((th / 3))"
-captain=$(echo "$offer" | sed 's/.*page of \([0-9]*\) .*/\1/')
-read -r gx gy <<<"$(button "$again" 0)"
-click_until_log "NPC: page of .* kind 12 state 1" 1 "$gx" "$gy"
-second=$(grep "NPC: page of .* kind 12 state 1" "$log" | tail -n1)
-other=$(echo "$second" | sed 's/.*page of \([0-9]*\) .*/\1/')
-[ "$other" != "$captain" ] || { echo "tavern test: the hired captain still sits in the tavern"; exit 1; }
+# The pub again: the hired captain is gone; the convoy's former captain sits there now.
+hired_captain=$captain
+find_captain
+[ -n "$captain" ] || { echo "tavern test: the former captain does not wait in the pub"; exit 1; }
+[ "$captain" != "$hired_captain" ] || { echo "tavern test: the hired captain still sits in the pub"; exit 1; }
+shot_page 03_former_captain "$(page_of "$captain")"
+key_once_until_log "GameMenu: room 5 closed" 2 Escape
 
-# The palace: the governor's talk from the welcome to the farewell.
-read -r lx ly <<<"$(button "$second" "$(($(echo "$second" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
-click_until_log "NPC: the talk with .* ended" 2 "$lx" "$ly"    # Farewell to the former captain
-key_until_log "NPC: palace of .* lists" 2 p
-palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
-echo "tavern test: $palace"
-read -r px py pw ph <<<"$(box "$palace")"
-shot 05_palace --panel "$((px + 40))" "$((py + 40))" "$((pw - 80))" "$((ph / 3))"
-read -r gx gy <<<"$(button "$palace" 0)"
-click_until_log "NPC: page of .* kind 1 state 1 " 2 "$gx" "$gy"    # the governor
-welcome=$(grep "NPC: page of .* kind 1 state 1 " "$log" | tail -n1)
+# The palace: its first tab is the governor, whose talk runs from the welcome to the farewell.
+key_until_log "GameMenu: palace of town $hkey opened with [1-9]" 2 g
+palace=$(tabs)
+echo "tavern test: palace tabs $palace"
+read -r governor _ <<<"$(echo "$palace" | awk -F', ' '{ print $1 }')"
+wait_for_lines "GameMenu: character page of $governor kind 1 state 1 " 1
+welcome=$(page_of "$governor")
 echo "tavern test: $welcome"
-read -r wx wy ww wh <<<"$(box "$welcome")"
-shot 06_governor --panel "$((wx + 40))" "$((wy + 60))" "$((ww - 80))" "$((wh / 3))"
-# Go on (button 0) until the farewell (state 16), which shows only the leave button.
+shot_page 04_governor "$welcome"
+# Go on (answer 0) until the farewell (state 16), which shows no answer of its own.
 for _ in $(seq 12); do
-  page=$(grep "NPC: page of .* kind 1 state " "$log" | tail -n1)
-  echo "$page" | grep -q " state 16 " && break
-  read -r nx ny <<<"$(button "$page" 0)"
-  click_until_log "NPC: page of .* kind 1 state " 2 "$nx" "$ny"
+  page_of "$governor" | grep -q " state 16 " && break
+  answer "$governor" 0
 done
-farewell=$(grep "NPC: page of .* kind 1 state " "$log" | tail -n1)
+farewell=$(page_of "$governor")
 echo "tavern test: $farewell"
 echo "$farewell" | grep -q " state 16 " || { echo "tavern test: the governor's talk did not reach the farewell"; exit 1; }
-echo "$farewell" | grep -q ", button 1 at " && { echo "tavern test: the farewell has a button of its own"; exit 1; }
-read -r ex ey ew eh <<<"$(box "$farewell")"
-shot 07_farewell --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
-read -r fx fy <<<"$(button "$farewell" 0)"
-click_until_log "NPC: the talk with .* ended" 2 "$fx" "$fy"    # Farewell
+echo "$farewell" | grep -q ", button 0 at " && { echo "tavern test: the farewell has a button of its own"; exit 1; }
+shot 05_farewell room
 
-# The palace again: the building master, the treasurer and the general have come in; the
-# treasurer is talked to and left.
-key_until_log "NPC: palace of .* lists" 2 p
-palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
-echo "tavern test: $palace"
-treasurer=$(guest_button "$palace" 4)
-[ -n "$treasurer" ] || { echo "tavern test: the palace does not list the treasurer"; exit 1; }
-read -r tx ty <<<"$(button "$palace" "$treasurer")"
-click_until_log "NPC: page of " 2 "$tx" "$ty"    # the treasurer
-treasurer=$(grep "NPC: page of " "$log" | tail -n1)
-echo "tavern test: $treasurer"
-read -r ex ey ew eh <<<"$(box "$treasurer")"
-shot 08_treasurer --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
-# A new player is offered three loans (the credit page, kind 8): the second is ticked, then taken.
-if echo "$treasurer" | grep -q " kind 8 state 4 "; then
-  read -r cx cy <<<"$(button "$treasurer" 1)"
-  click_until_log "NPC: page of " 2 "$cx" "$cy"    # loan 2
-  treasurer=$(grep "NPC: page of " "$log" | tail -n1)
-  shot 09_loan_ticked --panel "$((ex + 40))" "$((ey + 60))" "$((ew - 80))" "$((eh / 3))"
-  read -r cx cy <<<"$(button "$treasurer" 3)"
-  click_until_log "NPC: page of .* kind 1 state 7 " 2 "$cx" "$cy"    # Take the loan
-  treasurer=$(grep "NPC: page of " "$log" | tail -n1)
-  read -r ex ey ew eh <<<"$(box "$treasurer")"
-  shot 10_loan_taken --panel "$((ex + 40))" "$((ey + 40))" "$((ew - 80))" "$((eh / 3))"
+# The treasurer's tab (the second): a new player is offered three loans (the credit page, kind
+# 8): the second is ticked, then borrowed.
+read -r treasurer _ <<<"$(echo "$palace" | awk -F', ' '{ print $2 }')"
+[ -n "$treasurer" ] || { echo "tavern test: the palace has no treasurer's tab"; exit 1; }
+open_tab "$treasurer"
+page=$(page_of "$treasurer")
+echo "tavern test: $page"
+shot_page 06_treasurer "$page"
+if echo "$page" | grep -q " kind 8 state 4 "; then
+  echo "$page" | grep -q ", loan 2 at " || { echo "tavern test: the treasurer offers no three loans"; exit 1; }
+  read -r lx ly <<<"$(centre "$(echo "$page" | sed 's/.*, loan 1 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/')")"
+  click_until_log "NpcDialog: loan 1 chosen" 1 "$lx" "$ly"    # the second loan
+  shot_page 07_loan_ticked "$page"
+  answer "$treasurer" 0    # borrow
+  taken=$(page_of "$treasurer")
+  echo "tavern test: $taken"
+  echo "$taken" | grep -q " kind 1 state 7 " || { echo "tavern test: the loan was not taken"; exit 1; }
+  shot 08_loan_taken room
 fi
-read -r fx fy <<<"$(button "$treasurer" "$(($(echo "$treasurer" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
-click_until_log "NPC: the talk with .* ended" 2 "$fx" "$fy"    # Farewell
 
-# The palace once more: the general reports.
-key_until_log "NPC: palace of .* lists" 2 p
-palace=$(grep "NPC: palace of .* lists" "$log" | tail -n1)
-echo "tavern test: $palace"
-general=$(guest_button "$palace" 3)
-[ -n "$general" ] || { echo "tavern test: the palace does not list the general"; exit 1; }
-read -r gx gy <<<"$(button "$palace" "$general")"
-click_until_log "NPC: page of " 2 "$gx" "$gy"    # the general
-report=$(grep "NPC: page of " "$log" | tail -n1)
+# The general's tab (the third): his report.
+read -r general _ <<<"$(echo "$palace" | awk -F', ' '{ print $3 }')"
+[ -n "$general" ] || { echo "tavern test: the palace has no general's tab"; exit 1; }
+open_tab "$general"
+report=$(page_of "$general")
 echo "tavern test: $report"
 echo "$report" | grep -Eq " kind (1 state [12]|9 state [34]) " || { echo "tavern test: the general's report is not shown"; exit 1; }
-read -r rx ry rw rh <<<"$(box "$report")"
-shot 11_general --panel "$((rx + 40))" "$((ry + 60))" "$((rw - 80))" "$((rh / 3))"
-read -r lx ly <<<"$(button "$report" "$(($(echo "$report" | grep -o ", button [0-9]* at" | wc -l) - 1))")"
-click_until_log "NPC: the talk with .* ended" 1 "$lx" "$ly"    # Farewell
+shot 09_general room
+key_once_until_log "GameMenu: room 6 closed" 2 Escape
 
 close_game_window "$work"
 echo "tavern test: screenshots in $work, exit status 0"

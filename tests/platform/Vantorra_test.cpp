@@ -1,5 +1,6 @@
 #include "OrvaneArchive.h"
 #include "Vantorra.h"
+#include "VantorraShadow.h"
 #include "Win32System.h"
 
 #include "support/PngWriter.h"
@@ -107,6 +108,16 @@ struct VantorraTest : ::testing::Test {
         in.objects->LoadScene(file, nullptr);
         if (camera)
             *camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    }
+    // The picture of the scene through the camera on a cleared picture and depth buffer.
+    std::vector<std::uint32_t> Render(IEngineObject* camera)
+    {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
+        in.r3d->RenderScene(camera);
+        int w = 0, h = 0;
+        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+        return std::vector<std::uint32_t>(fb, fb + w * h);
     }
     // Files written after the start: a new container over the folder takes them in.
     void Remount()
@@ -1580,14 +1591,7 @@ TEST_F(VantorraTest, TheWaterSurfaceMovesWithItsStepsAndKeepsItsImpulses)
     ASSERT_NO_FATAL_FAILURE(StartScene("scenes/sea.txt", 64, 48, &camera));
     auto* water = reinterpret_cast<VantorraWaterFn>(GetProcAddress(module, "VantorraWater"))();
     ASSERT_NE(water, nullptr);
-    const auto picture = [&] {
-        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-        EXPECT_TRUE(in.r3d->SetProjection(camera, 0.1f));
-        in.r3d->RenderScene(camera);
-        int w = 0, h = 0;
-        const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
-        return std::vector<std::uint32_t>(fb, fb + w * h);
-    };
+    const auto picture = [&] { return Render(camera); };
     // Refused set-ups draw nothing.
     for (const auto& [size, columns, file] :
          {std::tuple{0.0f, 8, "water/sea.dat"}, std::tuple{4.0f, 0, "water/sea.dat"},
@@ -2209,4 +2213,146 @@ TEST_F(VantorraTest, WaterLaidInFromTheLastDrawIsTheWaterDrawnAnew)
     const float* depth = in.spare->DepthBuffer(&w, &h);
     EXPECT_EQ(std::count(depth, depth + w * h, 1.0f), w * h);
     water->Release();
+}
+
+namespace {
+
+// A pole on a floor under a camera from above and before; the light "sun" stands up and to the
+// left (-x), so that the pole's shadow falls to the right along the floor.
+constexpr const char* SHADOW_SCENE = "camera view 0 8 -6 0 0 0 60\n"
+                                     "light sun\n"
+                                     "  key 0 -1 1 0\n"
+                                     "node stage\n"
+                                     "  geometry floor box -4 -0.1 -4 4 0 4 808080\n"
+                                     "  node fencer\n"
+                                     "    geometry pole box -0.25 0 -0.25 0.25 2 0.25 FF0000\n"
+                                     "node other\n";
+
+}  // namespace
+
+TEST_F(VantorraTest, APlanarShadowDarkensTheFloorAwayFromTheLightUnderItsCastingMeshes)
+{
+    PutText(root / "Scenes/shadow.txt", SHADOW_SCENE);
+    IEngineObject* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/shadow.txt", 96, 64, &camera));
+    auto* shadows = reinterpret_cast<VantorraShadowsFn>(GetProcAddress(module, "VantorraShadows"))();
+    ASSERT_NE(shadows, nullptr);
+    ITransformationNode* stage = in.objects->Find("stage", OBJ_TRANSFORMATION, nullptr);
+    IEngineObject* pole = in.objects->Find("pole", OBJ_GEOMETRY, nullptr);
+    IEngineObject* floor = in.objects->Find("floor", OBJ_GEOMETRY, nullptr);
+    IEngineObject* sun = in.objects->Find("sun", OBJ_LIGHT, nullptr);
+    ASSERT_TRUE(stage && pole && floor && sun);
+    const auto picture = [&] { return Render(camera); };
+    const std::vector<std::uint32_t> plain = picture();
+    const auto darkened = [](std::uint32_t c) {
+        const auto keep = [c](int s) { return (((c >> s) & 0xFFu) * SHADOW_KEEP / 256u) << s; };
+        return (c & 0xFF000000u) | keep(16) | keep(8) | keep(0);
+    };
+    // The pole's columns on the plain picture.
+    int poleLeft = 96, poleRight = -1;
+    for (int i = 0; i < 96 * 64; ++i)
+        if (plain[std::size_t(i)] == 0xFFFF0000u || ((plain[std::size_t(i)] >> 16) & 0xFFu) > 0x80u) {
+            poleLeft = std::min(poleLeft, i % 96);
+            poleRight = std::max(poleRight, i % 96);
+        }
+    ASSERT_LE(poleLeft, poleRight);
+
+    // The settings refused: an object that is no mesh, a setting outside 0-2.
+    EXPECT_FALSE(shadows->SetMeshSetting(stage, 0, 1));
+    EXPECT_FALSE(shadows->SetMeshSetting(pole, -1, 1));
+    EXPECT_FALSE(shadows->SetMeshSetting(pole, 3, 1));
+    EXPECT_FALSE(shadows->SetMeshSetting(nullptr, 0, 1));
+    EXPECT_EQ(shadows->CreateShadow("Lost", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(shadows->LiveShadows(), 0);
+    const float first[4] = {0, 0, 0, 1}, second[4] = {1000, 1000, 1000, 0};
+    const float plane[4] = {0, 1, 0, 0.05f};
+    IShadow* shadow = shadows->CreateShadow("Shadow", stage, first, second);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_STREQ(shadow->Name(), "Shadow");
+    EXPECT_EQ(shadows->LiveShadows(), 1);
+    EXPECT_TRUE(shadows->SetMeshSetting(pole, 0, 1));
+
+    // Each missing piece casts nothing: the picture stays as it was.
+    const float flat[4] = {0, 0, 0, 0.05f};
+    const float nan[4] = {0, 1, 0, std::numeric_limits<float>::quiet_NaN()};
+    struct SCase {
+        const char* label;
+        IEngineObject* light;
+        const float* plane;
+        int second;
+    };
+    const SCase refused[] = {
+        {"one setting of two", sun, plane, 0},    {"no light", nullptr, plane, 1},
+        {"a mesh as the light", floor, plane, 1}, {"a plane without a normal", sun, flat, 1},
+        {"a plane at no number", sun, nan, 1},
+    };
+    for (const SCase& c : refused) {
+        EXPECT_TRUE(shadows->SetMeshSetting(pole, 1, c.second));
+        shadow->SetLight(c.light);
+        shadow->SetPlane(c.plane);
+        EXPECT_EQ(picture(), plain) << c.label;
+    }
+
+    shadow->SetLight(sun);
+    shadow->SetPlane(plane);
+    EXPECT_TRUE(shadows->SetMeshSetting(pole, 1, 1));
+    const std::vector<std::uint32_t> shaded = picture();
+    int dark = 0, darkLeft = 96, beyond = 0;
+    for (int i = 0; i < 96 * 64; ++i) {
+        const std::size_t k = std::size_t(i);
+        if (shaded[k] == plain[k])
+            continue;
+        // Once darkened, however many faces of the pole throw it there.
+        EXPECT_EQ(shaded[k], darkened(plain[k])) << i % 96 << "," << i / 96;
+        ++dark;
+        darkLeft = std::min(darkLeft, i % 96);
+        beyond += i % 96 > poleRight ? 1 : 0;
+    }
+    EXPECT_GT(dark, 15);
+    EXPECT_GT(beyond, 5);  // it reaches out beyond the pole
+    // Away from the light: the shadow starts beside the pole's left edge, never left of it.
+    EXPECT_GE(darkLeft, poleLeft);
+    // The pole stands on its shadow, drawn as it was.
+    for (int i = 0; i < 96 * 64; ++i) {
+        if (((plain[std::size_t(i)] >> 16) & 0xFFu) > 0x80u && (plain[std::size_t(i)] & 0xFFFFu) == 0u) {
+            EXPECT_EQ(shaded[std::size_t(i)], plain[std::size_t(i)]);
+        }
+    }
+
+    // A shadow of another root casts nothing on the pole; released, the shadow is gone.
+    IShadow* elsewhere =
+        shadows->CreateShadow("Elsewhere", in.objects->Find("other", OBJ_TRANSFORMATION, nullptr), first, second);
+    ASSERT_NE(elsewhere, nullptr);
+    elsewhere->SetLight(sun);
+    elsewhere->SetPlane(plane);
+    shadow->Release();
+    EXPECT_EQ(shadows->LiveShadows(), 1);
+    EXPECT_EQ(picture(), plain);
+    // The light destroyed: the shadow left casts nothing and is released safely.
+    in.objects->DestroyNode(static_cast<ITransformationNode*>(sun));
+    elsewhere->Release();
+    EXPECT_EQ(shadows->LiveShadows(), 0);
+}
+
+TEST_F(VantorraTest, RecordingBackendLogsTheShadowsThatCast)
+{
+    PutText(root / "Scenes/shadow.txt", SHADOW_SCENE);
+    ASSERT_NO_FATAL_FAILURE(Start(VANTORRA_BACKEND_RECORDING));
+    ASSERT_NO_FATAL_FAILURE(Remount());
+    in.objects->LoadScene("scenes/shadow.txt", nullptr);
+    auto* shadows = reinterpret_cast<VantorraShadowsFn>(GetProcAddress(module, "VantorraShadows"))();
+    ASSERT_NE(shadows, nullptr);
+    IEngineObject* camera = in.objects->Find("view", OBJ_CAMERA, nullptr);
+    const float plane[4] = {0, 1, 0, 0.05f};
+    IShadow* shadow =
+        shadows->CreateShadow("Shadow", in.objects->Find("stage", OBJ_TRANSFORMATION, nullptr), plane, plane);
+    ASSERT_NE(shadow, nullptr);
+    in.spare->ClearCallLog();
+    in.r3d->RenderScene(camera);
+    shadow->SetLight(in.objects->Find("sun", OBJ_LIGHT, nullptr));
+    shadow->SetPlane(plane);
+    in.r3d->RenderScene(camera);
+    const std::vector<std::string> log = in.spare->CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Shadow Shadow sun"), 1);
+    shadow->Release();
 }

@@ -1,4 +1,5 @@
 #include "Win32DirectInput.h"
+#include "Win32Imm.h"
 #include "Win32Window.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,26 @@ TEST(GameWindow, HeadlessWindowHandsOverSizeThenQueuedMessagesAndCloses)
     EXPECT_EQ(static_cast<std::int16_t>((static_cast<std::uint32_t>(seen[1].lParam) >> 16) & 0xFFFF), -16);
     NWin32::PresentFramebuffer(window, nullptr, 0, 0);  // nothing to show headless
     NWin32::DestroyGameWindow(window);
+}
+
+// The window's input-method window opens its status window on IMC_OPENSTATUSWINDOW only; once
+// the window is gone its handle reaches nothing.
+TEST(GameWindow, TheInputMethodWindowOpensItsStatusWindowAndOutlivesNothing)
+{
+    setenv("TM2_WINDOW", "headless", 1);
+    HWND window = NWin32::CreateGameWindow("ime", 40, 30);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ImmGetDefaultIMEWnd(nullptr), nullptr);
+    HWND ime = ImmGetDefaultIMEWnd(window);
+    ASSERT_NE(ime, nullptr);
+    EXPECT_EQ(ImmGetDefaultIMEWnd(window), ime);
+    EXPECT_EQ(SendImeMessage(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0), 0);
+    SendImeMessage(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW + 1, 0);
+    SendImeMessage(ime, WM_IME_NOTIFY, IMC_OPENSTATUSWINDOW, 0);
+    SendImeMessage(window, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
+    EXPECT_EQ(NWin32::ImmStatusWindowOpenings(window), 1);
+    NWin32::DestroyGameWindow(window);
+    EXPECT_EQ(SendImeMessage(ime, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0), 0);
 }
 
 TEST(GameWindow, AProcedureThatDestroysItsWindowEndsTheDispatch)

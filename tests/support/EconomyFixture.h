@@ -19,6 +19,8 @@ protected:
     {
         NSimFixtures::Reset();
         g_Welt.Init();
+        // The world's generator as a fresh process has it, whatever an earlier test drew.
+        g_Welt.GetRandom().Seed(CRandom::DEFAULT_SEED);
         SetFASS(1000);
         auto& t = NProduction::Tables();
         for (unsigned g = 0; g < 19; ++g)

@@ -15,20 +15,21 @@
 
 namespace NEventWorld {
 
-// Stands in for the owner of a handle type that is not built (houses, islands, missions): while
-// it lives, the one handle resolves to the one object.
+// Stands in for the owner of a handle type (houses, islands, missions): while it lives, the one
+// handle resolves to the one object and no other of its type resolves.
 template <class H>
 class TTestOwner {
 public:
-    TTestOwner(H handle, void* object)
+    TTestOwner(H handle, void* object) : m_previous(GetHandleResolver(H::TYPE_ID))
     {
         s_handle = handle;
         s_object = object;
         RegisterHandleResolver(H::TYPE_ID, &Resolve);
     }
+    // The type's own owner resolves its handles again.
     ~TTestOwner()
     {
-        RegisterHandleResolver(H::TYPE_ID, nullptr);
+        RegisterHandleResolver(H::TYPE_ID, m_previous);
         s_object = nullptr;
     }
     TTestOwner(const TTestOwner&) = delete;
@@ -41,6 +42,7 @@ private:
     {
         return s_object != nullptr && value == s_handle.GetValue() ? s_object : nullptr;
     }
+    HandleResolveFn m_previous;
     static inline H s_handle;
     static inline void* s_object = nullptr;
 };

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "app/CApplication.h"
+#include "app/CIntro.h"
+#include "app/CMainGame.h"
+#include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 
 #include "Src/VelLibEngine.h"
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 namespace NTestSupport {
 
@@ -34,8 +38,16 @@ public:
         std::ostringstream report;
         NOrvane::ExecuteInitialization(report);
         AddScriptDir("scripts", true);
+        // A test that shut the program's engine manager down made it forget the states that the
+        // modules' start registers once a process: the program's own are there again.
+        CVantorraManager& manager = GetVantorraManager();
+        const std::pair<const char*, NVelLib::CW32VantorraClient*> states[] = {
+            {"Intro", &GetIntro()}, {"StartMenu", &GetStartMenu()}, {"MainGame", &GetMainGame()}};
+        for (const auto& [name, state] : states)
+            if (manager.FindClient(name) == nullptr)
+                manager.AddClient(name, state);
         GetApplication().CreateMainWindow(nullptr);
-        GetVantorraManager().SwitchTo("StartMenu");
+        manager.SwitchTo("StartMenu");
         Frame();
     }
     ~CHeadlessProgram()

@@ -53,7 +53,7 @@ TEST(DemoPopupTexts, EveryKeyOfEveryPopupHasItsText)
                               "ID_QST_SWORDBATTLE_BUCCLOST"})
             keys.insert(k + std::to_string(n));
     for (const std::string& k : keys) {
-        if (k.empty() || k == "close" || k == "troops")
+        if (k.empty() || k == "close")
             continue;
         EXPECT_FALSE(strings.LoadStringRes(k).empty()) << k;
     }

@@ -61,8 +61,7 @@ void CConvoySelection::Create(NVelLib::CObject* parent)
 
 void CConvoySelection::Reset()
 {
-    m_convoys.clear();
-    m_current = -1;
+    m_list.Clear();
     m_crew = m_cannons = m_ships = m_name = nullptr;
     for (CStaticEx*& symbol : m_symbols)
         symbol = nullptr;
@@ -71,17 +70,9 @@ void CConvoySelection::Reset()
     CBaseControl::Reset();
 }
 
-int CConvoySelection::Find(CConvoyHandle convoy) const
-{
-    for (std::size_t i = 0; i < m_convoys.size(); ++i)
-        if (m_convoys[i] == convoy)
-            return static_cast<int>(i);
-    return -1;
-}
-
 CConvoyHandle CConvoySelection::Current() const
 {
-    return m_current >= 0 ? m_convoys[static_cast<std::size_t>(m_current)] : CConvoyHandle();
+    return m_list.Current();
 }
 
 CKonvoi* CConvoySelection::GetSelectedConvoy() const
@@ -91,75 +82,32 @@ CKonvoi* CConvoySelection::GetSelectedConvoy() const
 
 void CConvoySelection::AddConvoy(CConvoyHandle convoy)
 {
-    // The handle's constructor from another handle already turned a foreign type into the empty one.
-    convoy = CConvoyHandle(CConvoyHandle::Convert(convoy.GetValue()));
-    if (Find(convoy) < 0)
-        m_convoys.push_back(convoy);
+    m_list.Add(convoy);
 }
 
 void CConvoySelection::RemoveConvoy(CConvoyHandle convoy)
 {
-    convoy = CConvoyHandle(CConvoyHandle::Convert(convoy.GetValue()));
-    int at = Find(convoy);
-    if (at < 0)
-        return;
-    if (at == m_current) {
-        const std::weak_ptr<void> alive = AliveToken();
-        SelectNextConvoy();
-        if (alive.expired())
-            return;
-        at = Find(convoy);
-        if (at < 0)
-            return;
-        // The last entry has no next one: nothing is current any more.
-        if (at == m_current)
-            m_current = -1;
-    }
-    m_convoys.erase(m_convoys.begin() + at);
-    if (m_current > at)
-        --m_current;
+    m_list.Remove(convoy);
 }
 
 void CConvoySelection::SelectConvoy(CConvoyHandle convoy)
 {
-    convoy = CConvoyHandle(CConvoyHandle::Convert(convoy.GetValue()));
-    const int at = Find(convoy);
-    if (at < 0)
-        return;
-    m_current = at;
-    const std::weak_ptr<void> alive = AliveToken();
-    selectionChanged.emit(convoy);
-    if (!alive.expired())
-        Update();
+    m_list.Select(convoy);
 }
 
 void CConvoySelection::SelectConvoyAt(unsigned index)
 {
-    if (index >= m_convoys.size())
-        return;
-    SelectConvoy(m_convoys[index]);
+    m_list.SelectAt(index);
 }
 
 void CConvoySelection::SelectFirstConvoy()
 {
-    if (m_convoys.empty())
-        return;
-    m_current = 0;
-    const std::weak_ptr<void> alive = AliveToken();
-    selectionChanged.emit(m_convoys.front());
-    if (!alive.expired())
-        Update();
+    m_list.SelectFirst();
 }
 
 void CConvoySelection::SelectNextConvoy()
 {
-    if (m_current < 0) {
-        SelectFirstConvoy();
-        return;
-    }
-    if (static_cast<std::size_t>(m_current) + 1 < m_convoys.size())
-        ++m_current;
-    Update();
+    m_list.SelectNext();
 }
 
 void CConvoySelection::Update()
@@ -167,16 +115,7 @@ void CConvoySelection::Update()
     NVelLib::CDrawable* root = GetRoot();
     if (!root || !root->IsVisible())
         return;
-    const CKonvoi* convoy = nullptr;
-    if (m_current >= 0) {
-        const CConvoyHandle handle = m_convoys[static_cast<std::size_t>(m_current)];
-        convoy = handle.Resolve();
-        if (!convoy) {
-            m_convoys.erase(m_convoys.begin() + m_current);
-            m_current = -1;
-        }
-    }
-    ShowConvoy(convoy);
+    ShowConvoy(m_list.TakeCurrent([](CConvoyHandle handle) { return handle.Resolve(); }));
 }
 
 int CConvoySelection::RankSymbol(const CKonvoi& convoy)
@@ -240,6 +179,6 @@ void CConvoySelection::OnHighlightLeft()
 
 void CConvoySelection::OnHighlightPressed()
 {
-    if (m_current >= 0)
+    if (m_list.HasCurrent())
         chosen.emit(Current());
 }

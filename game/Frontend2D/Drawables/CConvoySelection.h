@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/SelectionList.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <sigc++/sigc++.h>
@@ -59,7 +60,7 @@ public:
     void OnHighlightLeft();
     void OnHighlightPressed();
 
-    const std::vector<CConvoyHandle>& Convoys() const { return m_convoys; }
+    const std::vector<CConvoyHandle>& Convoys() const { return m_list.Entries(); }
     // The current entry's handle; the empty handle without one.
     CConvoyHandle Current() const;
     // The current entry's convoy; null without one or when it no longer exists.
@@ -73,10 +74,8 @@ public:
 
 private:
     void SetCondition(std::int32_t value);
-    int Find(CConvoyHandle convoy) const;
 
-    int m_current = -1;
-    std::vector<CConvoyHandle> m_convoys;
+    TSelectionList<CConvoyHandle> m_list{*this, selectionChanged, [this] { Update(); }};
     NVelLib::CDrawable* m_crew = nullptr;
     NVelLib::CDrawable* m_cannons = nullptr;
     NVelLib::CDrawable* m_ships = nullptr;

@@ -197,6 +197,9 @@ std::string CNpcDialog::Describe() const
     for (const auto& [name, panel] : panels)
         if (panel != nullptr && panel->GetRoot() != nullptr && panel->GetRoot()->IsVisible())
             line += std::string(", ") + name + " panel at " + ScreenRectText(panel->GetRoot());
+    // The treasurer's loans, each chosen by its check button.
+    for (int i = 0; i < m_loanRows.Count(); ++i)
+        line += ", loan " + std::to_string(i) + " at " + ScreenRectText(m_loanRows.GetMember(i));
     return line;
 }
 
@@ -709,6 +712,7 @@ void CNpcDialog::BuildLoanRows(NVelLib::CDrawable* panel, NVelLib::CDrawable* ro
 
 void CNpcDialog::OnLoanChosen(int index)
 {
+    Log("loan " + std::to_string(index) + " chosen");
     TellCharacter("the loan", [index](CNPC& npc) { npc.SetDialogValue(index); });
 }
 

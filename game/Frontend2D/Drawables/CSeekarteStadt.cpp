@@ -11,6 +11,7 @@
 #include "Src/CWindowManager.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -264,6 +265,24 @@ CRect CSeekarteStadt::AnchorRect() const
     return anchor && m_count != 0 && m_logo != -1 ? anchor->At(m_anchorPos) : CRect();
 }
 
+CRect CSeekarteStadt::GoodRect() const
+{
+    const NSeaMap::SPagePart* part = GoodPart();
+    return part ? part->At(m_goodPos) : CRect();
+}
+
+CRect CSeekarteStadt::SettlersRect() const
+{
+    const NSeaMap::SPagePart* part = SettlersPart();
+    return part ? part->At(m_settlersPos) : CRect();
+}
+
+CRect CSeekarteStadt::EventRect() const
+{
+    const NSeaMap::SPagePart* part = EventPart();
+    return part ? part->At(m_eventPos) : CRect();
+}
+
 bool CSeekarteStadt::OnLogo(CPoint p) const
 {
     const NSeaMap::SPagePart* logo = LogoPart();
@@ -449,6 +468,9 @@ void CSeekarteStadt::OnToolTip(NVelLib::CToolTipEvent* event)
         event->SetProcessed(false);
         return;
     }
+    NOrvane::Log().Write(4, ("TownMarker: town " + std::to_string(m_town.GetValue()) + " tip " +
+                             std::to_string(m_tipMode) + " of " + std::to_string(text.size()) + " letters\n")
+                                .c_str());
     event->SetProcessed(true);
     event->m_text = text;
     event->m_useTextId = false;

@@ -128,6 +128,10 @@ public:
     // (empty when not shown).
     NVelLib::CRect LogoRect() const;
     NVelLib::CRect AnchorRect() const;
+    // Where the status icons were last drawn, relative to the marker (empty when not shown).
+    NVelLib::CRect GoodRect() const;
+    NVelLib::CRect SettlersRect() const;
+    NVelLib::CRect EventRect() const;
     // Whether a point relative to the marker takes the mouse.
     bool HitsAt(NVelLib::CPoint p);
 

@@ -16,11 +16,6 @@ namespace {
 constexpr const char* BAR_PART = "imagesSD\\Tm2_Progress_Small_Rot.aim";
 constexpr std::uint32_t BAR_COLOUR = 0xFFC81E1Eu;
 
-CSchiffHandle AsShip(CSchiffHandle ship)
-{
-    return CSchiffHandle(CSchiffHandle::Convert(ship.GetValue()));
-}
-
 }  // namespace
 
 CShipSelection::CShipSelection() = default;
@@ -64,86 +59,37 @@ void CShipSelection::Reset()
 
 void CShipSelection::Clear()
 {
-    m_ships.clear();
-    m_current = -1;
-}
-
-int CShipSelection::Find(CSchiffHandle ship) const
-{
-    for (std::size_t i = 0; i < m_ships.size(); ++i)
-        if (m_ships[i] == ship)
-            return static_cast<int>(i);
-    return -1;
+    m_list.Clear();
 }
 
 CSchiffHandle CShipSelection::Current() const
 {
-    return m_current >= 0 ? m_ships[static_cast<std::size_t>(m_current)] : CSchiffHandle();
+    return m_list.Current();
 }
 
 void CShipSelection::AddShip(CSchiffHandle ship)
 {
-    ship = AsShip(ship);
-    if (Find(ship) < 0)
-        m_ships.push_back(ship);
+    m_list.Add(ship);
 }
 
 void CShipSelection::RemoveShip(CSchiffHandle ship)
 {
-    ship = AsShip(ship);
-    int at = Find(ship);
-    if (at < 0)
-        return;
-    if (at == m_current) {
-        const std::weak_ptr<void> alive = AliveToken();
-        SelectNext();
-        if (alive.expired())
-            return;
-        at = Find(ship);
-        if (at < 0)
-            return;
-        // The last entry has no next one: nothing is current any more.
-        if (at == m_current)
-            m_current = -1;
-    }
-    m_ships.erase(m_ships.begin() + at);
-    if (m_current > at)
-        --m_current;
+    m_list.Remove(ship);
 }
 
 void CShipSelection::SelectShip(CSchiffHandle ship)
 {
-    ship = AsShip(ship);
-    const int at = Find(ship);
-    if (at < 0)
-        return;
-    m_current = at;
-    const std::weak_ptr<void> alive = AliveToken();
-    selectionChanged.emit(ship);
-    if (!alive.expired())
-        Update();
+    m_list.Select(ship);
 }
 
 void CShipSelection::SelectFirst()
 {
-    if (m_ships.empty())
-        return;
-    m_current = 0;
-    const std::weak_ptr<void> alive = AliveToken();
-    selectionChanged.emit(m_ships.front());
-    if (!alive.expired())
-        Update();
+    m_list.SelectFirst();
 }
 
 void CShipSelection::SelectNext()
 {
-    if (m_current < 0) {
-        SelectFirst();
-        return;
-    }
-    if (static_cast<std::size_t>(m_current) + 1 < m_ships.size())
-        ++m_current;
-    Update();
+    m_list.SelectNext();
 }
 
 void CShipSelection::Update()
@@ -151,16 +97,7 @@ void CShipSelection::Update()
     NVelLib::CDrawable* root = GetRoot();
     if (!root || !root->IsVisible())
         return;
-    const CSchiff* ship = nullptr;
-    if (m_current >= 0) {
-        const CSchiffHandle handle = m_ships[static_cast<std::size_t>(m_current)];
-        ship = g_Ships.Get(handle);
-        if (!ship) {
-            m_ships.erase(m_ships.begin() + m_current);
-            m_current = -1;
-        }
-    }
-    ShowShip(ship);
+    ShowShip(m_list.TakeCurrent([](CSchiffHandle handle) { return g_Ships.Get(handle); }));
 }
 
 void CShipSelection::SetCondition(std::int32_t value)

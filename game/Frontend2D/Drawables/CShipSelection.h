@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/SelectionList.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <sigc++/sigc++.h>
@@ -53,7 +54,7 @@ public:
     // Fills the controls from the ship, or "-" and an empty bar for null.
     void ShowShip(const CSchiff* ship);
 
-    const std::vector<CSchiffHandle>& Ships() const { return m_ships; }
+    const std::vector<CSchiffHandle>& Ships() const { return m_list.Entries(); }
     CSchiffHandle Current() const;
     // The condition the bar shows (0-100).
     std::int32_t Condition() const { return m_condition; }
@@ -61,11 +62,9 @@ public:
     sigc::signal<void(CSchiffHandle)> selectionChanged;
 
 private:
-    int Find(CSchiffHandle ship) const;
     void SetCondition(std::int32_t value);
 
-    int m_current = -1;
-    std::vector<CSchiffHandle> m_ships;
+    TSelectionList<CSchiffHandle> m_list{*this, selectionChanged, [this] { Update(); }};
     NVelLib::CDrawable* m_crew = nullptr;
     NVelLib::CDrawable* m_guns = nullptr;
     NVelLib::CDrawable* m_speed = nullptr;

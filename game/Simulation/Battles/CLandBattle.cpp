@@ -306,6 +306,13 @@ void CLandBattle::CombatRound(bool voiced)
         g_view->CombatSounds(*this);
     m_control->CombatPass();
     m_control->StrategyPass();
+    sigChanged();
+}
+
+void CLandBattle::EndFight()
+{
+    m_state = 5;
+    sigFightEnded();
 }
 
 void CLandBattle::Fight(bool voiced)
@@ -320,7 +327,7 @@ void CLandBattle::Fight(bool voiced)
             Retreat();
         return;
     }
-    m_state = 5;
+    EndFight();
 }
 
 void CLandBattle::Withdrawal(bool voiced)
@@ -328,13 +335,13 @@ void CLandBattle::Withdrawal(bool voiced)
     ++m_stepsFought;
     ++m_extraSteps;
     if (!m_control->Step()) {
-        m_state = 5;
+        EndFight();
         return;
     }
     if (m_stepsFought % PASS == 0)
         CombatRound(voiced);
     if (m_extraSteps > WITHDRAWAL_STEPS)
-        m_state = 5;
+        EndFight();
 }
 
 void CLandBattle::Resume()

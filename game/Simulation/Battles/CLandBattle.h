@@ -166,6 +166,9 @@ public:
 
     sigc::signal<void()> sigViewClosed;
     sigc::signal<void()> sigTimeOut;
+    // After every combat pass (men, stamina and gates changed), and once when the fight ends.
+    sigc::signal<void()> sigChanged;
+    sigc::signal<void()> sigFightEnded;
 
     // The fight pass counter shared by all land battles (0-19).
     static std::uint32_t s_passCounter;
@@ -178,6 +181,7 @@ private:
     bool SetUpField(bool landing);
     void Fight(bool voiced);
     void Withdrawal(bool voiced);
+    void EndFight();
     void CombatRound(bool voiced);
     // A battle read back in the fight: the field is built again and the steps fought run again.
     void Resume();

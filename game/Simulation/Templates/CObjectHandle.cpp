@@ -14,6 +14,11 @@ void RegisterHandleResolver(std::uint8_t typeId, HandleResolveFn fn)
     g_resolvers[typeId & 0x1f] = fn;
 }
 
+HandleResolveFn GetHandleResolver(std::uint8_t typeId)
+{
+    return g_resolvers[typeId & 0x1f];
+}
+
 void* ResolveHandleValue(std::uint8_t typeId, std::uint32_t value)
 {
     const HandleResolveFn fn = g_resolvers[typeId & 0x1f];

@@ -35,6 +35,8 @@ protected:
 // resolves nothing.
 using HandleResolveFn = void* (*)(std::uint32_t value);
 void RegisterHandleResolver(std::uint8_t typeId, HandleResolveFn fn);
+// The function registered for a type (null for none): a stand-in put there for a while gives it back.
+HandleResolveFn GetHandleResolver(std::uint8_t typeId);
 void* ResolveHandleValue(std::uint8_t typeId, std::uint32_t value);
 
 // The handle "<ClassName>::operator->()" / "::Fetch->()" failure texts carry the class name.

@@ -155,6 +155,7 @@ void CGameMenu::Reset()
 {
     ForgetKeyboard();
     CloseBattleEncounterDialog();
+    CloseBattleTroopsDialog();
     CloseAllWindows(false);
     CloseMessageBoxes(true);
     ClearShipInfo();

@@ -30,6 +30,7 @@ class CNPC;
 class CNpcDialog;
 class CPirateHideoutInfo;
 class CTopMenuBar;
+class CTownBattleTroopsDialog;
 class CTabControl;
 struct SBattleDialogs;
 struct STownWindows;
@@ -433,6 +434,12 @@ public:
     CBattleEncounterDialog* OpenEvadeDialog(std::uint32_t other, std::uint32_t player);
     void CloseBattleEncounterDialog();
     CBattleEncounterDialog* BattleEncounterDialog() const;
+    // The town battle's troops dialog of a town and the player's attacking convoy: the open one
+    // unchanged, else the other windows closed and a new one filled, modal; null when its screen
+    // cannot be built. Like the encounter its question closes it.
+    CTownBattleTroopsDialog* OpenBattleTroopsDialog(std::uint32_t town, std::uint32_t convoy);
+    void CloseBattleTroopsDialog();
+    CTownBattleTroopsDialog* BattleTroopsDialog() const;
     // The battle end dialog: null while one is open or when it cannot be built; it leaves the
     // other windows open. Its close button closes it.
     CBattleEndDialog* OpenBattleEndDialog();

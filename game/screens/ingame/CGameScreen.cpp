@@ -7,6 +7,7 @@
 #include "screens/ingame/CLandBattleView.h"
 #include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/TownEventTexts.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
@@ -77,6 +78,27 @@ bool IsPlayers(const CKonvoi& k)
     return k.Owner == GetPlayerHandle().GetValue();
 }
 
+// What the town's settlers icon on the sea map shows: 2 a town whose nation holds the player in
+// no regard, else 1 a town short of settlers, 0 one with settlers to spare, -1 neither.
+int TownRelation(const CStadt& town)
+{
+    const CHaendler* player = GetPlayerHandle().Resolve();
+    if (player != nullptr && player->GetRepLevel(town.GetNation()) == 0)
+        return 2;
+    if ((town.GetWarnings() & WARN_SETTLERS_MISSING) != 0)
+        return 1;
+    if ((town.GetWarnings() & WARN_SETTLER_SURPLUS) != 0)
+        return 0;
+    return -1;
+}
+
+// The tool tip of a town marker's event icon.
+std::u16string TownMarkerEventText(CStadtHandle handle, int event)
+{
+    const CStadt* town = handle.Resolve();
+    return town != nullptr ? NTownEventTexts::BuildTownEventText(*town, event) : std::u16string();
+}
+
 }  // namespace
 
 CGameScreen* GetGameScreen()
@@ -140,6 +162,7 @@ void CGameScreen::Init(CGameMenu* menu)
         m_landBattleView = std::make_unique<CLandBattleView>(*this);
     Connect();
     CSeekarteStadtGfx::Create();
+    CSeekarteStadt::eventText = &TownMarkerEventText;
     if (!m_shipSymbols)
         m_shipSymbols = std::make_unique<CSheetShipSymbols>();
     CSeekarteSchiff::symbols = m_shipSymbols.get();
@@ -308,6 +331,8 @@ void CGameScreen::SetViewMode(int mode)
     case TOWN:
     case TOWN_BATTLE:
     case LAND_BATTLE:
+        if (old == TOWN_BATTLE && mode != DUEL)
+            StopMusic();
         if (m_menu) {
             m_menu->CloseAllWindows(false);
             m_menu->ClearShipInfo();
@@ -317,6 +342,8 @@ void CGameScreen::SetViewMode(int mode)
             m_town = CStadtHandle();
         break;
     case SEA_BATTLE:
+        if (mode != DUEL)
+            StopMusic();
         if (m_menu)
             m_menu->CloseAllWindows(false);
         ShowSeaBattleMode(false);
@@ -366,7 +393,11 @@ void CGameScreen::SetViewMode(int mode)
         break;
     case SEA_BATTLE:
         GetSfxManager().SetMode(3);
+        StartBattleMusic();
         ShowSeaBattleMode(true);
+        break;
+    case TOWN_BATTLE:
+        StartBattleMusic();
         break;
     case LAND_BATTLE:
         // The town view of the battle's town, switched into the land battle.
@@ -375,9 +406,14 @@ void CGameScreen::SetViewMode(int mode)
             if (CLightningView* view = m_townMode->View())
                 view->EnterLandBattle();
         GetSfxManager().SetMode(1);
+        if (CMusicManager* music = GetMusicManager()) {
+            music->SetMode(CMusicManager::TOWN_VIEW);
+            music->Start();
+        }
         break;
     case DUEL:
         GetSfxManager().SetMode(4);
+        StartBattleMusic();
         ShowFencingMode(true);
         if (m_menu)
             m_menu->ShowFencerInfo(m_battle);
@@ -390,6 +426,23 @@ void CGameScreen::SetViewMode(int mode)
         m_menu->SetControlInterfaceForView(old, mode,
                                            m_selection ? m_selection->GetFirstConvoyHandle() : CConvoyHandle(), m_town);
     }
+}
+
+void CGameScreen::StartBattleMusic()
+{
+    // A battle that follows a battle keeps its music playing.
+    CMusicManager* music = GetMusicManager();
+    if (music == nullptr || music->GetMode() == CMusicManager::BATTLE)
+        return;
+    music->Stop(true);
+    music->SetMode(CMusicManager::BATTLE);
+    music->Start();
+}
+
+void CGameScreen::StopMusic()
+{
+    if (CMusicManager* music = GetMusicManager())
+        music->Stop(true);
 }
 
 void CGameScreen::ShowSeaMap(bool show)
@@ -585,6 +638,8 @@ void CGameScreen::PopulateSeaMap()
         record.town = t.handle;
         record.pos = CPoint(t.pos.x, t.pos.y);
         record.sizeClass = 5;
+        // A governor's or a viceroy's seat has its name in gold.
+        record.flag = town->GetGovernorNPC() != nullptr || town->GetViceroyNPC() != nullptr ? 1 : 0;
         record.flagIndex = town->GetNation();
         m_seaMap->AddTownMarker(record);
         OnTownChanged(t.handle);
@@ -689,7 +744,8 @@ void CGameScreen::OnTownChanged(CStadtHandle handle)
         return;
     const int people = town->GetPopulation();
     const int size = people <= 1000 ? 0 : people <= 2000 ? 1 : people <= 3000 ? 2 : people < 4000 ? 3 : 4;
-    m_seaMap->UpdateTownMarker(handle, size, 255, -1, -1, 0, town->GetNation());
+    m_seaMap->UpdateTownMarker(handle, size, town->GetWatchedGood(), NTownEventTexts::GetTownEventStatus(*town),
+                               TownRelation(*town), 0, town->GetNation());
 }
 
 void CGameScreen::OnTownAdded(CStadtHandle handle)

@@ -177,6 +177,9 @@ public:
     int WaveCount() const { return m_waves; }
 
     // The simulation's signals.
+    // The music of a battle or duel view, and the music's end when a battle view is left.
+    void StartBattleMusic();
+    void StopMusic();
     void OnTownChanged(CStadtHandle town);
     void OnTownAdded(CStadtHandle town);
     void OnHideoutShown(CObjectHandle island);

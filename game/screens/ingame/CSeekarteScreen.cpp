@@ -514,8 +514,35 @@ void CSeekarteScreen::Update()
             4, ("SeaMap: " + std::to_string(towns) + " towns and " + std::to_string(convoys) + " convoys in view\n")
                    .c_str());
     }
-    if (second)
+    if (second) {
         LogView(changed);
+        LogTownIcons();
+    }
+}
+
+void CSeekarteScreen::LogTownIcons()
+{
+    // A town's status icons in view once they show something else or stand elsewhere.
+    for (const auto& e : m_layers[TOWNS].Entries()) {
+        auto* marker = dynamic_cast<CSeekarteStadt*>(e->drawable);
+        if (!marker || !marker->IsVisible() || marker->LogoRect().Width() <= 0)
+            continue;
+        const CPoint at = m_layers[TOWNS].ScreenPos(*e);
+        auto rect = [at](const CRect& r) {
+            return std::to_string(at.x + r.left) + " " + std::to_string(at.y + TOP + r.top) + " " +
+                   std::to_string(r.Width()) + " " + std::to_string(r.Height());
+        };
+        const std::string icons = "good " + std::to_string(int(marker->MissingGood())) + " at " +
+                                  rect(marker->GoodRect()) + " settlers " + std::to_string(marker->Settlers()) +
+                                  " at " + rect(marker->SettlersRect()) + " event " + std::to_string(marker->Event()) +
+                                  " at " + rect(marker->EventRect()) + " gold name " +
+                                  ((marker->State() & CSeekarteStadt::HIGHLIGHT) != 0 ? "yes" : "no");
+        std::string& logged = m_loggedIcons[e->key];
+        if (logged == icons)
+            continue;
+        logged = icons;
+        NOrvane::Log().Write(4, ("SeaMap: icons of town " + std::to_string(e->key) + ": " + icons + "\n").c_str());
+    }
 }
 
 void CSeekarteScreen::LogView(bool changed)
@@ -599,8 +626,12 @@ void CSeekarteScreen::AddTownMarker(const STownRecord& record)
     marker->SetMissingGood(255);
     marker->SetSettlers(-1);
     marker->SetEvent(-1);
+    marker->SetMissionMarker(false);
+    marker->SetHighlight(record.flag != 0);
     marker->SetFlag(std::uint8_t(record.flagIndex == 5 ? 4 : record.flagIndex));
     marker->ToBack();
+    // The marker answers the tool-tip question with its icons' texts.
+    marker->SetTTip(u"blaa");
     marker->SetTown(record.town);
     m_layers[TOWNS].Add(record.town.GetValue(), marker, record.pos, CPoint(125, 85), 0);
     const CStadtHandle town = record.town;
@@ -632,11 +663,11 @@ void CSeekarteScreen::UpdateTownMarker(CObjectHandle town, int sizeClass, int va
     auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
     if (!marker)
         return;
-    (void)value4;
     marker->SetLogo(sizeClass);
     marker->SetMissingGood(std::uint8_t(value1));
     marker->SetSettlers(value3);
     marker->SetEvent(value2);
+    marker->SetMissionMarker(value4 != 0);
     marker->SetFlag(std::uint8_t(flagIndex == 5 ? 4 : flagIndex));
 }
 

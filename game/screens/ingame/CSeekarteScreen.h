@@ -192,6 +192,7 @@ private:
     void RemoveConvoyMarker(std::map<std::uint32_t, SConvoyRecord>& from, std::uint32_t key);
     std::uint32_t ModifierFlags() const;
     void LogView(bool changed);
+    void LogTownIcons();
     NVelLib::CPoint MapPoint(NVelLib::CPoint window) const;
 
     NVelLib::CDrawable* m_templateScreen = nullptr;
@@ -220,5 +221,6 @@ private:
     int m_shownTowns = -1, m_shownConvoys = -1, m_shownFinds = -1;
     bool m_counted = false;
     NVelLib::CPoint m_loggedScroll{-1, -1};
+    std::map<std::uint32_t, std::string> m_loggedIcons;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

@@ -11,6 +11,7 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CLandBattleView.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CFencingHud.h"
 #include "screens/interfacebar/CInterfaceBar.h"
@@ -223,6 +224,13 @@ void CGameMenu::DestroyBars()
 
 void CGameMenu::SetControlInterfaceForView(int oldMode, int newMode, CObjectHandle firstConvoy, CObjectHandle town)
 {
+    // The land battle at the town shows its display in the control interface's place.
+    if (m_interfaceBar && oldMode == CGameScreen::LAND_BATTLE)
+        m_interfaceBar->CloseLandBattleHud();
+    if (const CGameScreen* screen = GetGameScreen(); m_interfaceBar && newMode == CGameScreen::LAND_BATTLE &&
+                                                     screen != nullptr && screen->GetLandBattleView() != nullptr &&
+                                                     g_Battles.GetLandBattle(screen->GetLandBattleView()->Battle()))
+        m_interfaceBar->OpenLandBattleHud(screen->GetLandBattleView()->Battle());
     CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr;
     if (control == nullptr)
         return;

@@ -1,14 +1,19 @@
-// The town menu's battle dialogs: the encounter dialog in its four kinds, the battle end dialog
-// and the pirate hideout's information window.
+// The town menu's battle dialogs: the encounter dialog in its four kinds, the town battle's troops
+// dialog, the battle end dialog and the pirate hideout's information window.
 #include "screens/ingame/CGameMenu.h"
+
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CLandBattleHud.h"
 
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
 #include "screens/logbook/CPirateHideoutInfo.h"
+#include "screens/logbook/CTownBattleTroopsDialog.h"
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 
@@ -22,6 +27,7 @@
 
 struct SBattleDialogs {
     std::unique_ptr<CBattleEncounterDialog> encounter;
+    std::unique_ptr<CTownBattleTroopsDialog> troops;
     std::unique_ptr<CBattleEndDialog> end;
     std::unique_ptr<CPirateHideoutInfo> hideout;
     std::unique_ptr<CArtifactDisplay> artefact;
@@ -131,6 +137,69 @@ void CGameMenu::CloseBattleEncounterDialog()
 CBattleEncounterDialog* CGameMenu::BattleEncounterDialog() const
 {
     return m_battleDialogs ? m_battleDialogs->encounter.get() : nullptr;
+}
+
+// Town battle troops ------------------------------------------------------------------------------
+
+CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, std::uint32_t convoy)
+{
+    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    if (w.troops)
+        return w.troops.get();
+    const std::weak_ptr<bool> alive = m_alive;
+    CloseAllWindows(false);
+    if (alive.expired())
+        return nullptr;
+    auto dialog = std::make_unique<CTownBattleTroopsDialog>();
+    try {
+        dialog->Create(nullptr);
+        if (dialog->GetRoot() == nullptr)
+            return nullptr;
+        dialog->GetRoot()->ToFront();
+        dialog->Show(true);
+        // The land battle's display, when it is up, shows the split as the player sets it.
+        dialog->sideNumbers.connect([this](int side, std::uint32_t sabres, std::uint32_t muskets,
+                                           std::uint32_t sabreMen, std::uint32_t musketMen) {
+            if (CLandBattleHud* hud = m_interfaceBar ? m_interfaceBar->GetLandBattleHud() : nullptr)
+                hud->SetSideValues(side, sabres, muskets, sabreMen, musketMen);
+        });
+        dialog->Fill(CConvoyHandle(CObjectHandle(convoy)), CStadtHandle(CObjectHandle(town)));
+    } catch (const std::exception& e) {
+        LogFault("troops dialog", e);
+        if (dialog->GetRoot() != nullptr)
+            dialog->Destroy();
+        return nullptr;
+    }
+    CountOpenWindow(true);
+    dialog->SetModal(true);
+    CountModalWindow(true);
+    NResolutionLayout::PlaceDialog(dialog.get(), false);
+    std::uint32_t musketeers = 0, swordsmen = 0;
+    dialog->GetTroops(musketeers, swordsmen);
+    LogOpened("troops dialog of " + std::to_string(musketeers) + " musketeers and " + std::to_string(swordsmen) +
+                  " swordsmen (limits " + std::to_string(dialog->MusketLimit()) + " and " +
+                  std::to_string(dialog->CutlassLimit()) + ", arrows " +
+                  (dialog->LeftButton()->IsEnabled() ? "enabled" : "disabled") + ", left at " +
+                  ScreenRectText(dialog->LeftButton()) + ", right at " + ScreenRectText(dialog->RightButton()) +
+                  ", ok at " + ScreenRectText(dialog->OkButton()) + ")",
+              *dialog);
+    w.troops = std::move(dialog);
+    return w.troops.get();
+}
+
+void CGameMenu::CloseBattleTroopsDialog()
+{
+    if (!m_battleDialogs || !m_battleDialogs->troops)
+        return;
+    DestroyHeld(m_battleDialogs->troops);
+    CountModalWindow(false);
+    CountOpenWindow(false);
+    NOrvane::Log().Write(4, "GameMenu: troops dialog closed\n");
+}
+
+CTownBattleTroopsDialog* CGameMenu::BattleTroopsDialog() const
+{
+    return m_battleDialogs ? m_battleDialogs->troops.get() : nullptr;
 }
 
 // Battle end --------------------------------------------------------------------------------------

@@ -315,6 +315,7 @@ bool CGameMenu::AllowHotkey(int id)
 void CGameMenu::ResetForLoad()
 {
     CloseBattleEncounterDialog();
+    CloseBattleTroopsDialog();
     CloseAllWindows(false);
     // The ship information panels read the town view's harbour, which goes with the view.
     ClearShipInfo();

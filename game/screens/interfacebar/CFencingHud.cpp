@@ -14,6 +14,10 @@
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Src/StringHelpers.h"
+
+#include "OrvaneLogging.h"
+#include "Win32Compat.h"
 
 namespace {
 
@@ -128,6 +132,12 @@ void CFencingHud::SetFighter(std::int32_t side, CSchiffHandle, CBattleHandle bat
         m_crew->Text(FormatNumber(ship->GetSailors(), true));
         m_cannons->Text(FormatNumber(ship->GetGuns(), true));
     }
+    NOrvane::Log().Write(
+        4, ("FencingHud: side " + std::to_string(side) + " titled '" + NVelLib::WStringToString(title, CP_UTF8) + "'" +
+            (numbers ? ", crew " + std::to_string(ship->GetSailors()) + ", cannons " + std::to_string(ship->GetGuns())
+                     : std::string(", no ship")) +
+            "\n")
+               .c_str());
     Update();
 }
 

@@ -1,23 +1,31 @@
 #include "screens/interfacebar/CInterfaceBar.h"
 
+#include "Frontend2D/Drawables/CHourglas.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CXPBar.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CLandBattleHud.h"
 #include "screens/interfacebar/CMapPanel.h"
 #include "screens/interfacebar/CMessagePanel.h"
 
 #include "Drawables/CButton.h"
+#include "Drawables/CTextBox.h"
 #include "OrvaneLogging.h"
 #include "Src/CDrawable.h"
+#include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
 
 #include <string>
 
@@ -93,7 +101,95 @@ void CInterfaceBar::Update()
         return;
     if (m_xpControl)
         UpdateXpBar();
+    if (m_landBattleHud)
+        m_landBattleHud->Update();
     UpdateMissionText();
+    UpdateLandBattleTimer();
+}
+
+void CInterfaceBar::OpenLandBattleHud(CBattleHandle battle)
+{
+    if (m_landBattleHud)
+        return;
+    CreateButtonPanel();
+    for (const char* name : kTemplates)
+        if (NVelLib::CDrawable* t = m_buttonPanel->OptionalControl(name))
+            t->Show(false);
+    auto hud = std::make_unique<CLandBattleHud>();
+    const NVelLib::CPoint buttons(4, 15);
+    hud->SetLayout(NVelLib::CPoint(0, 0), &buttons, -4, m_buttonPanel->OptionalControl(kTemplates[0]),
+                   m_buttonPanel->OptionalControl(kTemplates[1]), m_buttonPanel->OptionalControl(kTemplates[2]));
+    // Under the bar's root, where the control interface stands, so that the bar draws it.
+    hud->Create(GetRoot());
+    if (NVelLib::CDrawable* root = hud->GetRoot()) {
+        const NVelLib::CPoint at = NResolutionLayout::GetLayoutPos("TMPL_ControlInterface");
+        NVelLib::CPoint own;
+        if (GetRoot() != nullptr)
+            GetRoot()->AbsPos(own);
+        root->SetPos(at.x - own.x, at.y - own.y);
+    }
+    CLandBattleHud* made = hud.get();
+    m_landBattleHud = std::move(hud);
+    made->SetBattle(battle);
+    made->AddButtons();
+    // A double click on a unit centres the town view on its soldier.
+    made->UnitActivated.connect([](CSoldierCreature* soldier) {
+        if (CLightningView* view = CLightningView::Get(); view != nullptr && soldier != nullptr)
+            view->CentreOn(static_cast<float>(soldier->PixelX()), static_cast<float>(soldier->PixelY()));
+    });
+    if (m_controlInterface) {
+        m_controlInterface->Show(false);
+        m_controlInterface->ShowTabButtons(false);
+        ToFront(m_xpControl.get());
+    }
+    m_landBattle = battle;
+    if (const auto* land = static_cast<const CLandBattle*>(g_Battles.GetLandBattle(battle));
+        land != nullptr && m_messagePanel && m_messagePanel->Hourglass() != nullptr)
+        m_messagePanel->Hourglass()->SetMaximum(land->GetStepLimit());
+    made->Show(true);
+    made->Update();
+    NOrvane::Log().Write(4, "InterfaceBar: the land-battle display is open\n");
+}
+
+void CInterfaceBar::CloseLandBattleHud()
+{
+    if (m_landBattleHud) {
+        std::unique_ptr<CLandBattleHud> hud = std::move(m_landBattleHud);
+        hud->Destroy();
+        if (m_controlInterface)
+            ShowControlInterface(true);
+    }
+    m_landBattle = CBattleHandle();
+}
+
+void CInterfaceBar::UpdateLandBattleTimer()
+{
+    if (m_messagePanel && m_messagePanel->Mode() != CMessagePanel::MODE_HOURGLASS)
+        return;
+    const auto* land = static_cast<const CLandBattle*>(g_Battles.GetLandBattle(m_landBattle));
+    CHourglas* glass = m_messagePanel ? m_messagePanel->Hourglass() : nullptr;
+    if (land == nullptr || glass == nullptr)
+        return;
+    if (glass->Value() / 20 != land->GetStepsFought() / 20)
+        NOrvane::Log().Write(4,
+                             ("InterfaceBar: the land battle's hourglass at " + std::to_string(land->GetStepsFought()) +
+                              " of " + std::to_string(glass->Maximum()) + "\n")
+                                 .c_str());
+    glass->SetValue(land->GetStepsFought());
+    if (g_GameFlow.IsRunning() != glass->IsRunning()) {
+        if (g_GameFlow.IsRunning())
+            glass->StartSand();
+        else
+            glass->StopSand();
+    }
+    // One battle step is 50 ms: twenty make a second.
+    const std::int64_t remaining = (std::int64_t(glass->Maximum()) - std::int64_t(glass->Value())) / 20;
+    const bool countdown = remaining <= 10;
+    if (NVelLib::CTextBox* box = m_messagePanel->TimeLeftBox())
+        box->Show(countdown);
+    if (!countdown)
+        return;
+    m_messagePanel->SetTimeLeftText(FormatNumber(static_cast<std::int32_t>(remaining), true), 20 * 30);
 }
 
 void CInterfaceBar::UpdateXpBar()
@@ -505,6 +601,7 @@ void CInterfaceBar::ConnectViewSignals()
 
 void CInterfaceBar::Reset()
 {
+    CloseLandBattleHud();
     for (sigc::connection& c : m_connections)
         c.disconnect();
     if (m_mapPanel) {

@@ -21,6 +21,7 @@
 
 class CControlInterface;
 class CGameMenu;
+class CLandBattleHud;
 class CMapPanel;
 class CMessagePanel;
 class CTabControl;
@@ -64,6 +65,14 @@ public:
     void ShowMapPanelForView(int viewMode);
     void OnSeaMapScrolled(int x, int y);
     CMapPanel* GetMapPanel() const { return m_mapPanel.get(); }
+    // The land-battle display in the control interface's place for the battle; nothing when one
+    // is open. Closing it shows the control interface again.
+    void OpenLandBattleHud(CBattleHandle battle);
+    void CloseLandBattleHud();
+    CLandBattleHud* GetLandBattleHud() const { return m_landBattleHud.get(); }
+    // The message panel's hourglass follows the land battle's steps towards its limit; the last
+    // ten seconds are counted down in its text.
+    void UpdateLandBattleTimer();
     void ShowXpBar(bool show);
     void PlaceXpBar();
     void UpdateXpBar();
@@ -100,4 +109,6 @@ private:
     CXPBar* m_xpBar = nullptr;
     bool m_tabWindowInSlot = false;
     std::u16string m_xpTip;
+    std::unique_ptr<CLandBattleHud> m_landBattleHud;
+    CBattleHandle m_landBattle;
 };

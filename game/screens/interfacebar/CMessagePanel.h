@@ -90,6 +90,7 @@ public:
     NVelLib::CTextBoxEx* DefaultBox() const { return m_defaultBox; }
     NVelLib::CDrawable* Quill() const { return m_quill; }
     CHourglas* Hourglass() const { return m_hourglass; }
+    NVelLib::CTextBox* TimeLeftBox() const { return m_timeLeftBox; }
     CWindrose* Windrose() const { return m_windrose; }
     NVelLib::CButton* UpButton() const { return m_up; }
     NVelLib::CButton* DownButton() const { return m_down; }

@@ -24,21 +24,6 @@ using NTradeScreens::SetBoxText;
 
 namespace {
 
-const char* NationFlag(std::uint32_t nation)
-{
-    static const char* const kPictures[6] = {"images\\interface\\nation00.aim",       "images\\interface\\nation01.aim",
-                                             "images\\interface\\nation02.aim",       "images\\interface\\nation03.aim",
-                                             "images\\interface\\nation_piraten.aim", "-userflag-"};
-    return nation < 6 ? kPictures[nation] : "";
-}
-
-std::string PiratePortrait(const CPiratesIsland& island)
-{
-    if (island.IsPlayerIsland())
-        return "images\\interface\\piraten\\spielerpirat.aim";
-    return Numbered("images\\interface\\piraten\\pirat%02d.aim", island.NameIndex);
-}
-
 std::u16string PirateName(const CPiratesIsland& island)
 {
     std::u16string name;
@@ -59,6 +44,21 @@ bool HoldsLetterOfMarque(std::uint32_t nation)
 }
 
 }  // namespace
+
+const char* CBattleEncounterDialog::NationFlag(std::uint32_t nation)
+{
+    static const char* const kPictures[6] = {"images\\interface\\nation00.aim",       "images\\interface\\nation01.aim",
+                                             "images\\interface\\nation02.aim",       "images\\interface\\nation03.aim",
+                                             "images\\interface\\nation_piraten.aim", "-userflag-"};
+    return nation < 6 ? kPictures[nation] : "";
+}
+
+std::string CBattleEncounterDialog::PiratePortrait(const CPiratesIsland& island)
+{
+    if (island.IsPlayerIsland())
+        return PLAYER_PIRATE_FLAG;
+    return Numbered("images\\interface\\piraten\\pirat%02d.aim", island.NameIndex);
+}
 
 CBattleEncounterDialog::CBattleEncounterDialog()
 {

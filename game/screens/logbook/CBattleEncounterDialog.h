@@ -14,6 +14,7 @@
 #include <string>
 
 class CKonvoi;
+class CPiratesIsland;
 
 class CBattleEncounterDialog : public CGenericDialog {
 public:
@@ -21,7 +22,14 @@ public:
     static constexpr const char* TOWN_SCREEN = "STADTSCHLACHT_DIALOG_800x600.screen";
     enum EKind : std::int32_t { NONE = 0, SEA = 1, TOWN = 2, HIDEOUT = 3, CAUGHT = 4 };
 
+    static constexpr const char* PLAYER_PIRATE_FLAG = "images\\interface\\piraten\\spielerpirat.aim";
+
     CBattleEncounterDialog();
+
+    // The flag of a nation (0-3, 4 the pirates, 5 the player's own), "" for any other.
+    static const char* NationFlag(std::uint32_t nation);
+    // The portrait of a hideout's pirate: the player's own, or the pirate's by his number.
+    static std::string PiratePortrait(const CPiratesIsland& island);
 
     void SetKind(std::int32_t kind) { m_kind = kind; }
     std::int32_t Kind() const { return m_kind; }

@@ -4,6 +4,7 @@
 #include "Vantorra.h"
 #include "VantorraBands.h"
 #include "VantorraRaster.h"
+#include "VantorraShadow.h"
 
 #include <atomic>
 #include <cstdint>
@@ -407,6 +408,7 @@ struct SPlacedBox {
 
 class CNode;
 class CObjectFactory;
+class CShadow;
 class CRenderer3D;
 
 namespace NRaster {
@@ -591,6 +593,15 @@ private:
     void ResetTouched() { m_touched[0] = m_touched[1] = m_touched[2] = m_touched[3] = 0; }
     void Touch(const NRaster::CTriangle& triangle);
     void DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp);
+    // A box that casts a shadow and the shadow it casts.
+    struct SCaster {
+        SPlacedBox box;
+        const CShadow* shadow;
+    };
+    // Darkens the picture where the casters' shadows fall on their planes (no depth read or
+    // written: the casters are drawn over them).
+    void DrawShadows(const std::vector<SCaster>& casters, std::uint32_t* pixels, int width, int height,
+                     const Viewport& vp);
 
     // The last scene drawn: what it was drawn from (the boxes, the camera's matrices, the
     // viewport, the picture's size and the depths of the viewport before) and what it wrote
@@ -738,6 +749,8 @@ public:
     };
     std::vector<SKey> m_keys;
     bool m_loop = false;
+    // A mesh's shadow settings (0 and 1 both set: it casts the shadows above it).
+    int m_shadow[3] = {0, 0, 0};
     std::uint32_t m_trackTime = 0;
     // Moves the track on and sets the translation; true when the node has a moving track.
     bool Advance(std::uint32_t ms);
@@ -751,7 +764,32 @@ private:
     mutable float m_world[16];
 };
 
-class CObjectFactory final : public IObjectFactory {
+class CObjectFactory;
+
+// A planar shadow (see IShadow): its root and light are nodes of the factory, forgotten when
+// they are destroyed.
+class CShadow final : public IShadow {
+public:
+    CShadow(CObjectFactory& owner, std::string name, CNode* root)
+        : m_owner(owner), m_name(std::move(name)), m_root(root)
+    {
+    }
+    const char* Name() const override { return m_name.c_str(); }
+    void SetLight(IEngineObject* light) override;
+    void SetPlane(const float* plane) override;
+    void Release() override;
+    // The direction toward the light (of length 1) and the plane, when the shadow casts.
+    bool Casting(float* towardLight, float* plane) const;
+
+    CObjectFactory& m_owner;
+    std::string m_name;
+    CNode* m_root;
+    CNode* m_light = nullptr;
+    float m_plane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_vectors[2][4] = {};
+};
+
+class CObjectFactory final : public IObjectFactory, public IShadowSystem {
 public:
     CObjectFactory();
     IEngineObject* Create(int type) override;
@@ -765,6 +803,18 @@ public:
     void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) override;
     ITransformationNode* Clone(ITransformationNode* node, ITransformationNode* parent, const char* name) override;
 
+    IShadow* CreateShadow(const char* name, ITransformationNode* root, const float* first,
+                          const float* second) override;
+    bool SetMeshSetting(IEngineObject* mesh, int setting, int value) override;
+    int LiveShadows() const override { return static_cast<int>(m_shadows.size()); }
+    const std::vector<std::unique_ptr<CShadow>>& Shadows() const { return m_shadows; }
+    // The factory's node that is the object, or null.
+    CNode* Held(const IEngineObject* object) const;
+    void DropShadow(CShadow* shadow);
+    // The shadow that casts the mesh (a live shadow above it with a light and a plane; the
+    // first of them), or null.
+    const CShadow* ShadowOf(const CNode& mesh) const;
+
     CResourceManager* m_resMgr = nullptr;
     // Where the factory's calls are recorded.
     CRenderer2D* m_recorder = nullptr;
@@ -775,6 +825,7 @@ private:
     void DestroyTree(CNode* node);
     std::map<CNode*, std::unique_ptr<CNode>> m_nodes;
     CNode* m_root = nullptr;
+    std::vector<std::unique_ptr<CShadow>> m_shadows;
 };
 
 // The running engine's parts (null while it is not started), for objects that outlive a call.

@@ -222,6 +222,11 @@ extern "C" __attribute__((visibility("default"))) NVantorra::IWaterSurface* Vant
     return RunningWater();
 }
 
+extern "C" __attribute__((visibility("default"))) NVantorra::IShadowSystem* VantorraShadows()
+{
+    return g_engine ? &g_engine->objects : nullptr;
+}
+
 extern "C" __attribute__((visibility("default"))) NVantorra::IParticleSystem* VantorraParticles()
 {
     return RunningParticles();

@@ -330,21 +330,33 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     m_renderer2D.RecordCall("RenderScene " + NameOf(camera));
     if (m_water.IsReady() && AsCamera(camera))
         m_renderer2D.RecordCall("Water::Draw");
+    if (AsCamera(camera))
+        for (const std::unique_ptr<CShadow>& shadow : m_objects.Shadows()) {
+            float toward[3], plane[4];
+            if (shadow->Casting(toward, plane))
+                m_renderer2D.RecordCall("Shadow " + shadow->m_name + " " + shadow->m_light->Name());
+        }
     int w = 0, h = 0;
     std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
     if (!pixels || !AsCamera(camera))
         return;
     EnsureDepth(w, h);
     const Viewport vp = m_device.GetViewport();
-    // Boxes below a node whose track moves are drawn anew every time; the others are kept.
+    // Boxes below a node whose track moves are drawn anew every time; the others are kept. The
+    // boxes that cast a shadow are drawn anew too, over their shadow.
     std::vector<SPlacedBox> boxes, moving;
+    std::vector<SCaster> casters;
     std::vector<std::pair<CNode*, bool>> stack{{static_cast<CNode*>(m_objects.WorldRoot()), false}};
     while (!stack.empty()) {
         const auto [n, movingAbove] = stack.back();
         stack.pop_back();
         const bool moves = movingAbove || n->Moves();
-        if (n->IsOfType(OBJ_GEOMETRY) && n->IsVisible() && n->m_box.present)
-            (moves ? moving : boxes).push_back(Place(*n));
+        if (n->IsOfType(OBJ_GEOMETRY) && n->IsVisible() && n->m_box.present) {
+            if (const CShadow* shadow = m_objects.ShadowOf(*n))
+                casters.push_back({Place(*n), shadow});
+            else
+                (moves ? moving : boxes).push_back(Place(*n));
+        }
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
             stack.push_back({*it, moves});
     }
@@ -444,6 +456,9 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
             water.valid = true;
         }
     }
+    DrawShadows(casters, pixels, w, h, vp);
+    for (const SCaster& caster : casters)
+        DrawBox(caster.box, pixels, w, h, vp);
     for (const SPlacedBox& box : moving)
         DrawBox(box, pixels, w, h, vp);
     last.boxes = std::move(boxes);
@@ -536,6 +551,82 @@ void CRenderer3D::FillTriangles(const NRaster::SFilled* triangles, std::size_t c
         fill(0, top, bottom);
     else
         pool.Run(top, bottom, fill);
+}
+
+namespace {
+
+// Sets the mask over the pixels whose centres the triangle of picture points holds, within the
+// region.
+void MaskTriangle(const float* a, const float* b, const float* c, const SRegion& r, int width, std::uint8_t* mask)
+{
+    const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    if (!(std::fabs(area) > 1e-6f))
+        return;
+    const float lo[2] = {std::min({a[0], b[0], c[0]}), std::min({a[1], b[1], c[1]})};
+    const float hi[2] = {std::max({a[0], b[0], c[0]}), std::max({a[1], b[1], c[1]})};
+    const int x0 = std::max(r.x0, static_cast<int>(std::floor(std::max(lo[0], -1.0f))));
+    const int y0 = std::max(r.y0, static_cast<int>(std::floor(std::max(lo[1], -1.0f))));
+    const int x1 = std::min(r.x1, static_cast<int>(std::ceil(std::min(hi[0], static_cast<float>(r.x1)))));
+    const int y1 = std::min(r.y1, static_cast<int>(std::ceil(std::min(hi[1], static_cast<float>(r.y1)))));
+    const float sign = area > 0.0f ? 1.0f : -1.0f;
+    const auto edge = [](const float* p, const float* q, float x, float y) {
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0]);
+    };
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            if (sign * edge(a, b, px, py) >= 0.0f && sign * edge(b, c, px, py) >= 0.0f &&
+                sign * edge(c, a, px, py) >= 0.0f)
+                mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = 1;
+        }
+}
+
+}  // namespace
+
+void CRenderer3D::DrawShadows(const std::vector<SCaster>& casters, std::uint32_t* pixels, int width, int height,
+                              const Viewport& vp)
+{
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                     {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    const SRegion region = RegionOf(vp, width, height);
+    if (casters.empty() || region.x0 >= region.x1 || region.y0 >= region.y1)
+        return;
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (const SCaster& caster : casters) {
+        float toward[3], plane[4];
+        if (!caster.shadow->Casting(toward, plane))
+            continue;
+        const float facing = plane[0] * toward[0] + plane[1] * toward[1] + plane[2] * toward[2];
+        if (!(std::fabs(facing) > 1e-4f))
+            continue;  // a light along the plane throws the shadow nowhere
+        // Each corner slides away from the light onto the plane, then onto the picture; a box
+        // whose shadow reaches behind the camera is left out.
+        float screen[8][4];
+        bool seen = true;
+        for (int i = 0; i < 8 && seen; ++i) {
+            const float* p = caster.box.corner[i];
+            const float t = (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3]) / facing;
+            const float onPlane[3] = {p[0] - t * toward[0], p[1] - t * toward[1], p[2] - t * toward[2]};
+            seen = ToScreen(onPlane, screen[i]);
+        }
+        if (!seen)
+            continue;
+        for (const auto& face : kFaces) {
+            MaskTriangle(screen[face[0]], screen[face[1]], screen[face[2]], region, width, mask.data());
+            MaskTriangle(screen[face[0]], screen[face[2]], screen[face[3]], region, width, mask.data());
+        }
+    }
+    // Each pixel in the shadow is darkened once, however many boxes throw it.
+    for (int y = region.y0; y < region.y1; ++y)
+        for (int x = region.x0; x < region.x1; ++x) {
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            if (mask[i] == 0)
+                continue;
+            const std::uint32_t c = pixels[i];
+            const auto keep = [c](int shift) { return (((c >> shift) & 0xFFu) * SHADOW_KEEP / 256u) << shift; };
+            pixels[i] = (c & 0xFF000000u) | keep(16) | keep(8) | keep(0);
+        }
 }
 
 void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int width, int height, const Viewport& vp)

@@ -5,6 +5,8 @@
 //   node <name>                                   a transformation node
 //   geometry <name> [box x0 y0 z0 x1 y1 z1 RRGGBB] visible geometry, drawn as the box if given
 //   camera <name> [ex ey ez tx ty tz fov]          a camera at e looking at t, fov in degrees
+//   light <name>                                  a light; its translation (a key line) is the
+//                                                 direction toward it
 //   key <ms> <x> <y> <z>                          one level below a node or geometry: the
 //                                                 translation of its key track at that time
 //   loop                                          one level below: its track starts again
@@ -238,6 +240,8 @@ void CObjectFactory::LoadScene(const char* file, ITransformationNode* node)
             Throw(ERR_BAD_FORMAT, "LoadScene", __LINE__);
         if (kind == "node" && rest.empty()) {
             e.type = OBJ_TRANSFORMATION;
+        } else if (kind == "light" && rest.empty()) {
+            e.type = OBJ_LIGHT;
         } else if (kind == "geometry" && (rest.empty() || (rest.size() == 8 && rest[0] == "box"))) {
             e.type = OBJ_GEOMETRY;
             if (!rest.empty()) {
@@ -303,7 +307,102 @@ void CObjectFactory::DestroyTree(CNode* node)
         DestroyTree(child);
     }
     node->m_children.clear();
+    for (const std::unique_ptr<CShadow>& shadow : m_shadows) {
+        if (shadow->m_root == node)
+            shadow->m_root = nullptr;
+        if (shadow->m_light == node)
+            shadow->m_light = nullptr;
+    }
     m_nodes.erase(node);
+}
+
+CNode* CObjectFactory::Held(const IEngineObject* object) const
+{
+    if (object == nullptr)
+        return nullptr;
+    for (const auto& [node, owned] : m_nodes)
+        if (static_cast<const IEngineObject*>(node) == object)
+            return node;
+    return nullptr;
+}
+
+IShadow* CObjectFactory::CreateShadow(const char* name, ITransformationNode* root, const float* first,
+                                      const float* second)
+{
+    CNode* r = Held(root);
+    if (r == nullptr)
+        return nullptr;
+    auto shadow = std::make_unique<CShadow>(*this, name ? name : "", r);
+    for (int i = 0; i < 4; ++i) {
+        shadow->m_vectors[0][i] = first ? first[i] : 0.0f;
+        shadow->m_vectors[1][i] = second ? second[i] : 0.0f;
+    }
+    if (m_recorder)
+        m_recorder->RecordCall("CreateShadow " + shadow->m_name + " " + r->Name());
+    m_shadows.push_back(std::move(shadow));
+    return m_shadows.back().get();
+}
+
+bool CObjectFactory::SetMeshSetting(IEngineObject* mesh, int setting, int value)
+{
+    CNode* n = Held(mesh);
+    if (n == nullptr || !n->IsOfType(OBJ_GEOMETRY) || setting < 0 || setting > 2)
+        return false;
+    n->m_shadow[setting] = value;
+    return true;
+}
+
+void CObjectFactory::DropShadow(CShadow* shadow)
+{
+    std::erase_if(m_shadows, [shadow](const std::unique_ptr<CShadow>& s) { return s.get() == shadow; });
+}
+
+const CShadow* CObjectFactory::ShadowOf(const CNode& mesh) const
+{
+    if (mesh.m_shadow[0] == 0 || mesh.m_shadow[1] == 0)
+        return nullptr;
+    for (const std::unique_ptr<CShadow>& shadow : m_shadows) {
+        float toward[3], plane[4];
+        if (!shadow->Casting(toward, plane))
+            continue;
+        for (const CNode* a = &mesh; a != nullptr; a = a->m_parent)
+            if (a == shadow->m_root)
+                return shadow.get();
+    }
+    return nullptr;
+}
+
+void CShadow::SetLight(IEngineObject* light)
+{
+    CNode* n = m_owner.Held(light);
+    m_light = n != nullptr && n->IsOfType(OBJ_LIGHT) ? n : nullptr;
+}
+
+void CShadow::SetPlane(const float* plane)
+{
+    for (int i = 0; i < 4; ++i)
+        m_plane[i] = plane ? plane[i] : 0.0f;
+}
+
+void CShadow::Release()
+{
+    m_owner.DropShadow(this);
+}
+
+bool CShadow::Casting(float* towardLight, float* plane) const
+{
+    if (m_root == nullptr || m_light == nullptr)
+        return false;
+    const float* m = m_light->WorldMatrix();
+    const float length = std::sqrt(m[12] * m[12] + m[13] * m[13] + m[14] * m[14]);
+    const float normal = std::sqrt(m_plane[0] * m_plane[0] + m_plane[1] * m_plane[1] + m_plane[2] * m_plane[2]);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(normal > 0.0f) || !std::isfinite(normal) ||
+        !std::isfinite(m_plane[3]))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        towardLight[i] = m[12 + i] / length;
+    std::copy(m_plane, m_plane + 4, plane);
+    return true;
 }
 
 void CObjectFactory::DestroyNode(ITransformationNode* node)

@@ -68,6 +68,15 @@ struct CANDIDATEFORM {
     RECT rcArea;
 };
 
+// The default input-method window of a window: a handle standing for it while the window lives
+// (null for no window). WM_IME_CONTROL reaches it through SendImeMessage.
+constexpr WPARAM IMC_OPENSTATUSWINDOW = 0x0022;
+HWND ImmGetDefaultIMEWnd(HWND window);
+// WM_IME_CONTROL with IMC_OPENSTATUSWINDOW opens the input method of the input-method window's
+// window: typed text and its composition reach the window (again). Any other message or control,
+// and a handle whose window is gone, change nothing. Answers 0.
+LRESULT SendImeMessage(HWND imeWindow, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Null when no context can be made (the last error says why).
 HIMC ImmCreateContext();
 BOOL ImmDestroyContext(HIMC context);
@@ -113,6 +122,8 @@ void ImmSetProperties(DWORD properties);
 void ImmFailCreate(bool fail);
 void ImmFailNotify(bool fail);
 HIMC ImmAssociatedContext(HWND window);
+// How often the input method's status window of the window was opened.
+int ImmStatusWindowOpenings(HWND window);
 std::vector<SImmNotification> ImmNotifications();
 // The last candidate-window form set on a context (all zero when none was).
 CANDIDATEFORM ImmCandidateWindow(HIMC context);

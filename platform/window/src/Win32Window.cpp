@@ -69,6 +69,11 @@ struct GameWindow {
     int unchanged = 0;
     std::deque<Message> queue;
     std::u16string lastKeyText;  // what the last key gave through the keyboard layout
+    // The window's input-method window: its address is the handle, its count how often its
+    // status window was opened.
+    struct ImeWindow {
+        int statusOpenings = 0;
+    } ime;
     int cursorId = 0;
     std::map<int, SDL_Cursor*> cursors;  // the cursors made for a real window, by number
 };
@@ -509,6 +514,30 @@ BOOL IsIconic(HWND window)
     return (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0 ? 1 : 0;
 }
 
+HWND ImmGetDefaultIMEWnd(HWND window)
+{
+    GameWindow* w = Get(window);
+    return w ? static_cast<HWND>(&w->ime) : nullptr;
+}
+
+LRESULT SendImeMessage(HWND imeWindow, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_IME_CONTROL || wParam != IMC_OPENSTATUSWINDOW || imeWindow == nullptr)
+        return 0;
+    for (HWND live : LiveWindows()) {
+        GameWindow* w = static_cast<GameWindow*>(live);
+        if (static_cast<HWND>(&w->ime) != imeWindow)
+            continue;
+        ++w->ime.statusOpenings;
+        if (w->real) {
+            const NWin32::CMaskedFloatTraps masked;
+            SDL_StartTextInput();
+        }
+        break;
+    }
+    return 0;
+}
+
 BOOL ShowWindow(HWND window, int command)
 {
     GameWindow* w = Get(window);
@@ -873,6 +902,12 @@ void SetWindowCursor(HWND window, int id, const Picture& picture, int hotX, int 
         SDL_SetCursor(cursor);
     else
         w->cursors.erase(id);
+}
+
+int ImmStatusWindowOpenings(HWND window)
+{
+    const GameWindow* w = Get(window);
+    return w ? w->ime.statusOpenings : 0;
 }
 
 int WindowCursor(HWND window)

@@ -4,6 +4,8 @@
 #include "Fencing/CDuel.h"
 #include "Fencing/CFencingRules.h"
 #include "Frontend2D/CRuntimeRand.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipBase.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "app/CQuestionPopups.h"
 #include "support/BattleWorld.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ public:
     CIslandHandle GetIsland() const override { return CIslandHandle(); }
     CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side == 0 ? 0 : 1]; }
     CStadtHandle GetTown() const override { return town; }
+    CSeaBattle* GetSeaBattle() const override { return sea.get(); }
+    std::unique_ptr<CSeaBattle> sea;
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
 };
@@ -344,4 +349,27 @@ TEST_F(Duel, WonHarbourDuelShowsTheTownAndCountsTheWin)
         g_GameFlow.Tick(true);
     }
     EXPECT_EQ(g_Traders.Get(player)->GetAccount().GetDuelsWon(), 2);
+}
+
+TEST_F(Duel, AtSeaTheFencersShipsAreTheBoardingShipsOfTheBattle)
+{
+    CKonvoi* mine = AtSea(player, CONVOY_PLAYER, 2, 1);
+    CKonvoi* theirs = AtSea(trader, CONVOY_AI_TRADER, 2, 1);
+    parent->type = CBattle::OCEAN;
+    parent->attacker = player;
+    parent->convoys[0] = mine->GetHandle();
+    parent->convoys[1] = theirs->GetHandle();
+    mine->Battle = theirs->Battle = parentHandle;
+    parent->sea = CSeaBattle::Create();
+    parent->sea->Init(false, 0, 0);
+    // The second ship of each side grapples; the first ones fight on.
+    for (const CSchiffHandle ship : {mine->Ships[0], mine->Ships[1], theirs->Ships[0], theirs->Ships[1]}) {
+        const std::uint8_t slot = parent->sea->AddShip(ship, 0);
+        ASSERT_NE(parent->sea->GetShip(slot), nullptr);
+        parent->sea->GetShip(slot)->state = ship == mine->Ships[1] || ship == theirs->Ships[1] ? 11 : 10;
+    }
+    CDuel* d = Get(NewDuel(parentHandle, 1.0f, CDuel::SCENE_SEA));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetPlayerShip(), mine->Ships[1]);
+    EXPECT_EQ(d->GetOpponentShip(), theirs->Ships[1]);
 }

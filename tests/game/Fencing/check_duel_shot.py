@@ -3,9 +3,11 @@
 in the player's half and in the opponent's), the fencers' panels with their red health and blue
 condition bars, and, with --help, the duel help's box in the middle. Prints the bars' filled
 widths ("bars: health0 condition0 health1 condition1") and, with --differs OTHER.xwd, how many
-pixels of the player's half differ from the other shot (at least 400 asked). Writes the PNG.
+pixels of the player's half differ from the other shot (at least 400 asked). With --panels both
+panels show a title and their ship's crew and cannons; with --shadow the fencers' shadow lies on
+the deck (the deck's own colour darkened as the engine darkens it). Writes the PNG.
 
-  check_duel_shot.py shot.xwd shot.png [--help] [--differs other.xwd]"""
+  check_duel_shot.py shot.xwd shot.png [--help] [--panels] [--shadow] [--differs other.xwd]"""
 import os
 import sys
 import zlib
@@ -77,6 +79,23 @@ def main():
         paper = count(312, 300, 712, 460, lambda p: p[0] > 170 and p[1] > 140 and p[2] > 90 and p[0] > p[2] + 30)
         if paper < 20000:
             failures.append('no help box in the middle (%d parchment pixels)' % paper)
+    if '--panels' in args:
+        for side, px in enumerate(PANELS):
+            title = count(px + 10, 16 + 6, px + 250, 16 + 26, lambda p: sum(p[:3]) < 200)
+            figures = count(px + 10, 16 + 66, px + 200, 16 + 86, lambda p: sum(p[:3]) < 300)
+            print('panel %d: %d pixels of title, %d of crew and cannons' % (side, title, figures))
+            if title < 30:
+                failures.append('panel %d has no title (%d dark pixels)' % (side, title))
+            if figures < 40:
+                failures.append('panel %d shows no crew and cannons (%d dark pixels)' % (side, figures))
+    if '--shadow' in args:
+        from collections import Counter
+        deck = Counter(tuple(rows[y][x][:3]) for y in range(560, 700) for x in range(100, 924)).most_common(1)[0][0]
+        dark = tuple(c * 150 // 256 for c in deck)
+        shade = count(100, 540, 924, 720, lambda p: all(abs(a - b) <= 2 for a, b in zip(p[:3], dark)))
+        print('shadow: %d pixels of the deck %s darkened to %s' % (shade, deck, dark))
+        if shade < 2000:
+            failures.append('no shadow of the fencers on the deck (%d pixels)' % shade)
     if '--differs' in args:
         ow, oh, other = read_xwd(args[args.index('--differs') + 1])
         moved = sum(1 for y in range(80, 700) for x in range(150, 600)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The sword duel in the game's real window on a virtual X display: a new game on the sea map, the
 # test switch's boarding asks its sword-fight question, and "OK" opens the duel: the two fencers
-# on their stage with their panels and the duel help over them. Closing the help lets the fight
-# begin; an attack key moves the player's fencer and empties some of the blue condition bar, a
+# on their stage, their shadow on the deck, with their panels (the two ships' captains, crews and
+# cannons) and the duel help over them. Closing the help lets the fight begin; an attack key moves the player's fencer and empties some of the blue condition bar, a
 # parry key answers the opponent's attack, a click on a target cell attacks there, and the
 # opponent's hits shorten the player's red health bar. The duel ends and the game is back on the
 # sea map.
@@ -23,26 +23,43 @@ new_game_on_sea_map
 wait_answering "Question: popup 36 answered with button 0" 0
 wait_for_lines "GameScreen: view mode 6 after 1" 0
 wait_for_lines "FencingMode: the duel help is shown" 2
-shot 01_help --help
+shot 01_help --help --panels --shadow
 help=$(grep "FencingMode: the duel help is shown" "$log" | tail -n1)
 read -r hx hy hw hh <<<"$(echo "$help" | sed 's/.*button 0 at //')"
 click $((hx + hw / 2)) $((hy + hh / 2))
 wait_for_lines "FencingMode: the help is closed, the fight begins" 2
 read -r h0 c0 h1 c1 <<<"$(bars 02_fight)"
 echo "duel test: at the start the bars are $h0 $c0 $h1 $c1"
+grep -aq "FencingView: the fencers cast their shadow, [1-9]" "$log" ||
+  { echo "duel test: the fencers cast no shadow"; exit 1; }
+# The panels show the two grappled ships: the player's captain and the warship's, each with its
+# ship's crew and cannons as the boarding staged them.
+read -r pc pg wc wg <<<"$(grep -a "Test hook: boarding: " "$log" | tail -n1 |
+  sed 's/.* with \([0-9]*\) sailors and \([0-9]*\) cannons against .* with \([0-9]*\) sailors and \([0-9]*\) cannons.*/\1 \2 \3 \4/')"
+for side in 0 1; do
+  panel=$(grep -a "FencingHud: side $side titled" "$log" | tail -n1)
+  echo "duel test: $panel"
+  [ "$side" = 0 ] && want="crew $pc, cannons $pg" || want="crew $wc, cannons $wg"
+  echo "$panel" | grep -q "titled '[^']" && echo "$panel" | grep -q "$want" ||
+    { echo "duel test: panel $side does not show its ship's captain, $want"; exit 1; }
+done
 
 # An attack to the middle cell by its key (keypad 5).
 attacks=$(lines "FencingView: fencer 0 plays ATTACK_")
 key 5
 wait_for_lines "FencingView: fencer 0 plays ATTACK_5" 0.4 $((attacks + 1))
-shot 03_attack --differs "$work/02_fight.xwd"
+attacked=$(shot 03_attack --differs "$work/02_fight.xwd")
+echo "$attacked"
 # The blue bar follows the attack's cost at 70 a second (and stamina comes back at 25 a second):
-# it is looked at a few times while it moves.
+# it is looked at when the attack shows, then a few times while it moves (on a slow machine it
+# may be full again soon).
+read -r ah0 ac0 ah1 ac1 <<<"$(echo "$attacked" | sed -n 's/^bars: //p')"
 for _ in $(seq 8); do
+  [ "$ac0" -lt "$c0" ] && break
   sleep 0.5
   read -r ah0 ac0 ah1 ac1 <<<"$(bars 04_after_attack)"
-  [ "$ac0" -lt "$c0" ] && break
 done
+[ -f "$work/04_after_attack.xwd" ] || grab 04_after_attack
 echo "duel test: after the attack the bars are $ah0 $ac0 $ah1 $ac1"
 [ "$ac0" -lt "$c0" ] || { echo "duel test: the player's condition bar did not shrink ($c0 -> $ac0)"; exit 1; }
 

@@ -125,7 +125,7 @@ TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
         {8,
          "type 8 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_START_HDR' text 'ID_QST_TOWNBATTLE_FENCING_START_SEA_WON'" +
              ok + " music 8,11"},
-        {9, "type 9 kind 3 header '' text '' buttons troops->0 music 8,12"},
+        {9, "type 9 kind 3 header '' text '' buttons IDTM_OK->0 music 8,12"},
         {10, "type 10 kind 1 header '' text '' buttons IDTM_SBD_AUSWEICHEN->0 music 8,11"},
         {11, "throws CQuestionStore::Open - Battle town not found!"},
         {12, "type 12 kind 0 header 'ID_QST_TOWNBATTLE_FENCING_LOST_HDR' text 'ID_QST_TOWNBATTLE_FENCING_LOST'" + ok +
@@ -346,6 +346,7 @@ TEST_F(QuestionPopups, AMissionPopupShowsWhatItsScriptGivesAndTellsItTheAnswer)
 {
     CPopupMission mission;
     g_mission = &mission;
+    const HandleResolveFn missions = GetHandleResolver(CMissionHandle::TYPE_ID);
     RegisterHandleResolver(CMissionHandle::TYPE_ID, [](std::uint32_t v) -> void* {
         return g_mission && v == g_mission->GetHandle().GetValue() ? g_mission : nullptr;
     });
@@ -391,7 +392,7 @@ TEST_F(QuestionPopups, AMissionPopupShowsWhatItsScriptGivesAndTellsItTheAnswer)
     EXPECT_EQ(store.Count(), 0u);
     // A handle that names no mission.
     EXPECT_THROW(popups.Build({21, 0, h + 1, 0, 0}), NOrvane::CException);
-    RegisterHandleResolver(CMissionHandle::TYPE_ID, nullptr);
+    RegisterHandleResolver(CMissionHandle::TYPE_ID, missions);
     g_mission = nullptr;
 }
 

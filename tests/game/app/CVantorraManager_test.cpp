@@ -81,6 +81,14 @@ protected:
         m_now += ms;
         NWin32::SetTimeOverride(m_now);
     }
+    // The intro ends in the state registered as "StartMenu": the probe stands in for the
+    // program's own there (the test's shutdown of the manager forgets it again).
+    static void StandInForTheStartMenu(CVantorraManager& manager, CStateProbe* menu)
+    {
+        if (manager.FindClient("StartMenu") != nullptr)
+            manager.RemoveClient("StartMenu");
+        manager.AddClient("StartMenu", menu);
+    }
     // An archive holding one video of one or two colours, ten frames a second.
     static bool MountVideo(NTestSupport::CTestArchive& archive, const std::string& file, int frames)
     {
@@ -93,7 +101,7 @@ protected:
     {
         CVantorraManager& manager = GetVantorraManager();
         manager.AddClient("IntroUnderTest", &intro);
-        manager.AddClient("StartMenu", &menu);
+        StandInForTheStartMenu(manager, &menu);
         manager.SwitchTo("IntroUnderTest");
         manager.Frame();
     }
@@ -289,7 +297,7 @@ TEST_F(VantorraManagerTest, IntroSkipsFourMissingVideosAndTheFifthStepSwitches)
     CIntro intro;
     CStateProbe menu("StartMenu", log);
     manager.AddClient("IntroUnderTest", &intro);
-    manager.AddClient("StartMenu", &menu);
+    StandInForTheStartMenu(manager, &menu);
     manager.SwitchTo("IntroUnderTest");
     manager.Frame();
     ASSERT_EQ(manager.GetCurrentClient(), &intro);

@@ -4,6 +4,7 @@
 #include "app/CQuestionPopups.h"
 #include "app/CQuestionStore.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/trade/CGoodsAmountsPanel.h"
 
 #include "game/screens/menu/MenuTexts.h"
 
@@ -267,6 +268,7 @@ TEST_F(QuestionPopupBoxes, ButtonsFollowTheLayoutAndASpecialDialogGivesEachButto
 {
     CThreeButtonMission mission;
     g_orders = &mission;
+    const HandleResolveFn missions = GetHandleResolver(CMissionHandle::TYPE_ID);
     RegisterHandleResolver(CMissionHandle::TYPE_ID, [](std::uint32_t v) -> void* {
         return g_orders && v == g_orders->GetHandle().GetValue() ? g_orders : nullptr;
     });
@@ -293,6 +295,50 @@ TEST_F(QuestionPopupBoxes, ButtonsFollowTheLayoutAndASpecialDialogGivesEachButto
     EXPECT_LT(w0, wLong) << "three buttons use the middle template, others the long one";
     Click(Box()->GetButton(1));
     EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0}));
+    RegisterHandleResolver(CMissionHandle::TYPE_ID, missions);
+    g_orders = nullptr;
+}
+
+TEST_F(QuestionPopupBoxes, AMissionsPopupWithGoodsShowsThemInItsPanelUntilItIsAnswered)
+{
+    CThreeButtonMission mission;
+    g_orders = &mission;
+    RegisterHandleResolver(CMissionHandle::TYPE_ID, [](std::uint32_t v) -> void* {
+        return g_orders && v == g_orders->GetHandle().GetValue() ? g_orders : nullptr;
+    });
+    CQuestionStore& store = GetQuestionStore();
+    // Cloth 40, good 7 five times; the third row (good 19) has no amount and stays out.
+    const std::uint32_t p1 = 3u | (7u << 5) | (19u << 10) | (40u << 15);
+    store.Add(23, mission.GetHandle().GetValue(), p1, 5u);
+    store.Open();
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Body(Box()), u"Which way?") << "the goods are no lines of the text";
+    const CGoodsAmountsPanel* panel = store.GoodsPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetRoot(), nullptr);
+    EXPECT_EQ(panel->GetRoot()->GetParent(), Box()->GetRoot());
+    std::vector<int> goods;
+    for (const auto& entry : panel->Entries())
+        goods.push_back(entry->good);
+    EXPECT_EQ(goods, (std::vector<int>{3, 7}));
+    // The panel stands inside the box, above its buttons.
+    NVelLib::CPoint at, button;
+    panel->GetRoot()->AbsPos(at);
+    Box()->GetButton(0)->AbsPos(button);
+    EXPECT_LT(at.y, button.y);
+    // The answer closes the box and the panel with it; the mission hears the button.
+    const std::weak_ptr<void> boxAlive = Box()->AliveToken();
+    Click(Box()->GetButton(1));
+    EXPECT_TRUE(boxAlive.expired());
+    EXPECT_EQ(store.GoodsPanel(), nullptr);
+    EXPECT_EQ(store.Count(), 0u);
+    h.Frame(20);
+    // A popup of type 21 carries no goods panel.
+    store.Add(21, mission.GetHandle().GetValue(), p1, 5u);
+    store.Open();
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(store.GoodsPanel(), nullptr);
+    Click(Box()->GetButton(0));
     RegisterHandleResolver(CMissionHandle::TYPE_ID, nullptr);
     g_orders = nullptr;
 }

@@ -10,10 +10,12 @@
 #include "Frontend2D/Drawables/CSeekarteSchiff.h"
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CMainGame.h"
+#include "app/CMusicManager.h"
 
 #include "OrvaneException.h"
 #include "Win32Window.h"
@@ -158,6 +160,26 @@ TEST_F(InGameScreen, ViewModesKeepOrClearTheTownAndReturnFromTheDuel)
     EXPECT_EQ(log.lines, (std::vector<std::string>{"menu 22,0,1,-1,-1", "menu 22,0,0,-1,-1"}));
 }
 
+TEST_F(InGameScreen, BattleDuelAndLandBattleViewsPickTheirMusic)
+{
+    Start();
+    screen->SetTown(towns[1]);
+    CMusicManager& music = *GetMusicManager();
+    const struct {
+        int mode;
+        int music;
+    } steps[] = {
+        {CGameScreen::TOWN, CMusicManager::TOWN_VIEW},     {CGameScreen::SEA_BATTLE, CMusicManager::BATTLE},
+        {CGameScreen::DUEL, CMusicManager::BATTLE},        {CGameScreen::SEA_MAP, CMusicManager::SEA_MAP},
+        {CGameScreen::TOWN_BATTLE, CMusicManager::BATTLE}, {CGameScreen::LAND_BATTLE, CMusicManager::TOWN_VIEW},
+        {CGameScreen::SEA_BATTLE, CMusicManager::BATTLE},  {CGameScreen::SEA_MAP, CMusicManager::SEA_MAP},
+    };
+    for (const auto& step : steps) {
+        screen->SetViewMode(step.mode);
+        EXPECT_EQ(music.GetMode(), step.music) << step.mode;
+    }
+}
+
 TEST_F(InGameScreen, AScreenThatShowedATownBeforeItsInitTakesItsTownViewAlongWhenItGoes)
 {
     // The town view is made by the town mode; a screen that was never initialised still owns it.
@@ -247,6 +269,56 @@ TEST_F(InGameScreen, TheMapShowsTownsWithTheirCountsConvoysAtSeaStormsAndFinds)
     // A sea marker of kind 0 or beyond the table has no place on the map.
     for (int kind : {0, 7, 200})
         EXPECT_EQ(screen->GetRandomMarkerPosition(kind).x, 0) << kind;
+}
+
+TEST_F(InGameScreen, ATownMarkerShowsTheNeededGoodTheEventAndTheSettlersOrTheTownsHostility)
+{
+    Start();
+    screen->SetViewMode(CGameScreen::SEA_MAP);
+    CStadt& town = *towns[0].Resolve();
+    CHaendler& me = *player.Resolve();
+    auto* marker =
+        dynamic_cast<CSeekarteStadt*>(Map().LayerList(CSeekarteScreen::TOWNS).Find(towns[0].GetValue())->drawable);
+    ASSERT_NE(marker, nullptr);
+    // A town without news: no icon at all (the player is held in regard there); a most-needed
+    // good of 20 or more is none.
+    me.SetReputationRaw(1, 25 << 16);
+    town.SetWatchedGood(20);
+    TownChangedSignal.emit(towns[0]);
+    EXPECT_EQ(marker->MissingGood(), 20);
+    EXPECT_EQ(marker->Event(), -1);
+    EXPECT_EQ(marker->Settlers(), -1);
+    // The good the town lacks, and the first of its events: plague before a gold find.
+    town.SetWatchedGood(7);
+    town.SetFlags(TOWN_PLAGUE | TOWN_GOLD);
+    TownChangedSignal.emit(towns[0]);
+    EXPECT_EQ(marker->MissingGood(), 7);
+    EXPECT_EQ(marker->Event(), 2);
+    EXPECT_EQ(CSeekarteStadt::eventText(towns[0], marker->Event()), LoadText("IDT_EVENT_SEUCHE"));
+    // The settlers icon: a nation that holds the player in no regard makes the town hostile,
+    // whatever its settlers; else shortage before surplus.
+    struct SCase {
+        std::int32_t reputation;
+        std::uint32_t warnings;
+        int settlers;
+    } cases[] = {
+        {(25 << 16) - 1, WARN_SETTLERS_MISSING, 2},
+        {25 << 16, WARN_SETTLERS_MISSING | WARN_SETTLER_SURPLUS, 1},
+        {25 << 16, WARN_SETTLER_SURPLUS, 0},
+        {(25 << 16) + 1, 0, -1},
+        {0, 0, 2},
+    };
+    for (const SCase& c : cases) {
+        town.ClearWarningFlags(WARN_SETTLERS_MISSING | WARN_SETTLER_SURPLUS);
+        town.SetWarningFlags(c.warnings);
+        me.SetReputationRaw(1, c.reputation);
+        TownChangedSignal.emit(towns[0]);
+        EXPECT_EQ(marker->Settlers(), c.settlers) << c.reputation << " " << c.warnings;
+    }
+    // An unknown town's marker is left as it stands.
+    town.ClearFlags(TOWN_KNOWN | TOWN_PLAGUE);
+    TownChangedSignal.emit(towns[0]);
+    EXPECT_EQ(marker->Event(), 2);
 }
 
 TEST_F(InGameScreen, ARightPressOnTheSeaReportsTheMapPointAndALeftReleaseToo)

@@ -10,18 +10,25 @@
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
 #include "screens/logbook/CPirateHideoutInfo.h"
+#include "screens/logbook/CTownBattleTroopsDialog.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 #include "screens/trade/TradeScreenParts.h"
 
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CBattleFleet.h"
+#include "Simulation/Battles/CLandArmy.h"
 #include "Simulation/CNames.h"
+#include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
+
+#include "Win32Compat.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CTextBox.h"
@@ -30,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -427,6 +435,291 @@ TEST(BattleEncounterDialog, TheSeaSentenceFollowsTheOtherConvoysDisplayKind)
         EXPECT_EQ(s.nation, c.nationPut) << c.type;
         EXPECT_EQ(s.withName, c.type == CONVOY_MISSION);
     }
+}
+
+// Town battle troops ------------------------------------------------------------------------------
+
+TEST(TownBattleTroopSplit, TheStartSplitArmsWhomTheArmsAboardAllow)
+{
+    struct SCase {
+        std::uint32_t sailors, muskets, cutlasses, musketeers, swordsmen;
+    };
+    const SCase cases[] = {
+        {100, 30, 40, 30, 40},  // fewer arms than men: everybody armed takes his arm
+        {100, 80, 30, 70, 30},  // the half the cutlasses leave goes to the muskets
+        {101, 100, 100, 50, 51},  // the odd man goes to the swordsmen
+        {100, 50, 50, 50, 50},  // arms exactly for every man
+        {100, 50, 49, 50, 49},  // one arm short
+        {100, 51, 50, 50, 50},  // one arm over: halves
+        {100, 100, 10, 90, 10},  // cutlasses at their limit: the rest takes muskets
+        {0, 0, 0, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        const CTownBattleTroopsDialog::SSplit s =
+            CTownBattleTroopsDialog::StartSplit(c.sailors, c.muskets, c.cutlasses);
+        EXPECT_EQ(s.musketeers, c.musketeers) << c.sailors << "/" << c.muskets << "/" << c.cutlasses;
+        EXPECT_EQ(s.swordsmen, c.swordsmen) << c.sailors << "/" << c.muskets << "/" << c.cutlasses;
+    }
+}
+
+struct TownBattleTroops : BattleDialogs {
+    void TearDown() override
+    {
+        NWin32::SetTimeOverride(std::nullopt);
+        BattleDialogs::TearDown();
+    }
+    // The player's convoy in the town with its sailors, cutlasses and muskets, and the town's
+    // soldiers; question 9 asked for it.
+    CKonvoi& Storm(std::uint16_t sailors, std::int16_t cutlasses, std::int16_t muskets, std::uint16_t soldiers)
+    {
+        CKonvoi& own = PlayerConvoy(town, 1);
+        own.MaxCrew = sailors;
+        CConvoyCrew(own).AddCrew(sailors - own.Crew);
+        CConvoyGoods goods(own);
+        goods.AddEquipment(0, cutlasses);
+        goods.AddEquipment(1, muskets);
+        town.Resolve()->SetUnemployed(soldiers);
+        battle->town = town;
+        battle->convoys[0] = own.GetHandle();
+        Ask(9, own.GetHandle().GetValue(), 0xffffffffu);
+        return own;
+    }
+    static void BeginDraw(CTownBattleTroopsDialog& d, NVelLib::CObject* button, std::uint32_t now)
+    {
+        NWin32::SetTimeOverride(now);
+        NVelLib::CDrawEvent event(NVelLib::CEvent::EV_BEGINDRAW, nullptr);
+        EXPECT_FALSE(d.EventFilter(button, &event));
+    }
+    static std::uint32_t Musketeers(const CTownBattleTroopsDialog& d)
+    {
+        std::uint32_t m = 0, s = 0;
+        d.GetTroops(m, s);
+        return m;
+    }
+};
+
+TEST_F(TownBattleTroops, TheQuestionShowsBothSidesAndOkGivesTheBattleTheMusketeersChosen)
+{
+    CKonvoi& own = Storm(100, 40, 80, 500);
+    CTownBattleTroopsDialog* d = menu.BattleTroopsDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(GetQuestionStore().ShownBox(), d);
+    EXPECT_TRUE(d->IsModal());
+    EXPECT_EQ(menu.ModalWindowCount(), 1);
+    EXPECT_EQ(menu.OpenWindowCount(), 1);
+    // The town on the left, the convoy on the right.
+    EXPECT_EQ(Shown("SST_LeftSideCap"), TownNameText(town));
+    EXPECT_EQ(Shown("SST_RightSideCap"), FormatConvoyName(own.GetHandle()));
+    EXPECT_EQ(Shown("SST_InfoTxt_00_l"), Num(500));
+    EXPECT_EQ(Shown("SST_InfoTxt_00_r"), Num(100));
+    EXPECT_EQ(d->MusketLimit(), 80u);
+    EXPECT_EQ(d->CutlassLimit(), 40u);
+    EXPECT_EQ(Shown("SST_TxtBallermann"), Num(60));
+    EXPECT_EQ(Shown("SST_TxtSaebel"), Num(40));
+    EXPECT_TRUE(d->LeftButton()->IsEnabled());
+    EXPECT_TRUE(d->RightButton()->IsEnabled());
+    EXPECT_EQ(d->TownMusketeers() + d->TownSwordsmen(), 500u);
+    EXPECT_EQ(d->TownMusketeers(), town.Resolve()->GetShareOfPopulation());
+    // The units of the land battle, as it will size them.
+    const SLandUnitSizes sizes = SizeLandUnits({40, 60}, {d->TownSwordsmen(), d->TownMusketeers()});
+    const auto units = [](std::uint32_t n) {
+        return FillText(n == 1 ? "IDTM_SST_TRUPPE" : "IDTM_SST_TRUPPEN", {FormatNumber(std::int32_t(n), true)});
+    };
+    EXPECT_EQ(Shown("SST_InfoTxt_01_l"), units(sizes.side[1].units[0]));
+    EXPECT_EQ(Shown("SST_InfoTxt_02_l"), units(sizes.side[1].units[1]));
+    EXPECT_EQ(Shown("SST_InfoTxt_01_r"), units(sizes.side[0].units[0]));
+    EXPECT_EQ(Shown("SST_InfoTxt_02_r"), units(sizes.side[0].units[1]));
+    EXPECT_EQ(d->FlagFile(0), CBattleEncounterDialog::NationFlag(town.Resolve()->GetNation()));
+    EXPECT_EQ(d->FlagFile(1), CBattleEncounterDialog::NationFlag(own.Nation));
+    // The left arrow takes musketeers to the swordsmen, up to the cutlasses aboard.
+    NWin32::SetTimeOverride(5000);
+    d->MoveToSwordsmen();
+    EXPECT_EQ(Shown("SST_TxtSaebel"), Num(40));
+    // Each change tells the land-battle panel both sides' units and men.
+    std::vector<std::vector<std::uint32_t>> sent;
+    d->sideNumbers.connect([&sent](int side, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t e) {
+        sent.push_back({std::uint32_t(side), a, b, c, e});
+    });
+    d->MoveToMusketeers();
+    EXPECT_EQ(Shown("SST_TxtBallermann"), Num(61));
+    const SLandUnitSizes moved = SizeLandUnits({39, 61}, {d->TownSwordsmen(), d->TownMusketeers()});
+    EXPECT_EQ(sent, (std::vector<std::vector<std::uint32_t>>{
+                        {0, moved.side[0].units[0], moved.side[0].units[1], 39, 61},
+                        {1, moved.side[1].units[0], moved.side[1].units[1], d->TownSwordsmen(), d->TownMusketeers()}}));
+    d->OkButton()->sig_clicked.emit();
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{61}));
+    EXPECT_EQ(menu.BattleTroopsDialog(), nullptr);
+    EXPECT_EQ(GetQuestionStore().Count(), 0u);
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+    EXPECT_EQ(menu.ModalWindowCount(), 0);
+}
+
+TEST_F(TownBattleTroops, ArmsForEveryManLeaveNoChoiceAndAGoneConvoyCountsNothing)
+{
+    Storm(100, 40, 30, 50);
+    CTownBattleTroopsDialog* d = menu.BattleTroopsDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Musketeers(*d), 30u);
+    EXPECT_FALSE(d->LeftButton()->IsEnabled());
+    EXPECT_FALSE(d->RightButton()->IsEnabled());
+    // Both arrows are bound by the arms: nothing moves.
+    d->MoveToMusketeers();
+    d->MoveToSwordsmen();
+    EXPECT_EQ(Musketeers(*d), 30u);
+    // A convoy that went before the dialog was filled leaves every count at 0.
+    const bool enabled = d->LeftButton()->IsEnabled();
+    d->Fill(CConvoyHandle(), town);
+    EXPECT_EQ(Musketeers(*d), 0u);
+    EXPECT_EQ(d->MusketLimit(), 0u);
+    d->MoveToMusketeers();
+    EXPECT_EQ(Musketeers(*d), 0u);
+    EXPECT_EQ(d->LeftButton()->IsEnabled(), enabled);
+    d->OkButton()->sig_clicked.emit();
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(TownBattleTroops, ClosingTheOtherWindowsLeavesTheDialogItsQuestionCloses)
+{
+    Storm(100, 80, 40, 50);
+    CTownBattleTroopsDialog* d = menu.BattleTroopsDialog();
+    ASSERT_NE(d, nullptr);
+    // Asked again while open: the same dialog.
+    EXPECT_EQ(menu.OpenBattleTroopsDialog(town.GetValue(), battle->convoys[0].GetValue()), d);
+    // Escape's closing of every window would leave the question without an answer.
+    menu.CloseAllWindows(false);
+    ASSERT_EQ(menu.BattleTroopsDialog(), d);
+    EXPECT_EQ(menu.ModalWindowCount(), 1);
+    d->OkButton()->sig_clicked.emit();
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{40}));
+    EXPECT_EQ(menu.BattleTroopsDialog(), nullptr);
+    EXPECT_EQ(menu.ModalWindowCount(), 0);
+    EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
+TEST_F(TownBattleTroops, UnitTextsSaySingularForExactlyOneUnit)
+{
+    // 10 sailors armed for all: 5 and 5, three men a unit; no soldiers in the town.
+    Storm(10, 10, 10, 0);
+    CTownBattleTroopsDialog* d = menu.BattleTroopsDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Shown("SST_InfoTxt_01_l"), FillText("IDTM_SST_TRUPPEN", {Num(0)}));
+    EXPECT_EQ(Shown("SST_InfoTxt_01_r"), FillText("IDTM_SST_TRUPPE", {Num(1)}));
+    EXPECT_EQ(Shown("SST_InfoTxt_02_r"), FillText("IDTM_SST_TRUPPE", {Num(1)}));
+    d->MoveToMusketeers();
+    EXPECT_EQ(Shown("SST_InfoTxt_02_r"), FillText("IDTM_SST_TRUPPEN", {Num(2)}));
+    EXPECT_EQ(Shown("SST_InfoTxt_01_r"), FillText("IDTM_SST_TRUPPE", {Num(1)}));
+}
+
+TEST_F(TownBattleTroops, AHeldArrowRepeatsEveryTenthSecondFasterTheLongerItIsHeld)
+{
+    Storm(1000, 1000, 1000, 0);
+    CTownBattleTroopsDialog* d = menu.BattleTroopsDialog();
+    ASSERT_NE(d, nullptr);
+    CIconButton* right = d->RightButton();
+    ASSERT_EQ(Musketeers(*d), 500u);
+    right->State(NVelLib::CButton::ST_PRESSED);
+    // The first frame starts the repeat clock; a move comes 100 ms later, not at 99.
+    BeginDraw(*d, right, 10000);
+    BeginDraw(*d, right, 10099);
+    EXPECT_EQ(Musketeers(*d), 500u);
+    BeginDraw(*d, right, 10100);
+    EXPECT_EQ(Musketeers(*d), 501u);
+    BeginDraw(*d, right, 10200);
+    EXPECT_EQ(Musketeers(*d), 502u);
+    // 200 ms after the step began it grows by one.
+    BeginDraw(*d, right, 10300);
+    EXPECT_EQ(d->Step(), 2);
+    EXPECT_EQ(Musketeers(*d), 504u);
+    // A button not pressed moves nothing but keeps the beat.
+    right->State(NVelLib::CButton::ST_NORMAL);
+    BeginDraw(*d, right, 10400);
+    EXPECT_EQ(Musketeers(*d), 504u);
+    // Letting go starts again at one man.
+    NVelLib::CMouseEvent up(NVelLib::CEvent::EV_MOUSEUP);
+    EXPECT_FALSE(d->EventFilter(right, &up));
+    right->State(NVelLib::CButton::ST_PRESSED);
+    BeginDraw(*d, right, 20000);
+    BeginDraw(*d, right, 20100);
+    EXPECT_EQ(d->Step(), 1);
+    EXPECT_EQ(Musketeers(*d), 505u);
+    // The left arrow takes them back.
+    right->State(NVelLib::CButton::ST_NORMAL);
+    d->LeftButton()->State(NVelLib::CButton::ST_PRESSED);
+    BeginDraw(*d, d->LeftButton(), 20200);
+    EXPECT_EQ(Musketeers(*d), 504u);
+    NVelLib::CMouseEvent twice(NVelLib::CEvent::EV_MOUSEDBLCLICK);
+    EXPECT_TRUE(d->EventFilter(right, &twice));
+}
+
+TEST_F(TownBattleTroops, TheStepGrowsByOneEveryTwoHundredMillisecondsToAHundred)
+{
+    CTownBattleTroopsDialog d;
+    NWin32::SetTimeOverride(1000);
+    d.UpdateStep();
+    EXPECT_EQ(d.Step(), 1);
+    // 499 ms on: still the same step, grown by two; 500 ms after the last change: from one again.
+    NWin32::SetTimeOverride(1499);
+    d.UpdateStep();
+    EXPECT_EQ(d.Step(), 3);
+    NWin32::SetTimeOverride(1999);
+    d.UpdateStep();
+    EXPECT_EQ(d.Step(), 1);
+    // 199 ms gain nothing, 200 ms one.
+    NWin32::SetTimeOverride(2198);
+    d.UpdateStep();
+    EXPECT_EQ(d.Step(), 1);
+    NWin32::SetTimeOverride(2199);
+    d.UpdateStep();
+    EXPECT_EQ(d.Step(), 2);
+    // Held on and on: two more every 400 ms, never beyond a hundred.
+    std::uint32_t now = 2199;
+    for (int i = 0; i < 48; ++i) {
+        now += 400;
+        NWin32::SetTimeOverride(now);
+        d.UpdateStep();
+    }
+    EXPECT_EQ(d.Step(), 98);
+    for (const int want : {100, 100}) {
+        now += 400;
+        NWin32::SetTimeOverride(now);
+        d.UpdateStep();
+        EXPECT_EQ(d.Step(), want);
+    }
+    NWin32::SetTimeOverride(std::nullopt);
+}
+
+TEST_F(TownBattleTroops, AConvoysFlagIsItsNationsOrItsPiratesOwn)
+{
+    CKonvoi& own = PlayerConvoy(town, 1);
+    CPiratesIsland* island = g_Islands.Get(g_Islands.Alloc());
+    ASSERT_NE(island, nullptr);
+    island->NameIndex = 2;
+    const std::uint32_t owner = own.Owner;
+    const std::uint32_t type = own.Type;
+    struct SCase {
+        std::uint8_t nation;
+        bool islandOwner;
+        std::uint32_t type;
+        std::string want;  // empty: the flag stays as it was
+    };
+    const SCase cases[] = {
+        {0, false, type, "images\\interface\\nation00.aim"},
+        {3, false, type, "images\\interface\\nation03.aim"},
+        {5, true, type, "-userflag-"},
+        {4, true, type, "images\\interface\\piraten\\pirat02.aim"},
+        {6, true, type, "images\\interface\\piraten\\pirat02.aim"},
+        {4, false, 8, CBattleEncounterDialog::PLAYER_PIRATE_FLAG},
+        {4, false, 3, ""},
+    };
+    for (const SCase& c : cases) {
+        own.Nation = c.nation;
+        own.Owner = c.islandOwner ? island->GetHandle().GetValue() : owner;
+        own.Type = c.type;
+        EXPECT_EQ(CTownBattleTroopsDialog::ConvoyFlagPicture(own), c.want) << int(c.nation) << " " << c.type;
+    }
+    own.Owner = owner;
+    own.Type = type;
+    g_Islands.Free(island->GetHandle());
 }
 
 }  // namespace

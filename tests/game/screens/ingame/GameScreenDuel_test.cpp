@@ -13,6 +13,9 @@
 #include "Simulation/Battles/CBattleArray.h"
 
 #include "Drawables/CTextBoxEx.h"
+#include "Src/VelLibEngine.h"
+
+#include "VantorraShadow.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,25 @@ struct DuelScreenMode : NSeaMapTest::CSeaMapWorld {
         CSeaMapWorld::TearDown();
     }
     CFencingView* View() { return screen->GetFencingMode() ? screen->GetFencingMode()->View() : nullptr; }
+};
+
+// The stage with its light; each fencer's node holds meshes of its own (the models of the
+// fencers' files are not in this archive), the player's one in a group.
+struct DuelShadow : DuelScreenMode {
+    void SetUp() override
+    {
+        archive.Write("Fechtkampf/scene.xml", "camera cameraShape3 0 1.3 -4.3 0 1.02 0 40\n"
+                                              "light dirLight|directShape\n"
+                                              "  key 0 -2 5 -1.5\n"
+                                              "node vorne\n"
+                                              "  node arm\n"
+                                              "    geometry upper box 0 1 0 0.1 1.4 0.1 FF0000\n"
+                                              "    geometry lower box 0 0.7 0 0.1 1 0.1 FF0000\n"
+                                              "  geometry body box 0 0 0 0.4 1.6 0.3 0000FF\n"
+                                              "node hinten\n"
+                                              "  geometry body box 0 0 0 0.4 1.6 0.3 00FF00\n");
+        DuelScreenMode::SetUp();
+    }
 };
 
 }  // namespace
@@ -139,4 +161,37 @@ TEST_F(DuelScreenMode, ViewWithoutADuelEndsTheDuelViewItself)
     EXPECT_TRUE(view->IsDone());
     screen->Tick();
     EXPECT_EQ(screen->GetViewMode(), CGameScreen::SEA_MAP);
+}
+
+TEST_F(DuelShadow, TheFencersCastTheirShadowUntilTheDuelEnds)
+{
+    auto* shadows = reinterpret_cast<VantorraShadowsFn>(NVelLib::EngineExport("VantorraShadows"));
+    ASSERT_NE(shadows, nullptr);
+    ASSERT_NE(shadows(), nullptr);
+    const int before = shadows()->LiveShadows();
+    screen->StartDuel(CBattleHandle());
+    CFencingView* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsStarted());
+    EXPECT_TRUE(view->CastsShadow());
+    // Both meshes of the group and the body of each fencer.
+    EXPECT_EQ(view->ShadowMeshes(), 4);
+    EXPECT_EQ(shadows()->LiveShadows(), before + 1);
+    view->SendResult(false);
+    screen->Tick();
+    EXPECT_FALSE(view->IsStarted());
+    EXPECT_FALSE(view->CastsShadow());
+    EXPECT_EQ(shadows()->LiveShadows(), before);
+}
+
+TEST_F(DuelScreenMode, AStageWithoutItsLightFencesWithoutAShadow)
+{
+    screen->StartDuel(CBattleHandle());
+    CFencingView* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsStarted());
+    EXPECT_FALSE(view->CastsShadow());
+    // The fight is set up all the same.
+    EXPECT_EQ(view->Rules().AttackCost(), 170);
+    EXPECT_EQ(view->BackgroundFile().rfind("fechtkampf/background_", 0), 0u);
 }

@@ -1,6 +1,6 @@
 // The land battle in the town view: the battlefield's positions on the town's cells, a soldier for
-// every unit following it, the player's selection by click and drag rectangle, and his right
-// click sending the selected units to the place.
+// every unit following it, the player's selection by click and drag rectangle, his right click
+// sending the selected units to the place, to attack an enemy or to follow one of his own.
 #include "screens/ingame/CLandBattleView.h"
 
 #include "Simulation/Battles/CBattleArray.h"
@@ -82,6 +82,7 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
     ASSERT_TRUE(world.Start({}));
     CLightningView view;
     view.m_landBattle = true;
+    view.SetDisplay(800, 600);
     CGameScreen screen;
     CLandBattleView shown(screen);
     // The battle is shown unseen; the view gets its soldiers as the field stands.
@@ -89,6 +90,12 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
     ASSERT_TRUE(IntoTheFight());
     CLandBattle& battle = *world.Battle();
     shown.AddUnits(battle);
+    const auto click = [&view](NVelLib::CPoint p, bool ctrl) {
+        view.SetModifiers(ctrl, false);
+        view.OnMouse(p, 0);
+        view.OnMouse(p, 1);
+        view.SetModifiers(false, false);
+    };
     int alive = 0;
     for (int side = 0; side < 2; ++side)
         for (const CLandUnit& u : battle.GetArmy(side)->units)
@@ -99,8 +106,11 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
     ASSERT_FALSE(own.empty());
     ASSERT_FALSE(enemy.empty());
     for (CSoldierCreature* s : own) {
-        EXPECT_EQ(s->GetHealth(), 100);
+        const auto* link = static_cast<const CLandBattleView::SLink*>(s->GetUserData());
+        EXPECT_EQ(s->GetHealth(), battle.GetArmy(0)->units[std::size_t(link->slot)].men) << "the unit's men";
+        EXPECT_EQ(s->m_barValue, 100) << "fresh";
         EXPECT_EQ(s->SoldierAction(), 3) << "standing";
+        EXPECT_EQ(s->m_selected, 1u) << "the landing party starts selected";
     }
 
     // A click on a soldier of the player selects it alone; one on the town's selects nothing.
@@ -109,7 +119,7 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
                                static_cast<int>(static_cast<float>(c.PixelY() - 10) - view.m_visTop));
     };
     view.CentreOn(static_cast<float>(own.front()->PixelX()), static_cast<float>(own.front()->PixelY()));
-    shown.OnClick(pointOf(*own.front()), 1);
+    click(pointOf(*own.front()), false);
     ASSERT_EQ(shown.SelectedSlots().size(), 1u);
     // Ctrl adds a soldier standing clear of the first one's figure.
     const auto apart = std::find_if(own.begin(), own.end(), [&](const CCreature* s) {
@@ -117,11 +127,17 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
     });
     if (apart != own.end()) {
         view.CentreOn(static_cast<float>((*apart)->PixelX()), static_cast<float>((*apart)->PixelY()));
-        shown.OnClick(pointOf(**apart), 1 | 8);
+        click(pointOf(**apart), true);
         EXPECT_EQ(shown.SelectedSlots().size(), 2u) << "Ctrl adds";
+        click(pointOf(**apart), true);
+        EXPECT_EQ(shown.SelectedSlots().size(), 1u) << "Ctrl on a selected one takes it away";
+        EXPECT_EQ((*apart)->m_selected, 0u);
     }
-    shown.OnClick(pointOf(*enemy.front()), 1);
+    view.CentreOn(static_cast<float>(enemy.front()->PixelX()), static_cast<float>(enemy.front()->PixelY()));
+    click(pointOf(*enemy.front()), false);
     EXPECT_TRUE(shown.SelectedSlots().empty());
+    EXPECT_EQ(enemy.front()->m_markerState, 2u) << "a clicked soldier is marked";
+    EXPECT_GT(enemy.front()->m_hitFlash, 0.0f) << "and shows his bars";
 
     // The drag rectangle: below 3 map units it selects nothing, at 3 and above the player's soldiers
     // in it.
@@ -151,7 +167,7 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
         view.m_dragY0 = d.y0;
         view.m_dragX1 = d.x1;
         view.m_dragY1 = d.y1;
-        shown.OnRect(0, 0, 0, 0, 1);
+        view.SelectSoldiersInRect();
         EXPECT_EQ(shown.SelectedSlots().size(), d.selected) << d.x0 << " " << d.x1;
         for (const CSoldierCreature* s : enemy)
             EXPECT_EQ(s->m_selected, 0u);
@@ -162,7 +178,14 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
     float tx = 0, ty = 0;
     CLandBattleView::FieldToMap(NLand::Centre(target), tx, ty);
     view.CentreOn(tx, ty);
-    shown.OnClick(NVelLib::CPoint(static_cast<int>(tx - view.m_visLeft), static_cast<int>(ty - view.m_visTop)), 2);
+    const NVelLib::CPoint ground(static_cast<int>(tx - view.m_visLeft), static_cast<int>(ty - view.m_visTop));
+    // The marks of the soldiers clicked above have run out (0.3 s of frames).
+    for (CSoldierCreature* s : Soldiers(view, true))
+        s->m_markerState = 0;
+    for (CSoldierCreature* s : Soldiers(view, false))
+        s->m_markerState = 0;
+    view.OnMouse(ground, 2);
+    view.OnMouse(ground, 3);
     for (const int slot : shown.SelectedSlots()) {
         const CLandUnit& u = battle.GetArmy(0)->units[std::size_t(slot)];
         EXPECT_EQ(u.order, CLandUnit::MOVE) << slot;
@@ -198,4 +221,74 @@ TEST_F(DemoLandBattleView, SoldiersFollowTheirUnitsAndThePlayerSelectsAndSendsHi
     view.m_dragY1 = float(bottom + 500);
     view.SelectSoldiersInRect();
     EXPECT_EQ(shown.SelectedSlots().size(), own.size() - 1);
+}
+
+TEST_F(DemoLandBattleView, RightClicksOnSoldiersAttackOrFollowAndOnlyRightPressesOrder)
+{
+    g_GameFlow.StartNewGame();
+    ASSERT_TRUE(world.Start({}));
+    CLightningView view;
+    view.m_landBattle = true;
+    view.SetDisplay(800, 600);
+    CGameScreen screen;
+    CLandBattleView shown(screen);
+    SetLandBattleView(nullptr);
+    ASSERT_TRUE(IntoTheFight());
+    CLandBattle& battle = *world.Battle();
+    shown.AddUnits(battle);
+    view.CallSoldierCallbacks();
+    const std::vector<CSoldierCreature*> own = Soldiers(view, true), enemy = Soldiers(view, false);
+    ASSERT_GE(own.size(), 2u);
+    ASSERT_FALSE(enemy.empty());
+    const auto slotOf = [](const CSoldierCreature* s) {
+        return static_cast<const CLandBattleView::SLink*>(s->GetUserData())->slot;
+    };
+    const std::vector<int> party = shown.SelectedSlots();
+    ASSERT_EQ(party.size(), own.size());
+    CLandArmy& attackers = *battle.GetArmy(0);
+    const CLandUnit& foe = battle.GetArmy(1)->units[std::size_t(slotOf(enemy.front()))];
+    // Only a right press (2) or a right double click (5) orders; the other actions leave the
+    // orders as they are.
+    for (const int action : {0, 1, 3, 4}) {
+        shown.OnOrder(enemy.front(), 0, 0, action);
+        for (const int slot : party)
+            EXPECT_NE(attackers.units[std::size_t(slot)].targetUnit, &foe) << action;
+    }
+    shown.OnOrder(enemy.front(), 0, 0, 2);
+    for (const int slot : party) {
+        EXPECT_EQ(attackers.units[std::size_t(slot)].order, CLandUnit::ATTACK_UNIT) << slot;
+        EXPECT_EQ(attackers.units[std::size_t(slot)].targetUnit, &foe) << slot;
+        EXPECT_EQ(attackers.units[std::size_t(slot)].running, 0) << "a single press walks";
+    }
+    // A double click on one of his own: the others follow it running, and it alone is selected.
+    CSoldierCreature* leader = own.back();
+    shown.OnOrder(leader, 0, 0, 5);
+    for (const int slot : party) {
+        const CLandUnit& u = attackers.units[std::size_t(slot)];
+        if (slot == slotOf(leader))
+            continue;
+        EXPECT_EQ(u.order, CLandUnit::FOLLOW) << slot;
+        EXPECT_EQ(u.targetUnit, &attackers.units[std::size_t(slotOf(leader))]) << slot;
+        EXPECT_EQ(u.running, 1) << "fresh men run";
+    }
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{slotOf(leader)});
+    // The soldier the mouse marks is the one the view's order names.
+    CSoldierCreature* named = nullptr;
+    int action = -1;
+    view.SetOrderCallback([&](CSoldierCreature* s, int, int, int a) {
+        named = s;
+        action = a;
+    });
+    view.CentreOn(static_cast<float>(enemy.front()->PixelX()), static_cast<float>(enemy.front()->PixelY()));
+    const NVelLib::CPoint on(static_cast<int>(static_cast<float>(enemy.front()->PixelX()) - view.m_visLeft),
+                             static_cast<int>(static_cast<float>(enemy.front()->PixelY() - 10) - view.m_visTop));
+    view.OnMouse(on, 2);
+    EXPECT_EQ(action, 2);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->GetTypeCode(), enemy.front()->GetTypeCode());
+    EXPECT_EQ(named->m_hovered, 1u);
+    // Outside the view nothing is ordered.
+    action = -1;
+    view.OnMouse(NVelLib::CPoint(800, 10), 2);
+    EXPECT_EQ(action, -1);
 }

@@ -3,11 +3,14 @@
 stands at the foot of the window and its first ship entry (the rectangle given) shows a ship's
 symbol and its bars in several colours; with "menu" the in-game menu covers the window, its board lit and
 coloured over the place of the control interface; with "town X Y W H" the sea map fills the
-window and the town marker's seal (the rectangle given) shows its picture in many colours; with "map" the sea map fills the window. Writes the screenshot as a PNG.
+window and the town marker's seal (the rectangle given) shows its picture in many colours; with "icon X Y W H" the
+sea map fills the window and the town marker's event icon (the rectangle given) shows its picture; with "map" the
+sea map fills the window. Writes the screenshot as a PNG.
 
   check_screen_wiring_shot.py shot.xwd shot.png harbour X Y W H
   check_screen_wiring_shot.py shot.xwd shot.png menu
   check_screen_wiring_shot.py shot.xwd shot.png town X Y W H
+  check_screen_wiring_shot.py shot.xwd shot.png icon X Y W H
   check_screen_wiring_shot.py shot.xwd shot.png map"""
 import os
 import sys
@@ -62,6 +65,12 @@ def main():
             inside = colours(bx, by, bx + bw, by + bh, 1)
             if inside < 16:
                 failures.append('%d colours in the new town\'s seal, expected its picture' % inside)
+    elif step == 'icon':
+        if lit(0, 26, 1024, 620) < area(0, 26, 1024, 620) * 7 // 10:
+            failures.append('the sea map does not fill the window')
+        bx, by, bw, bh = box
+        if bw <= 0 or bh <= 0 or colours(bx, by, bx + bw, by + bh, 1) < 6:
+            failures.append('%d colours in the event icon, expected its picture' % colours(bx, by, bx + bw, by + bh, 1))
     else:
         failures.append('unknown step %s' % step)
     if failures:

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A land battle on a demo town in the game's real window on a virtual X display, started with the
-# test switch: the town view shows the battle with the soldiers' health bars; the player drags a
-# rectangle over his soldiers, which selects them (their bars framed), and right-clicks a place
-# beside them, where they walk; the screenshots before and after show the bars and the soldiers
-# moved, and the steps of the battle go on.
+# test switch: the town view shows the battle and the interface bar its land-battle display (the
+# player's units, both sides' strength, the hourglass). The mouse over the soldiers shows their
+# health bars; the player drags a rectangle over his soldiers, which selects them (blue rings),
+# right-clicks a place beside them, where they walk, then right-clicks a soldier of the town (or
+# the gate before it), and they go to fight. The screenshots show the bars, the soldiers moved,
+# and the display's figures and hourglass changed by the fight.
 #   land_battle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -14,6 +16,16 @@ support=$here/../../../support
 start_game "$exe" "$data" "$work" "/novideo --test-land-battle"
 
 shot() { check_shot "$here/check_land_battle_shot.py" "$@"; }  # name, box, [selected]
+# The mouse goes over the soldiers standing in the box (their figures stand over their feet):
+# each one it touches shows his bars for two seconds.
+hover() {
+  local l=$1 t=$2 r=$3 b=$4 x y
+  for y in "$t" "$(((t + b) / 2))" "$b"; do
+    for x in "$l" "$(((l + r) / 2))" "$r"; do
+      DISPLAY=$display xdotool mousemove --window "$(window)" "$x" $((y - 15)) sleep 0.15
+    done
+  done
+}
 attackers="Test hook: attackers on screen at "
 # The last box of the player's soldiers on the display and the steps fought then.
 # Waits for a box logged after the ones seen so far.
@@ -24,8 +36,7 @@ wait_for_lines "LandBattleView: [0-9]* soldiers in the town view" 0
 wait_for_lines "$attackers" 2
 read -r l t r b steps0 <<<"$(box)"
 echo "land battle test: attackers at $l $t $r $b after $steps0 steps"
-DISPLAY=$display xdotool mousemove --window "$(window)" 5 300
-sleep 2
+hover "$l" "$t" "$r" "$b"
 shot 01_battle "$l" "$t" "$r" "$b"
 
 # The drag rectangle around the soldiers (their figures stand over their feet).
@@ -38,8 +49,7 @@ wait_for_lines "LandBattleView: [1-9][0-9]* soldiers selected by a rectangle" 0
 grep "LandBattleView: .* selected" "$log" | tail -n1
 next_box
 read -r l t r b _ <<<"$(box)"
-DISPLAY=$display xdotool mousemove --window "$w" 5 300
-sleep 2
+hover "$l" "$t" "$r" "$b"
 shot 02_selected "$l" "$t" "$r" "$b" selected
 
 # A right click beside them: they walk there.
@@ -52,8 +62,7 @@ sleep 8
 next_box
 read -r l2 t2 r2 b2 steps1 <<<"$(box)"
 echo "land battle test: attackers at $l2 $t2 $r2 $b2 after $steps1 steps, ordered to $tx $ty"
-DISPLAY=$display xdotool mousemove --window "$w" 5 300
-sleep 1
+hover "$l2" "$t2" "$r2" "$b2"
 shot 03_walked "$l2" "$t2" "$r2" "$b2" selected
 python3 - "$l" "$t" "$r" "$b" "$l2" "$t2" "$r2" "$b2" "$tx" "$ty" <<'PY'
 import sys
@@ -64,5 +73,47 @@ print('land battle test: %.0f pixels from the place before, %.0f after' % (befor
 sys.exit(0 if after < before - 20 else 1)
 PY
 [ "$steps1" -gt "$steps0" ] || { echo "land battle test: the battle did not step"; exit 1; }
+
+# To the fight: a right click on the town's soldier nearest them, or on the gate's place.
+men() { grep "Test hook: men " "$log" | tail -n1 | sed 's/.*men \([0-9]*\) against \([0-9]*\), gates \([0-9]*\).*/\1 \2 \3/'; }
+read -r a0 d0 g0 <<<"$(men)"
+# The gate farther right (the other may lie under the map panel at the map's left edge).
+gate() { grep "Test hook: gates on screen at " "$log" | tail -n1 | sed 's/.* at [-0-9]* [-0-9]* //'; }
+foe=$(grep "Test hook: defender on screen at " "$log" | tail -n1 | sed 's/.* at //' || true)
+if [ -n "$foe" ]; then
+  read -r fx fy <<<"$foe"
+  fy=$((fy - 15))
+else
+  # The arrow keys bring the gate before the town into the view clear of the map panel (the
+  # selection stays).
+  for _ in $(seq 1 60); do
+    read -r fx fy <<<"$(gate)"
+    keys=""
+    [ "$fx" -lt 380 ] && keys="$keys Left"
+    [ "$fx" -gt 880 ] && keys="$keys Right"
+    [ "$fy" -lt 150 ] && keys="$keys Up"
+    [ "$fy" -gt 520 ] && keys="$keys Down"
+    [ -n "$keys" ] || break
+    # shellcheck disable=SC2086
+    DISPLAY=$display xdotool keydown $keys sleep 0.05 keyup $keys
+    sleep 1.2
+  done
+fi
+echo "land battle test: $a0 men against $d0, gates $g0; the player's soldiers go to $fx $fy"
+click_until_log "LandBattleView: [1-9][0-9]* units \(attack unit\|ordered to\)" 1 "$fx" "$fy" 3
+grep "LandBattleView: .* \(attack\|ordered\)" "$log" | tail -n1
+fought=0
+for _ in $(seq 1 240); do
+  sleep 1
+  read -r a d g <<<"$(men)"
+  if [ "$a" -lt "$a0" ] || [ "$d" -lt "$d0" ] || [ "$g" -lt "$g0" ]; then fought=1; break; fi
+done
+echo "land battle test: now $a men against $d, gates $g"
+[ "$fought" = 1 ] || { echo "land battle test: no fight"; exit 1; }
+DISPLAY=$display xdotool mousemove --window "$w" 5 300
+sleep 1
+lost=""
+[ "$a" -lt "$a0" ] || [ "$d" -lt "$d0" ] && lost=men
+shot 04_fight fight "$work/01_battle.xwd" $lost
 close_game_window "$work"
 echo "land battle test: screenshots in $work, exit status 0"

@@ -3,8 +3,9 @@
 # the start town the control interface shows the harbour with the player's two ships the switch
 # laid up there; the in-game menu opened over it takes a press on the place of a ship entry (no
 # ship is chosen through it), and once it is closed the same press on the page chooses the ship.
-# On the sea map the player's nation grants him a new town, whose seal is on the map at once, and
-# a find set beside it is clicked: the selected convoy sails for it, its course drawn to the find.
+# On the sea map the player's nation grants him a new town, whose seal is on the map at once with
+# the icon of a gold find, whose tool tip's text tells of it when the mouse rests on it, and a
+# find set beside it is clicked: the selected convoy sails for it, its course drawn to the find.
 # A screenshot at each step is checked.
 #   screen_wiring_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
@@ -58,6 +59,21 @@ read -r lx ly lw lh <<<"$(grep "SeaMap: town $town logo " "$log" | tail -n1 | aw
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 100
 sleep 2
 shot 03_new_town town "$lx" "$ly" "$lw" "$lh"
+# The new town's marker shows its gold find among its icons; with the mouse on the icon the marker
+# answers the tool tip's question with the text of the find.
+wait_answering "SeaMap: icons of town $town: .* event 4 at " 0
+icons=$(grep "SeaMap: icons of town $town: .* event 4 at " "$log" | tail -n1)
+echo "window test: $icons"
+read -r gx gy gw gh <<<"$(echo "$icons" | sed 's/.* event 4 at \([-0-9]* [-0-9]* [0-9]* [0-9]*\).*/\1/')"
+[ "$gw" -gt 0 ] && [ "$gh" -gt 0 ] || { echo "window test: the gold find's icon is not drawn"; exit 1; }
+shot 05_gold_find_icon icon "$gx" "$gy" "$gw" "$gh"
+tips=$(lines "TownMarker: town $town tip 3 of [1-9][0-9]* letters")
+DISPLAY=$display xdotool mousemove --window "$(window)" $((gx + gw / 2 - 3)) $((gy + gh / 2))
+sleep 1
+DISPLAY=$display xdotool mousemove --window "$(window)" $((gx + gw / 2)) $((gy + gh / 2))
+wait_for_lines "TownMarker: town $town tip 3 of [1-9][0-9]* letters" 0 $((tips + 1))
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 100
+sleep 1
 # The find takes the click: the selected convoy is sent there and leaves its town.
 wait_answering "SeaMap: find $find at " 0
 read -r fx fy fw fh <<<"$(grep "SeaMap: find $find at " "$log" | tail -n1 | awk '{ print $5, $6, $7, $8 }')"

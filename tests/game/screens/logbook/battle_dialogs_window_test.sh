@@ -5,7 +5,8 @@
 # warships' figures and goods and its close button answers it; the loot after the boarding opens
 # the transfer window: Escape asks as the close button does while goods are left, "No" keeps the
 # window, the everything-to-the-right button moves the goods into the player's hold and Escape
-# then closes the window. Last, a click on the pirate hideout's marker opens its window. A
+# then closes the window. The troops dialog of a storm on the town divides the sailors by a held
+# arrow and OK. Last, a click on the pirate hideout's marker opens its window. A
 # screenshot of each step is checked.
 #   battle_dialogs_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
@@ -99,6 +100,39 @@ read -r _ _ g2 _ g6 _ g11 <<<"$(echo "$after" | tr -d ',')"
 read -r _ _ b2 _ b6 _ b11 <<<"$(echo "$before" | tr -d ',')"
 [ "$g2" -eq $((b2 + 30)) ] && [ "$g6" -eq $((b6 + 12)) ] && [ "$g11" -eq $((b11 + 5)) ] ||
   { echo "battle dialogs test: the loot is not in the hold"; exit 1; }
+
+# The troops for a storm on the convoy's town, armed with more cutlasses and muskets than it has
+# sailors: the dialog shows the town and the convoy with the split; the right arrow held down
+# moves swordsmen to the musketeers, more at a time the longer it is held, and OK gives the
+# battle the musketeers chosen.
+wait_for_lines "GameMenu: troops dialog of" 1
+troops=$(grep "GameMenu: troops dialog of" "$log" | tail -n1)
+echo "battle dialogs test: $troops"
+echo "$troops" | grep -q "arrows enabled" || { echo "battle dialogs test: the troops dialog leaves no choice"; exit 1; }
+start=$(echo "$troops" | sed 's/.*troops dialog of \([0-9]*\) musketeers.*/\1/')
+read -r tx ty tw th <<<"$(rect_of "GameMenu: troops dialog of" open)"
+read -r rx ry rw rh <<<"$(rect_of "GameMenu: troops dialog of" right)"
+read -r ox oy ow oh <<<"$(rect_of "GameMenu: troops dialog of" ok)"
+shot 06_troops "$tx" "$ty" "$tw" "$th" troops
+DISPLAY=$display xdotool mousemove --window "$(window)" $((rx + rw / 2 + 1)) $((ry + rh / 2 + 1)) sleep 0.1 \
+  mousemove --window "$(window)" $((rx + rw / 2)) $((ry + rh / 2)) sleep 0.3 mousedown 1 sleep 2 mouseup 1
+wait_for_lines "TroopsDialog: .* men to the musketeers" 1
+moves=$(grep "TroopsDialog: .* men to the musketeers" "$log")
+most=$(echo "$moves" | sed 's/.*TroopsDialog: \([0-9]*\) men.*/\1/' | sort -n | tail -n1)
+now=$(echo "$moves" | tail -n1 | sed 's/.*now \([0-9]*\) musketeers.*/\1/')
+echo "battle dialogs test: $(echo "$moves" | wc -l) moves, at most $most men at a time, $start -> $now musketeers"
+[ "$now" -gt "$start" ] && [ "$most" -ge 2 ] ||
+  { echo "battle dialogs test: the held arrow did not move more men the longer it was held"; exit 1; }
+sleep 0.5
+grab 07_troops_moved
+python3 "$here/check_battle_dialogs_shot.py" "$work/07_troops_moved.xwd" "$work/07_troops_moved.png" \
+  "$tx" "$ty" "$tw" "$th" changed "$work/06_troops.xwd" ||
+  { echo "battle dialogs test: the split on screen did not change"; exit 1; }
+click_in "$ox" "$oy" "$ow" "$oh"
+wait_for_lines "Test hook: staged battle: answer .* to question 9" 1
+chosen=$(grep "Test hook: staged battle: answer .* to question 9" "$log" | tail -n1 | sed 's/.*answer \([0-9]*\) to.*/\1/')
+[ "$chosen" = "$now" ] || { echo "battle dialogs test: the battle got $chosen musketeers, the dialog showed $now"; exit 1; }
+grep -q "GameMenu: troops dialog closed" "$log" || { echo "battle dialogs test: the troops dialog stayed"; exit 1; }
 
 # The hideout's marker opens its window: the map is scrolled with the arrow keys until the
 # marker stands in the map's part of the window.

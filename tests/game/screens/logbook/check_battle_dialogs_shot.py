@@ -3,9 +3,11 @@
 the log gave: the dialog's paper covers most of it and its texts (dark ink) stand on it. With
 "symbols" the encounter dialog's row symbols stand between its two columns; with "goods" the
 battle end dialog's row of goods pictures is drawn; with "box" a message box stands over the
-rectangle's middle. Writes the screenshot as a PNG.
+rectangle's middle; with "troops" the troops dialog's row symbols and arrow buttons stand in their
+places; with "changed" and an earlier shot the troops dialog's split row differs from that
+shot's. Writes the screenshot as a PNG.
 
-  check_battle_dialogs_shot.py shot.xwd shot.png x y w h [symbols|goods|box]"""
+  check_battle_dialogs_shot.py shot.xwd shot.png x y w h [symbols|goods|box|troops|changed earlier.xwd]"""
 import os
 import sys
 
@@ -50,6 +52,22 @@ def main():
         box = count(mx - 100, my - 40, mx + 100, my + 40, paper)
         if box < 200 * 80 // 2:
             failures.append('%d pixels of paper at the middle, expected the message box' % box)
+    elif extra == 'troops':
+        symbols = count(x + 30, y + 114, x + 58, y + 194, lambda p: not paper(p))
+        if symbols < 28 * 80 // 2:
+            failures.append('%d pixels of the town\'s row symbols, expected three symbols' % symbols)
+        # The buttons' faces are paper-coloured: their rims and arrows are dark.
+        arrows = count(x + 222, y + 266, x + 298, y + 296, lambda p: sum(p[:3]) < 300)
+        if arrows < 300:
+            failures.append('%d dark pixels of the arrow buttons, expected two buttons' % arrows)
+    elif extra == 'changed':
+        ew, eh, before = read_xwd(sys.argv[8])
+        # The two numbers of the split, beside the arrows (which the mouse may still light).
+        changed = sum(1 for yy in range(max(0, y + 270), min(h, eh, y + 296))
+                      for x0, x1 in ((x + 90, x + 210), (x + 340, x + 460))
+                      for xx in range(max(0, x0), min(w, ew, x1)) if rows[yy][xx][:3] != before[yy][xx][:3])
+        if changed < 20:
+            failures.append('%d pixels of the split row changed, expected new numbers' % changed)
     print('shot %s: %d paper, %d ink' % (os.path.basename(sys.argv[1]), sheet, text))
     if failures:
         print('\n'.join(failures))

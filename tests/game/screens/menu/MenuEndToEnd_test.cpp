@@ -14,6 +14,7 @@
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CSeekarteScreen.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMainMenuScreen.h"
@@ -181,6 +182,12 @@ TEST(MenuEndToEnd, NewScenarioGameRunsIsAutosavedOnQuitListedAndResumes)
     EXPECT_NE(Pixel(400, 250), panel) << "the progress panel is left on the screen";
     EXPECT_NE(Pixel(512, 480), hourglassLine) << "the hourglass is left on the screen";
 
+    // The chart scrolled away from the convoy: the loaded game opens it there again.
+    CSeekarteScreen* chart = screen->GetSeaMap();
+    ASSERT_NE(chart, nullptr);
+    chart->ScrollTo(chart->Scroll().x + 200, chart->Scroll().y + 120);
+    const NVelLib::CPoint savedScroll = chart->Scroll();
+
     // Escape opens the in-game menu; quit, yes: the autosave is written.
     program.Key(VK_ESCAPE);
     ASSERT_NE(GetInGameMenu(), nullptr);
@@ -223,6 +230,10 @@ TEST(MenuEndToEnd, NewScenarioGameRunsIsAutosavedOnQuitListedAndResumes)
     program.Until([&] { return GetVantorraManager().CurrentName() == "MainGame"; }, 20000);
     ASSERT_EQ(GetVantorraManager().CurrentName(), "MainGame");
     EXPECT_EQ(g_Welt.GetTime(), savedTime);
+    ASSERT_NE(GetGameScreen(), nullptr);
+    ASSERT_NE(GetGameScreen()->GetSeaMap(), nullptr);
+    EXPECT_EQ(GetGameScreen()->GetViewMode(), CGameScreen::SEA_MAP);
+    EXPECT_EQ(GetGameScreen()->GetSeaMap()->Scroll(), savedScroll) << "the chart opens where it was left";
     program.Until([&] { return g_Welt.GetTime() > savedTime; }, 20000);
     EXPECT_GT(g_Welt.GetTime(), savedTime) << "the loaded game runs on";
     program.Shot("10_resumed");

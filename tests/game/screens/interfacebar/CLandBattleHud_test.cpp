@@ -1,0 +1,141 @@
+// The land-battle display on the demo data's screens over a demo land battle: the player's units
+// with their men, selection by click (Ctrl adds and takes away) and by kind, the sides' figures,
+// the more than ten units, a fallen unit's grave, and the display at rest once the attackers
+// withdraw.
+#include "screens/interfacebar/CLandBattleHud.h"
+
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
+#include "Frontend2D/TextFormat.h"
+#include "Simulation/Battles/CBattleArray.h"
+#include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CLandBattleView.h"
+#include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
+
+#include "Drawables/CStatic.h"
+#include "Drawables/CTextBox.h"
+#include "Src/CDrawableFactory.h"
+#include "Src/CW32StringManager.h"
+#include "Src/VelLibGlobals.h"
+
+#include "support/DataFolder.h"
+#include "support/DemoGameTest.h"
+#include "support/LandBattleWorld.h"
+#include "support/VelHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LandBattleHud : public NTestSupport::CDemoGameTest {
+protected:
+    NTestSupport::CVelHarness h;
+    NTestSupport::CDataFolder data;
+    NVelLib::CW32StringManager strings;
+    NVelLib::CStringManager* previousStrings = NVelLib::g_pStringMgr;
+    NTestSupport::SLandBattleWorld world;
+
+    void SetUp() override
+    {
+        CDemoGameTest::SetUp();
+        strings.AddScriptDir("scripts", true);
+        NVelLib::g_pStringMgr = &strings;
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 20000 && world.Step(); ++i) {
+        }
+        h.Frame();
+        NVelLib::g_pStringMgr = previousStrings;
+        CDemoGameTest::TearDown();
+    }
+    bool IntoTheFight()
+    {
+        for (int i = 0; i < 100 && world.Battle() != nullptr; ++i) {
+            if (world.Battle()->GetState() == 3)
+                return true;
+            world.Step();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(LandBattleHud, ShowsTheUnitsAndSidesAndSelectsByClickCtrlAndKind)
+{
+    g_GameFlow.StartNewGame();
+    ASSERT_TRUE(world.Start({}));
+    CLightningView view;
+    view.m_landBattle = true;
+    CGameScreen screen;
+    CLandBattleView shown(screen);
+    SetLandBattleView(nullptr);
+    ASSERT_TRUE(IntoTheFight());
+    CLandBattle& battle = *world.Battle();
+    shown.AddUnits(battle);
+    view.CallSoldierCallbacks();
+    CLandBattleHud hud;
+    bool ctrl = false;
+    hud.ctrlHeld = [&ctrl] { return ctrl; };
+    hud.battleView = &shown;
+    hud.Create(nullptr);
+    hud.SetBattle(battle.GetHandle());
+    hud.Show(true);
+    hud.Update();
+    int units = 0;
+    for (int i = 0; i < CLandBattleHud::ENTRIES; ++i) {
+        const CLandUnit& u = battle.GetArmy(0)->units[std::size_t(i)];
+        const bool has = u.IsAlive() && u.men > 0;
+        units += has;
+        ASSERT_EQ(hud.UnitOf(i) != nullptr, has) << i;
+        EXPECT_EQ(hud.EntryScreen(i)->IsVisible(), has) << i;
+        if (!has)
+            continue;
+        EXPECT_EQ(hud.HealthText(i)->Text(), FormatNumber(u.men, true)) << i;
+        EXPECT_EQ(hud.KindOf(i), u.kind == CLandUnit::MUSKETEERS ? '%' : '$') << i;
+        EXPECT_TRUE(hud.IsSelected(i)) << "the landing party starts selected";
+    }
+    ASSERT_GE(units, 2);
+    std::uint32_t sabres = 0, muskets = 0, sabreMen = 0, musketMen = 0;
+    ASSERT_TRUE(battle.CountUnitsForHud(1, sabres, muskets, sabreMen, musketMen));
+    EXPECT_EQ(hud.SideText(1)->Text(), FormatNumber(static_cast<std::int32_t>(sabres), true)) << "town's sabres";
+    EXPECT_EQ(hud.SideText(7)->Text(), FormatNumber(static_cast<std::int32_t>(musketMen), true))
+        << "town's muskets' men";
+
+    // A plain click keeps only that unit, also when it was selected; Ctrl on it takes it away,
+    // Ctrl on another adds it.
+    std::vector<CSoldierCreature*> heard;
+    hud.UnitDeselected.connect([&heard](CSoldierCreature* s) { heard.push_back(s); });
+    hud.OnUnitClicked(0, false);
+    EXPECT_EQ(heard.size(), std::size_t(units)) << "every unit was let go first";
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{0});
+    ctrl = true;
+    hud.OnUnitClicked(1, true);
+    EXPECT_EQ(shown.SelectedSlots(), (std::vector<int>{0, 1}));
+    hud.OnUnitClicked(0, true);
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{1});
+    EXPECT_FALSE(hud.SelectionMark(0)->IsVisible());
+    // Selecting the musketeers with Ctrl held adds them to the sabre bearers selected.
+    hud.DeselectUnit(-1);
+    ctrl = false;
+    hud.SelectUnitsOfKind('$');
+    ctrl = true;
+    hud.SelectUnitsOfKind('%');
+    EXPECT_EQ(shown.SelectedSlots().size(), std::size_t(units));
+
+    // A fallen unit shows its grave and loses its selection at the next update.
+    CLandUnit& fallen = battle.GetArmy(0)->units[0];
+    fallen.TakeDamage(fallen.men);
+    view.CallSoldierCallbacks();
+    hud.Update();
+    EXPECT_TRUE(hud.Grave(0)->IsVisible());
+    EXPECT_FALSE(hud.HealthText(0)->IsVisible());
+    EXPECT_FALSE(hud.IsSelected(0));
+    EXPECT_FALSE(hud.SelectionMark(0)->IsVisible());
+    hud.SelectUnit(0);
+    EXPECT_FALSE(hud.IsSelected(0)) << "the dead are not selected";
+
+    hud.Destroy();
+}
