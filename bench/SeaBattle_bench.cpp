@@ -9,24 +9,13 @@
 #include "Support/CArchiveManager.h"
 #include "support/BattleWorld.h"
 
+#include "BattleFleets.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-CKonvoi* Fleet(NBattleWorld::CWorld& world, CHaendlerHandle owner, std::uint32_t type, std::uint8_t shipType)
-{
-    CKonvoi* k = world.AtSea(owner, type, 5, 5, MapPos(700, 700), shipType);
-    for (const CSchiffHandle h : k->Ships)
-        if (CSchiff* s = h.Resolve())
-            s->SetCrewDeal(CBattleConst::Type(shipType).guns, CBattleConst::Type(shipType).crew / 2, 20);
-    k->RecountCrewFromShips();
-    CConvoyGoods goods(*k);
-    goods.AddEquipment(2, 5000);
-    goods.AddEquipment(3, 2000);
-    goods.AddEquipment(4, 2000);
-    k->UpdateDerived();
-    return k;
-}
+using NBenchFleets::Fleet;
 
 CSeaBattle* Start(NBattleWorld::CWorld& world)
 {

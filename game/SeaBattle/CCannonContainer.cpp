@@ -94,6 +94,16 @@ void CCannonContainer::Step(CShipLocal& ship)
     CSeaBattle* battle = ship.GetSeaBattle();
     const CShipMotion& m = ship.motion;
     const std::uint32_t count = std::uint32_t(cannons.size());
+    // The crew of the ship the player steers calls out what is ready.
+    if (battle != nullptr && ship.state == CShipBase::STATE_STEERED) {
+        const CSeaBattleSound& sound = battle->Bullets().Sound();
+        if (munition == 0) {
+            if (timer[0] + timer[1] == 2)
+                sound.PlayReadyToBoard();
+        } else {
+            sound.PlayReadyToFire(std::uint8_t((timer[0] == 1 ? 1 : 0) | (timer[1] == 1 ? 2 : 0)));
+        }
+    }
     for (std::uint8_t side = 0; side < 2; ++side) {
         if (nextCannon[side] < count) {
             CCannon& c = cannons[nextCannon[side]];
@@ -104,6 +114,8 @@ void CCannonContainer::Step(CShipLocal& ship)
                         nextCannon[side] = 255;
                         continue;
                     }
+                    if (ship.MunitionStock(kind) == 1 && battle != nullptr)
+                        battle->Bullets().Sound().PlayMunitionLow();
                     ship.TakeMunition(kind);
                 }
                 const float a = m.sinHeading, b = m.cosHeading, h = m.lean;

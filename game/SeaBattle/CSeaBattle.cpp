@@ -301,11 +301,19 @@ void CSeaBattle::SetPlayerMunition(std::uint8_t kind)
 {
     if (kind > 4)
         return;
+    bool answered = false;
     for (const auto& s : m_ships) {
         if (!s)
             break;
-        if (s->IsPlayers() && (s->state == CShipBase::STATE_STEERED || s->state == CShipBase::STATE_WAITING))
+        if (s->IsPlayers() && (s->state == CShipBase::STATE_STEERED || s->state == CShipBase::STATE_WAITING)) {
+            const std::uint8_t before = s->deck.munition;
             s->SetMunition(kind);
+            // The crew answers the order once, for the first ship that takes it up.
+            if (!answered && s->deck.munition != before) {
+                m_bullets.Sound().PlayMunitionChosen(kind);
+                answered = true;
+            }
+        }
     }
 }
 
@@ -498,6 +506,7 @@ void CSeaBattle::BoardingFight(CShipLocal& ship)
     }
     // An opponent no longer boarding (taken, sunk, gone or sailing on) ends the pair: the ship
     // goes back to the fight once FinEnterSteps have passed without one.
+    const CShipLocal* winner = other;
     if (other->state != 10 && other->state != 11) {
         ship.course.targetSlot = CShipLocal::NO_TARGET;
         other = nullptr;
@@ -508,6 +517,8 @@ void CSeaBattle::BoardingFight(CShipLocal& ship)
         ship.wasSteered = 0;
         ship.MarkSunk();
         ship.motion.wantedSail = 0;
+        if (winner->IsPlayers() && winner->wasSteered && winner->crew > 0)
+            m_bullets.Sound().PlayShipBoarded();
         return;
     }
     if (other == nullptr || ship.slot > other->slot)
@@ -600,10 +611,13 @@ void CSeaBattle::TestShipContacts()
             const float ma = 2.0f * CBattleConst::Type(a.type).fass, mb = 2.0f * CBattleConst::Type(b.type).fass;
             const float share = ma / (ma + mb);
             const float push = 2.0f;
+            bool firstContact = false;
             if ((a.state >= 5 && a.state <= 11) || a.state >= 13)
-                a.motion.Push(-dx / d * push * (1.0f - share), -dy / d * push * (1.0f - share), 0);
+                firstContact = a.motion.Push(-dx / d * push * (1.0f - share), -dy / d * push * (1.0f - share), 0);
             if ((b.state >= 5 && b.state <= 11) || b.state >= 13)
-                b.motion.Push(dx / d * push * share, dy / d * push * share, 0);
+                firstContact = b.motion.Push(dx / d * push * share, dy / d * push * share, 0) || firstContact;
+            if (firstContact)
+                m_bullets.Sound().PlayRamming(px, py);
             a.motion.Deflect(-a.motion.speed * 0.5f, 0);
             b.motion.Deflect(-b.motion.speed * 0.5f, 0);
             // A touch astern: the two headings within 10 degrees of parallel or antiparallel.
@@ -616,10 +630,14 @@ void CSeaBattle::TestShipContacts()
                     NShipCourse::MarkContact(*s, px, py, parallel && along < 0);
                 }
             // Either may board: both lock onto each other, whichever of the two began.
-            if (CanBoard(a, b, 1))
-                StartBoarding(a, b);
-            else if (CanBoard(b, a, 1))
-                StartBoarding(b, a);
+            const bool aBoards = CanBoard(a, b, 1);
+            if (aBoards || CanBoard(b, a, 1)) {
+                if (aBoards)
+                    StartBoarding(a, b);
+                else
+                    StartBoarding(b, a);
+                m_bullets.Sound().PlayBoarding(a.motion.x, a.motion.y);
+            }
             LockBoarding(a, b);
             LockBoarding(b, a);
         }
@@ -637,7 +655,8 @@ void CSeaBattle::TestShipContacts()
             const float x = g / 5625.0f;
             const float v = (CBattleConst::Type(a.type).tief == 1 ? 1.0f : 1.2f) - x;
             a.motion.SlowOnRock(x);
-            a.motion.ScrapeRock(v);
+            if (a.motion.ScrapeRock(v))
+                m_bullets.Sound().PlaySandbank(a.motion.x, a.motion.y);
             if (a.motion.hullPoints == 0)
                 a.Sink();
         }
@@ -744,6 +763,7 @@ bool CSeaBattle::Step()
     if (!enemy) {
         m_selectionTimer = 0;
         if (++m_endCounter == 1) {
+            m_bullets.Sound().PlayOutcome(1);
             ChooseEndScene();
             m_winner = m_playerSide;
             return false;
@@ -757,6 +777,7 @@ bool CSeaBattle::Step()
     }
     m_selectionTimer = 0;
     if (++m_endCounter == 1) {
+        m_bullets.Sound().PlayOutcome(0);
         ChooseEndScene();
         m_winner = std::uint8_t(1 - (m_playerSide & 1));
         return false;

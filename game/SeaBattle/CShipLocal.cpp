@@ -228,8 +228,11 @@ void CShipLocal::Order(std::uint8_t order)
     if (!IsPlayers())
         return;
     if (order == 1) {
-        if (state == STATE_STEERED && !IsPreparedToBoard() && crew > 0 && !IsCoastBattle())
+        if (state == STATE_STEERED && !IsPreparedToBoard() && crew > 0 && !IsCoastBattle()) {
+            if (m_battle != nullptr)
+                m_battle->Bullets().Sound().PlayBoardingOrder();
             deck.SetMunition(*this, 0);
+        }
     } else if (order == 0 && IsPreparedToBoard()) {
         ChooseMunition();
     }
@@ -346,8 +349,10 @@ bool CShipLocal::OnHit(const CCannonBall& ball)
     s = std::uint32_t((std::uint64_t(s) * f) >> 7);
     h = std::uint32_t((std::uint64_t(h) * f) >> 7);
     CSchiff* record = GetShipRecord();
+    CSeaBattleSound* sound = m_battle != nullptr ? &m_battle->Bullets().Sound() : nullptr;
     if (record == nullptr) {
-        motion.DamageTower(h);
+        if (motion.DamageTower(h) && sound != nullptr)
+            sound->PlayEnemyHit();
         if (motion.hullPoints == 0) {
             state = 4;
             motion.x = float(slot) * -2000.0f;
@@ -355,11 +360,18 @@ bool CShipLocal::OnHit(const CCannonBall& ball)
         }
         return true;
     }
-    const bool wasAfloat = motion.hullPoints > 0;
-    motion.Damage(h, s);
+    const bool wasAfloat = motion.hullPoints > 0, hadSails = motion.sailPoints > 0;
+    const bool countedDown = motion.Damage(h, s);
+    if (sound != nullptr) {
+        if (countedDown && !IsPlayers())
+            sound->PlayEnemyHit();
+        if (wasAfloat && motion.hullPoints == 0)
+            sound->PlaySinking(motion.x, motion.y, IsPlayers() ? 1 : 0);
+        else if (hadSails && motion.sailPoints == 0)
+            sound->PlayMastBreak(motion.x, motion.y, IsPlayers() ? 1 : 0);
+    }
     record->SetHull(std::int32_t(std::min<std::uint32_t>(motion.hullPoints, INT32_MAX)));
     record->SetSails(std::int32_t(std::min<std::uint32_t>(motion.sailPoints, INT32_MAX)));
-    (void)wasAfloat;
     const std::uint8_t side = across >= 0 ? 1 : 0;
     const std::uint32_t guns = CBattleConst::Type(type).guns;
     const std::uint32_t c = deck.IntactOnSide(side);

@@ -903,6 +903,12 @@ void CHaendler::RateConvoyAttack(CConvoyHandle convoyHandle, uint8_t outcome)
     }
 }
 
+void CHaendler::RewardShipDefeat(CConvoyHandle convoy, uint8_t kind)
+{
+    if (GetAccount().IsActive())
+        RateConvoyAttack(convoy, kind);
+}
+
 bool CHaendler::HasLoM(unsigned issuer, unsigned target) const
 {
     return issuer < 4 && target < 4 && (m_lettersOfMarque[issuer] & (1u << target)) != 0;

@@ -181,6 +181,10 @@ public:
     void ConvoyAttackOutcome0(CConvoyHandle convoy) { RateConvoyAttack(convoy, 0); }
     void ConvoyAttackOutcome1(CConvoyHandle convoy) { RateConvoyAttack(convoy, 1); }
     void ConvoyAttackOutcome2(CConvoyHandle convoy) { RateConvoyAttack(convoy, 2); }
+    // A ship of the convoy beaten in a sea battle, rated as a convoy attack of the same outcome:
+    // kind 0 sunk, 1 boarded or defeated, 2 a ship of a beaten convoy. Only an active trader
+    // is rated.
+    void RewardShipDefeat(CConvoyHandle convoy, uint8_t kind);
     // The weekly counters of reputation gained and lost with a nation (whole points, 0-255).
     uint8_t GetWeekGained(unsigned nation) const { return nation < 4 ? m_weeklyCounters[nation][0] : 0; }
     uint8_t GetWeekLost(unsigned nation) const { return nation < 4 ? m_weeklyCounters[nation][1] : 0; }

@@ -79,6 +79,7 @@ public:
     // The frame's work without drawing: the 40 ms steps and the ships' models placed.
     void Animate(std::uint32_t now);
     std::uint32_t NextTick() const { return m_nextTick; }
+    bool IsOpen() const { return m_open; }
     int Ticks() const { return m_ticks; }
     const CShipRenderer& Renderer() const { return m_renderer; }
     CSeaBattle* ResolveBattle() const;

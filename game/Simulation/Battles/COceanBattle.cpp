@@ -17,6 +17,8 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
+#include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
@@ -293,7 +295,7 @@ void COceanBattle::OnAnswer(std::int32_t answer)
     case 7:
         m_question = -1;
         if (answer == 0)
-            SinkConvoy(m_prize);
+            SinkConvoy(m_prize, m_winner == 1 ? m_defender : m_attacker, REWARD_BEATEN_CONVOY);
         m_state = 8;
         break;
     case 9:
@@ -308,7 +310,7 @@ void COceanBattle::OnAnswer(std::int32_t answer)
     case 11:
         m_question = -1;
         if (answer == 0)
-            SinkConvoy(m_convoyB);
+            SinkConvoy(m_convoyB, m_attacker, REWARD_SUNK);
         m_state = 15;
         m_fleets[SNAPSHOT_PRIZE].ComputeLosses();
         break;
@@ -350,14 +352,20 @@ void COceanBattle::OnNotify(std::int32_t code)
     m_seaBattle->ApplyDuelResult(true, false);
 }
 
+std::uint8_t COceanBattle::BattlefieldKind(std::uint16_t x, std::uint16_t y)
+{
+    const std::uint8_t sea = std::uint8_t((std::uint32_t(y) / 4 + std::uint32_t(x) / 4) % 5);
+    const std::int16_t d = g_DistanceMap.GetDistance(x, y);
+    return std::uint8_t(d > 3600 ? sea + 10 : d > 900 ? sea + 5 : sea);
+}
+
 void COceanBattle::StartSeaBattle()
 {
     std::uint8_t kind;
     if (const CKonvoi* b = m_convoyB.Resolve()) {
-        // The open sea's kind from the position; the distance to the towns raises it once the
-        // distance map answers for any point of the map.
+        // The open sea's kind from the position, raised by the distance map's entry there.
         const MapPos p = b->GetPosition();
-        kind = std::uint8_t((std::uint32_t(p.y) / 4 + std::uint32_t(p.x) / 4) % 5);
+        kind = BattlefieldKind(p.x, p.y);
     } else {
         kind = std::uint8_t(g_GameFlow.GetRandom().Next() % 15);
     }
@@ -403,6 +411,7 @@ void COceanBattle::Evaluate()
         w->Morale.AddOne();
     std::int32_t hullLost[2] = {}, maxHull[2] = {}, worth[2] = {}, hulls[2] = {}, damage[2] = {};
     const CHaendlerHandle traders[2] = {m_attacker, m_defender};
+    const CConvoyHandle sides[2] = {m_convoyA, m_convoyB};
     for (int i = 0; i < m_entryCount; ++i) {
         CBattleShipEntry& e = m_entries[i];
         CSchiff* s = e.ship.Resolve();
@@ -415,6 +424,8 @@ void COceanBattle::Evaluate()
             hulls[side] += s->GetMaxHull();
             damage[side] += e.DamageValue();
             if (s->GetHull() < 1) {
+                if (CHaendler* t = traders[side ^ 1].Resolve())
+                    t->RewardShipDefeat(sides[side], REWARD_SUNK);
                 if (CHaendler* t = ActiveTrader(traders[side ^ 1]))
                     t->GetAccount().AddToGlobalCounter(1);
                 for (CSchiffHandle& slot : m_sunk)
@@ -425,14 +436,19 @@ void COceanBattle::Evaluate()
                 if (CKonvoi* k = s->GetConvoy().Resolve())
                     k->RemoveShip(e.ship);
                 s->DetachFromConvoy();
+            } else if (s->GetState() == SHIPSTATE_BESIEGT) {
+                if (CHaendler* t = traders[side ^ 1].Resolve())
+                    t->RewardShipDefeat(sides[side], REWARD_BOARDED);
             }
         } else {
             worth[side] += 2 * CBattleConst::Type(s->GetShipType()).wert;
-            if (side != m_winner)
+            if (side != m_winner) {
+                if (CHaendler* t = traders[side ^ 1].Resolve())
+                    t->RewardShipDefeat(sides[side], REWARD_BOARDED);
                 s->SetDefeated();
+            }
         }
     }
-    const CConvoyHandle sides[2] = {m_convoyA, m_convoyB};
     for (int side = 0; side < 2; ++side) {
         CKonvoi* k = sides[side].Resolve();
         if (k == nullptr)
@@ -457,7 +473,7 @@ void COceanBattle::Evaluate()
             const CKonvoi* prize = m_prize.Resolve();
             if (CHaendler* t = ActiveTrader(m_attacker); t != nullptr && prize != nullptr)
                 t->GetAccount().AddMoney(std::int32_t(std::min<std::uint32_t>(prize->TypeData, INT32_MAX)), 12);
-            // The treasure fleet's own scheduled events end with the event catalogue's treasure class.
+            EndTreasureFleetEvents(b->Nation);
         }
         m_state = 5;
     }
@@ -486,11 +502,12 @@ void COceanBattle::LoseGoodsWithDamage(CKonvoi& convoy, std::int32_t worth, std:
     }
 }
 
-void COceanBattle::SinkConvoy(CConvoyHandle convoy)
+void COceanBattle::SinkConvoy(CConvoyHandle convoy, CHaendlerHandle credited, std::uint8_t reward)
 {
     CKonvoi* k = convoy.Resolve();
     if (k == nullptr)
         return;
+    CHaendler* trader = credited.Resolve();
     CConvoyGoods goods(*k);
     for (std::uint8_t g = 0; g < CConvoy::GOODS; ++g)
         goods.RemoveGoods(g, 30000);
@@ -498,16 +515,23 @@ void COceanBattle::SinkConvoy(CConvoyHandle convoy)
         goods.RemoveEquipment(a, 30000);
     CConvoyCrew(*k).RemoveCrew(20000);
     for (const CSchiffHandle& h : k->Ships)
-        if (CSchiff* s = h.Resolve())
+        if (CSchiff* s = h.Resolve()) {
             s->SetHull(0);
+            if (trader != nullptr)
+                trader->RewardShipDefeat(convoy, reward);
+        }
 }
 
 void COceanBattle::ReleasePrize()
 {
     CBattleFleet& prize = m_fleets[SNAPSHOT_PRIZE];
     prize.ComputeLosses();
-    if (CHaendler* t = ActiveTrader(m_winner == 0 ? m_attacker : m_defender))
+    if (CHaendler* t = ActiveTrader(m_winner == 0 ? m_attacker : m_defender)) {
         t->GetAccount().AddShipsCaptured(prize.ShipCount());
+        for (const CSchiffHandle& ship : prize.ships)
+            if (!ship.IsEmpty())
+                t->RewardShipDefeat(LoserConvoy(), REWARD_BEATEN_CONVOY);
+    }
     if (CKonvoi* k = m_prize.Resolve())
         CConvoyCrew(*k).AddCrew(prize.crew);
     if (CKonvoi* loser = LoserConvoy().Resolve())

@@ -34,6 +34,11 @@ public:
     enum ESnapshot : std::uint32_t { SNAPSHOT_A = 0, SNAPSHOT_B = 1, SNAPSHOT_PRIZE = 2 };
     static constexpr std::uint8_t QUESTION_TRANSFER = 1, QUESTION_EASY_WIN = 29, QUESTION_WON = 30, QUESTION_LOST = 31,
                                   QUESTION_DUEL = 37, QUESTION_SINK = 38;
+    // The kinds of a trader's reward for a beaten ship.
+    static constexpr std::uint8_t REWARD_SUNK = 0, REWARD_BOARDED = 1, REWARD_BEATEN_CONVOY = 2;
+    // The battlefield kind 0-14 at a map point: the point's sea kind 0-4, raised by 5 where the
+    // distance map's entry there is above 900 and by 10 where it is above 3600.
+    static std::uint8_t BattlefieldKind(std::uint16_t x, std::uint16_t y);
 
     COceanBattle();
     ~COceanBattle() override;
@@ -71,7 +76,8 @@ private:
     void ReleasePrize();
     void PlunderPlayersPrize();
     void ApplyResult();
-    void SinkConvoy(CConvoyHandle convoy);
+    // Empties the convoy and sinks its ships, each of them rewarding the credited trader.
+    void SinkConvoy(CConvoyHandle convoy, CHaendlerHandle credited, std::uint8_t reward);
     bool SinkQuestionApplies(CConvoyHandle convoy) const;
     // Posts the question once; nothing while an answer is pending.
     void Ask(std::uint8_t question, std::uint32_t p1, std::uint32_t p2);

@@ -132,6 +132,12 @@ std::uint32_t CEventNationTimers::SetNextMilitaryControl(std::uint32_t time)
     return Work();
 }
 
+void EndTreasureFleetEvents(std::uint8_t nation)
+{
+    if (CEventNationTimers* timers = CEventNationTimers::Find(nation))
+        timers->fleetTime = g_Welt.GetTime() + CEventNationTimers::NO_FLEET_DELAY;
+}
+
 std::uint8_t CEventNationTimers::AddFleetShip()
 {
     if (fleetShips < MAX_FLEET_SHIPS)

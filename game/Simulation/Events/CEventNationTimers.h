@@ -49,5 +49,9 @@ private:
     std::uint32_t MilitaryControlStep();
 };
 
+// A beaten treasure fleet of the nation: its nation's timers send no more treasure fleets; the
+// nation's own step and its military control run on.
+void EndTreasureFleetEvents(std::uint8_t nation);
+
 // The new game's timers of a nation 0-3, unless it has them.
 void CreateNationTimers(std::uint8_t nation);

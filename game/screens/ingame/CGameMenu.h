@@ -281,6 +281,8 @@ public:
     // The control interface in its battle mode for the sea battle, showing the ship the player
     // steers; the ammunition choice by key (nothing without the control interface).
     void SetControlBattle(CObjectHandle battle);
+    // Turns the needle of the message panel's wind rose, when it has one, to the heading (degrees).
+    void SetWindroseHeading(float degrees);
     void SelectAmmunitionByKey(int index);
 
     // The two fencers' panels of a duel (nothing when they stand already); HideFencerInfo

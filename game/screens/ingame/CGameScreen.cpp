@@ -261,6 +261,8 @@ void CGameScreen::BindHotKeys()
     bind(HOTKEY_SPEED_UP, &CGameScreen::HotkeySpeedUp);
     bind(HOTKEY_SLOW_DOWN, &CGameScreen::HotkeySlowDown);
     bind(HOTKEY_CENTER_SELECTION, &CGameScreen::HotkeyCenterSelection);
+    bind(HOTKEY_ZOOM_OUT, &CGameScreen::HotkeyZoomOut);
+    bind(HOTKEY_ZOOM_IN, &CGameScreen::HotkeyZoomIn);
     // One filter per table for every game: it asks the screen of the running game, if any.
     static const char FILTER = 0;
     g_pHotKeys->AddAnyKeyHandlerOnce(&FILTER, [](int id) {

@@ -44,6 +44,8 @@ public:
         HOTKEY_NEXT_CONVOY = 16,
         HOTKEY_SPEED_UP = 18,
         HOTKEY_SLOW_DOWN = 19,
+        HOTKEY_ZOOM_OUT = 20,
+        HOTKEY_ZOOM_IN = 21,
         HOTKEY_CENTER_SELECTION = 22
     };
 
@@ -105,6 +107,10 @@ public:
     void HotkeyStartOrFastForward(bool pressed);
     void HotkeyFire();
     void HotkeyCenterSelection();
+    // The sea battle's view steps (Page Up raises the zoom level, Page Down lowers it), only while
+    // the battle is shown.
+    void HotkeyZoomOut();
+    void HotkeyZoomIn();
     void HotkeyNextConvoy();
 
     static bool CanPlayerEnterTown(CObjectHandle town);

@@ -1,13 +1,18 @@
 #include "screens/ingame/CSeaBattleMode.h"
 
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
+#include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "app/CGameOptions.h"
+#include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameMenu.h"
 #include "townview/CSeaBattleView.h"
 
+#include "Drawables/CButton.h"
 #include "OrvaneLogging.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CEvent.h"
@@ -25,6 +30,7 @@ constexpr unsigned KEY_Q = 0x51, KEY_E = 0x45, KEY_A = 0x41, KEY_Z = 0x5A, KEY_F
 
 CSeaBattleMode::~CSeaBattleMode()
 {
+    DisconnectSelection();
     Destroy();
 }
 
@@ -180,6 +186,108 @@ void CSeaBattleMode::CenterOnControlledShip()
         ScrollTo(ship->motion.x, view->WorldToViewY(ship->motion.y));
 }
 
+void CSeaBattleMode::CenterOnObject(const CShipLocal& ship)
+{
+    if (CSeaBattleView* view = View())
+        ScrollTo(ship.motion.x, view->WorldToViewY(ship.motion.y));
+}
+
+void CSeaBattleMode::CenterOnFlagObject()
+{
+    const CSeaBattle* battle = SeaBattle();
+    if (battle == nullptr)
+        return;
+    const CShipLocal* flag = nullptr;
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
+        const CShipLocal* s = battle->GetLocal(slot);
+        if (s == nullptr)
+            continue;
+        if (s->state == CShipBase::STATE_STEERED) {
+            flag = s;
+            break;
+        }
+        if (s->state >= 9 && s->state <= 11)
+            flag = s;
+    }
+    if (flag != nullptr)
+        CenterOnObject(*flag);
+}
+
+void CSeaBattleMode::ConnectSelection(CConvoyShipSelection& selection)
+{
+    DisconnectSelection();
+    m_shipSelected = selection.ShipSelected.connect([this](CSchiffHandle ship) { OnShipSelected(ship); });
+    m_shipDeselected = selection.ShipDeselected.connect([this](CSchiffHandle ship) { OnShipDeselected(ship); });
+}
+
+void CSeaBattleMode::DisconnectSelection()
+{
+    m_shipSelected.disconnect();
+    m_shipDeselected.disconnect();
+}
+
+void CSeaBattleMode::OnShipSelected(CSchiffHandle ship)
+{
+    const CSeaBattle* battle = SeaBattle();
+    if (battle == nullptr)
+        return;
+    if (m_menu != nullptr)
+        if (const CShipLocal* steered = dynamic_cast<const CShipLocal*>(battle->FindControlledShip()))
+            m_menu->SetWindroseHeading(steered->motion.heading * 57.295776f);
+    for (std::uint8_t slot = 0; slot < 10; ++slot) {
+        const CShipLocal* s = battle->GetLocal(slot);
+        if (s == nullptr || s->ship != ship)
+            continue;
+        if (m_follow)
+            CenterOnObject(*s);
+        if (m_shipInfo)
+            m_shipInfo->UpdateEntries(slot, true, false);
+        NOrvane::Log().Write(4, ("SeaBattleMode: the ship of slot " + std::to_string(slot) + " is selected\n").c_str());
+        break;
+    }
+}
+
+void CSeaBattleMode::OnShipDeselected(CSchiffHandle ship)
+{
+    const CSeaBattle* battle = SeaBattle();
+    if (battle == nullptr || !m_shipInfo)
+        return;
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (const CShipLocal* s = battle->GetLocal(slot); s != nullptr && s->ship == ship)
+            m_shipInfo->UpdateEntries(slot, false, false);
+}
+
+void CSeaBattleMode::ShowLeavePopup(CGenericDialog* box)
+{
+    if (m_menu == nullptr)
+        return;
+    if (box != nullptr) {
+        if (CSeaBattle* battle = SeaBattle()) {
+            battle->ReleaseFleeingShips();
+            NOrvane::Log().Write(4, "SeaBattleMode: the fleeing enemies are let go\n");
+        }
+        m_menu->CloseMessageBox(box);
+        return;
+    }
+    CGenericDialog* made = m_menu->ShowMessageBox(LoadText("IDTM_POP_SEABATTLE_LEAVE_HDR"),
+                                                  LoadText("IDTM_POP_SEABATTLE_LEAVE_TXT"), true, false);
+    if (made == nullptr)
+        return;
+    const std::weak_ptr<void> alive = AliveToken();
+    CGameMenu* menu = m_menu;
+    made->AddButton(1, LoadText("IDTM_JA"), true, [this, alive, menu, made] {
+        if (alive.expired())
+            menu->CloseMessageBox(made);
+        else
+            ShowLeavePopup(made);
+    });
+    made->AddButton(1, LoadText("IDTM_NEIN"), true, [menu, made] { menu->CloseMessageBox(made); });
+    std::string line = "SeaBattleMode: the leave question is shown";
+    if (NVelLib::CButton* yes = made->GetButton(0))
+        line += ", button 0 at " + ScreenRectText(yes);
+    NOrvane::Log().Write(4, (line + "\n").c_str());
+}
+
 void CSeaBattleMode::RaiseZoomLevel()
 {
     CSeaBattleView* view = View();
@@ -188,6 +296,8 @@ void CSeaBattleMode::RaiseZoomLevel()
     view->IncZoomLevel();
     view->StepZoom();
     ZoomChanged.emit(view->GetZoom(), view->GetCenterX(), view->GetCenterY());
+    NOrvane::Log().Write(
+        4, ("SeaBattleMode: the zoom goes to level " + std::to_string(view->GetTargetZoomLevel()) + "\n").c_str());
 }
 
 void CSeaBattleMode::LowerZoomLevel()
@@ -198,6 +308,8 @@ void CSeaBattleMode::LowerZoomLevel()
     view->DecZoomLevel();
     view->StepZoom();
     ZoomChanged.emit(view->GetZoom(), view->GetCenterX(), view->GetCenterY());
+    NOrvane::Log().Write(
+        4, ("SeaBattleMode: the zoom goes to level " + std::to_string(view->GetTargetZoomLevel()) + "\n").c_str());
 }
 
 void CSeaBattleMode::FrameUpdate(std::uint32_t frameMs)

@@ -23,6 +23,8 @@
 class CSeaBattleView;
 class CGameMenu;
 class CShipLocal;
+class CConvoyShipSelection;
+class CGenericDialog;
 
 class CSeaBattleMode : public CBaseControl, public ISeaBattleDisplay {
 public:
@@ -52,11 +54,27 @@ public:
     void ScrollBy(int dx, int dy);
     void CenterOnBattle();
     void CenterOnControlledShip();
+    // The camera on the ship: its position turned into view coordinates.
+    void CenterOnObject(const CShipLocal& ship);
+    // The player's flag ship: the one steered, else the last of the player's own ships seen on
+    // the field in slot order.
+    void CenterOnFlagObject();
     void RaiseZoomLevel();
     void LowerZoomLevel();
     // The camera follows the player's ship until the player scrolls.
     bool IsFollowing() const { return m_follow; }
     void SetFollowing(bool on) { m_follow = on; }
+
+    // The player's selection: a ship selected turns the wind rose to the steered ship's heading,
+    // brings the camera to the ship while it follows and shows its panel; a ship deselected
+    // hides its panel.
+    void ConnectSelection(CConvoyShipSelection& selection);
+    void DisconnectSelection();
+    void OnShipSelected(CSchiffHandle ship);
+    void OnShipDeselected(CSchiffHandle ship);
+    // The leave question: without a box it asks whether to let the fleeing enemies go; with the
+    // box (its yes) the battle lets them go and the box closes.
+    void ShowLeavePopup(CGenericDialog* box);
 
     // Once a drawn frame: zoom, scrolling or following, the panels.
     void FrameUpdate(std::uint32_t frameMs);
@@ -98,4 +116,5 @@ private:
     bool m_follow = true;
     bool m_filtering = false;
     bool m_captured = false;
+    sigc::connection m_shipSelected, m_shipDeselected;
 };

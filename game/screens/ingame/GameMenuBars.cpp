@@ -4,6 +4,7 @@
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CWindrose.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CSeaBattle.h"
@@ -356,6 +357,13 @@ void CGameMenu::SetControlBattle(CObjectHandle battle)
     control->SetBattle(battle, false);
     if (auto* steered = dynamic_cast<CShipLocal*>(sea->FindControlledShip()))
         control->SelectShip(steered->GetShipHandle(), steered);
+}
+
+void CGameMenu::SetWindroseHeading(float degrees)
+{
+    CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr;
+    if (CWindrose* rose = panel != nullptr ? panel->Windrose() : nullptr)
+        rose->SetAngle(degrees, false);
 }
 
 void CGameMenu::SelectAmmunitionByKey(int index)

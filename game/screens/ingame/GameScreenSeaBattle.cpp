@@ -4,7 +4,9 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeaBattleMode.h"
+#include "townview/CSeaBattleView.h"
 
+#include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -33,11 +35,31 @@ void CGameScreen::ConnectSeaBattleScreen(bool on)
     };
 }
 
+void CGameScreen::HotkeyZoomOut()
+{
+    if (m_viewMode == SEA_BATTLE && m_seaBattleMode && m_seaBattleMode->View() != nullptr &&
+        m_seaBattleMode->View()->IsVisible())
+        m_seaBattleMode->RaiseZoomLevel();
+}
+
+void CGameScreen::HotkeyZoomIn()
+{
+    if (m_viewMode == SEA_BATTLE && m_seaBattleMode && m_seaBattleMode->View() != nullptr &&
+        m_seaBattleMode->View()->IsVisible())
+        m_seaBattleMode->LowerZoomLevel();
+}
+
 void CGameScreen::ShowSeaBattleMode(bool show)
 {
     if (!show) {
-        if (m_seaBattleMode)
+        if (g_pHotKeys) {
+            g_pHotKeys->SetKeyFlag(HOTKEY_ZOOM_OUT, 0);
+            g_pHotKeys->SetKeyFlag(HOTKEY_ZOOM_IN, 0);
+        }
+        if (m_seaBattleMode) {
+            m_seaBattleMode->DisconnectSelection();
             m_seaBattleMode->Destroy();
+        }
         return;
     }
     if (g_Battles.GetSeaBattle(m_battle) == nullptr)
@@ -50,6 +72,16 @@ void CGameScreen::ShowSeaBattleMode(bool show)
     }
     m_seaBattleMode->Create(nullptr);
     m_seaBattleMode->SetBattle(m_battle);
+    if (g_pHotKeys) {
+        g_pHotKeys->SetKeyFlag(HOTKEY_ZOOM_OUT, 1);
+        g_pHotKeys->SetKeyFlag(HOTKEY_ZOOM_IN, 1);
+    }
+    if (m_selection)
+        m_seaBattleMode->ConnectSelection(*m_selection);
+    // Zoomed out before the first step the view keeps the whole field, else it goes to the flag ship.
+    const CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle);
+    if (!(m_seaBattleMode->GetViewParam() > 1.01f && sea != nullptr && sea->GetBattleStepCount() == 0))
+        m_seaBattleMode->CenterOnFlagObject();
     m_seaBattleMode->SetFlag(!IsViewInputBlocked());
     m_seaBattleMode->Show(true);
 }

@@ -8,6 +8,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameInfo.h"
+#include "app/CSfxManager.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"
@@ -897,6 +898,82 @@ TEST_F(SeaTactics, APlanWithTheSmallestHullDamageStillDecides)
             EXPECT_GE(s->deck.munition, 2);
         }
     planner.LightPlan(slots);
+}
+
+// What happens to the ships is heard: a ship running onto a rock, two hulls meeting, a ship
+// sinking or losing its masts under fire (with the crew's call for the player's or the enemy's
+// ship), the crew answering the player's munition and boarding orders, and the end of the fight.
+TEST_F(SeaTactics, TheBattleSoundsWhatHappensToItsShips)
+{
+    Start({8});  // a frigate, deep enough to run aground
+    CShipLocal* enemy = Computers().front();
+    CSfxManager& sfx = GetSfxManager();
+    const auto heard = [&](std::initializer_list<int> rows) {
+        std::vector<int> got = sfx.GetRequestedRows();
+        sfx.ClearRequestedRows();
+        for (const int row : rows)
+            if (std::find(got.begin(), got.end(), row) == got.end())
+                return false;
+        return true;
+    };
+    sfx.ClearRequestedRows();
+
+    // Aground once, not again while the ship still scrapes the rock.
+    steered->motion.SetPose(800, 800, 0);
+    bool placed = false;
+    for (float x = 2000; x < 3600 && !placed; x += 200)
+        if (sea->AddObstacle(x, 2000)) {
+            enemy->motion.SetPose(x, 2000, 0);
+            placed = true;
+        }
+    ASSERT_TRUE(placed);
+    sea->Step();
+    EXPECT_TRUE(heard({CSeaBattleSound::ROW_SANDBANK}));
+    sea->Step();
+    EXPECT_FALSE(heard({CSeaBattleSound::ROW_SANDBANK}));
+
+    // Two hulls across each other.
+    enemy->motion.SetPose(1500, 1500, 0);
+    steered->motion.SetPose(1500, 1510, 1.5707964f);
+    enemy->motion.contactCount = 0;
+    steered->motion.contactCount = 0;
+    sea->Step();
+    EXPECT_TRUE(heard({CSeaBattleSound::ROW_RAMMING}));
+
+    // Orders of the player: a munition, then boarding.
+    steered->deck.SetMunition(*steered, 2);
+    sea->SetPlayerMunition(3);
+    EXPECT_TRUE(heard({CSeaBattleSound::VOICE_GRAPE}));
+    sea->SetPlayerMunition(3);  // already chosen: no answer
+    EXPECT_FALSE(heard({CSeaBattleSound::VOICE_GRAPE}));
+    sea->OrderPlayerSide(1);
+    EXPECT_TRUE(heard({CSeaBattleSound::VOICE_BOARDING_ORDER}));
+    sea->OrderPlayerSide(0);
+
+    // The player's masts break; the enemy sinks.
+    CCannonBall chain;
+    chain.munition = 4;
+    chain.pos = {steered->motion.x, 100.0f, steered->motion.y};
+    steered->motion.sailPoints = 1;
+    steered->OnHit(chain);
+    EXPECT_TRUE(heard({CSeaBattleSound::ROW_MAST_BREAK, CSeaBattleSound::VOICE_MAST_PLAYER}));
+    CCannonBall solid;
+    solid.munition = 2;
+    solid.pos = {enemy->motion.x, 0.0f, enemy->motion.y};
+    enemy->motion.hullPoints = 1;
+    enemy->OnHit(solid);
+    EXPECT_TRUE(heard({CSeaBattleSound::ROW_SINKING, CSeaBattleSound::VOICE_SINKING_ENEMY}));
+    EXPECT_EQ(enemy->state, 5);
+
+    // No enemy left: the victory is heard once, when the end begins.
+    bool won = false;
+    for (int i = 0; i < 50 && !won; ++i) {
+        sea->Step();
+        won = heard({CSeaBattleSound::ROW_WON});
+    }
+    EXPECT_TRUE(won);
+    sea->Step();
+    EXPECT_FALSE(heard({CSeaBattleSound::ROW_WON}));
 }
 
 }  // namespace

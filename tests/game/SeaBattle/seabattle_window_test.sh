@@ -37,6 +37,16 @@ click $((fx + fw / 2)) $((fy + fh / 2))
 wait_for_lines "GameScreen: view mode 3 after 1" 0
 wait_for_lines "SeaBattleMode: the battle is shown" 2
 shot 01_battle
+# The player's ship is selected as the battle opens: its panel shows.
+wait_for_lines "SeaBattleMode: the ship of slot [0-9]* is selected" 1
+# Page Up raises the view's zoom level (the field seen from farther), Page Down brings it back.
+key Prior
+wait_for_lines "SeaBattleMode: the zoom goes to level 2" 1
+sleep 1
+shot 01_zoomed_out --differs "$work/01_battle.xwd"
+key Next
+wait_for_lines "SeaBattleMode: the zoom goes to level 1" 1
+sleep 1
 
 # The battle waits for the player's start key.
 key space

@@ -4,7 +4,9 @@
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Events/CEventNationTimers.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Map/CDistanceMap.h"
 #include "support/BattleWorld.h"
 
 #include <gtest/gtest.h>
@@ -624,4 +626,111 @@ TEST_F(FleetBattles, AShipWithoutHullAtTheStartOfAnAutomaticBattleTakesNoPart)
     EXPECT_EQ(ship.GetHull(), hull);
     RunUntilGone(battle);
     EXPECT_EQ(wreck.Resolve(), nullptr);
+}
+
+// The ships the player beats in an ocean battle are rated against his standing with the nations:
+// each ship of the loser that left the fight is a boarded or defeated one (3 points), each ship
+// sunk with the beaten convoy one of a beaten convoy (7 points), counted again for the sinking
+// when the prize is released. A letter of marque of another nation against the loser's nation
+// covers the fight: only the loser's nation counts it, and the issuer rewards the defeats.
+// Pirates beaten earn a point with every nation for each ship sunk, none for one defeated.
+TEST_F(FleetBattles, BeatenShipsAreRatedAgainstTheWinnersStandingWithTheNations)
+{
+    struct SCase {
+        const char* label;
+        std::uint32_t loserType;
+        bool active;
+        std::uint8_t letterAgainstOne;  // the letters of nation 0
+        bool sink;
+        std::uint8_t lost[4];
+        std::uint8_t gained[4];
+    } const cases[] = {
+        {"three ships defeated", CONVOY_AI_TRADER, true, 0, false, {9, 9, 9, 9}, {0, 0, 0, 0}},
+        {"defeated and their convoy sunk", CONVOY_MILITARY, true, 0, true, {51, 51, 51, 51}, {0, 0, 0, 0}},
+        {"covered by a letter of nation 0", CONVOY_MILITARY, true, 1u << 1, true, {0, 51, 0, 0}, {12, 0, 0, 0}},
+        {"pirates defeated and sunk", CONVOY_PIRATE, true, 0, true, {0, 0, 0, 0}, {6, 6, 6, 6}},
+        {"no active record: nothing", CONVOY_MILITARY, false, 0, true, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const SCase& c : cases) {
+        CHaendler& me = *g_Traders.Get(player);
+        me.GetAccount().Init(100000, c.active ? 1 : 0);
+        me.SetLetterOfMarque(0, c.letterAgainstOne);
+        std::uint8_t lostBefore[4], gainedBefore[4];
+        for (unsigned n = 0; n < 4; ++n) {
+            lostBefore[n] = me.GetWeekLost(n);
+            gainedBefore[n] = me.GetWeekGained(n);
+        }
+        const CConvoyHandle a = AtSea(player, CONVOY_PLAYER, 2, 2)->GetHandle();
+        const CConvoyHandle b = AtSea(CHaendlerHandle(), c.loserType, 3, 2)->GetHandle();
+        const CBattleHandle battle = NewShipBattle(a, b, CBattleHandle());
+        g_GameFlow.Tick(true);
+        g_GameFlow.Start();
+        for (int i = 0; i < 100 && g_Battles.GetBattle(battle) != nullptr; ++i) {
+            g_GameFlow.Tick(true);
+            if (const SQuestion* q = GetQuestionStore().Head()) {
+                if (q->type == COceanBattle::QUESTION_SINK && !c.sink)
+                    GetQuestionStore().OnNein();
+                else
+                    GetQuestionStore().OnJa();
+            }
+        }
+        ASSERT_EQ(g_Battles.GetBattle(battle), nullptr) << c.label;
+        for (unsigned n = 0; n < 4; ++n) {
+            EXPECT_EQ(me.GetWeekLost(n) - lostBefore[n], c.lost[n]) << c.label << ", nation " << n;
+            EXPECT_EQ(me.GetWeekGained(n) - gainedBefore[n], c.gained[n]) << c.label << ", nation " << n;
+        }
+    }
+}
+
+// The battlefield's kind: the sea kind of the point, raised where the distance map's entry at
+// the point is above 900 and again above 3600; a point beyond the table keeps its sea kind.
+TEST_F(FleetBattles, TheBattlefieldKindFollowsTheDistanceMapsEntryAtThePoint)
+{
+    struct SCase {
+        std::uint16_t entry;
+        std::uint16_t x;
+        std::uint8_t kind;
+    } const cases[] = {
+        {0, 5, 2}, {900, 5, 2}, {901, 5, 7}, {3600, 5, 7}, {3601, 5, 12}, {0xffff, 5, 12}, {3601, 200, 1},
+    };
+    for (const SCase& c : cases) {
+        // An 8 x 8 table whose entry [5][6] is the case's; (5, 6) is of sea kind 2.
+        std::vector<std::uint8_t> table(1 + 2 * 64, 0);
+        table[0] = 8;
+        table[1 + 2 * (5 * 8 + 6)] = std::uint8_t(c.entry & 0xff);
+        table[2 + 2 * (5 * 8 + 6)] = std::uint8_t(c.entry >> 8);
+        table.push_back('{');
+        CMemStream in(table.data(), std::uint32_t(table.size()));
+        g_DistanceMap.Read(in);
+        EXPECT_EQ(COceanBattle::BattlefieldKind(c.x, 6), c.kind) << c.entry << " at " << c.x;
+    }
+    g_DistanceMap.Free();
+}
+
+// A beaten treasure fleet ends its nation's treasure fleets; the nation's own step and its
+// military control keep their times.
+TEST_F(FleetBattles, ATreasureFleetBeatenByAComputerTraderEndsItsNationsFleets)
+{
+    CreateNationTimers(1);
+    CEventNationTimers* timers = CEventNationTimers::Find(1);
+    ASSERT_NE(timers, nullptr);
+    const std::uint32_t step = timers->stepTime, military = timers->militaryTime;
+    CKonvoi* winner = AtSea(trader, CONVOY_AI_TRADER, 2, 2);
+    g_Traders.Get(trader)->GetAccount().Init(0, 1);
+    CKonvoi* fleet = AtSea(CHaendlerHandle(), CONVOY_TREASURE, 2, 2);
+    fleet->TypeData = 5000;
+    const CBattleHandle battle = NewShipBattle(winner->GetHandle(), fleet->GetHandle(), CBattleHandle());
+    g_GameFlow.Tick(true);
+    g_GameFlow.Start();
+    for (int i = 0; i < 100 && g_Battles.GetBattle(battle) != nullptr; ++i) {
+        g_GameFlow.Tick(true);
+        if (GetQuestionStore().Head() != nullptr)
+            GetQuestionStore().OnJa();
+    }
+    ASSERT_EQ(g_Battles.GetBattle(battle), nullptr);
+    EXPECT_GT(g_Traders.Get(trader)->GetAccount().GetBalance(), 0);  // the treasure of the prize
+    ASSERT_EQ(CEventNationTimers::Find(1), timers);
+    EXPECT_GE(timers->fleetTime, g_Welt.GetTime() + CEventNationTimers::NO_FLEET_DELAY - 1);
+    EXPECT_EQ(timers->stepTime, step);
+    EXPECT_EQ(timers->militaryTime, military);
 }
