@@ -7,10 +7,9 @@
 
 #include "Src/VelLibEngine.h"
 
-CTownSceneHooks::CTownSceneHooks(CLightningView* view) : m_view(view)
-{
-    g_Town3DScene.SetView(view);
-}
+// The scene learns its view as it opens: hooks may be made before the scene exists (a program's
+// own at its static start).
+CTownSceneHooks::CTownSceneHooks(CLightningView* view) : m_view(view) {}
 
 CLightningView* CTownSceneHooks::View() const
 {
@@ -29,6 +28,7 @@ void CTownSceneHooks::SceneReleaseTemplates()
 
 void CTownSceneHooks::SceneOpen(bool harbourBattle)
 {
+    g_Town3DScene.SetView(m_view);
     g_Town3DScene.Open(harbourBattle);
 }
 
