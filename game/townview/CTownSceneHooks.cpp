@@ -9,7 +9,9 @@
 
 // The scene learns its view as it opens: hooks may be made before the scene exists (a program's
 // own at its static start).
-CTownSceneHooks::CTownSceneHooks(CLightningView* view) : m_view(view) {}
+CTownSceneHooks::CTownSceneHooks(CLightningView* view) : m_view(view)
+{
+}
 
 CLightningView* CTownSceneHooks::View() const
 {
