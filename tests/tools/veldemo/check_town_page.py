@@ -5,7 +5,7 @@ then the yellow hover frame with the hovered church lit and its name label (a fr
 with light text), and the red frame of the clicked building (drawn over it).
 
   check_town_page.py frame.ppm buildings|hover|clicked
-  check_town_page.py frame.ppm moved later.ppm x y   (the 16 x 12 flag at x, y changed)"""
+  check_town_page.py frame.ppm moved later.ppm x y   (the 16 x 12 flag at x, y changed, with a margin)"""
 import os
 import sys
 
@@ -15,7 +15,9 @@ from page_check import PageCheck  # noqa: E402
 
 def moved(first, later, x, y):
     a, b = PageCheck(first), PageCheck(later)
-    changed = sum(1 for yy in range(y, y + 12) for xx in range(x, x + 16)
+    # The flag's box with a margin of half its size each way: its cloth waves out of the box the
+    # frame's offset gives.
+    changed = sum(1 for yy in range(y - 6, y + 18) for xx in range(x - 8, x + 24)
                   if 0 <= xx < a.width and 0 <= yy < a.height and a.at(xx, yy) != b.at(xx, yy))
     print('flag: %d pixels changed' % changed)
     sys.exit(0 if changed >= 6 else 1)
