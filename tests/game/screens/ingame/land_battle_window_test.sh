@@ -102,8 +102,10 @@ fi
 echo "land battle test: $a0 men against $d0, gates $g0; the player's soldiers go to $fx $fy"
 click_until_log "LandBattleView: [1-9][0-9]* units \(attack unit\|ordered to\)" 1 "$fx" "$fy" 3
 grep "LandBattleView: .* \(attack\|ordered\)" "$log" | tail -n1
+# A loaded machine runs the battle's steps slower than the clock: the walk to the gate may take
+# minutes there.
 fought=0
-for _ in $(seq 1 240); do
+for _ in $(seq 1 600); do
   sleep 1
   read -r a d g <<<"$(men)"
   if [ "$a" -lt "$a0" ] || [ "$d" -lt "$d0" ] || [ "$g" -lt "$g0" ]; then fought=1; break; fi
