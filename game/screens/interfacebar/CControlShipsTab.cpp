@@ -85,28 +85,7 @@ bool CControlShipsTab::IsOnPage(const NVelLib::CObject* target) const
 CControlShipsTab::~CControlShipsTab()
 {
     m_selectionConnection.disconnect();
-    RemoveClientFilter();
-}
-
-// The page hears every event that the client hands out, with the drawable it goes to.
-void CControlShipsTab::InstallClientFilter()
-{
-    RemoveClientFilter();
-    const NVelLib::CContextObject context;
-    NVelLib::CVantorraClient* client = context.Context().Get();
-    if (client == nullptr)
-        return;
-    client->InstallEventFilter(this);
-    m_filterHost = client;
-    m_filterHostAlive = client->AliveToken();
-}
-
-void CControlShipsTab::RemoveClientFilter()
-{
-    if (m_filterHost != nullptr && !m_filterHostAlive.expired())
-        m_filterHost->RemoveEventFilter(this);
-    m_filterHost = nullptr;
-    m_filterHostAlive.reset();
+    m_filterHook.Remove();
 }
 
 bool CControlShipsTab::ShipBefore(const CSchiff& a, const CSchiff& b)
@@ -167,7 +146,7 @@ void CControlShipsTab::Create(NVelLib::CObject* parent)
         mark->Pos(p);
         *offset = NVelLib::CPoint(p.x - origin.x, p.y - origin.y);
     }
-    InstallClientFilter();
+    m_filterHook.Install(this);
     if (CConvoyShipSelection* selection = Selection())
         m_selectionConnection = selection->ShipSelected.connect([this](CSchiffHandle ship) { OnSelectionShip(ship); });
     m_hintText = dynamic_cast<NVelLib::CTextBoxEx*>(RequireDrawable("INS_HinweisTxt", "CTextBoxEx"));
@@ -185,7 +164,7 @@ void CControlShipsTab::Create(NVelLib::CObject* parent)
 void CControlShipsTab::Destroy()
 {
     m_selectionConnection.disconnect();
-    RemoveClientFilter();
+    m_filterHook.Remove();
     if (m_template != nullptr && GetRoot() != nullptr)
         m_template->Destroy();
     m_template = nullptr;

@@ -5,6 +5,7 @@
 // ship's battle-ship sign marks or unmarks it as one of the convoy's battle ships.
 #pragma once
 
+#include "Frontend2D/CClientFilterHook.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "screens/interfacebar/InterfaceParts.h"
 
@@ -102,8 +103,6 @@ private:
     void FillEntry(SEntry& entry);
     void CollectTownShips(std::vector<CSchiff*>& ships, std::array<std::int32_t, 18>& counts, bool& grouped) const;
     void ShowHoverFrame(int index);
-    void InstallClientFilter();
-    void RemoveClientFilter();
 
     NVelLib::CDrawable* m_template = nullptr;
     std::array<SEntry, ENTRIES> m_entries{};
@@ -123,6 +122,6 @@ private:
     std::array<CDynamicImg*, ENTRIES> m_slotBackgrounds{};
     NInterfaceParts::CToolTips m_tips;
     // The client whose events the page filters.
-    NVelLib::CObject* m_filterHost = nullptr;
-    std::weak_ptr<void> m_filterHostAlive;
+    // The page hears every event the client hands out, with the drawable it goes to.
+    CClientFilterHook m_filterHook;
 };

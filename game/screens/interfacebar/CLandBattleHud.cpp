@@ -52,7 +52,7 @@ CLandBattleHud::CLandBattleHud()
 
 CLandBattleHud::~CLandBattleHud()
 {
-    RemoveFilter();
+    m_filterHook.Remove();
     Disconnect();
 }
 
@@ -101,27 +101,7 @@ void CLandBattleHud::Create(NVelLib::CObject* parent)
     }
     for (std::size_t i = 0; i < m_sideTexts.size(); ++i)
         m_sideTexts[i] = CreateControl<NVelLib::CTextBox>(kSideTexts[i], "CTextBox");
-    InstallFilter();
-}
-
-void CLandBattleHud::InstallFilter()
-{
-    RemoveFilter();
-    const NVelLib::CContextObject context;
-    NVelLib::CVantorraClient* client = context.Context().Get();
-    if (client == nullptr)
-        return;
-    client->InstallEventFilter(this);
-    m_filterHost = client;
-    m_filterHostAlive = client->AliveToken();
-}
-
-void CLandBattleHud::RemoveFilter()
-{
-    if (m_filterHost != nullptr && !m_filterHostAlive.expired())
-        m_filterHost->RemoveEventFilter(this);
-    m_filterHost = nullptr;
-    m_filterHostAlive.reset();
+    m_filterHook.Install(this);
 }
 
 void CLandBattleHud::Disconnect()
@@ -369,7 +349,7 @@ void CLandBattleHud::Reset()
 
 void CLandBattleHud::Destroy()
 {
-    RemoveFilter();
+    m_filterHook.Remove();
     Reset();
     CTabControl::Destroy();
 }

@@ -6,6 +6,7 @@
 // the soldiers' own, so the town view and the display show the same.
 #pragma once
 
+#include "Frontend2D/CClientFilterHook.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
@@ -95,14 +96,11 @@ private:
     CLandBattle* Battle() const;
     bool Ctrl() const;
     void Disconnect();
-    void InstallFilter();
-    void RemoveFilter();
 
     std::array<SEntry, ENTRIES> m_entries{};
     CBattleHandle m_battle;
     NVelLib::CDrawable* m_template = nullptr;
     std::array<NVelLib::CTextBox*, 8> m_sideTexts{};
     sigc::connection m_changed, m_ended;
-    NVelLib::CObject* m_filterHost = nullptr;
-    std::weak_ptr<void> m_filterHostAlive;
+    CClientFilterHook m_filterHook;
 };
