@@ -94,8 +94,9 @@ else
     [ "$fy" -lt 150 ] && keys="$keys Up"
     [ "$fy" -gt 520 ] && keys="$keys Down"
     [ -n "$keys" ] || break
+    # Held for a few frames: a loaded machine's frame may last longer than a short press.
     # shellcheck disable=SC2086
-    DISPLAY=$display xdotool keydown $keys sleep 0.05 keyup $keys
+    DISPLAY=$display xdotool keydown $keys sleep 0.2 keyup $keys
     sleep 1.2
   done
 fi
