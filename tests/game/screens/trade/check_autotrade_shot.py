@@ -8,7 +8,8 @@ beside it) and the route drawn in yellow on the interface bar's small chart betw
 X1 Y1 and X2 Y2; "saved" the route files window listing the route saved; "refused KX KY" the
 message box refusing a damaged route file, its OK button at KX KY; "goods GX GY" a stop's goods
 window at GX GY with one good alone traded automatically (the first cell of the top palette
-drawn, the rest of that row paper) and the other goods in the palette below it.
+drawn, the rest of that row paper) and the other goods in the palette below it; "manual MX MY"
+the own orders' panel with a line at MX MY: the good's picture, the amount and the price typed.
 
   check_autotrade_shot.py shot.xwd shot.png STEP [X1 Y1 X2 Y2]"""
 import os
@@ -116,6 +117,22 @@ def main():
             failures.append('%d drawn pixels in a cell beside it, expected no other good traded' % rest)
         if below < 19 * 200:
             failures.append('%d drawn pixels below, expected the nineteen goods not traded' % below)
+    elif step == 'manual':
+        mx, my = int(sys.argv[4]), int(sys.argv[5])
+        paper = count(mx - 8, my - 72, mx + 352, my + 128, lambda p: near(p, PAPER, 16))
+        good = count(mx, my + 1, mx + 30, my + 25, lambda p: not near(p, PAPER, 30))
+        amount = count(mx + 38, my + 3, mx + 108, my + 23, lambda p: max(p) < 90)
+        price = count(mx + 166, my + 3, mx + 236, my + 23, lambda p: max(p) < 90)
+        print('manual: paper %d, good %d drawn pixels, amount %d and price %d dark pixels' %
+              (paper, good, amount, price))
+        if paper < 25000:
+            failures.append('%d paper pixels, expected the own orders\' panel' % paper)
+        if good < 200:
+            failures.append('%d drawn pixels, expected the good\'s picture at the line\'s start' % good)
+        if amount < 20:
+            failures.append('%d dark pixels, expected the amount typed' % amount)
+        if price < 20:
+            failures.append('%d dark pixels, expected the price typed' % price)
     else:
         failures.append('unknown step ' + step)
     if failures:
