@@ -72,11 +72,6 @@ CAutoTradeManualTrade::CAutoTradeManualTrade() = default;
 
 CAutoTradeManualTrade::~CAutoTradeManualTrade()
 {
-    for (const auto& line : m_lines)
-        if (line->screen.Get() != nullptr) {
-            line->amount->RemoveEventFilter(this);
-            line->price->RemoveEventFilter(this);
-        }
     m_filter.Remove();
 }
 
@@ -213,6 +208,7 @@ void CAutoTradeManualTrade::Create(NVelLib::CObject* parent)
     m_direction = SIDE_LOAD;
     m_sides->Select(SIDE_LOAD);
     RefreshLine();
+    // The client's every event passes the panel: the focus of the lines' boxes and the wheel.
     m_filter.Install(this);
     if (CGameScreen* screen = GetGameScreen()) {
         screen->LockViewKeys();
@@ -247,11 +243,8 @@ void CAutoTradeManualTrade::Reset()
 {
     m_edited = nullptr;
     for (const auto& line : m_lines)
-        if (NVelLib::CDrawable* screen = line->screen.Get()) {
-            line->amount->RemoveEventFilter(this);
-            line->price->RemoveEventFilter(this);
+        if (NVelLib::CDrawable* screen = line->screen.Get())
             screen->Destroy();
-        }
     m_lines.clear();
     if (g_pHotKeys != nullptr)
         g_pHotKeys->Enable(true);
@@ -333,8 +326,6 @@ void CAutoTradeManualTrade::AddLine(CAutoTradeEditGood* order, const CAutoTradeE
     l->amount->MaxLengthCh(6);
     l->price->AllowedChars(LoadText("IDTM_NUMBERS"));
     l->price->MaxLengthCh(5);
-    l->amount->InstallEventFilter(this);
-    l->price->InstallEventFilter(this);
     l->amountButton->signalPressed.connect([this, l] { OpenAmountSlider(*l); });
     l->priceButton->signalPressed.connect([this, l] { OpenPriceSlider(*l); });
     l->office->pressed.connect([this, l] { SetMarket(*l, true); });

@@ -18,6 +18,7 @@
 
 #include "Drawables/CEditBox.h"
 #include "Drawables/CSlider.h"
+#include "Src/CWindowManager.h"
 
 #include "game/screens/trade/TransferFixture.h"
 
@@ -215,6 +216,15 @@ TEST_F(ManualTrade, TypedAmountsAndPricesAreCommittedWhenTheBoxLosesTheFocus)
     EXPECT_EQ(Player().GetGoodsMark(2, 1), 450) << "the player's price mark follows";
     EXPECT_EQ(order->unload.price, Player().GetGoodsMark(2, 0)) << "the other side keeps its price";
     EXPECT_EQ(changes, 3);
+    // The focus moved on in the window: the box left is committed once.
+    NVelLib::CWindowManager* wm = CBaseControl::CurrentWindowManager();
+    ASSERT_NE(wm, nullptr);
+    h.Frame();
+    wm->SetFocus(line.amount);
+    line.amount->Text(u"17");
+    wm->SetFocus(line.price);
+    EXPECT_EQ(order->load.amount, 17);
+    EXPECT_EQ(changes, 4);
     // A line on the office has no price to commit.
     Office();
     order->load.priced = 0;
