@@ -534,8 +534,11 @@ void CAutoTradeCenter::OpenCaptainScreen()
 
 void CAutoTradeCenter::CloseCaptainScreen()
 {
+    if (!m_captain && !m_overview)
+        return;
     DestroyPanel(m_overview);
     DestroyPanel(m_captain);
+    LogEditor("captain page closed");
 }
 
 void CAutoTradeCenter::OnTownAction(int action)

@@ -5,17 +5,16 @@
 # loaded from the start menu's load page. The player selects his convoy, opens the control
 # interface's automatic trade tab and its route map, clicks two towns there (each a stop that
 # trades every good automatically, the route drawn between them), closes the map, sees the two
-# stops in the editor's console, chooses each stop there and leaves one good alone traded at
-# both (all goods moved down with the arrow, the good dragged back up); at the home stop another
-# good is traded by the player's own order, its amount and price typed into the own orders'
-# panel; he switches the route on; the small chart draws it. In the
-# route files window the route is saved under a typed name; a damaged route file put beside it is
-# refused with a message, and the stored route is loaded back. The convoy then sails the route by
-# itself (the clock run fast with Space held) and trades at its stops; the game is quit from the
-# in-game menu, which saves, and the save (read by savedump) holds the route of the two towns,
-# running, with its market trades and the own order's amount and price, and gold that is not the
-# start's. A screenshot of each step is
-# checked.
+# stops in the editor's console, opens and closes the captain's page with the route's goods,
+# chooses each stop there and leaves one good alone traded at both (all goods moved down with the
+# arrow, the good dragged back up); at the home stop another good is traded by the player's own
+# order, its amount and price typed into the own orders' panel; he switches the route on; the
+# small chart draws it. In the route files window the route is saved under a typed name; a
+# damaged route file put beside it is refused with a message, and the stored route is loaded
+# back. The convoy then sails the route by itself (the clock run fast with Space held) and trades
+# at its stops; the game is quit from the in-game menu, which saves, and the save (read by
+# savedump) holds the route of the two towns, running, with its market trades and the own order's
+# amount and price, and gold that is not the start's. A screenshot of each step is checked.
 #   autotrade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump> <worldrun>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -87,6 +86,13 @@ click_until_log "AutoTradePanel: editor closed" 2 995 69
 click_until_log "AutoTradePanel: console open" 2 400 667
 sleep 1
 shot 04_console console
+# The console's goods button opens the captain's page with the goods of the whole route, and
+# closes it again.
+click_until_log "AutoTrade: captain page open" 2 52 68
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 04_captain captain
+click_until_log "AutoTrade: captain page closed" 2 52 68
 # The stops' goods: at each stop one good alone is traded, the first the home town makes and the
 # other town does not. A stop's button in the console shows its goods; the lower arrow of the
 # goods traded automatically moves them all to the goods not traded, and the good is dragged back
