@@ -538,4 +538,25 @@ TEST_F(ManualEditor, OtherPagesCloseTheOwnOrdersAndTheCaptainsPageHoldsTheRoutes
     EXPECT_EQ(editor.GoodsSelection(), nullptr);
 }
 
+TEST_F(ManualEditor, AStopTheLiveRouteCannotTakeReadsTheRouteAgainAndTheStopPageGoesWithTheOldStops)
+{
+    editor.SetConvoy(convoy->GetHandle());
+    editor.Create();
+    editor.OnMapTownChosen(towns[0]);
+    editor.OnStopChosen(100);
+    CAutoTradeGoodsSelection* goods = editor.GoodsSelection();
+    ASSERT_NE(goods, nullptr);
+    goods->OnGoodMoved(goods->Palette(3), goods->Palette(1), 4, 0);
+    ASSERT_NE(editor.ManualTrade(), nullptr);
+    // A town that is gone: the live route refuses the stop, and the edit copy is read again.
+    editor.OnMapTownChosen(CStadtHandle());
+    EXPECT_EQ(editor.EditRoute().stops.size(), 1u);
+    EXPECT_EQ(editor.GoodsSelection(), nullptr) << "its palettes showed the stops read anew";
+    EXPECT_EQ(editor.ManualTrade(), nullptr) << "its lines held the orders of the stops read anew";
+    EXPECT_EQ(convoy->GetAutoTradeRoute()->GetStop(0)->GetOrderKind(4), CAutoTradeStop::KIND_MANUAL);
+    editor.OnStopChosen(100);
+    ASSERT_NE(editor.ManualTrade(), nullptr);
+    EXPECT_EQ(editor.ManualTrade()->Lines().size(), 1u);
+}
+
 }  // namespace
