@@ -459,16 +459,22 @@ struct ManualEditor : ManualTrade {
         editor.Close();
         ManualTrade::TearDown();
     }
+    // The editor on the convoy with a stop in each of the first n towns, the first stop's goods
+    // shown.
+    CAutoTradeGoodsSelection* FirstStop(int n)
+    {
+        editor.SetConvoy(convoy->GetHandle());
+        editor.Create();
+        for (int i = 0; i < n; ++i)
+            editor.OnMapTownChosen(towns[std::size_t(i)]);
+        editor.OnStopChosen(100);
+        return editor.GoodsSelection();
+    }
 };
 
 TEST_F(ManualEditor, AStopsOwnGoodsGetTheirLinesAndTheOrdersRunInTheLiveRoute)
 {
-    editor.SetConvoy(convoy->GetHandle());
-    editor.Create();
-    editor.OnMapTownChosen(towns[0]);
-    editor.OnMapTownChosen(towns[1]);
-    editor.OnStopChosen(100);
-    CAutoTradeGoodsSelection* goods = editor.GoodsSelection();
+    CAutoTradeGoodsSelection* goods = FirstStop(2);
     ASSERT_NE(goods, nullptr);
     EXPECT_EQ(editor.ManualTrade(), nullptr) << "no own orders yet";
     goods->OnGoodMoved(goods->Palette(3), goods->Palette(1), 4, 0);
@@ -502,11 +508,7 @@ TEST_F(ManualEditor, AStopsOwnGoodsGetTheirLinesAndTheOrdersRunInTheLiveRoute)
 
 TEST_F(ManualEditor, OtherPagesCloseTheOwnOrdersAndTheCaptainsPageHoldsTheRoutesGoods)
 {
-    editor.SetConvoy(convoy->GetHandle());
-    editor.Create();
-    editor.OnMapTownChosen(towns[0]);
-    editor.OnStopChosen(100);
-    CAutoTradeGoodsSelection* goods = editor.GoodsSelection();
+    CAutoTradeGoodsSelection* goods = FirstStop(1);
     ASSERT_NE(goods, nullptr);
     goods->Move(CAutoTradeGoodsSelection::DOWN_1);
     goods->Move(CAutoTradeGoodsSelection::DOWN_2);
@@ -540,11 +542,7 @@ TEST_F(ManualEditor, OtherPagesCloseTheOwnOrdersAndTheCaptainsPageHoldsTheRoutes
 
 TEST_F(ManualEditor, AStopTheLiveRouteCannotTakeReadsTheRouteAgainAndTheStopPageGoesWithTheOldStops)
 {
-    editor.SetConvoy(convoy->GetHandle());
-    editor.Create();
-    editor.OnMapTownChosen(towns[0]);
-    editor.OnStopChosen(100);
-    CAutoTradeGoodsSelection* goods = editor.GoodsSelection();
+    CAutoTradeGoodsSelection* goods = FirstStop(1);
     ASSERT_NE(goods, nullptr);
     goods->OnGoodMoved(goods->Palette(3), goods->Palette(1), 4, 0);
     ASSERT_NE(editor.ManualTrade(), nullptr);
