@@ -8,13 +8,14 @@
 # stops in the editor's console, opens and closes the captain's page with the route's goods,
 # chooses each stop there and leaves one good alone traded at both (all goods moved down with the
 # arrow, the good dragged back up); at the home stop another good is traded by the player's own
-# order, its amount and price typed into the own orders' panel; he switches the route on; the
-# small chart draws it. In the route files window the route is saved under a typed name; a
-# damaged route file put beside it is refused with a message, and the stored route is loaded
-# back. The convoy then sails the route by itself (the clock run fast with Space held) and trades
-# at its stops; the game is quit from the in-game menu, which saves, and the save (read by
-# savedump) holds the route of the two towns, running, with its market trades and the own order's
-# amount and price, and gold that is not the start's. A screenshot of each step is checked.
+# order, its amounts (loading and unloading) and price typed into the own orders' panel; he
+# switches the route on; the small chart draws it. In the route files window the route is saved
+# under a typed name; a damaged route file put beside it is refused with a message, and the
+# stored route is loaded back. The convoy then sails the route by itself (the clock run fast with
+# Space held) and trades at its stops; the game is quit from the in-game menu, which saves, and
+# the save (read by savedump) holds the route of the two towns, running, with its market trades
+# and the own order's amounts and price, and gold that is not the start's. A screenshot of each
+# step is checked.
 #   autotrade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump> <worldrun>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -158,6 +159,10 @@ type_box() {  # x y text
 }
 until_log "AutoTradeManual: good $mgood load amount 25" 2 type_box $((mx + 73)) $((my + 13)) 25
 until_log "AutoTradeManual: good $mgood load price 90" 2 type_box $((mx + 201)) $((my + 13)) 90
+# The unloading side: its own amount, the loading side's kept.
+click_until_log "AutoTradeManual: side unload" 2 $((mx - 8 + 63)) $((my - 72 + 19))
+until_log "AutoTradeManual: good $mgood unload amount 10" 2 type_box $((mx + 73)) $((my + 13)) 10
+click_until_log "AutoTradeManual: side load" 2 $((mx - 8 + 179)) $((my - 72 + 19))
 DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
 sleep 1
 shot 04_manual manual "$mx" "$my"
@@ -225,7 +230,7 @@ echo "$route" | grep -q "stops $home_town $other, active 1," || { echo "autotrad
 read -r paid received <<<"$(echo "$route" | sed 's/.*paid \([-0-9]*\), received \([-0-9]*\).*/\1 \2/')"
 [ $((paid + received)) -gt 0 ] || { echo "autotrade test: the route traded nothing"; exit 1; }
 [ "$saved" -ne "$start" ] || { echo "autotrade test: the save's gold is the start's"; exit 1; }
-grep -Eq "^route order: convoy $convoy stop 0 good $mgood, unload 0( at [0-9]+| office), load 25 at 90$" "$work/save.txt" ||
+grep -Eq "^route order: convoy $convoy stop 0 good $mgood, unload 10( at [0-9]+| office), load 25 at 90$" "$work/save.txt" ||
   { echo "autotrade test: the save lacks the own order of good $mgood"; exit 1; }
 close_game_window "$work"
 echo "autotrade window test: passed"
