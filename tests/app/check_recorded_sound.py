@@ -5,7 +5,10 @@ button's sound, found by its waveform: the normalised correlation of the sample'
 milliseconds with the recording peaks there at least twice as high as anywhere in the second
 before the click, and at 0.5 or more.
 
-  check_recorded_sound.py recording.raw click_byte_offset sound.wav"""
+With --heard-before the sound may also have sounded in that second (other ships fire the same
+shot): then it is enough that it sounds at 0.5 or more within the 0.6 s after the click.
+
+  check_recorded_sound.py recording.raw click_byte_offset sound.wav [--heard-before]"""
 import array
 import math
 import operator
@@ -65,7 +68,8 @@ def main():
     before = max(correlation(i) for i in range(click - RATE, click - size))
     print('music: %d of %d samples sound, rms %.0f; the button\'s sound %.2f at %.3f s after the click '
           '(at most %.2f before)' % (sounding, len(music), loudness, after, (at - click) / RATE, before))
-    if after < 0.5 or after < 2 * before:
+    heardBefore = '--heard-before' in sys.argv[4:]
+    if after < 0.5 or (after < 2 * before and not heardBefore):
         raise SystemExit('the button\'s sound is not in the recording after the click')
 
 

@@ -5,6 +5,7 @@
 
 #include "Simulation/CGoods.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "support/SimulationFixtures.h"
@@ -22,6 +23,10 @@ protected:
         // The world's generator as a fresh process has it, whatever an earlier test drew.
         g_Welt.GetRandom().Seed(CRandom::DEFAULT_SEED);
         SetFASS(1000);
+        // The building goods as a fresh process has them (no construction days): a demo game
+        // an earlier test started read its own.
+        m_buildings = NBuildings::Table();
+        NBuildings::Table() = {};
         auto& t = NProduction::Tables();
         for (unsigned g = 0; g < 19; ++g)
             t.consumptionRate[g] = 65536;
@@ -31,6 +36,7 @@ protected:
     {
         NSimFixtures::Reset();
         SetFASS(BUILTIN_FASS);
+        NBuildings::Table() = m_buildings;
     }
 
     // A town in the world's town array, joined to nation 0-3 (none for another value).
@@ -41,6 +47,9 @@ protected:
             town->AddToNation(nation);
         return *town;
     }
+
+private:
+    NBuildings::SBuildingGoods m_buildings{};
 };
 
 }  // namespace NTestSupport

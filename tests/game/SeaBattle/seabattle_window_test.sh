@@ -118,7 +118,8 @@ done
 [ "$fired" = 1 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
 sleep 0.8
 shot 03_fire --smoke
-python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
+# The pirate fires the same shot, also in the second before the key.
+python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav" --heard-before
 
 # Hits: smoke where the balls strike (while the battle lasts: the pirate may also win or flee
 # first, which the model decides).

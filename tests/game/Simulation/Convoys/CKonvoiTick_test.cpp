@@ -671,15 +671,18 @@ TEST_F(Encounters, AShipWornOutAtSeaOrByAStormSinksWithItsCargoAndThePlayerHears
         return n;
     };
     struct SMessagesOn {
+        // The letters counted are this test's: an earlier test may have left some behind.
         SMessagesOn()
         {
             GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
             GetMessageSystem().Reset();
+            GetLetterHandler().Clear();
         }
         ~SMessagesOn()
         {
             GetMessageSystem().Reset();
             GetGameGlobals().Reset();
+            GetLetterHandler().Clear();
         }
     } messagesOn;
     // A player's convoy of two ships at sea, one of them a step of wear from sinking.
