@@ -7,8 +7,8 @@
 // "longer_routes", the pairs whose route costs more than the plain search's (must be 0).
 #include "Simulation/CRandom.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CPathSearch.h"
 #include "Support/CArchiveManager.h"
-#include "app/CPathSearch.h"
 
 #include <benchmark/benchmark.h>
 
