@@ -2,7 +2,9 @@
 // 70 and 99, the octile estimate), against a plain binary-heap A* on the same graph: the same
 // graph object and the same two operations, with its costs in flat arrays indexed by cell and a
 // heap that leaves stale entries behind. 300 pairs of water cells within 160 cells of each
-// other. Target: CPathSearch within 2x of the plain search.
+// other. Target: CPathSearch within 2x of the plain search. BM_CPathSearchAgainstPlain runs both
+// over the pairs in turn and reports "x_plain", CPathSearch's time over the plain search's, and
+// "longer_routes", the pairs whose route costs more than the plain search's (must be 0).
 #include "Simulation/CRandom.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CPathSearch.h"
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <queue>
 #include <vector>
@@ -164,5 +167,37 @@ void BM_PlainBinaryHeapAStar(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * PAIRS);
 }
 BENCHMARK(BM_PlainBinaryHeapAStar)->Unit(benchmark::kMillisecond);
+
+void BM_CPathSearchAgainstPlain(benchmark::State& state)
+{
+    if (!Sea().ok) {
+        state.SkipWithError(("no demo navigation data: " + CNavData::LastError()).c_str());
+        return;
+    }
+    const CNavData& nav = *CNavData::Get();
+    const CSeaGraph graph(nav);
+    const CPathSearch search(graph, Step, Octile);
+    CPlainAStar plain(graph, nav.GetWidth(), nav.GetHeight());
+    std::vector<SGridPos> path;
+    double searchSeconds = 0, plainSeconds = 0;
+    std::int64_t longer = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        longer = 0;
+        for (std::size_t i = 0; i < PAIRS; ++i) {
+            const auto a = Clock::now();
+            const std::uint32_t cost = search.FindPath(Sea().from[i], Sea().to[i], path);
+            const auto b = Clock::now();
+            const std::uint32_t reference = plain.FindPath(Sea().from[i], Sea().to[i]);
+            const auto c = Clock::now();
+            searchSeconds += std::chrono::duration<double>(b - a).count();
+            plainSeconds += std::chrono::duration<double>(c - b).count();
+            longer += cost > reference ? 1 : 0;
+        }
+    }
+    state.counters["x_plain"] = plainSeconds > 0 ? searchSeconds / plainSeconds : 0;
+    state.counters["longer_routes"] = double(longer);
+}
+BENCHMARK(BM_CPathSearchAgainstPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,17 +5,10 @@
 // ticks (a day each in a test run) by the thread's processor time. The figure is
 // "ns_per_convoy_tick": that time over the ticks times the convoys alive at each day's start.
 // Target: with 1,000 more convoys at most 1.5 x that of the plain game.
-#include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CConvoyCreate.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Convoys/CSchiff.h"
 #include "support/BenchOnce.h"
 #include "support/DemoGameBench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
-#include <vector>
 
 namespace {
 
@@ -24,42 +17,9 @@ constexpr std::uint32_t TICKS_PER_DAY = 256;
 const std::uint32_t SETTLE_DAYS = NTestSupport::BenchOnce() ? 1 : 10;
 const std::uint32_t TIMED_DAYS = NTestSupport::BenchOnce() ? 1 : 10;
 
-std::uint64_t ConvoyCount()
-{
-    std::uint64_t n = 0;
-    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr; k = g_Convoys.GetNext(k->GetHandle()))
-        ++n;
-    return n;
-}
-
-// Gives the computer traders one more docked ship each in turn until count convoys are added;
-// false when the game has no computer trader or a convoy cannot be made.
-bool AddComputerConvoys(int count)
-{
-    std::vector<CHaendler*> traders;
-    for (CHaendler* h = g_Traders.GetFirst(); h != nullptr; h = g_Traders.GetNext(h->GetHandle()))
-        if (h->IsLocalTrader() && !h->GetHomeTown().IsEmpty())
-            traders.push_back(h);
-    if (traders.empty())
-        return false;
-    for (int k = 0; k < count; ++k) {
-        const CHaendler& trader = *traders[std::size_t(k) % traders.size()];
-        const CSchiffHandle ship = CreateSchiff(trader.GetHomeTown(), trader.GetHandle(),
-                                                GetLocalShipType(trader.GetNation(), unsigned(k) & 7));
-        if (CConvoyCreate::NewKonvoiFromShip(ship, CCaptainHandle()) == nullptr)
-            return false;
-    }
-    return true;
-}
-
-// The thread's processor time in seconds: the machine may be shared, and the world's tick is
-// single-threaded.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using NTestSupport::AddComputerConvoys;
+using NTestSupport::ConvoyCount;
+using NTestSupport::ThreadSeconds;
 
 void RunDay()
 {
@@ -71,7 +31,7 @@ void BM_CostPerConvoyTick(benchmark::State& state)
 {
     if (!NTestSupport::StartDemoGame(state))
         return;
-    if (!AddComputerConvoys(int(state.range(0)))) {
+    if (!AddComputerConvoys(std::uint64_t(state.range(0)))) {
         state.SkipWithError("the added convoys could not be made");
         g_GameFlow.Reset();
         return;

@@ -298,6 +298,30 @@ void LogLine(const std::string& text)
     NOrvane::Log().Write(1, (text + "\n").c_str());
 }
 
+// The large buffers of saves and loads (a megabyte and more late in a game), kept from one to the
+// next: fresh ones would cost their page faults at every save and load. Only the main thread
+// saves and loads, one at a time.
+enum EScratch { GAME_BYTES, PACKED_BYTES, FILE_BYTES, UNPACKED_BYTES, SNAPSHOT_BYTES, SCRATCH_COUNT };
+std::vector<std::uint8_t>& Scratch(EScratch which)
+{
+    static std::vector<std::uint8_t> buffers[SCRATCH_COUNT];
+    return buffers[which];
+}
+
+// The two-pass write (measure, then write) into bytes, made that size: a buffer kept from an
+// earlier write keeps its memory.
+template <class Writer>
+void WriteTwoPassInto(std::vector<std::uint8_t>& bytes, Writer&& writer)
+{
+    CMemStream measure;
+    writer(measure);
+    bytes.resize(measure.GetPosition());
+    if (!bytes.empty()) {
+        CMemStream real(bytes.data(), std::uint32_t(bytes.size()));
+        writer(real);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -500,7 +524,8 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
 bool CGameFlow::PackGame(std::vector<std::uint8_t>& packed)
 {
     try {
-        const std::vector<std::uint8_t> bytes = WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
+        std::vector<std::uint8_t>& bytes = Scratch(GAME_BYTES);
+        WriteTwoPassInto(bytes, [this](CMemStream& s) { WriteGame(s); });
         packed.resize(bytes.size() + 4);
         packed.resize(CompressSavegame(bytes.data(), packed.data(), static_cast<std::uint32_t>(bytes.size())));
         return true;
@@ -519,7 +544,7 @@ bool CGameFlow::SaveGame(const std::string& name)
             return false;
         }
         g_GameInfo.Capture();
-        std::vector<std::uint8_t> packed;
+        std::vector<std::uint8_t>& packed = Scratch(PACKED_BYTES);
         if (!PackGame(packed))
             return false;
         if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
@@ -537,7 +562,7 @@ bool CGameFlow::SaveGame(const std::string& name)
 bool CGameFlow::Snapshot(SSnapshot& snapshot)
 {
     try {
-        snapshot.game = WriteTwoPass([this](CMemStream& s) { WriteGame(s); });
+        WriteTwoPassInto(snapshot.game, [this](CMemStream& s) { WriteGame(s); });
         snapshot.info = g_GameInfo;
     } catch (const std::exception& e) {
         LogLine(std::string("CGameFlow::LoadGame - the running game cannot be kept: ") + e.what());
@@ -611,6 +636,12 @@ bool CGameFlow::LoadUnpacked(const std::uint8_t* data, std::size_t size, bool wr
         return false;
     }
     SSnapshot snapshot;
+    // The snapshot's bytes go back to the scratch buffer however the load ends.
+    snapshot.game.swap(Scratch(SNAPSHOT_BYTES));
+    struct SGiveBack {
+        std::vector<std::uint8_t>& bytes;
+        ~SGiveBack() { bytes.swap(Scratch(SNAPSHOT_BYTES)); }
+    } giveBack{snapshot.game};
     if (!Snapshot(snapshot))
         return false;
     try {
@@ -641,7 +672,7 @@ bool CGameFlow::ReadNavigation()
 
 bool CGameFlow::LoadGame(const std::string& name)
 {
-    std::vector<std::uint8_t> unpacked;
+    std::vector<std::uint8_t>& unpacked = Scratch(UNPACKED_BYTES);
     if (!ReadSavegameFile(name, unpacked) || !ReadNavigation())
         return false;
     const bool loaded = LoadUnpacked(unpacked.data(), unpacked.size(), true);
@@ -651,7 +682,7 @@ bool CGameFlow::LoadGame(const std::string& name)
 
 bool CGameFlow::LoadGameFromBytes(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::uint8_t> unpacked;
+    std::vector<std::uint8_t>& unpacked = Scratch(UNPACKED_BYTES);
     try {
         const std::uint32_t n = SavegameUnpackedSize(data, size);
         if (n > MAX_UNPACKED_SIZE)
@@ -671,6 +702,8 @@ int CGameFlow::LoadGameStep(const std::string& name)
     // The load's end, done or failed: what it kept between its steps goes, and it starts over.
     auto end = [this](int progress) {
         m_loadBuffer.clear();
+        if (m_loadSnapshot)
+            m_loadSnapshot->game.swap(Scratch(SNAPSHOT_BYTES));
         m_loadSnapshot.reset();
         m_loadNav.reset();
         m_loadStep = 0;
@@ -687,6 +720,7 @@ int CGameFlow::LoadGameStep(const std::string& name)
         if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())) || !ReadNavigation())
             return fail();
         m_loadSnapshot = std::make_unique<SSnapshot>();
+        m_loadSnapshot->game.swap(Scratch(SNAPSHOT_BYTES));
         if (!Snapshot(*m_loadSnapshot))
             return fail();
         Reset();
@@ -713,7 +747,7 @@ bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpack
 {
     try {
         const std::string path = NSavegameFile::SavePath(name);
-        std::vector<std::uint8_t> file;
+        std::vector<std::uint8_t>& file = Scratch(FILE_BYTES);
         if (path.empty() || !NSavegameFile::ReadWhole(path, file))
             return false;
         const std::uint32_t n = SavegameUnpackedSize(file.data(), file.size());

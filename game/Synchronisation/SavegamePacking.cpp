@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the match search compares little-endian words");
@@ -98,39 +99,97 @@ private:
 // chain is the newest position of a key and, for each position, the previous one of the same
 // key; it ends where a position lies more than 510 back. A ring of 512 links is enough, since a
 // link is overwritten only 512 positions after it was made.
+//
+// Beside the chains of two bytes, the same positions are chained by a hash of their first three
+// and of their first four bytes. Of the positions with the two bytes of p, those that match it in
+// four bytes or more are in p's chain of four (with a few of another four bytes of the same
+// hash), and the nearest that matches in three is found early in its chain of three: the longest
+// match is searched in those short chains, and the long chain of two is needed only for its
+// newest position when no position matches in three bytes.
 class CWindow {
 public:
     static constexpr std::uint32_t NONE = 0xffffffffu;
 
-    explicit CWindow(const std::uint8_t* input) : m_in(input), m_head(65536, NONE) {}
-
-    // The newest position with the key of p, or NONE.
-    std::uint32_t Head(std::uint32_t p) const { return m_head[Key(p)]; }
-    // The position before q with the same key that still lies in the window of p, or NONE.
-    std::uint32_t Older(std::uint32_t q, std::uint32_t p) const
+    // The tables are kept from one packing to the next (one packing at a time): only filled anew.
+    CWindow(const std::uint8_t* input, std::uint32_t n) : m_in(input), m_n(n)
     {
-        const std::uint32_t older = m_older[q % LINKS];
-        return older != NONE && p - older <= WINDOW ? older : NONE;
+        STables& t = Tables();
+        t[TWO].head.resize(65536);
+        t[THREE].head.resize(HASHED);
+        t[FOUR].head.resize(HASHED);
+        for (SChains& c : t)
+            std::fill(c.head.begin(), c.head.end(), NONE);
+    }
+
+    // The newest position with the key of p (the first two, three or four bytes), or NONE.
+    std::uint32_t Head(std::uint32_t p) const { return m_chains[TWO].head[Key2(p)]; }
+    std::uint32_t Head3(std::uint32_t p) const { return m_chains[THREE].head[Hash3(p)]; }
+    std::uint32_t Head4(std::uint32_t p) const { return m_chains[FOUR].head[Hash4(p)]; }
+    // The position before q in the chain of two (three, four) that still lies in the window of p,
+    // or NONE.
+    std::uint32_t Older(std::uint32_t q, std::uint32_t p) const { return InWindow(m_chains[TWO].older[q % LINKS], p); }
+    std::uint32_t Older3(std::uint32_t q, std::uint32_t p) const
+    {
+        return InWindow(m_chains[THREE].older[q % LINKS], p);
+    }
+    std::uint32_t Older4(std::uint32_t q, std::uint32_t p) const
+    {
+        return InWindow(m_chains[FOUR].older[q % LINKS], p);
     }
     // A position whose head lies out of the window of p has no chain.
-    std::uint32_t InWindow(std::uint32_t q, std::uint32_t p) const { return q != NONE && p - q <= WINDOW ? q : NONE; }
+    static std::uint32_t InWindow(std::uint32_t q, std::uint32_t p) { return q != NONE && p - q <= WINDOW ? q : NONE; }
 
+    // p is below n - 1: its two bytes are there; it joins the longer chains where their bytes are.
     void Insert(std::uint32_t p)
     {
-        std::uint32_t& head = m_head[Key(p)];
-        m_older[p % LINKS] = head;
-        head = p;
+        Link(m_chains[TWO], Key2(p), p);
+        if (p + 3 <= m_n)
+            Link(m_chains[THREE], Hash3(p), p);
+        if (p + 4 <= m_n)
+            Link(m_chains[FOUR], Hash4(p), p);
     }
 
 private:
     static constexpr std::uint32_t LINKS = 512;
     static_assert(LINKS > WINDOW);
+    // The heads of the hashed chains: a small table for the 510 positions, kept in the cache.
+    static constexpr unsigned HASH_BITS = 12;
+    static constexpr std::uint32_t HASHED = 1u << HASH_BITS;
+    enum { TWO, THREE, FOUR };
 
-    std::uint16_t Key(std::uint32_t p) const { return static_cast<std::uint16_t>(m_in[p] | m_in[p + 1] << 8); }
+    struct SChains {
+        std::vector<std::uint32_t> head;
+        std::uint32_t older[LINKS] = {};
+    };
+    using STables = SChains[3];
+    static STables& Tables()
+    {
+        static STables tables;
+        return tables;
+    }
+
+    static void Link(SChains& c, std::uint32_t key, std::uint32_t p)
+    {
+        c.older[p % LINKS] = c.head[key];
+        c.head[key] = p;
+    }
+
+    std::uint32_t Key2(std::uint32_t p) const { return static_cast<std::uint16_t>(m_in[p] | m_in[p + 1] << 8); }
+    std::uint32_t Hash3(std::uint32_t p) const
+    {
+        const std::uint32_t v = m_in[p] | m_in[p + 1] << 8 | static_cast<std::uint32_t>(m_in[p + 2]) << 16;
+        return (v * 0x9E3779B1u) >> (32 - HASH_BITS);
+    }
+    std::uint32_t Hash4(std::uint32_t p) const
+    {
+        std::uint32_t v;
+        std::memcpy(&v, m_in + p, 4);
+        return (v * 0x9E3779B1u) >> (32 - HASH_BITS);
+    }
 
     const std::uint8_t* m_in;
-    std::vector<std::uint32_t> m_head;
-    std::uint32_t m_older[LINKS] = {};
+    std::uint32_t m_n;
+    STables& m_chains = Tables();
 };
 
 // The length of the match of p with the earlier q (both equal in their first `from` bytes),
@@ -149,6 +208,42 @@ std::uint32_t MatchLength(const std::uint8_t* in, std::uint32_t q, std::uint32_t
     while (p + k < n && in[p + k] == in[q + k])
         ++k;
     return k;
+}
+
+// The match of p that the walk of its whole chain of two (q its newest position in the window)
+// would choose: the longest, the newest of equal length, and one that reaches the end of the
+// input at once. A match of four bytes or more lies in p's chain of four; else the nearest of
+// three bytes in its chain of three; else the nearest position of the two bytes, q. Answers the
+// position and the length.
+std::pair<std::uint32_t, std::uint32_t> LongestMatch(const CWindow& window, const std::uint8_t* in, std::uint32_t p,
+                                                     std::uint32_t n, std::uint32_t q)
+{
+    if (p + 4 <= n) {
+        // A candidate that differs at the byte after the best length so far cannot be longer, so
+        // it is passed over without measuring; one of another four bytes (of the same hash) too.
+        std::uint32_t bestLength = 0, bestPos = 0, four;
+        std::memcpy(&four, in + p, 4);
+        for (std::uint32_t c = CWindow::InWindow(window.Head4(p), p); c != CWindow::NONE; c = window.Older4(c, p)) {
+            std::uint32_t other;
+            std::memcpy(&other, in + c, 4);
+            if (other != four || (bestLength != 0 && in[c + bestLength] != in[p + bestLength]))
+                continue;
+            const std::uint32_t k = MatchLength(in, c, p, n, 4);
+            if (p + k == n)
+                return {c, k};
+            if (k > bestLength) {
+                bestLength = k;
+                bestPos = c;
+            }
+        }
+        if (bestLength != 0)
+            return {bestPos, bestLength};
+    }
+    if (p + 3 <= n)
+        for (std::uint32_t c = CWindow::InWindow(window.Head3(p), p); c != CWindow::NONE; c = window.Older3(c, p))
+            if (in[c] == in[p] && in[c + 1] == in[p + 1] && in[c + 2] == in[p + 2])
+                return {c, 3};
+    return {q, 2};
 }
 
 bool PutLiteral(CBitWriter& out, std::uint8_t byte)
@@ -189,23 +284,30 @@ class CBitReader {
 public:
     CBitReader(const std::uint8_t* in, std::size_t size) : m_in(in), m_size(size) {}
 
+    // k from 1 to 32. The words are taken in as needed, up to 64 bits at a time.
     std::uint32_t Get(unsigned k)
     {
-        while (m_bits < k) {
-            if (m_pos + 4 > m_size)
-                Corrupt(LINE_BITS_END);
-            m_acc |= static_cast<std::uint64_t>(LoadWord(m_in + m_pos)) << m_bits;
-            m_pos += 4;
-            m_bits += 32;
-        }
-        const std::uint32_t v =
-            k == 32 ? static_cast<std::uint32_t>(m_acc) : static_cast<std::uint32_t>(m_acc) & ((1u << k) - 1);
+        if (m_bits < k)
+            Refill(k);
+        const std::uint32_t v = static_cast<std::uint32_t>(m_acc & ((std::uint64_t(1) << k) - 1));
         m_acc >>= k;
         m_bits -= k;
         return v;
     }
 
 private:
+    // Takes in words while they fit beside the bits at hand; fails when k bits are not there.
+    void Refill(unsigned k)
+    {
+        while (m_bits <= 32 && m_pos + 4 <= m_size) {
+            m_acc |= static_cast<std::uint64_t>(LoadWord(m_in + m_pos)) << m_bits;
+            m_pos += 4;
+            m_bits += 32;
+        }
+        if (m_bits < k)
+            Corrupt(LINE_BITS_END);
+    }
+
     const std::uint8_t* m_in;
     std::size_t m_size;
     std::size_t m_pos = 4;  // past the size word
@@ -239,7 +341,7 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
     if (n < 16)
         return StoredForm(input, output, n);
 
-    auto window = std::make_unique<CWindow>(input);
+    auto window = std::make_unique<CWindow>(input, n);
     CBitWriter out(output, n);
     bool going = out.Put(n, 32) && PutLiteral(out, input[0]);
     window->Insert(0);
@@ -262,31 +364,14 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
                 continue;
             }
         }
-        std::uint32_t q = window->InWindow(window->Head(p), p);
+        const std::uint32_t q = CWindow::InWindow(window->Head(p), p);
         if (q == CWindow::NONE) {
             going = PutLiteral(out, input[p]);
             window->Insert(p);
             ++p;
             continue;
         }
-        // The longest match, the newest of equal length; one that reaches the end ends the
-        // search. A candidate that differs at the byte after the best length so far cannot be
-        // longer, so it is passed over without measuring.
-        std::uint32_t bestLength = 0, bestPos = 0;
-        for (; q != CWindow::NONE; q = window->Older(q, p)) {
-            if (bestLength != 0 && input[q + bestLength] != input[p + bestLength])
-                continue;
-            const std::uint32_t k = MatchLength(input, q, p, n, 2);
-            if (p + k == n) {
-                bestLength = k;
-                bestPos = q;
-                break;
-            }
-            if (k > bestLength) {
-                bestLength = k;
-                bestPos = q;
-            }
-        }
+        const auto [bestPos, bestLength] = LongestMatch(*window, input, p, n, q);
         going = PutMatch(out, p - bestPos, bestLength);
         for (std::uint32_t i = 0; i < bestLength; ++i)
             if (p + i < n - 1)
@@ -371,7 +456,14 @@ std::uint32_t DecompressSavegame(const std::uint8_t* input, std::size_t inputSiz
             Corrupt(LINE_DISTANCE);
         if (length > size - produced)
             Corrupt(LINE_LENGTH);
-        CopyMatch(output + produced, distance, static_cast<std::uint32_t>(length));
+        if (distance >= 8 && produced + length + 8 <= size) {
+            // Far enough back for eight bytes at a time, with room behind the match for the last
+            // word, whose excess the next token writes over.
+            for (std::uint32_t i = 0; i < length; i += 8)
+                std::memcpy(output + produced + i, output + produced + i - distance, 8);
+        } else {
+            CopyMatch(output + produced, distance, static_cast<std::uint32_t>(length));
+        }
         produced += static_cast<std::uint32_t>(length);
     }
     return produced;

@@ -22,6 +22,7 @@
 #include "app/CSfxManager.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CVantorraManager.h"
+#include "app/CWaitClock.h"
 #include "app/Helpers.h"
 
 #include "Frontend2D/Drawables/CBaseControl.h"
@@ -127,6 +128,7 @@ void CMainGame::Enter()
     // The in-game menu's holder; Escape reaches it through the town menu's shortcut.
     CreateInGameMenu(nullptr);
     BindHotKeys();
+    NWaitClock::Mark("game entered");
 }
 
 void CMainGame::BindHotKeys()
@@ -412,6 +414,9 @@ void CMainGame::Render()
         ShowWaitingQuestion();
     }
     RenderOrRedFrame("MainGame", [this] { CW32VantorraClient::Render(); });
+    // The wait for the game ends with its first frame that shows the game's view.
+    if (m_gameActive && m_gameScreen)
+        NWaitClock::FirstFrame();
 }
 
 void CMainGame::LogOpeningTown()

@@ -163,9 +163,11 @@ private:
     SPage* m_lastPage = nullptr;
 };
 
-// The open set: a binary min-heap of nodes ordered by g + h, each entry holding its node's key so
-// that the heap's walks stay in the heap; every node knows its place, so a node found again by
-// position moves up without a search of the heap.
+// The open set: a binary min-heap of nodes ordered by g + h, and of equal ones the deeper first
+// (the greater g, nearer the goal by its estimate): where many ways cost the same, as on open
+// ground, the search follows one of them to the goal instead of widening over all of them. Each
+// entry holds its node's key so that the heap's walks stay in the heap; every node knows its
+// place, so a node found again by position moves up without a search of the heap.
 class COpenHeap {
 public:
     void Clear() { m_entries.clear(); }
@@ -196,11 +198,16 @@ public:
     }
 
 private:
+    using Key128 = unsigned __int128;
     struct SEntry {
-        std::uint64_t key;
+        Key128 key;
         SSearchNode* node;
     };
-    static std::uint64_t Key(const SSearchNode* n) { return static_cast<std::uint64_t>(n->g) + n->h; }
+    // g + h above, the complement of g below: the smaller key is the cheaper, then the deeper.
+    static Key128 Key(const SSearchNode* n)
+    {
+        return (static_cast<Key128>(static_cast<std::uint64_t>(n->g) + n->h) << 32) | (0xffffffffu - n->g);
+    }
     void Place(std::size_t i, const SEntry& e)
     {
         m_entries[i] = e;
@@ -229,7 +236,7 @@ private:
         for (;;) {
             const std::size_t l = 2 * i + 1, r = l + 1;
             std::size_t best = i;
-            std::uint64_t bestKey = moving.key;
+            Key128 bestKey = moving.key;
             if (l < size && m_entries[l].key < bestKey) {
                 best = l;
                 bestKey = m_entries[l].key;

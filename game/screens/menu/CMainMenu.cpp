@@ -9,6 +9,7 @@
 #include "app/CGameOptions.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
+#include "app/CWaitClock.h"
 #include "screens/menu/CCreditsScreen.h"
 #include "screens/menu/CGameplayOptionsPage.h"
 #include "screens/menu/CGraphicsOptionsPage.h"
@@ -689,6 +690,7 @@ void CMainMenu::ShowNotice(const std::u16string& text)
 
 void CMainMenu::StartGame()
 {
+    NWaitClock::Start("Set sail");
     m_sequencer->Clear();
     bool logoKept = false;
     if (m_newGame) {
@@ -759,6 +761,7 @@ void CMainMenu::StartNewGame()
     p.AddStep(103, guarded([this] { return PreloadTownView(); }), 15);
     CStepSequencer* sequencer = m_sequencer.get();
     p.completed.connect([sequencer] { sequencer->NextStep(); });
+    NWaitClock::Mark("progress started");
     p.Start();
 }
 
@@ -800,6 +803,7 @@ void CMainMenu::OnNewGameReady()
     // that its full hourglass does not stay on the screen the game takes over.
     if (m_progress)
         m_progress->Show(false);
+    NWaitClock::Mark("progress done");
     g_GameFlow.Begin();
     Hooks().switchTo("MainGame");
 }
@@ -832,6 +836,9 @@ void CMainMenu::OnNewGameFailed()
 
 void CMainMenu::Load(const std::string& name)
 {
+    // From the start menu; a load in the running game keeps its frames going meanwhile.
+    if (!m_inGame)
+        NWaitClock::Start("Load game");
     CloseMessageBox();
     m_sequencer->Clear();
     CMainMenuScreen* screen = m_screen.get();
@@ -877,6 +884,7 @@ void CMainMenu::LoadGame(const std::string& name)
         LOAD_STEP, [name] { return g_GameFlow.LoadGameStep(name); }, LOAD_WEIGHT);
     CStepSequencer* sequencer = m_sequencer.get();
     p.completed.connect([sequencer] { sequencer->NextStep(); });
+    NWaitClock::Mark("progress started");
     p.Start();
 }
 

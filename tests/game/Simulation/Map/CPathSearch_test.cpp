@@ -110,6 +110,22 @@ TEST(CPathSearch, ExpansionLimitAllowsOneFewerExpansion)
     EXPECT_EQ(f.search.FindPath({0, 0}, {5, 0}, path), 0u);
 }
 
+TEST(CPathSearch, OfEqualCostsTheDeeperNodeGoesFirst)
+{
+    // On open ground every cell of the rectangle between start and goal costs the same g + h:
+    // the deeper node first walks one way straight to the goal, expanding only the cells of it.
+    Fixture f({"......", "......", "......", "......", "......", "......"});
+    std::vector<SGridPos> path;
+    EXPECT_EQ(f.search.FindPath({0, 0}, {5, 5}, path), 10u);
+    EXPECT_EQ(path.size(), 10u);
+    EXPECT_EQ(f.expanded.size(), 10u);
+
+    // The wall is passed on the cheaper side; the way has no more steps than the cheapest.
+    Fixture wall({"......", ".####.", "......"});
+    EXPECT_EQ(wall.search.FindPath({0, 1}, {5, 1}, path), 7u);
+    EXPECT_EQ(path.size(), 7u);
+}
+
 TEST(CPathSearch, CompressPathKeepsTurns)
 {
     std::vector<SGridPos> out;
@@ -131,7 +147,8 @@ TEST(CPathSearch, CompressPathKeepsTurns)
 namespace {
 
 // The search as first written: the open heap searched entry by entry, the closed set ordered by
-// position. The heap and flat sets must give the same cost and path, ties included.
+// position, the heap ordered by g + h and of equal ones the deeper first. The heap and flat sets
+// must give the same cost and path, ties included.
 std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCost& stepCost,
                               const CPathSearch::Estimate& estimate, SGridPos start, SGridPos goal,
                               std::vector<SGridPos>& path)
@@ -142,7 +159,7 @@ std::uint32_t ReferenceSearch(const IPathGraph& graph, const CPathSearch::StepCo
     const std::uint32_t nodeLimit = graph.GetNodeLimit(), expansionLimit = graph.GetExpansionLimit(start, goal);
     std::deque<SPathNode> pool;
     std::vector<SPathNode*> open;
-    const auto key = [](const SPathNode* n) { return std::uint64_t(n->g) + n->h; };
+    const auto key = [](const SPathNode* n) { return std::pair(std::uint64_t(n->g) + n->h, ~n->g); };
     const auto siftUp = [&](std::size_t i) {
         while (i > 0 && key(open[(i - 1) / 2]) > key(open[i])) {
             std::swap(open[(i - 1) / 2], open[i]);

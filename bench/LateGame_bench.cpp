@@ -1,0 +1,188 @@
+// The demo game late on and as it grows, each against a reference of the same run.
+//
+// A demo year at full speed: a new demo game as the new-game screen starts it, its first year run
+// headless (93440 ticks; a day in a test run). "x_fast_forward" is how many times faster than the
+// game's fast-forward (8 ms a tick) that year ran, by the thread's processor time (the machine may
+// be shared). Target: 2,000 or more.
+//
+// Growth: the same year with the demo world's own convoys and with three times as many more
+// computer convoys added at the start (four times the convoys), by the thread's processor time.
+// "x_plain_year" is the grown year's cost over the plain year's of the same run. Target: at most
+// 4.4 (linear in the convoys within 10 %).
+//
+// Save and load after five demo years: the game's own SaveGame (capture, pack, synced replacing
+// write of the slot) and LoadGame (read, unpack, read the game), and the parts: the packing alone
+// and the load from the packed bytes in memory. "x_copy" is each one's time over that of one copy
+// of the unpacked game's bytes (the reference of the same run), both by the thread's processor
+// time (the machine may be shared). Target: save and load each under 10 ms.
+#include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/SavegamePacking.h"
+#include "support/BenchOnce.h"
+#include "support/DemoGameBench.h"
+#include "support/ProgramHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const std::uint32_t TICKS_PER_YEAR = NTestSupport::BenchOnce() ? 256 : 365 * 256;
+const std::uint32_t LATE_YEARS = NTestSupport::BenchOnce() ? 1 : 5;
+constexpr double FAST_FORWARD_TICK_SECONDS = CGameFlow::FAST_FORWARD_PERIOD / 1000.0;
+constexpr const char* SLOT = "late";
+
+// Set before the game first asks for its user folders.
+const NTestSupport::CProgramHome g_home(TM2_BENCH_HOME);
+
+void RunYear()
+{
+    for (std::uint32_t t = 0; t < TICKS_PER_YEAR; ++t)
+        g_GameFlow.Tick(t % 8 == 7);
+}
+
+// The processor time of one demo year from a new game with extra computer convoys (times the
+// game's own); negative (and the benchmark skipped) when it cannot be played.
+double YearSeconds(benchmark::State& state, std::uint64_t timesOwnConvoys)
+{
+    if (!NTestSupport::StartDemoGame(state))
+        return -1;
+    if (!NTestSupport::AddComputerConvoys(NTestSupport::ConvoyCount() * timesOwnConvoys)) {
+        state.SkipWithError("the added convoys could not be made");
+        return -1;
+    }
+    const double begin = NTestSupport::ThreadSeconds();
+    RunYear();
+    return NTestSupport::ThreadSeconds() - begin;
+}
+
+void BM_DemoYear(benchmark::State& state)
+{
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!NTestSupport::StartDemoGame(state))
+            return;
+        state.ResumeTiming();
+        const double begin = NTestSupport::ThreadSeconds();
+        RunYear();
+        seconds += NTestSupport::ThreadSeconds() - begin;
+    }
+    const double perYear = seconds / double(state.iterations());
+    state.counters["x_fast_forward"] = perYear > 0 ? TICKS_PER_YEAR * FAST_FORWARD_TICK_SECONDS / perYear : 0;
+    g_GameFlow.Reset();
+}
+BENCHMARK(BM_DemoYear)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(3));
+
+void BM_YearAtFourTimesTheConvoys(benchmark::State& state)
+{
+    double plain = 0, grown = 0;
+    std::uint64_t convoys = 0;
+    for (auto _ : state) {
+        const double p = YearSeconds(state, 0);
+        const double g = YearSeconds(state, 3);
+        if (p < 0 || g < 0)
+            break;
+        convoys = NTestSupport::ConvoyCount();
+        plain += p;
+        grown += g;
+    }
+    state.counters["plain_year_s"] = plain / double(state.iterations());
+    state.counters["grown_year_s"] = grown / double(state.iterations());
+    state.counters["x_plain_year"] = plain > 0 ? grown / plain : 0;
+    state.counters["convoys_at_end"] = double(convoys);
+    g_GameFlow.Reset();
+}
+BENCHMARK(BM_YearAtFourTimesTheConvoys)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The packed savegame of the game after five years, made once; false (and the benchmark
+// skipped) when the game cannot be played. The game stands at that point afterwards.
+bool LateGame(benchmark::State& state, std::vector<std::uint8_t>& packed)
+{
+    static std::vector<std::uint8_t> bytes;
+    if (bytes.empty()) {
+        if (!NTestSupport::StartDemoGame(state))
+            return false;
+        for (std::uint32_t y = 0; y < LATE_YEARS; ++y)
+            RunYear();
+        g_GameFlow.PackGame(bytes);
+    }
+    if (!g_GameFlow.LoadGameFromBytes(bytes.data(), bytes.size())) {
+        state.SkipWithError("the late game did not load");
+        return false;
+    }
+    packed = bytes;
+    return true;
+}
+
+// The time of one copy of the unpacked game's bytes (size), in seconds: the reference of the run.
+double CopySeconds(std::size_t size)
+{
+    std::vector<std::uint8_t> game(size, 0x5a), copy(size);
+    constexpr int COPIES = 200;
+    const double begin = NTestSupport::ThreadSeconds();
+    for (int i = 0; i < COPIES; ++i) {
+        std::memcpy(copy.data(), game.data(), size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    return (NTestSupport::ThreadSeconds() - begin) / COPIES;
+}
+
+// Runs body once an iteration, with the figures of the run.
+template <class Body>
+void Timed(benchmark::State& state, const std::vector<std::uint8_t>& packed, Body body)
+{
+    const double copy = CopySeconds(SavegameUnpackedSize(packed.data(), packed.size()));
+    double seconds = 0;
+    for (auto _ : state) {
+        const double begin = NTestSupport::ThreadSeconds();
+        if (!body()) {
+            state.SkipWithError("the step failed");
+            break;
+        }
+        seconds += NTestSupport::ThreadSeconds() - begin;
+    }
+    state.counters["bytes"] = double(packed.size());
+    state.counters["x_copy"] = copy > 0 ? seconds / double(state.iterations()) / copy : 0;
+}
+
+void BM_SaveAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed))
+        return;
+    Timed(state, packed, [] { return g_GameFlow.SaveGame(SLOT); });
+}
+BENCHMARK(BM_SaveAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+void BM_PackAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed))
+        return;
+    std::vector<std::uint8_t> out;
+    Timed(state, packed, [&] { return g_GameFlow.PackGame(out); });
+}
+BENCHMARK(BM_PackAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed) || !g_GameFlow.SaveGame(SLOT))
+        return;
+    Timed(state, packed, [] { return g_GameFlow.LoadGame(SLOT); });
+}
+BENCHMARK(BM_LoadAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromBytesAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed))
+        return;
+    Timed(state, packed, [&] { return g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()); });
+}
+BENCHMARK(BM_LoadFromBytesAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+}  // namespace
