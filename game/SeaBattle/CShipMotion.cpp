@@ -1,6 +1,7 @@
 #include "SeaBattle/CShipMotion.h"
 
 #include "SeaBattle/CBattleConst.h"
+#include "SeaBattle/CShipCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,6 +327,38 @@ float CShipMotion::GetTopSpeed() const
 std::uint8_t CShipMotion::GetSailClass() const
 {
     return std::uint8_t(4 - std::clamp(CeilClass(sailPoints, maxPoints, 4), 0, 4));
+}
+
+void CShipMotion::UpdatePose()
+{
+    ++poseClock;
+    ComputePose();
+}
+
+void CShipMotion::ComputePose()
+{
+    // The ship's place, a point one unit to starboard and one ahead, on the waves.
+    const float p1[2] = {x, y};
+    const float p2[2] = {x + cosHeading, y - sinHeading};
+    const float p3[2] = {x + sinHeading, y + cosHeading};
+    pose = NWaves::WavePose(p1, p2, p3, 0.5f, 1.0f, poseClock);
+    if (depth < 0.0f) {
+        // Sinking: leaned across by lean, along by tilt, and lowered.
+        const float cl = std::cos(lean), sl = std::sin(lean), ct = std::cos(tilt), st = std::sin(tilt);
+        CMatrix4 leanTurn = NWaves::Identity(), tiltTurn = NWaves::Identity();
+        leanTurn.m[0][0] = cl;
+        leanTurn.m[0][1] = sl;
+        leanTurn.m[1][0] = -sl;
+        leanTurn.m[1][1] = cl;
+        tiltTurn.m[1][1] = ct;
+        tiltTurn.m[1][2] = st;
+        tiltTurn.m[2][1] = -st;
+        tiltTurn.m[2][2] = ct;
+        CMatrix4 turned;
+        CMatrix4::Multiply(leanTurn, tiltTurn, turned);
+        CMatrix4::Multiply(turned, pose, pose);
+        pose.m[3][1] += depth;
+    }
 }
 
 void CShipMotion::ToShip(float px, float py, float& across, float& along) const

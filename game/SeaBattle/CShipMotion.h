@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SeaBattle/SeaBattleFields.h"
+#include "app/CMatrix4.h"
 
 #include <cstdint>
 
@@ -30,7 +31,10 @@ public:
     bool ScrapeRock(float v);
     void ResetStepFactor() { stepFactor = 1.0f; }
     void MarkMoved() { changed = true; }
-    void UpdatePose() { ++poseClock; }
+    // The next wave time and the ship's pose on the waves at it.
+    void UpdatePose();
+    // The pose at the present wave time: afloat on the waves, lowered and leaned while sinking.
+    void ComputePose();
     float GetTopSpeed() const;
     std::uint8_t GetSailClass() const;
     // Ship coordinates of a world point: across (starboard positive) and along (ahead positive).
@@ -78,6 +82,7 @@ public:
             stepFactor = 1.0f;
             sailsOn = 2.0f;
             v.Check(maxPoints != 0 || rigFlag == 0, SHIP_MODULE, BAD_NUMBER);
+            ComputePose();
         }
     }
 
@@ -100,6 +105,9 @@ public:
     float heading = 0, lean = 0, tilt = 0, sinHeading = 0, cosHeading = 1.0f, turnRate = 0, turnStep = 0;
     std::uint8_t headingByte = 0;
     std::int32_t poseClock = 0;
+    // The ship's world matrix: a point of the ship (across, up, along) as a row vector to the sea's
+    // (x, height, y).
+    CMatrix4 pose;
     std::uint8_t windByte = 0;
     std::uint8_t hitCountdown = 0;
     std::uint8_t contactCount = 0;

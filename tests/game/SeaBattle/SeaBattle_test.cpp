@@ -976,6 +976,74 @@ TEST_F(SeaTactics, TheBattleSoundsWhatHappensToItsShips)
     EXPECT_FALSE(heard({CSeaBattleSound::ROW_WON}));
 }
 
+TEST_F(SeaTactics, TouchingHullsTurnApartAndShareTheirWayByTheirStates)
+{
+    Start({4});
+    CShipLocal* enemy = Computers().front();
+    CShipLocal* lo = steered->GetSlot() < enemy->GetSlot() ? steered : enemy;
+    CShipLocal* hi = lo == steered ? enemy : steered;
+    const auto place = [&] {
+        // hi lies across lo's fore part.
+        lo->motion.SetPose(1500, 1500, 0);
+        hi->motion.SetPose(1500, 1560, 1.5707964f);
+        lo->motion.ResetStepFactor();
+        hi->motion.ResetStepFactor();
+        lo->motion.contactCount = hi->motion.contactCount = 0;
+    };
+    struct SCase {
+        std::uint8_t state;  // hi's state
+        bool contact, pushed;
+    } cases[] = {{1, false, false}, {3, false, false}, {4, true, false}, {5, true, true},
+                 {11, true, true},  {12, true, false}, {13, true, true}, {27, true, true}};
+    for (const SCase& c : cases) {
+        lo->state = 9;
+        hi->state = c.state;
+        place();
+        const float x = hi->motion.x, y = hi->motion.y, h = hi->motion.heading;
+        EXPECT_EQ(sea->ResolveHullContact(*lo, *hi), c.contact) << int(c.state);
+        const bool moved = hi->motion.x != x || hi->motion.y != y || hi->motion.heading != h;
+        EXPECT_EQ(hi->motion.contactCount == 1, c.pushed) << int(c.state);
+        EXPECT_EQ(moved || hi->motion.stepFactor < 1.0f, c.pushed) << int(c.state);
+        if (c.contact) {
+            // lo, sailing into hi's side, is slowed by the way they share.
+            EXPECT_EQ(lo->motion.contactCount, 1) << int(c.state);
+            EXPECT_LT(lo->motion.stepFactor, 1.0f) << int(c.state);
+        }
+        // Only the lower slot resolves the pair.
+        place();
+        EXPECT_FALSE(sea->ResolveHullContact(*hi, *lo)) << int(c.state);
+    }
+    // Apart they do not touch.
+    lo->state = hi->state = 9;
+    lo->motion.SetPose(1500, 1500, 0);
+    hi->motion.SetPose(1500, 1800, 1.5707964f);
+    EXPECT_FALSE(sea->ResolveHullContact(*lo, *hi));
+}
+
+TEST_F(SeaTactics, ShipsSailingIntoEachOtherStopAndDoNotPassThrough)
+{
+    Start({4});
+    CShipLocal* enemy = Computers().front();
+    CShipLocal* lo = steered->GetSlot() < enemy->GetSlot() ? steered : enemy;
+    CShipLocal* hi = lo == steered ? enemy : steered;
+    lo->state = hi->state = 9;
+    lo->motion.SetPose(1500, 1300, 0);
+    hi->motion.SetPose(1500, 1700, 3.1415927f);
+    bool touched = false;
+    for (int i = 0; i < 600; ++i) {
+        lo->motion.ResetStepFactor();
+        hi->motion.ResetStepFactor();
+        touched = sea->ResolveHullContact(*lo, *hi) || touched;
+        lo->motion.Move(0);
+        hi->motion.Move(3.1415927f);
+        ASSERT_LT(lo->motion.y, hi->motion.y) << i;
+    }
+    EXPECT_TRUE(touched);
+    // They have come to a stand, bow to bow.
+    EXPECT_LT(lo->motion.speed, 0.5f * lo->motion.speedMax);
+    EXPECT_LT(hi->motion.speed, 0.5f * hi->motion.speedMax);
+}
+
 }  // namespace
 
 TEST(ShipHeading, AHeadingThatIsNoNumberOrBeyondAnyTurnCountsAsNorth)
