@@ -17,7 +17,7 @@ struct SBody {
 };
 
 struct SParting {
-    float turn = 0;        // radians
+    float turn = 0;  // radians
     float dx = 0, dy = 0;  // the ship's move
 };
 
@@ -29,7 +29,7 @@ SParting Parting(float cx, float cy, float px, float py, float qx, float qy);
 
 struct SResponse {
     float speedChange = 0;  // the new speed along the ship's line of travel minus its speed
-    float turn = 0;         // radians towards the shared velocity's direction of travel
+    float turn = 0;  // radians towards the shared velocity's direction of travel
 };
 
 // Both ships' answers to the shared velocity of their momentum. touchAcross is the side on which

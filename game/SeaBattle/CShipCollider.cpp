@@ -99,7 +99,9 @@ std::vector<std::uint8_t> CShipCollider::Encode(const SContents& c)
     return out;
 }
 
-CShipCollider::CShipCollider() : m_worldToVoxel(NWaves::Identity()) {}
+CShipCollider::CShipCollider() : m_worldToVoxel(NWaves::Identity())
+{
+}
 
 std::string CShipCollider::ListEntry(std::span<const std::uint8_t> list, std::uint8_t type)
 {
@@ -336,7 +338,8 @@ CMatrix4 WavePose(const float p1[2], const float p2[2], const float p3[2], float
     const float y1 = WaveHeight(p1[0], p1[1], t) * heightScale * 2.5f;
     const float y2 = WaveHeight(p2[0], p2[1], t) * heightScale * 2.5f;
     const float y3 = WaveHeight(p3[0], p3[1], t) * heightScale * 2.5f;
-    const SVec3 centre{(p1[0] + p2[0] + p3[0]) * 0.33333f, (y1 + y2 + y3) * 0.33333f, (p1[1] + p2[1] + p3[1]) * 0.33333f};
+    const SVec3 centre{(p1[0] + p2[0] + p3[0]) * 0.33333f, (y1 + y2 + y3) * 0.33333f,
+                       (p1[1] + p2[1] + p3[1]) * 0.33333f};
     const SVec3 e1{p2[0] - p1[0], (y2 - y1) * tiltScale, p2[1] - p1[1]};
     const SVec3 e2{p3[0] - p1[0], (y3 - y1) * tiltScale, p3[1] - p1[1]};
     const SVec3 n = Normalised(Cross(e2, e1));

@@ -93,6 +93,12 @@ void CShipMotion::SetUpTower(float px, float py)
     UpdatePose();
 }
 
+void CShipMotion::SetCrewLevel(std::int32_t level)
+{
+    crewLevel = level;
+    rigKind = level <= 3 ? 9 : level == 4 ? 8 : 0;
+}
+
 void CShipMotion::SetHeading(float h)
 {
     heading = WrapAngle(h);
@@ -115,6 +121,7 @@ float CShipMotion::SetWind()
     const int c = std::int8_t(std::uint8_t(windByte - headingByte));
     const float a = float(c) * TWO_PI / 256.0f;
     const CBattleConst::SBattle& b = CBattleConst::Battle();
+    sailYaw = a + TWO_PI * 0.25f;
     sailLean = std::sin(a) * b.s1;
     sailTilt = std::cos(a) < 0 ? 0.0f : -(std::cos(a) * b.s2);
     float best = 1.0f;

@@ -13,6 +13,8 @@ public:
     void SetUp(std::uint8_t type, std::uint32_t hull, std::uint32_t sails, std::uint32_t full, std::uint32_t bonus,
                std::uint8_t wind);
     void SetUpTower(float x, float y);
+    // The convoy's three-bit crew value (0-7) and the rigging look the renderer takes from it.
+    void SetCrewLevel(std::int32_t level);
     void SetPose(float x, float y, float heading);
     // One step of sailing towards the heading.
     void Move(float targetHeading);
@@ -46,10 +48,14 @@ public:
     {
         v.U8(changed);
         F32(v, sailSetting);
+        v.S32(renderScale);
+        v.S32(crewLevel);
+        v.S32(rigKind);
         F32(v, sailFactor);
         F32(v, sailLean);
         F32(v, sailTilt);
         F32(v, fade);
+        F32(v, sailYaw);
         v.U32(sailPoints);
         v.U32(maxPoints);
         v.S16(cannonsMark);
@@ -61,6 +67,9 @@ public:
         F32(v, turnRate);
         F32(v, turnStep);
         v.U8(headingByte);
+        for (auto& row : pose.m)
+            for (float& f : row)
+                F32Finite(v, f, SHIP_MODULE, BAD_NUMBER);
         F32Finite(v, x, SHIP_MODULE, BAD_NUMBER);
         F32Finite(v, y, SHIP_MODULE, BAD_NUMBER);
         v.U32(hullPoints);
@@ -71,23 +80,29 @@ public:
         F32(v, hullFactor);
         F32Finite(v, speed, SHIP_MODULE, BAD_NUMBER);
         F32Finite(v, depth, SHIP_MODULE, BAD_NUMBER);
-        F32(v, wantedSail);
         v.S32(poseClock);
         v.U8(windByte);
         v.U8(contactCount);
         v.U8(hitCountdown);
         v.U8(rigFlag);
         if constexpr (V::IS_READER) {
+            // Not saved: a read motion asks for full sails as a new one does.
             changed = true;
             stepFactor = 1.0f;
+            wantedSail = 1.0f;
             sailsOn = 2.0f;
             v.Check(maxPoints != 0 || rigFlag == 0, SHIP_MODULE, BAD_NUMBER);
-            ComputePose();
         }
     }
 
     bool changed = false;
     float sailSetting = 1.0f;
+    // Values the renderers keep and show: their scale, the crew level and rigging look, the
+    // sails' angle to the wind.
+    std::int32_t renderScale = 100;
+    std::int32_t crewLevel = 0;
+    std::int32_t rigKind = 9;
+    float sailYaw = 0;
     float sailLean = 0, sailTilt = 0;
     float sailFactor = 1.0f;
     float wantedSail = 1.0f;

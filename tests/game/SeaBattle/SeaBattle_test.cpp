@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1042,6 +1043,53 @@ TEST_F(SeaTactics, ShipsSailingIntoEachOtherStopAndDoNotPassThrough)
     // They have come to a stand, bow to bow.
     EXPECT_LT(lo->motion.speed, 0.5f * lo->motion.speedMax);
     EXPECT_LT(hi->motion.speed, 0.5f * hi->motion.speedMax);
+}
+
+TEST_F(SeaTactics, AShipsMotionIsSavedWithItsRendererValuesAndPose)
+{
+    Start({4});
+    CShipMotion& m = steered->motion;
+    // The crew level's rigging look: 9 up to 3, 8 at 4, 0 above.
+    const int looks[][2] = {{0, 9}, {3, 9}, {4, 8}, {5, 0}, {7, 0}};
+    for (const auto& look : looks) {
+        m.SetCrewLevel(look[0]);
+        EXPECT_EQ(m.rigKind, look[1]) << look[0];
+    }
+    m.SetCrewLevel(4);
+    for (int i = 0; i < 20; ++i)
+        sea->Step();
+    m.wantedSail = 0.25f;
+    const auto write = [](CShipMotion& motion) {
+        return WriteTwoPass([&](CMemStream& s) {
+            CFieldWriter v(s);
+            motion.Fields(v);
+        });
+    };
+    const std::vector<std::uint8_t> saved = write(m);
+    EXPECT_EQ(saved.size(), 188u);
+    CShipMotion read;
+    CMemStream in(const_cast<std::uint8_t*>(saved.data()), std::uint32_t(saved.size()));
+    CFieldReader v(in, CGameFlow::SAVE_VERSION);
+    read.Fields(v);
+    EXPECT_EQ(write(read), saved);
+    EXPECT_EQ(read.crewLevel, 4);
+    EXPECT_EQ(read.rigKind, 8);
+    EXPECT_EQ(read.renderScale, 100);
+    EXPECT_FLOAT_EQ(read.sailYaw, m.sailYaw);
+    EXPECT_EQ(std::memcmp(&read.pose, &m.pose, sizeof m.pose), 0);
+    // Not saved: the wanted sails are full again, the step factor whole.
+    EXPECT_FLOAT_EQ(read.wantedSail, 1.0f);
+    EXPECT_FLOAT_EQ(read.sailsOn, 2.0f);
+    EXPECT_FLOAT_EQ(read.stepFactor, 1.0f);
+    // A pose that is no number is refused.
+    std::vector<std::uint8_t> bad = saved;
+    const std::size_t poseAt = 1 + 4 * 9 + 4 + 4 + 2 + 7 * 4 + 1;
+    bad[poseAt + 3] = 0x7f;
+    bad[poseAt + 2] = 0xc0;
+    CShipMotion refused;
+    CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
+    CFieldReader bv(badIn, CGameFlow::SAVE_VERSION);
+    EXPECT_THROW(refused.Fields(bv), CLoadExeption);
 }
 
 }  // namespace

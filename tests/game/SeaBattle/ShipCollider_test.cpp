@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,8 +122,7 @@ TEST(ShipCollider, AFileIsReadWholeAndEachDamageIsRefusedByItsOwnCheck)
         {"31 ports on the right", ports(2, 31), "<Too many PORTS Fails>"},
         {"no port on the right", ports(2, 0), "<No PORTS Fails>"},
         {"no port on the left", ports(0, 2), "<No PORTS Fails>"},
-        {"a port that is no number", with([&](auto& b) { PutU32(b, portsAt + 4, 0x7fc00000u); }),
-         "<Wrong PORT Fails>"},
+        {"a port that is no number", with([&](auto& b) { PutU32(b, portsAt + 4, 0x7fc00000u); }), "<Wrong PORT Fails>"},
         {"a mast that is no number", with([&](auto& b) { PutU32(b, portsAt + 4 + 48, 0x7f800000u); }),
          "<Wrong MASTHEIGHT Fails>"},
     };
@@ -152,7 +151,7 @@ TEST(ShipCollider, VoxelsAreFilledInsideTheGridOnlyAndSegmentsAreSampled)
     struct SCase {
         int x, y, z;
         bool filled;
-    } cases[] = {{0, 0, 0, true},  {3, 2, 4, true},   {2, 1, 2, true},  {1, 0, 0, false}, {-1, 0, 0, false},
+    } cases[] = {{0, 0, 0, true},   {3, 2, 4, true},   {2, 1, 2, true},  {1, 0, 0, false}, {-1, 0, 0, false},
                  {0, -1, 0, false}, {0, 0, -1, false}, {4, 2, 4, false}, {3, 3, 4, false}, {3, 2, 5, false}};
     for (const SCase& k : cases)
         EXPECT_EQ(col.IsFilled(k.x, k.y, k.z), k.filled) << k.x << " " << k.y << " " << k.z;
@@ -343,9 +342,9 @@ TEST(Waves, TheSurfaceRepeatsAndAPoseIsARigidMoveOntoIt)
     EXPECT_GT(pose.m[1][1], 0.99f);  // up is nearly up
     EXPECT_NEAR(pose.m[3][0], (500.0f + 500.0f + 501.0f) * 0.33333f, 1e-3f);
     EXPECT_NEAR(pose.m[3][2], (300.0f + 299.0f + 300.0f) * 0.33333f, 1e-3f);
-    const float height = (NWaves::WaveHeight(500, 300, 4321) + NWaves::WaveHeight(500, 299, 4321) +
-                          NWaves::WaveHeight(501, 300, 4321)) *
-                         2.5f * 0.33333f;
+    const float height =
+        (NWaves::WaveHeight(500, 300, 4321) + NWaves::WaveHeight(500, 299, 4321) + NWaves::WaveHeight(501, 300, 4321)) *
+        2.5f * 0.33333f;
     EXPECT_NEAR(pose.m[3][1], height, 1e-4f);
 }
 
