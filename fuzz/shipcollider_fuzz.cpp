@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     NTestSupport::WriteFuzzSeed(seeds, "brig.col", Seed(8, 8, 12, 9, 30));
     NTestSupport::WriteFuzzSeed(seeds, "tiny.col", Seed(1, 1, 1, 1, 1));
     NTestSupport::WriteFuzzSeed(seeds, "wide.col", Seed(30, 30, 40, 3, 2));
-    NTestSupport::WriteFuzzSeed(seeds, "list.txt", "\x82a.col\nb.col ; two\r\nc.col,three\n");
+    NTestSupport::WriteFuzzSeed(seeds, "list.txt",
+                                "\x82"
+                                "a.col\nb.col ; two\r\nc.col,three\n");
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

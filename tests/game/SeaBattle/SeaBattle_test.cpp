@@ -1,6 +1,7 @@
 #include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipCourse.h"
 #include "SeaBattle/CTacticsPlanner.h"
 #include "Simulation/Battles/COceanBattle.h"
@@ -1090,6 +1091,41 @@ TEST_F(SeaTactics, AShipsMotionIsSavedWithItsRendererValuesAndPose)
     CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
     CFieldReader bv(badIn, CGameFlow::SAVE_VERSION);
     EXPECT_THROW(refused.Fields(bv), CLoadExeption);
+}
+
+TEST_F(SeaTactics, TheCannonsStandAtTheCollidersPortsTakenFromTheMiddleOfEachSide)
+{
+    Start({4});
+    for (CShipLocal* ship : {steered, Computers().front()}) {
+        const CShipCollider* c = CSeaBattle::GetCollider(ship->type);
+        ASSERT_NE(c, nullptr);
+        constexpr float k = CShipCollider::PORT_SCALE;
+        // Each side's ports, bow first.
+        std::vector<CShipCollider::SPort> side[2];
+        float highest = 0;
+        for (int i = 0; i < c->GetPortCount(); ++i) {
+            CShipCollider::SPort p = c->GetPort(i);
+            highest = std::max(highest, p.y);
+            side[p.x > 0 ? 1 : 0].push_back({p.x * k, p.y * k, p.z * k});
+        }
+        for (auto& ports : side)
+            std::stable_sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.z > b.z; });
+        const std::vector<CCannon>& cannons = ship->deck.cannons;
+        ASSERT_FALSE(cannons.empty());
+        const int wanted = (int(cannons.size()) + 1) / 2;
+        for (std::size_t i = 0; i < cannons.size(); ++i) {
+            const auto& ports = side[i % 2];
+            const int n = int(ports.size());
+            const int offset = wanted < n - 1 ? (n - wanted) / 2 : 0;
+            const CShipCollider::SPort& p = ports[std::size_t(std::min(int(i / 2) + offset, n - 1))];
+            EXPECT_EQ(cannons[i].x, p.x) << i;
+            EXPECT_EQ(cannons[i].y, p.y) << i;
+            EXPECT_EQ(cannons[i].z, p.z) << i;
+        }
+        EXPECT_FLOAT_EQ(ship->deck.deckHeight, highest * k * 1.5f);
+        EXPECT_FLOAT_EQ(ship->deck.aimHeight[1], c->GetMastHeight() * 0.5f);
+        EXPECT_FLOAT_EQ(ship->deck.aimHeight[2], highest * k);
+    }
 }
 
 }  // namespace
