@@ -276,19 +276,31 @@ CShipCollider* Get(std::uint8_t type)
     return c.colliders[type].get();
 }
 
+namespace {
+
+void Forget(SCache& c)
+{
+    for (auto& collider : c.colliders)
+        collider.reset();
+    c.missing.fill(false);
+}
+
+}  // namespace
+
 void CountIn()
 {
-    ++Cache().battles;
+    // The first battle starts afresh: what was asked without a battle alive (perhaps from
+    // other data) is not kept.
+    SCache& c = Cache();
+    if (c.battles++ == 0)
+        Forget(c);
 }
 
 void CountOut()
 {
     SCache& c = Cache();
-    if (c.battles > 0 && --c.battles == 0) {
-        for (auto& collider : c.colliders)
-            collider.reset();
-        c.missing.fill(false);
-    }
+    if (c.battles > 0 && --c.battles == 0)
+        Forget(c);
 }
 
 }  // namespace NColliderCache

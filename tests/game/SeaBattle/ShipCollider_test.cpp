@@ -247,6 +247,17 @@ TEST_F(ColliderFiles, TheListNamesAFilePerTypeUpToItsFirstStopAndIsAtMost4096Byt
 TEST_F(ColliderFiles, TheCacheKeepsTheCollidersWhileABattleLivesAndForgetsThemAfterTheLast)
 {
     Mount();  // no colliders at all
+    // Asked without a battle alive: found missing, but the first battle asks afresh.
+    EXPECT_EQ(CSeaBattle::GetCollider(2), nullptr);
+    folder.Write("TM2ShipCollider/list.txt", "a\nb\nright.col\n");
+    File("right.col", CShipCollider::Encode(Small()));
+    Mount();
+    {
+        CSeaBattle fresh;
+        EXPECT_NE(CSeaBattle::GetCollider(2), nullptr);
+    }
+    std::filesystem::remove_all(folder.Path() / "TM2ShipCollider");
+    Mount();
     auto first = std::make_unique<CSeaBattle>();
     EXPECT_EQ(CSeaBattle::GetCollider(2), nullptr);
     folder.Write("TM2ShipCollider/list.txt", "a\nb\nright.col\n");
