@@ -1,10 +1,10 @@
 #include "SeaBattle/CCannonContainer.h"
 
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipLocal.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "OrvaneArchive.h"
 #include "OrvaneException.h"
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CBulletArray.h"
+#include "Simulation/CBattleConst.h"
 #include "Support/CArchiveManager.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "SeaBattle/CShipMotion.h"
 
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CShipCollider.h"
+#include "Simulation/CBattleConst.h"
 
 #include <algorithm>
 #include <cmath>

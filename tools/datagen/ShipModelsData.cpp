@@ -9,10 +9,10 @@
 // "TM2ShipCollider/Schiff_NN.col" with the list "TM2ShipCollider/list.txt", is made from the
 // same boxes and read back by the battle's own collider code.
 #include "OrvaneException.h"
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CBulletArray.h"
 #include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
+#include "Simulation/CBattleConst.h"
 #include "Support/CArchiveManager.h"
 #include "datagen/DemoData.h"
 #include "townview/CShipRenderer.h"
