@@ -1,6 +1,7 @@
 #include "SeaBattle/CBulletArray.h"
 
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipLocal.h"
 #include "Simulation/CBattleConst.h"
@@ -203,6 +204,9 @@ void CBulletArray::StepBalls(CShipLocal* const* slots)
         const float r = std::sqrt(r2);
         if (mo.x + r <= lo[s][0] || mo.x - r >= hi[s][0] || mo.y + r <= lo[s][1] || mo.y - r >= hi[s][1])
             continue;
+        CShipCollider* collider = NColliderCache::Get(ship->type);
+        if (collider != nullptr)
+            collider->PlaceAt(mo.pose);
         for (std::size_t i = 0; i < m_balls.size();) {
             const CCannonBall& b = m_balls[i];
             const float dx = b.pos.x - mo.x, dz = b.pos.z - mo.y;
@@ -212,7 +216,12 @@ void CBulletArray::StepBalls(CShipLocal* const* slots)
             }
             const int k = int(std::max(std::fabs(b.vel.x), std::fabs(b.vel.z))) + 1;
             bool hit = false;
-            for (int j = 0; j <= k && !hit; ++j) {
+            if (collider != nullptr) {
+                // The step's path, from where the ball was to where it is, through the voxels.
+                const SVec3 from{b.pos.x - b.vel.x, b.pos.y - (b.vel.y + m.grav[b.munition]), b.pos.z - b.vel.z};
+                hit = collider->SegmentHits(from, b.pos, std::uint32_t(k));
+            }
+            for (int j = 0; collider == nullptr && j <= k && !hit; ++j) {
                 const float f = float(j) / float(k);
                 const float px = b.pos.x - b.vel.x * (1.0f - f), pz = b.pos.z - b.vel.z * (1.0f - f);
                 const float py = b.pos.y - (b.vel.y + m.grav[b.munition]) * (1.0f - f);

@@ -1,6 +1,7 @@
 #include "SeaBattle/CCannonContainer.h"
 
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipLocal.h"
 #include "Simulation/CBattleConst.h"
@@ -9,6 +10,55 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+namespace {
+
+// The ports of a ship type per side, bow first, in battle units, and the heights the decks aim
+// at: from the type's collider, or from its outline for a type without one.
+struct SPortLayout {
+    std::vector<NShipGeometry::SPort> side[2];
+    float meanHeight = 0, halfRigging = 0, highest = 0;
+    int total = 0;
+
+    explicit SPortLayout(std::uint8_t type)
+    {
+        if (const CShipCollider* collider = NColliderCache::Get(type)) {
+            float sum = 0, top = 0;
+            total = collider->GetPortCount();
+            for (int i = 0; i < total; ++i) {
+                const CShipCollider::SPort p = collider->GetPort(i);
+                constexpr float s = CShipCollider::PORT_SCALE;
+                side[p.x > 0.0f ? 1 : 0].push_back({p.x * s, p.y * s, p.z * s});
+                sum += p.y;
+                top = std::max(top, p.y);
+            }
+            meanHeight = (total > 1 ? sum / float(total) : sum) * CShipCollider::PORT_SCALE;
+            highest = top * CShipCollider::PORT_SCALE;
+            halfRigging = collider->GetMastHeight() * 0.5f;
+            for (auto& ports : side)
+                std::stable_sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.z > b.z; });
+            return;
+        }
+        const int perSide = NShipGeometry::PortsPerSide(type);
+        total = 2 * perSide;
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < perSide; ++i)
+                side[s].push_back(NShipGeometry::Port(type, s, i));
+        meanHeight = highest = NShipGeometry::DeckHeight(type) * 0.6f;
+        halfRigging = NShipGeometry::MastHeight(type) * 0.5f;
+    }
+    // Port k of a side when wanted ports of it are used: taken from the middle, the last one
+    // repeated on a side with fewer ports than cannons.
+    NShipGeometry::SPort Get(int s, int k, int wanted) const
+    {
+        const int n = int(side[s].size());
+        const int offset = wanted < n - 1 ? (n - wanted) / 2 : 0;
+        return side[s][std::size_t(std::min(k + offset, n - 1))];
+    }
+};
+
+}  // namespace
 
 void CCannonContainer::SetUp(CShipLocal& ship, std::uint8_t count)
 {
@@ -18,30 +68,27 @@ void CCannonContainer::SetUp(CShipLocal& ship, std::uint8_t count)
         deckHeight = 3.0f;
         return;
     }
-    const std::uint8_t type = ship.type;
-    const int perSide = NShipGeometry::PortsPerSide(type);
-    count = std::uint8_t(std::min<int>(count, 2 * perSide));
+    const SPortLayout layout(ship.type);
+    count = std::uint8_t(std::min<int>(count, layout.total));
     const int wanted = (count + 1) / 2;
-    const int offset = wanted < perSide - 1 ? (perSide - wanted) / 2 : 0;
     DeriveAim(ship);
-    float highest = 0;
     for (int i = 0; i < count; ++i) {
         const int side = i % 2;
-        const NShipGeometry::SPort p = NShipGeometry::Port(type, side, i / 2 + offset);
+        // A side without ports (a record with more cannons than its type) mirrors the other's.
+        const bool mirrored = layout.side[side].empty();
+        const NShipGeometry::SPort p = layout.Get(mirrored ? 1 - side : side, i / 2, wanted);
         CCannon c;
-        c.x = p.x;
+        c.x = mirrored ? -p.x : p.x;
         c.y = p.y;
         c.z = p.z;
         c.index = std::uint8_t(i);
         cannons.push_back(c);
         ++cannonsPerSide[side];
-        highest = std::max(highest, p.y);
     }
-    const float port = NShipGeometry::DeckHeight(type) * 0.6f;
-    aimHeight[0] = port;
-    aimHeight[1] = NShipGeometry::MastHeight(type) * 0.5f;
-    aimHeight[2] = port;
-    deckHeight = std::max(highest, port) * 1.5f;
+    aimHeight[0] = layout.meanHeight;
+    aimHeight[1] = layout.halfRigging;
+    aimHeight[2] = layout.highest;
+    deckHeight = layout.highest * 1.5f;
 }
 
 void CCannonContainer::DeriveAim(const CShipLocal& ship)

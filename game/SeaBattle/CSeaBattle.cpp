@@ -1,7 +1,9 @@
 #include "SeaBattle/CSeaBattle.h"
 
 #include "OrvaneException.h"
+#include "SeaBattle/CHullContact.h"
 #include "SeaBattle/CPlacementGrid.h"
+#include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CTacticsPlanner.h"
 #include "Simulation/CBattleConst.h"
@@ -43,10 +45,19 @@ void CSeaBattle::SetFactory(Factory factory)
     g_factory = factory;
 }
 
-CSeaBattle::CSeaBattle() = default;
+CSeaBattle::CSeaBattle()
+{
+    NColliderCache::CountIn();
+}
+
+CShipCollider* CSeaBattle::GetCollider(std::uint8_t type)
+{
+    return NColliderCache::Get(type);
+}
 
 CSeaBattle::~CSeaBattle()
 {
+    NColliderCache::CountOut();
     for (auto& ship : m_ships) {
         if (ship && ship->inContainer)
             m_container.Remove(ship.get());
@@ -569,6 +580,69 @@ bool SelfSteering(const CShipLocal& s)
 
 }  // namespace
 
+bool CSeaBattle::ResolveHullContact(CShipLocal& a, CShipLocal& b)
+{
+    if (a.slot >= b.slot || a.state <= 3 || b.state <= 3)
+        return false;
+    float px = 0, py = 0;
+    if (!NShipGeometry::HullContact(a.outline, a.motion.x, a.motion.y, a.motion.sinHeading, a.motion.cosHeading,
+                                    b.outline, b.motion.x, b.motion.y, b.motion.sinHeading, b.motion.cosHeading, px,
+                                    py))
+        return false;
+    const auto pushable = [](const CShipLocal& s) { return (s.state >= 5 && s.state <= 11) || s.state >= 13; };
+    // A touch astern: the two headings within 10 degrees of parallel or antiparallel.
+    const float between = std::fabs(WrapAngle(a.motion.heading - b.motion.heading));
+    const bool parallel = between < 0.17453292f || between > PI - 0.17453292f;
+    float touch[2] = {0, 0};
+    bool firstContact = false;
+    CShipLocal* const pair[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k) {
+        CShipLocal& s = *pair[k];
+        const CShipLocal& o = *pair[1 - k];
+        float along = 0;
+        s.motion.ToShip(px, py, touch[k], along);
+        if (!pushable(s))
+            continue;
+        // Pushed back along the other's line to the meeting point from where it crosses this hull.
+        float qx = px, qy = py;
+        NShipGeometry::OutlineCrossing(s.outline, s.motion.x, s.motion.y, s.motion.sinHeading, s.motion.cosHeading,
+                                       o.motion.x, o.motion.y, px, py, qx, qy);
+        const NHullContact::SParting part = NHullContact::Parting(s.motion.x, s.motion.y, px, py, qx, qy);
+        firstContact = s.motion.Push(part.dx, part.dy, part.turn) || firstContact;
+        if (SelfSteering(s))
+            NShipCourse::MarkContact(s, px, py, parallel && along < 0);
+    }
+    if (firstContact)
+        m_bullets.Sound().PlayRamming(px, py);
+    // The momentum both share.
+    const auto body = [](const CShipLocal& s) {
+        return NHullContact::SBody{s.motion.x, s.motion.y, s.motion.heading, s.motion.speed,
+                                   2.0f * float(CBattleConst::Type(s.type).fass)};
+    };
+    NHullContact::SResponse ra, rb;
+    NHullContact::Momentum(body(a), body(b), touch[0], touch[1], ra, rb);
+    if (pushable(a))
+        a.motion.Deflect(ra.speedChange, ra.turn);
+    if (pushable(b))
+        b.motion.Deflect(rb.speedChange, rb.turn);
+    return true;
+}
+
+void CSeaBattle::BoardingContact(CShipLocal& a, CShipLocal& b)
+{
+    // Either may board: both lock onto each other, whichever of the two began.
+    const bool aBoards = CanBoard(a, b, 1);
+    if (aBoards || CanBoard(b, a, 1)) {
+        if (aBoards)
+            StartBoarding(a, b);
+        else
+            StartBoarding(b, a);
+        m_bullets.Sound().PlayBoarding(a.motion.x, a.motion.y);
+    }
+    LockBoarding(a, b);
+    LockBoarding(b, a);
+}
+
 void CSeaBattle::TestShipContacts()
 {
     const float maxPair = NShipGeometry::MaxPairDistanceSquared();
@@ -601,45 +675,8 @@ void CSeaBattle::TestShipContacts()
                 NShipCourse::MarkNear(a, b, g, m);
             if (markB)
                 NShipCourse::MarkNear(b, a, g, m);
-            float px = 0, py = 0;
-            if (!NShipGeometry::HullContact(a.outline, a.motion.x, a.motion.y, a.motion.sinHeading, a.motion.cosHeading,
-                                            b.outline, b.motion.x, b.motion.y, b.motion.sinHeading, b.motion.cosHeading,
-                                            px, py))
-                continue;
-            // Pushed apart along the line of the centres, each by the other's share of the mass.
-            const float d = std::max(std::sqrt(g), 1.0f);
-            const float ma = 2.0f * CBattleConst::Type(a.type).fass, mb = 2.0f * CBattleConst::Type(b.type).fass;
-            const float share = ma / (ma + mb);
-            const float push = 2.0f;
-            bool firstContact = false;
-            if ((a.state >= 5 && a.state <= 11) || a.state >= 13)
-                firstContact = a.motion.Push(-dx / d * push * (1.0f - share), -dy / d * push * (1.0f - share), 0);
-            if ((b.state >= 5 && b.state <= 11) || b.state >= 13)
-                firstContact = b.motion.Push(dx / d * push * share, dy / d * push * share, 0) || firstContact;
-            if (firstContact)
-                m_bullets.Sound().PlayRamming(px, py);
-            a.motion.Deflect(-a.motion.speed * 0.5f, 0);
-            b.motion.Deflect(-b.motion.speed * 0.5f, 0);
-            // A touch astern: the two headings within 10 degrees of parallel or antiparallel.
-            const float turn = std::fabs(WrapAngle(a.motion.heading - b.motion.heading));
-            const bool parallel = turn < 0.17453292f || turn > PI - 0.17453292f;
-            for (CShipLocal* s : {&a, &b})
-                if (SelfSteering(*s)) {
-                    float across = 0, along = 0;
-                    s->motion.ToShip(px, py, across, along);
-                    NShipCourse::MarkContact(*s, px, py, parallel && along < 0);
-                }
-            // Either may board: both lock onto each other, whichever of the two began.
-            const bool aBoards = CanBoard(a, b, 1);
-            if (aBoards || CanBoard(b, a, 1)) {
-                if (aBoards)
-                    StartBoarding(a, b);
-                else
-                    StartBoarding(b, a);
-                m_bullets.Sound().PlayBoarding(a.motion.x, a.motion.y);
-            }
-            LockBoarding(a, b);
-            LockBoarding(b, a);
+            if (ResolveHullContact(a, b))
+                BoardingContact(a, b);
         }
         if (CBattleConst::Type(a.type).tief == 0 || a.state == 5 || a.state == 1)
             continue;

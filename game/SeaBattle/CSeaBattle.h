@@ -21,6 +21,8 @@
 
 // A town's gun tower as its battle hands it over: its place on the field, its column and row
 // in the town, and the slot it is given.
+class CShipCollider;
+
 struct STowerEntry {
     float x = 0, y = 0;
     std::uint8_t column = 255, row = 255;
@@ -48,6 +50,10 @@ public:
     CSeaBattle(const CSeaBattle&) = delete;
     CSeaBattle& operator=(const CSeaBattle&) = delete;
     virtual ~CSeaBattle();
+
+    // The ship type's voxel collider, loaded on first request and kept while a battle lives;
+    // none for a type of 18 or more or one whose collider files are missing.
+    static CShipCollider* GetCollider(std::uint8_t type);
 
     virtual void Init(bool coast, std::uint8_t orientation, std::uint8_t obstacleLevel);
     // The new ship's slot, 255 when all 15 are taken.
@@ -107,6 +113,11 @@ public:
     void KeepInside(CShipLocal& ship);
     bool CanBoard(const CShipLocal& a, const CShipLocal& b, int mode);
     void StartBoarding(CShipLocal& a, CShipLocal& b);
+    // Two hulls that touch (a in a lower slot than b, both afloat or sinking): each is turned
+    // about the meeting point away from the other and both share their momentum; true on contact.
+    bool ResolveHullContact(CShipLocal& a, CShipLocal& b);
+    // On contact: when either may board the other, both start boarding each other.
+    void BoardingContact(CShipLocal& a, CShipLocal& b);
     // A boarding a, its opponent b still fighting, is drawn into the boarding.
     void LockBoarding(CShipLocal& a, CShipLocal& b);
     CBulletArray& Bullets() { return m_bullets; }

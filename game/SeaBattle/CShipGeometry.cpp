@@ -142,6 +142,28 @@ bool HullContact(const SPoint a[5], float ax, float ay, float aSin, float aCos, 
     return true;
 }
 
+bool OutlineCrossing(const SPoint o[5], float x, float y, float sinH, float cosH, float fromX, float fromY, float toX,
+                     float toY, float& outX, float& outY)
+{
+    SPoint p[5];
+    for (int i = 0; i < 5; ++i)
+        p[i] = Turn(o[i], sinH, cosH, x, y);
+    const SPoint from{fromX, fromY}, to{toX, toY};
+    float best = -1.0f;
+    for (int i = 0; i < 5; ++i) {
+        SPoint at{};
+        if (!Cross(from, to, p[(i + 4) % 5], p[i], at))
+            continue;
+        const float d = (at.x - toX) * (at.x - toX) + (at.z - toY) * (at.z - toY);
+        if (best < 0.0f || d < best) {
+            best = d;
+            outX = at.x;
+            outY = at.z;
+        }
+    }
+    return best >= 0.0f;
+}
+
 float DeckHeight(std::uint8_t type)
 {
     return 9.0f + Outline(type).halfBeam * 0.25f;

@@ -36,6 +36,11 @@ float MaxPairDistanceSquared();
 bool HullContact(const SPoint a[5], float ax, float ay, float aSin, float aCos, const SPoint b[5], float bx, float by,
                  float bSin, float bCos, float& outX, float& outY);
 
+// Where the segment from (fromX, fromY) to (toX, toY) crosses the placed outline, the crossing
+// nearest to the segment's end; false when it crosses none.
+bool OutlineCrossing(const SPoint o[5], float x, float y, float sinH, float cosH, float fromX, float fromY, float toX,
+                     float toY, float& outX, float& outY);
+
 // The ship's body: a point in ship coordinates (across, height, along) inside the hull below the
 // deck or inside the rigging above it.
 bool IsFilled(std::uint8_t type, float across, float height, float along);

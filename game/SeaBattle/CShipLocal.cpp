@@ -45,6 +45,7 @@ void CShipLocal::SetUp(std::uint8_t slotIndex, CSchiffHandle handle, std::uint8_
                  record != nullptr ? std::uint32_t(std::max(record->GetSails(), 0)) : 0,
                  record != nullptr ? std::uint32_t(std::max(record->GetMaxHull(), 1)) : 1, bonus, wind);
     motion.cannonsMark = record != nullptr ? record->GetGuns() : 0;
+    motion.SetCrewLevel((sideFlags >> 5) & 7);
     deck.SetUp(*this, record != nullptr ? record->GetGuns() : 0);
     course.Reset();
     memory.Clear();

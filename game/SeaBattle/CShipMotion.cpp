@@ -1,5 +1,6 @@
 #include "SeaBattle/CShipMotion.h"
 
+#include "SeaBattle/CShipCollider.h"
 #include "Simulation/CBattleConst.h"
 
 #include <algorithm>
@@ -92,6 +93,12 @@ void CShipMotion::SetUpTower(float px, float py)
     UpdatePose();
 }
 
+void CShipMotion::SetCrewLevel(std::int32_t level)
+{
+    crewLevel = level;
+    rigKind = level <= 3 ? 9 : level == 4 ? 8 : 0;
+}
+
 void CShipMotion::SetHeading(float h)
 {
     heading = WrapAngle(h);
@@ -114,6 +121,7 @@ float CShipMotion::SetWind()
     const int c = std::int8_t(std::uint8_t(windByte - headingByte));
     const float a = float(c) * TWO_PI / 256.0f;
     const CBattleConst::SBattle& b = CBattleConst::Battle();
+    sailYaw = a + TWO_PI * 0.25f;
     sailLean = std::sin(a) * b.s1;
     sailTilt = std::cos(a) < 0 ? 0.0f : -(std::cos(a) * b.s2);
     float best = 1.0f;
@@ -326,6 +334,38 @@ float CShipMotion::GetTopSpeed() const
 std::uint8_t CShipMotion::GetSailClass() const
 {
     return std::uint8_t(4 - std::clamp(CeilClass(sailPoints, maxPoints, 4), 0, 4));
+}
+
+void CShipMotion::UpdatePose()
+{
+    ++poseClock;
+    ComputePose();
+}
+
+void CShipMotion::ComputePose()
+{
+    // The ship's place, a point one unit to starboard and one ahead, on the waves.
+    const float p1[2] = {x, y};
+    const float p2[2] = {x + cosHeading, y - sinHeading};
+    const float p3[2] = {x + sinHeading, y + cosHeading};
+    pose = NWaves::WavePose(p1, p2, p3, 0.5f, 1.0f, poseClock);
+    if (depth < 0.0f) {
+        // Sinking: leaned across by lean, along by tilt, and lowered.
+        const float cl = std::cos(lean), sl = std::sin(lean), ct = std::cos(tilt), st = std::sin(tilt);
+        CMatrix4 leanTurn = NWaves::Identity(), tiltTurn = NWaves::Identity();
+        leanTurn.m[0][0] = cl;
+        leanTurn.m[0][1] = sl;
+        leanTurn.m[1][0] = -sl;
+        leanTurn.m[1][1] = cl;
+        tiltTurn.m[1][1] = ct;
+        tiltTurn.m[1][2] = st;
+        tiltTurn.m[2][1] = -st;
+        tiltTurn.m[2][2] = ct;
+        CMatrix4 turned;
+        CMatrix4::Multiply(leanTurn, tiltTurn, turned);
+        CMatrix4::Multiply(turned, pose, pose);
+        pose.m[3][1] += depth;
+    }
 }
 
 void CShipMotion::ToShip(float px, float py, float& across, float& along) const

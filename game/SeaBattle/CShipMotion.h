@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SeaBattle/SeaBattleFields.h"
+#include "app/CMatrix4.h"
 
 #include <cstdint>
 
@@ -12,6 +13,8 @@ public:
     void SetUp(std::uint8_t type, std::uint32_t hull, std::uint32_t sails, std::uint32_t full, std::uint32_t bonus,
                std::uint8_t wind);
     void SetUpTower(float x, float y);
+    // The convoy's three-bit crew value (0-7) and the rigging look the renderer takes from it.
+    void SetCrewLevel(std::int32_t level);
     void SetPose(float x, float y, float heading);
     // One step of sailing towards the heading.
     void Move(float targetHeading);
@@ -30,7 +33,10 @@ public:
     bool ScrapeRock(float v);
     void ResetStepFactor() { stepFactor = 1.0f; }
     void MarkMoved() { changed = true; }
-    void UpdatePose() { ++poseClock; }
+    // The next wave time and the ship's pose on the waves at it.
+    void UpdatePose();
+    // The pose at the present wave time: afloat on the waves, lowered and leaned while sinking.
+    void ComputePose();
     float GetTopSpeed() const;
     std::uint8_t GetSailClass() const;
     // Ship coordinates of a world point: across (starboard positive) and along (ahead positive).
@@ -42,10 +48,14 @@ public:
     {
         v.U8(changed);
         F32(v, sailSetting);
+        v.S32(renderScale);
+        v.S32(crewLevel);
+        v.S32(rigKind);
         F32(v, sailFactor);
         F32(v, sailLean);
         F32(v, sailTilt);
         F32(v, fade);
+        F32(v, sailYaw);
         v.U32(sailPoints);
         v.U32(maxPoints);
         v.S16(cannonsMark);
@@ -57,6 +67,9 @@ public:
         F32(v, turnRate);
         F32(v, turnStep);
         v.U8(headingByte);
+        for (auto& row : pose.m)
+            for (float& f : row)
+                F32Finite(v, f, SHIP_MODULE, BAD_NUMBER);
         F32Finite(v, x, SHIP_MODULE, BAD_NUMBER);
         F32Finite(v, y, SHIP_MODULE, BAD_NUMBER);
         v.U32(hullPoints);
@@ -67,15 +80,16 @@ public:
         F32(v, hullFactor);
         F32Finite(v, speed, SHIP_MODULE, BAD_NUMBER);
         F32Finite(v, depth, SHIP_MODULE, BAD_NUMBER);
-        F32(v, wantedSail);
         v.S32(poseClock);
         v.U8(windByte);
         v.U8(contactCount);
         v.U8(hitCountdown);
         v.U8(rigFlag);
         if constexpr (V::IS_READER) {
+            // Not saved: a read motion asks for full sails as a new one does.
             changed = true;
             stepFactor = 1.0f;
+            wantedSail = 1.0f;
             sailsOn = 2.0f;
             v.Check(maxPoints != 0 || rigFlag == 0, SHIP_MODULE, BAD_NUMBER);
         }
@@ -83,6 +97,12 @@ public:
 
     bool changed = false;
     float sailSetting = 1.0f;
+    // Values the renderers keep and show: their scale, the crew level and rigging look, the
+    // sails' angle to the wind.
+    std::int32_t renderScale = 100;
+    std::int32_t crewLevel = 0;
+    std::int32_t rigKind = 9;
+    float sailYaw = 0;
     float sailLean = 0, sailTilt = 0;
     float sailFactor = 1.0f;
     float wantedSail = 1.0f;
@@ -100,6 +120,9 @@ public:
     float heading = 0, lean = 0, tilt = 0, sinHeading = 0, cosHeading = 1.0f, turnRate = 0, turnStep = 0;
     std::uint8_t headingByte = 0;
     std::int32_t poseClock = 0;
+    // The ship's world matrix: a point of the ship (across, up, along) as a row vector to the sea's
+    // (x, height, y).
+    CMatrix4 pose;
     std::uint8_t windByte = 0;
     std::uint8_t hitCountdown = 0;
     std::uint8_t contactCount = 0;

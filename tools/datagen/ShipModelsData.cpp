@@ -5,15 +5,25 @@
 // masts with their yards; the sails of each mast in a node of their own, hanging from the upper
 // yard; and three flags on the main mast (the player's, a trader's or navy's, a pirate's). The
 // cannon ball "SeaBattle/Kugel.xml" and the rock "SeaBattle/Fels.xml" come with them. Every model
-// is checked by the battle renderer's own test of what it needs.
+// is checked by the battle renderer's own test of what it needs. Each ship type's voxel collider,
+// "TM2ShipCollider/Schiff_NN.col" with the list "TM2ShipCollider/list.txt", is made from the
+// same boxes and read back by the battle's own collider code.
+#include "OrvaneException.h"
+#include "SeaBattle/CBulletArray.h"
+#include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
+#include "Simulation/CBattleConst.h"
+#include "Support/CArchiveManager.h"
 #include "datagen/DemoData.h"
 #include "townview/CShipRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace NDemoData {
 
@@ -25,12 +35,18 @@ struct SShipSource {
     float castle = 0;
 };
 
+struct SBox {
+    std::string name;
+    float lo[3], hi[3];
+};
+
 class CScene {
 public:
     void Node(int level, const std::string& name) { Line(level, "node " + name); }
     void Box(int level, const std::string& name, float x0, float y0, float z0, float x1, float y1, float z1,
              const std::string& colour)
     {
+        m_boxes.push_back({name, {x0, y0, z0}, {x1, y1, z1}});
         char b[256];
         std::snprintf(b, sizeof b, "geometry %s box %.2f %.2f %.2f %.2f %.2f %.2f %s", name.c_str(), x0, y0, z0, x1, y1,
                       z1, colour.c_str());
@@ -38,10 +54,12 @@ public:
     }
     void Comment(const std::string& text) { m_text += "# " + text + "\n"; }
     const std::string& Text() const { return m_text; }
+    const std::vector<SBox>& Boxes() const { return m_boxes; }
 
 private:
     void Line(int level, const std::string& line) { m_text += std::string(std::size_t(level) * 2, ' ') + line + "\n"; }
     std::string m_text;
+    std::vector<SBox> m_boxes;
 };
 
 bool IsColour(const std::string& c)
@@ -51,7 +69,7 @@ bool IsColour(const std::string& c)
 
 const char* const FLAG_COLOURS[3] = {"1E4FA8", "C02828", "141414"};
 
-std::string ShipModel(int type, const SShipSource& s)
+CScene ShipModel(int type, const SShipSource& s)
 {
     const NShipGeometry::SOutline& o = NShipGeometry::Outline(std::uint8_t(type));
     const float hb = o.halfBeam, deck = NShipGeometry::DeckHeight(std::uint8_t(type));
@@ -121,7 +139,87 @@ std::string ShipModel(int type, const SShipSource& s)
                       FLAG_COLOURS[f]);
         }
     }
-    return scene.Text();
+    return scene;
+}
+
+// The collider of a model: every box but the flags (which wave and are shown one at a time) as
+// the voxels of a grid of COLLIDER_CELL units that it overlaps; the ports evenly along the
+// gun-deck stripe of each side, as many as the type's cannons need; the masts' height.
+constexpr float COLLIDER_CELL = 2.0f;
+
+std::vector<std::uint8_t> ShipCollider(int type, const CScene& scene)
+{
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    std::vector<const SBox*> solid;
+    for (const SBox& b : scene.Boxes()) {
+        if (b.name.rfind("Flagge", 0) == 0)
+            continue;
+        solid.push_back(&b);
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b.lo[a]);
+            hi[a] = std::max(hi[a], b.hi[a]);
+        }
+    }
+    CShipCollider::SContents c;
+    std::int32_t size[3];
+    for (int a = 0; a < 3; ++a) {
+        size[a] = std::int32_t(std::ceil((hi[a] - lo[a]) / COLLIDER_CELL)) + 1;
+        c.fileMatrix.m[a][a] = 1.0f / COLLIDER_CELL;
+        c.fileMatrix.m[3][a] = -lo[a] / COLLIDER_CELL;
+    }
+    c.fileMatrix.m[3][3] = 1.0f;
+    c.sizeX = size[0];
+    c.sizeY = size[1];
+    c.sizeZ = size[2];
+    c.voxels.assign(CShipCollider::WordCount(size[0], size[1], size[2]), 0);
+    for (const SBox* b : solid) {
+        std::int32_t from[3], to[3];
+        for (int a = 0; a < 3; ++a) {
+            from[a] = std::max(0, std::int32_t(std::floor((b->lo[a] - lo[a]) / COLLIDER_CELL)));
+            to[a] = std::min(size[a] - 1, std::int32_t(std::ceil((b->hi[a] - lo[a]) / COLLIDER_CELL)) - 1);
+        }
+        for (std::int32_t z = from[2]; z <= to[2]; ++z)
+            for (std::int32_t y = from[1]; y <= to[1]; ++y)
+                for (std::int32_t x = from[0]; x <= to[0]; ++x) {
+                    const std::uint32_t i = std::uint32_t(x + size[0] * (y + size[1] * z));
+                    c.voxels[i >> 5] |= 1u << (i & 31);
+                }
+    }
+    if (type != NShipGeometry::TYPES - 1) {
+        const int perSide = NShipGeometry::PortsPerSide(std::uint8_t(type));
+        for (int i = 0; i < 2 * perSide; ++i) {
+            const NShipGeometry::SPort p = NShipGeometry::Port(std::uint8_t(type), i % 2, i / 2);
+            constexpr float k = CShipCollider::PORT_SCALE;
+            c.ports.push_back({p.x / k, p.y / k, p.z / k});
+        }
+    }
+    c.mastHeight = NShipGeometry::MastHeight(std::uint8_t(type));
+    return CShipCollider::Encode(c);
+}
+
+// The game's own reading of a written collider: it loads, its body holds the hull's middle at
+// half the deck's height, and it has the ports the type's cannons need.
+void CheckCollider(int type, const std::vector<std::uint8_t>& bytes, const std::string& name)
+{
+    CShipCollider collider;
+    try {
+        collider.Parse(bytes, std::uint8_t(type), name);
+    } catch (const NOrvane::CException& e) {
+        throw std::runtime_error(name + ": the game refuses the collider: " + e.GetText());
+    }
+    collider.PlaceAt(NWaves::Identity());
+    const float middle =
+        (NShipGeometry::Outline(std::uint8_t(type)).shoulder + NShipGeometry::Outline(std::uint8_t(type)).stern) * 0.5f;
+    const SVec3 a{0, NShipGeometry::DeckHeight(std::uint8_t(type)) * 0.5f, middle};
+    if (!collider.SegmentHits(a, a, 0))
+        throw std::runtime_error(name + ": the collider's body misses the hull's middle");
+    const SVec3 far{0, -40.0f, middle};
+    if (collider.SegmentHits(far, far, 0))
+        throw std::runtime_error(name + ": the collider's body reaches far below the water");
+    const int guns = CBattleConst::Type(std::uint8_t(type)).guns;
+    if (type != NShipGeometry::TYPES - 1 &&
+        collider.GetPortCount() < std::min(guns, 2 * CShipCollider::MAX_PORTS_PER_SIDE))
+        throw std::runtime_error(name + ": the collider has fewer ports than the type's cannons");
 }
 
 void WriteShipModels(const SContext& context)
@@ -142,16 +240,51 @@ void WriteShipModels(const SContext& context)
                 fail("a colour is six hexadecimal digits: " + *c);
         ships[type] = s;
     });
+    // The ports follow the cannons of the demo's battle constants, written before the models.
+    NVelLib::CArchiveManager archives;
+    if (!archives.AddArchive(context.output.string().c_str()))
+        throw std::runtime_error("shipmodels: the output folder cannot be read as the data");
+    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+    NVelLib::g_pArchiveMgr = &archives;
+    struct SRestore {
+        NVelLib::CArchiveManager* previous;
+        ~SRestore()
+        {
+            CBattleConst::Reset();
+            NVelLib::g_pArchiveMgr = previous;
+        }
+    } restore{previous};
+    CBattleConst::Load();
+    std::string list;
     for (int type = 0; type < NShipGeometry::TYPES; ++type) {
         const auto it = ships.find(type);
         if (it == ships.end())
             throw std::runtime_error(source + ": no ship of type " + std::to_string(type));
-        const std::string text = ShipModel(type, it->second);
+        const CScene scene = ShipModel(type, it->second);
+        const std::string& text = scene.Text();
         std::string reason;
         if (!CShipRenderer::CheckModel(text, it->second.masts, &reason))
             throw std::runtime_error(source + ": the model of type " + std::to_string(type) + " is refused: " + reason);
         WriteBytes(context.output / CShipRenderer::ModelFile(type), text);
+        char name[32];
+        std::snprintf(name, sizeof name, "Schiff_%02d.col", type);
+        const std::vector<std::uint8_t> collider = ShipCollider(type, scene);
+        CheckCollider(type, collider, name);
+        WriteBytes(context.output / "TM2ShipCollider" / name, std::string(collider.begin(), collider.end()));
+        list += std::string(name) + " ; " + CBattleConst::SECTIONS[type] + "\n";
     }
+    WriteBytes(context.output / CShipCollider::LIST_FILE, list);
+    // Each type's collider as the battle finds it: through the list in the game's data.
+    NVelLib::CArchiveManager written;
+    if (!written.AddArchive(context.output.string().c_str()))
+        throw std::runtime_error("shipmodels: the output folder cannot be read as the data");
+    NVelLib::g_pArchiveMgr = &written;
+    for (int type = 0; type < NShipGeometry::TYPES; ++type) {
+        CShipCollider collider;
+        if (!collider.Load(std::uint8_t(type)))
+            throw std::runtime_error("shipmodels: the game finds no collider of type " + std::to_string(type));
+    }
+    NVelLib::g_pArchiveMgr = previous;
     WriteBytes(
         context.output / "SeaBattle" / "Kugel.xml",
         "# A cannon ball in flight.\nnode Kugel\n  geometry Kugel_Eisen box -2.2 -2.2 -2.2 2.2 2.2 2.2 1C1C1C\n");

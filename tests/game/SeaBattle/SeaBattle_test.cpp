@@ -1,5 +1,6 @@
 #include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipCourse.h"
 #include "SeaBattle/CTacticsPlanner.h"
 #include "Simulation/Battles/COceanBattle.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -974,6 +976,156 @@ TEST_F(SeaTactics, TheBattleSoundsWhatHappensToItsShips)
     EXPECT_TRUE(won);
     sea->Step();
     EXPECT_FALSE(heard({CSeaBattleSound::ROW_WON}));
+}
+
+TEST_F(SeaTactics, TouchingHullsTurnApartAndShareTheirWayByTheirStates)
+{
+    Start({4});
+    CShipLocal* enemy = Computers().front();
+    CShipLocal* lo = steered->GetSlot() < enemy->GetSlot() ? steered : enemy;
+    CShipLocal* hi = lo == steered ? enemy : steered;
+    const auto place = [&] {
+        // hi lies across lo's fore part.
+        lo->motion.SetPose(1500, 1500, 0);
+        hi->motion.SetPose(1500, 1560, 1.5707964f);
+        lo->motion.ResetStepFactor();
+        hi->motion.ResetStepFactor();
+        lo->motion.contactCount = hi->motion.contactCount = 0;
+    };
+    struct SCase {
+        std::uint8_t state;  // hi's state
+        bool contact, pushed;
+    } cases[] = {{1, false, false}, {3, false, false}, {4, true, false}, {5, true, true},
+                 {11, true, true},  {12, true, false}, {13, true, true}, {27, true, true}};
+    for (const SCase& c : cases) {
+        lo->state = 9;
+        hi->state = c.state;
+        place();
+        const float x = hi->motion.x, y = hi->motion.y, h = hi->motion.heading;
+        EXPECT_EQ(sea->ResolveHullContact(*lo, *hi), c.contact) << int(c.state);
+        const bool moved = hi->motion.x != x || hi->motion.y != y || hi->motion.heading != h;
+        EXPECT_EQ(hi->motion.contactCount == 1, c.pushed) << int(c.state);
+        EXPECT_EQ(moved || hi->motion.stepFactor < 1.0f, c.pushed) << int(c.state);
+        if (c.contact) {
+            // lo, sailing into hi's side, is slowed by the way they share.
+            EXPECT_EQ(lo->motion.contactCount, 1) << int(c.state);
+            EXPECT_LT(lo->motion.stepFactor, 1.0f) << int(c.state);
+        }
+        // Only the lower slot resolves the pair.
+        place();
+        EXPECT_FALSE(sea->ResolveHullContact(*hi, *lo)) << int(c.state);
+    }
+    // Apart they do not touch.
+    lo->state = hi->state = 9;
+    lo->motion.SetPose(1500, 1500, 0);
+    hi->motion.SetPose(1500, 1800, 1.5707964f);
+    EXPECT_FALSE(sea->ResolveHullContact(*lo, *hi));
+}
+
+TEST_F(SeaTactics, ShipsSailingIntoEachOtherStopAndDoNotPassThrough)
+{
+    Start({4});
+    CShipLocal* enemy = Computers().front();
+    CShipLocal* lo = steered->GetSlot() < enemy->GetSlot() ? steered : enemy;
+    CShipLocal* hi = lo == steered ? enemy : steered;
+    lo->state = hi->state = 9;
+    lo->motion.SetPose(1500, 1300, 0);
+    hi->motion.SetPose(1500, 1700, 3.1415927f);
+    bool touched = false;
+    for (int i = 0; i < 600; ++i) {
+        lo->motion.ResetStepFactor();
+        hi->motion.ResetStepFactor();
+        touched = sea->ResolveHullContact(*lo, *hi) || touched;
+        lo->motion.Move(0);
+        hi->motion.Move(3.1415927f);
+        ASSERT_LT(lo->motion.y, hi->motion.y) << i;
+    }
+    EXPECT_TRUE(touched);
+    // They have come to a stand, bow to bow.
+    EXPECT_LT(lo->motion.speed, 0.5f * lo->motion.speedMax);
+    EXPECT_LT(hi->motion.speed, 0.5f * hi->motion.speedMax);
+}
+
+TEST_F(SeaTactics, AShipsMotionIsSavedWithItsRendererValuesAndPose)
+{
+    Start({4});
+    CShipMotion& m = steered->motion;
+    // The crew level's rigging look: 9 up to 3, 8 at 4, 0 above.
+    const int looks[][2] = {{0, 9}, {3, 9}, {4, 8}, {5, 0}, {7, 0}};
+    for (const auto& look : looks) {
+        m.SetCrewLevel(look[0]);
+        EXPECT_EQ(m.rigKind, look[1]) << look[0];
+    }
+    m.SetCrewLevel(4);
+    for (int i = 0; i < 20; ++i)
+        sea->Step();
+    m.wantedSail = 0.25f;
+    const auto write = [](CShipMotion& motion) {
+        return WriteTwoPass([&](CMemStream& s) {
+            CFieldWriter v(s);
+            motion.Fields(v);
+        });
+    };
+    const std::vector<std::uint8_t> saved = write(m);
+    EXPECT_EQ(saved.size(), 188u);
+    CShipMotion read;
+    CMemStream in(const_cast<std::uint8_t*>(saved.data()), std::uint32_t(saved.size()));
+    CFieldReader v(in, CGameFlow::SAVE_VERSION);
+    read.Fields(v);
+    EXPECT_EQ(write(read), saved);
+    EXPECT_EQ(read.crewLevel, 4);
+    EXPECT_EQ(read.rigKind, 8);
+    EXPECT_EQ(read.renderScale, 100);
+    EXPECT_FLOAT_EQ(read.sailYaw, m.sailYaw);
+    EXPECT_EQ(std::memcmp(&read.pose, &m.pose, sizeof m.pose), 0);
+    // Not saved: the wanted sails are full again, the step factor whole.
+    EXPECT_FLOAT_EQ(read.wantedSail, 1.0f);
+    EXPECT_FLOAT_EQ(read.sailsOn, 2.0f);
+    EXPECT_FLOAT_EQ(read.stepFactor, 1.0f);
+    // A pose that is no number is refused.
+    std::vector<std::uint8_t> bad = saved;
+    const std::size_t poseAt = 1 + 4 * 9 + 4 + 4 + 2 + 7 * 4 + 1;
+    bad[poseAt + 3] = 0x7f;
+    bad[poseAt + 2] = 0xc0;
+    CShipMotion refused;
+    CMemStream badIn(bad.data(), std::uint32_t(bad.size()));
+    CFieldReader bv(badIn, CGameFlow::SAVE_VERSION);
+    EXPECT_THROW(refused.Fields(bv), CLoadExeption);
+}
+
+TEST_F(SeaTactics, TheCannonsStandAtTheCollidersPortsTakenFromTheMiddleOfEachSide)
+{
+    Start({4});
+    for (CShipLocal* ship : {steered, Computers().front()}) {
+        const CShipCollider* c = CSeaBattle::GetCollider(ship->type);
+        ASSERT_NE(c, nullptr);
+        constexpr float k = CShipCollider::PORT_SCALE;
+        // Each side's ports, bow first.
+        std::vector<CShipCollider::SPort> side[2];
+        float highest = 0;
+        for (int i = 0; i < c->GetPortCount(); ++i) {
+            CShipCollider::SPort p = c->GetPort(i);
+            highest = std::max(highest, p.y);
+            side[p.x > 0 ? 1 : 0].push_back({p.x * k, p.y * k, p.z * k});
+        }
+        for (auto& ports : side)
+            std::stable_sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.z > b.z; });
+        const std::vector<CCannon>& cannons = ship->deck.cannons;
+        ASSERT_FALSE(cannons.empty());
+        const int wanted = (int(cannons.size()) + 1) / 2;
+        for (std::size_t i = 0; i < cannons.size(); ++i) {
+            const auto& ports = side[i % 2];
+            const int n = int(ports.size());
+            const int offset = wanted < n - 1 ? (n - wanted) / 2 : 0;
+            const CShipCollider::SPort& p = ports[std::size_t(std::min(int(i / 2) + offset, n - 1))];
+            EXPECT_EQ(cannons[i].x, p.x) << i;
+            EXPECT_EQ(cannons[i].y, p.y) << i;
+            EXPECT_EQ(cannons[i].z, p.z) << i;
+        }
+        EXPECT_FLOAT_EQ(ship->deck.deckHeight, highest * k * 1.5f);
+        EXPECT_FLOAT_EQ(ship->deck.aimHeight[1], c->GetMastHeight() * 0.5f);
+        EXPECT_FLOAT_EQ(ship->deck.aimHeight[2], highest * k);
+    }
 }
 
 }  // namespace
