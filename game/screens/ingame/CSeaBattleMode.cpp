@@ -69,8 +69,10 @@ void CSeaBattleMode::Destroy()
         SetSeaBattleDisplay(nullptr);
     m_shipInfo.reset();
     if (CSeaBattleView* view = View()) {
-        if (CSeaBattle* battle = view->ResolveBattle())
+        if (CSeaBattle* battle = view->ResolveBattle()) {
             battle->SetHelmsman(true);
+            battle->SetFollowShip(nullptr);
+        }
         view->Close();
         if (m_filtering)
             view->RemoveEventFilter(this);
@@ -101,8 +103,15 @@ void CSeaBattleMode::SetBattle(CObjectHandle battle)
         return;
     view->SetBattle(m_battle);
     CSeaBattle* sea = view->ResolveBattle();
-    if (sea != nullptr)
+    if (sea != nullptr) {
         sea->SetHelmsman(false);
+        // The battle's end scene moves this view's camera round the ship it follows.
+        const std::weak_ptr<void> alive = AliveToken();
+        sea->SetFollowShip([this, alive](std::uint8_t slot, std::uint32_t mode, std::uint32_t time) {
+            if (CSeaBattleView* shown = alive.expired() ? nullptr : View())
+                shown->FollowShip(slot, mode, time);
+        });
+    }
     SetSeaBattleDisplay(this);
     m_shipInfo = std::make_unique<CShipInfoOverlay>();
     m_shipInfo->shipInfoOption = [] { return g_GameOptions.block.shipInformation != 0; };
