@@ -276,6 +276,7 @@ public:
     // open-sea battle (not fromScreen) its one tab is the leave button, which asks the sea-battle
     // mode's leave question and is enabled only while the enemies flee. Nothing when it is open.
     static constexpr std::int32_t TAB_LEAVE_BATTLE = 0xaeae;
+    static constexpr int BATTLE_PAGE_WIDTH = 42, BATTLE_PAGE_HEIGHT = 45;
     void SetupBattleInterface(bool fromScreen);
     // The page while it stands (null once its window went).
     CTabControl* GetBattlePage() const;

@@ -167,6 +167,8 @@ bool CGameScreen::OnKeyDown(unsigned key)
         return m_fencingMode && m_fencingMode->OnKey(key);
     if (m_viewMode == SEA_BATTLE && m_seaBattleMode && m_seaBattleMode->OnKey(key))
         return true;
+    if (m_viewMode == TOWN_BATTLE && OnTownBattleKey(key))
+        return true;
     int index = -1;
     if (key >= 0x61 && key <= 0x69)
         index = int(key - 0x61);

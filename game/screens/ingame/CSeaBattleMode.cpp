@@ -403,17 +403,12 @@ void CSeaBattleMode::ReportNearestEnemy(std::uint32_t frameMs)
                                 .c_str());
 }
 
-bool CSeaBattleMode::OnKey(unsigned key)
+bool CSeaBattleMode::OrderByKey(CSeaBattle& battle, const CShipLocal* ship, unsigned key)
 {
-    CSeaBattleView* view = View();
-    CSeaBattle* battle = SeaBattle();
-    if (view == nullptr || !view->IsVisible() || battle == nullptr)
-        return false;
-    const CShipLocal* ship = Steered();
     switch (key) {
     case KEY_Q:
     case KEY_E:
-        if (battle->FirePlayerSide(key == KEY_Q ? 0 : 1))
+        if (battle.FirePlayerSide(key == KEY_Q ? 0 : 1))
             NOrvane::Log().Write(4, key == KEY_Q ? "SeaBattleMode: the left broadside fires\n"
                                                  : "SeaBattleMode: the right broadside fires\n");
         return true;
@@ -421,17 +416,27 @@ bool CSeaBattleMode::OnKey(unsigned key)
     case KEY_Z:
         if (ship != nullptr) {
             const float wanted = ship->motion.wantedSail + (key == KEY_A ? 0.5f : -0.5f);
-            battle->SetPlayerSails(std::clamp(wanted, 0.0f, 1.0f));
+            battle.SetPlayerSails(std::clamp(wanted, 0.0f, 1.0f));
         }
-        return true;
-    case KEY_F:
-        // The camera follows the player's ship again.
-        m_follow = true;
-        CenterOnControlledShip();
         return true;
     default:
         return false;
     }
+}
+
+bool CSeaBattleMode::OnKey(unsigned key)
+{
+    CSeaBattleView* view = View();
+    CSeaBattle* battle = SeaBattle();
+    if (view == nullptr || !view->IsVisible() || battle == nullptr)
+        return false;
+    if (key == KEY_F) {
+        // The camera follows the player's ship again.
+        m_follow = true;
+        CenterOnControlledShip();
+        return true;
+    }
+    return OrderByKey(*battle, Steered(), key);
 }
 
 bool CSeaBattleMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)

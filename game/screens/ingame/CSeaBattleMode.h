@@ -80,6 +80,10 @@ public:
     void FrameUpdate(std::uint32_t frameMs);
     // A key of the battle; true when it was one.
     bool OnKey(unsigned key);
+    // The player's orders by key in any sea battle shown (the open sea's or the harbour's): Q and
+    // E fire the left and the right broadside, A sets more sail on the ship and Z less. True when
+    // the key was one of them.
+    static bool OrderByKey(CSeaBattle& battle, const CShipLocal* ship, unsigned key);
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
 
     // ISeaBattleDisplay

@@ -24,6 +24,7 @@
 
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
+#include "Src/CRect.h"
 
 #include "OrvaneLogging.h"
 
@@ -171,7 +172,10 @@ void CGameMenu::SetupBattleInterface(bool fromScreen)
 {
     if (GetBattlePage() != nullptr || !m_interfaceBar)
         return;
-    m_interfaceBar->OpenTabWindow(CInterfaceBar::TAB_IN_SLOT, nullptr, nullptr);
+    // The page takes the control interface's place only as far as its button column reaches: the
+    // control interface's own buttons beside it stay free for the mouse.
+    const NVelLib::CRect column(0, 0, BATTLE_PAGE_HEIGHT, BATTLE_PAGE_WIDTH);
+    m_interfaceBar->OpenTabWindow(CInterfaceBar::TAB_IN_SLOT, nullptr, &column);
     m_interfaceBar->ShowTabWindow(true);
     if (CControlInterface* control = m_interfaceBar->GetControlInterface())
         control->ShowTabButtons(false);
@@ -191,6 +195,8 @@ void CGameMenu::SetupBattleInterface(bool fromScreen)
             mode->ShowLeavePopup(nullptr);
     });
     m_battlePage->EnableTab(TAB_LEAVE_BATTLE, false);
+    if (NVelLib::CDrawable* root = m_battlePage->GetRoot())
+        root->ToFront();
     NOrvane::Log().Write(
         4, ("GameMenu: the sea-battle page's leave button stands at " + ScreenRectText(leave) + "\n").c_str());
 }
