@@ -444,6 +444,8 @@ public:
     // The ship information panels over the town view's harbour ships: made for the town view on
     // the first ask (null in other views), run once a drawn frame, and gone when the view goes.
     CShipInfoOverlay* GetShipInfo(CObjectHandle handle);
+    // The panels over the ships of the battle in the town view (view mode 4), made anew.
+    CShipInfoOverlay* GetTownBattleShipInfo(CGameScreen& screen, CObjectHandle battle);
     void UpdateShipInfo();
     void ClearShipInfo();
     CShipInfoOverlay* ShipInfo() const { return m_shipInfo.get(); }

@@ -411,6 +411,10 @@ bool CSeaBattleMode::OrderByKey(CSeaBattle& battle, const CShipLocal* ship, unsi
         if (battle.FirePlayerSide(key == KEY_Q ? 0 : 1))
             NOrvane::Log().Write(4, key == KEY_Q ? "SeaBattleMode: the left broadside fires\n"
                                                  : "SeaBattleMode: the right broadside fires\n");
+        else
+            // Not loaded again yet, or nothing to aim at on that side within range.
+            NOrvane::Log().Write(4, key == KEY_Q ? "SeaBattleMode: the left broadside holds its fire\n"
+                                                 : "SeaBattleMode: the right broadside holds its fire\n");
         return true;
     case KEY_A:
     case KEY_Z:
@@ -497,9 +501,8 @@ CSeaBattle* CSeaBattleMode::SeaBattle() const
     return view ? view->ResolveBattle() : nullptr;
 }
 
-bool CSeaBattleMode::Ship(std::uint8_t slot, SShip& out) const
+bool CSeaBattleMode::DescribeShip(const CSeaBattle* battle, std::uint8_t slot, SShip& out)
 {
-    const CSeaBattle* battle = SeaBattle();
     const CShipLocal* ship = battle ? battle->GetLocal(slot) : nullptr;
     if (ship == nullptr)
         return false;
@@ -516,6 +519,11 @@ bool CSeaBattleMode::Ship(std::uint8_t slot, SShip& out) const
         out.cannons += c.intact ? 1 : 0;
     out.knots = std::isfinite(ship->motion.speed) ? std::fabs(ship->motion.speed) * 10.0f : 0.0f;
     return true;
+}
+
+bool CSeaBattleMode::Ship(std::uint8_t slot, SShip& out) const
+{
+    return DescribeShip(SeaBattle(), slot, out);
 }
 
 float CSeaBattleMode::Zoom() const
@@ -540,20 +548,19 @@ bool CSeaBattleMode::Project(std::uint8_t slot, NVelLib::CPoint& screen) const
     return true;
 }
 
-int CSeaBattleMode::PickSlot(NVelLib::CPoint mouse) const
+int CSeaBattleMode::PickNearest(const ISeaBattleDisplay& display, const CSeaBattle* battle, NVelLib::CPoint mouse,
+                                float zoom)
 {
-    const CSeaBattleView* view = View();
-    const CSeaBattle* battle = SeaBattle();
-    if (view == nullptr || battle == nullptr)
+    if (battle == nullptr)
         return -1;
     int best = -1;
     float bestD = 1e30f;
     for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
         const CShipLocal* ship = battle->GetLocal(slot);
         NVelLib::CPoint p;
-        if (ship == nullptr || ship->state <= 1 || ship->state == 3 || !Project(slot, p))
+        if (ship == nullptr || ship->state <= 1 || ship->state == 3 || !display.Project(slot, p))
             continue;
-        const float r = NShipGeometry::Length(ship->type) * 0.5f / std::max(view->GetZoom(), 0.1f);
+        const float r = NShipGeometry::Length(ship->type) * 0.5f / std::max(zoom, 0.1f);
         const float dx = float(mouse.x - p.x), dy = float(mouse.y - p.y), d = dx * dx + dy * dy;
         if (d <= r * r && d < bestD) {
             bestD = d;
@@ -561,4 +568,10 @@ int CSeaBattleMode::PickSlot(NVelLib::CPoint mouse) const
         }
     }
     return best;
+}
+
+int CSeaBattleMode::PickSlot(NVelLib::CPoint mouse) const
+{
+    const CSeaBattleView* view = View();
+    return view != nullptr ? PickNearest(*this, SeaBattle(), mouse, view->GetZoom()) : -1;
 }

@@ -97,6 +97,8 @@ void CGameScreen::StartTownBattle(CObjectHandle town, CObjectHandle battle)
     }
     if (m_menu != nullptr) {
         m_menu->SetControlBattle(m_battle);
+        // The panels over the battle's ships, all shown until the player starts the battle.
+        m_menu->GetShipInfo(m_battle);
         // The battle prompt: it stays until the player starts the battle.
         m_menu->ShowScreenMessage(true, LoadText("IDTM_SMGS_START_BATTLE"));
     }

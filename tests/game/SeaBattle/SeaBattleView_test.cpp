@@ -5,11 +5,13 @@
 #include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipGeometry.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"
@@ -354,6 +356,59 @@ TEST_F(SeaBattleShown, TheEndScenesCameraComesFromThePictureShownDownToTheShipAn
     EXPECT_NEAR(turnedOneWay.x, 400, 1);
     EXPECT_NEAR(turnedTheOther.x, 400, 1);
     EXPECT_NE(turnedOneWay.y > 300, turnedTheOther.y > 300);
+}
+
+// The battle's ships at their field points as screen points (a display of the field itself).
+struct CFieldDisplay : ISeaBattleDisplay {
+    CSeaBattle* sea = nullptr;
+    CSeaBattle* SeaBattle() const override { return sea; }
+    bool Ship(std::uint8_t slot, SShip& out) const override { return CSeaBattleMode::DescribeShip(sea, slot, out); }
+    float Zoom() const override { return 1.0f; }
+    float Scale() const override { return 1.0f; }
+    bool Project(std::uint8_t slot, NVelLib::CPoint& screen) const override
+    {
+        const CShipLocal* ship = sea != nullptr ? sea->GetLocal(slot) : nullptr;
+        if (ship == nullptr)
+            return false;
+        screen = NVelLib::CPoint(int(std::lround(ship->motion.x)), int(std::lround(ship->motion.y)));
+        return true;
+    }
+    int PickSlot(NVelLib::CPoint) const override { return -1; }
+    bool IsBusy() const override { return false; }
+};
+
+TEST_F(SeaBattleShown, TheShipUnderTheMouseIsTheNearestWithinHalfItsLengthAndAnEmptySlotShowsNothing)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    CFieldDisplay display;
+    display.sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(display.sea, nullptr);
+    CShipLocal* ship = display.sea->GetLocal(0);
+    ASSERT_NE(ship, nullptr);
+    // The ship alone far from the others, at a whole point; the radius at zoom z is half its
+    // length over z.
+    ship->motion.x = 4000.0f;
+    ship->motion.y = 4000.0f;
+    const float half = NShipGeometry::Length(ship->type) * 0.5f;
+    const float zoom = half / 40.0f;  // a radius of 40 pixels
+    ISeaBattleDisplay::SShip shown;
+    ASSERT_TRUE(display.Ship(0, shown));
+    EXPECT_FLOAT_EQ(shown.x, 4000.0f);
+    EXPECT_FALSE(display.Ship(CSeaBattle::SLOTS - 1, shown));
+    const struct {
+        int dx;
+        int picked;
+    } cases[] = {{0, 0}, {39, 0}, {-39, 0}, {41, -1}, {-41, -1}, {200, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSeaBattleMode::PickNearest(display, display.sea, NVelLib::CPoint(4000 + c.dx, 4000), zoom), c.picked)
+            << c.dx;
+    // A sunk ship is not picked.
+    const std::uint8_t state = ship->state;
+    ship->state = 1;
+    EXPECT_EQ(CSeaBattleMode::PickNearest(display, display.sea, NVelLib::CPoint(4000, 4000), zoom), -1);
+    ship->state = state;
+    EXPECT_EQ(CSeaBattleMode::PickNearest(display, nullptr, NVelLib::CPoint(4000, 4000), zoom), -1);
 }
 
 TEST_F(SeaBattleShown, AViewDestroyedBeforeTheBattleLeavesNoListenerBehind)
