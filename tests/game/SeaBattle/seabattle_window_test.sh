@@ -31,6 +31,7 @@ encounter_asks() {
   return 1
 }
 
+held=0
 new_game_on_sea_map
 wait_until "no pirate's encounter" encounter_asks
 sleep 1
@@ -136,19 +137,25 @@ fight_until() {
 }
 
 # Fire: the broadside keys until one of the player's broadsides fires; the shot is heard within
-# 0.6 s of the key.
+# 0.6 s of the key. Each key is given time to be seen by a slow frame before the other is pressed,
+# so that the sound after a key is that key's own.
+fired_since() { [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$1" ]; }
 fired=0
 for i in $(seq 90); do
   [ $((i % 4)) = 1 ] && steer_beside 220
   before=$(lines "SeaBattleMode: the .* broadside fires")
-  fire_at=$(stat -c %s "$audio_file")
-  key q
-  sleep 0.3
-  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
-  fire_at=$(stat -c %s "$audio_file")
-  key e
-  sleep 0.3
-  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
+  for side in q e; do
+    fire_at=$(stat -c %s "$audio_file")
+    key $side
+    for w in $(seq 8); do
+      sleep 0.2
+      fired_since "$before" && break
+      [ "$(lines "SeaBattleMode: the .* broadside holds its fire")" -gt "$held" ] && break
+    done
+    held=$(lines "SeaBattleMode: the .* broadside holds its fire")
+    fired_since "$before" && { fired=1; break; }
+  done
+  [ "$fired" = 1 ] && break
   sleep 0.4
 done
 [ "$fired" = 1 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
