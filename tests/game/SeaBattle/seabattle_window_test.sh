@@ -138,12 +138,16 @@ fight_until() {
 
 # Fire: the broadside keys until one of the player's broadsides fires; the shot is heard within
 # 0.6 s of the key. Each key is given time to be seen by a slow frame before the other is pressed,
-# so that the sound after a key is that key's own.
+# so that the sound after a key is that key's own. An enemy's shot in the second before the key
+# sounds alike: then the recording cannot tell, and the next broadside is listened to.
 fired_since() { [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$1" ]; }
-fired=0
-for i in $(seq 90); do
+heard=0 listened=0
+for i in $(seq 120); do
+  # A battle that ends before the player has fired (the pirate got away) leaves nothing to hear.
+  [ "$(lines "GameScreen: view mode 1 after 3")" -gt 0 ] && break
   [ $((i % 4)) = 1 ] && steer_beside 220
   before=$(lines "SeaBattleMode: the .* broadside fires")
+  fired=0
   for side in q e; do
     fire_at=$(stat -c %s "$audio_file")
     key $side
@@ -155,13 +159,23 @@ for i in $(seq 90); do
     held=$(lines "SeaBattleMode: the .* broadside holds its fire")
     fired_since "$before" && { fired=1; break; }
   done
-  [ "$fired" = 1 ] && break
+  if [ "$fired" = 1 ]; then
+    sleep 0.8
+    # The smoke of the broadside, checked once its sound is heard.
+    grab 03_fire
+    listened=$((listened + 1))
+    if python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"; then
+      heard=1
+      break
+    fi
+    [ "$listened" -ge 6 ] && break
+    continue
+  fi
   sleep 0.4
 done
-[ "$fired" = 1 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
-sleep 0.8
-shot 03_fire --smoke
-python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav"
+[ "$listened" -gt 0 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
+[ "$heard" = 1 ] || { echo "sea battle test: no broadside of the player's was heard after its key"; exit 1; }
+python3 "$here/check_seabattle_shot.py" "$work/03_fire.xwd" "$work/03_fire.png" --smoke
 
 # Hits: smoke where the balls strike (while the battle lasts: the pirate may also win or flee
 # first, which the model decides).
