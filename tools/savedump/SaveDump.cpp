@@ -89,6 +89,27 @@ bool DumpSavegame(const std::uint8_t* data, std::size_t size, std::ostream& out)
                 << route->GetCurrent(CAutoTradeRoute::MARKET_RECEIVED) +
                        route->GetLast(CAutoTradeRoute::MARKET_RECEIVED)
                 << "\n";
+            // The player's own orders at each stop: how much of the good each side moves (-1 as
+            // much as possible) and at what price limit, or with the trading office.
+            for (std::uint8_t i = 0; i < route->GetStopCount(); ++i)
+                for (std::uint8_t g = 0; g < CAutoTradeStop::GOODS; ++g) {
+                    const CAutoTradeStop* stop = route->GetStop(i);
+                    if (stop->GetOrderKind(g) != CAutoTradeStop::KIND_MANUAL)
+                        continue;
+                    out << "route order: convoy " << k->GetHandle().GetValue() << " stop " << int(i) << " good "
+                        << int(g);
+                    for (const std::uint8_t side : {CAutoTradeStop::SIDE_SELL, CAutoTradeStop::SIDE_BUY}) {
+                        std::int16_t amount = 0;
+                        std::int32_t limit = 0;
+                        const std::uint8_t kind = stop->GetLimits(g, side, amount, limit);
+                        out << (side == CAutoTradeStop::SIDE_SELL ? ", unload " : ", load ") << amount;
+                        if (kind == CAutoTradeStop::LIMIT_SELL_MARKET || kind == CAutoTradeStop::LIMIT_BUY_MARKET)
+                            out << " at " << limit;
+                        else
+                            out << " office";
+                    }
+                    out << "\n";
+                }
         }
     }
     // The player's ships: where each lies and in what state.

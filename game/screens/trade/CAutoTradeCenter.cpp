@@ -9,9 +9,11 @@
 #include "screens/trade/CAutoTradeConsole.h"
 #include "screens/trade/CAutoTradeGoodsSelection.h"
 #include "screens/trade/CAutoTradeGoodsWindow.h"
+#include "screens/trade/CAutoTradeManualTrade.h"
 #include "screens/trade/CAutoTradeMap.h"
 
 #include "Src/CDrawable.h"
+#include "Src/CWindowManager.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -48,6 +50,18 @@ std::unique_ptr<CAutoTradeEditGood> NewEntry(const CAutoTradeEditGood& record, c
 void LogEditor(const std::string& text)
 {
     NOrvane::Log().Write(4, ("AutoTrade: " + text + "\n").c_str());
+}
+
+// A panel's change that the live route cannot take (a convoy of a kind without a route) is said
+// in the log; the game goes on.
+template <class F>
+void Guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const NOrvane::CException& e) {
+        NOrvane::Log().Write(1, (std::string("AutoTrade: ") + e.what() + "\n").c_str());
+    }
 }
 }  // namespace
 
@@ -95,6 +109,8 @@ void CAutoTradeCenter::ClearEdit()
 
 void CAutoTradeCenter::ReadRoute(const CAutoTradeRoute& route)
 {
+    // The stop page shows entries of the stops that go now.
+    CloseGoodsSelection();
     ClearEdit();
     for (int i = 0; i < CAutoTradeEditRoute::GOODS; ++i)
         m_edit.goods[i].excluded = (route.GetGoodsMask() >> i & 1) == 0 ? 1 : 0;
@@ -278,6 +294,7 @@ void CAutoTradeCenter::SetConvoy(CConvoyHandle convoy)
 
 void CAutoTradeCenter::Undo()
 {
+    CloseCaptainScreen();
     CloseMap();
     CloseGoodsSelection();
     if (m_edit.convoy.Resolve() == nullptr)
@@ -335,6 +352,7 @@ void CAutoTradeCenter::RemoveStop(std::int32_t id)
     if (m_shownStop == id) {
         CloseGoodsSelection();
         CloseMap();
+        CloseManualTrade();
     }
     EraseStop(id);
     LogEditor("stop " + std::to_string(id) + " removed, " + std::to_string(m_edit.stops.size()) + " stops");
@@ -375,7 +393,7 @@ CAutoTradeEditStop* CAutoTradeCenter::ShownStop() const
 void CAutoTradeCenter::OnStopChosen(std::int32_t id)
 {
     CloseMap();
-    CloseGoodsOverview();
+    CloseCaptainScreen();
     CAutoTradeEditStop* stop = m_edit.Stop(id);
     if (stop == nullptr)
         return;
@@ -391,8 +409,9 @@ void CAutoTradeCenter::OnStopChosen(std::int32_t id)
             return;
         }
         m_goods->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelWarenAuswahl"));
-        m_goods->TownActionChanged.connect([this](int action) { OnTownAction(action); });
-        m_goods->GoodsChanged.connect([this](int) { ApplyOrders(false); });
+        m_goods->TownActionChanged.connect([this](int action) { Guarded([this, action] { OnTownAction(action); }); });
+        m_goods->GoodsChanged.connect([this](int) { Guarded([this] { ApplyOrders(false); }); });
+        m_goods->ManualGoodsChanged.connect([this] { Guarded([this] { OnManuellTradeUpdate(); }); });
     }
     m_goods->SetStop(stop);
     m_goods->RefreshActions();
@@ -406,29 +425,102 @@ void CAutoTradeCenter::OnStopChosen(std::int32_t id)
                 made += " " + std::to_string(g->good);
     LogEditor("stop " + std::to_string(id) + " chosen, " + std::to_string(stop->automatic.size()) +
               " goods automatic, goods at " + std::to_string(at.x) + " " + std::to_string(at.y) + ", made" + made);
+    OnManuellTradeUpdate();
 }
 
 void CAutoTradeCenter::CloseGoodsSelection()
 {
     m_shownStop = -1;
+    CloseManualTrade();
     DestroyPanel(m_goods);
 }
 
-void CAutoTradeCenter::OpenGoodsOverview()
+void CAutoTradeCenter::OnManuellTradeUpdate()
+{
+    CAutoTradeEditStop* stop = m_goods ? ShownStop() : nullptr;
+    if (stop == nullptr)
+        return;
+    if (stop->manual.empty()) {
+        CloseManualTrade();
+        return;
+    }
+    OpenManualTrade(stop->town);
+    if (!m_manual)
+        return;
+    m_manual->Reset();
+    CAutoTradeRoute* route = LiveRoute("OnManuellTradeUpdate");
+    CAutoTradeStop* live = route != nullptr ? route->GetStop(std::uint8_t(m_edit.IndexOf(stop->id))) : nullptr;
+    std::uint8_t place = 0;
+    std::string goods;
+    for (const auto& entry : stop->manual) {
+        m_manual->AddLine(entry.get());
+        if (live != nullptr)
+            live->MoveInOrder(std::uint8_t(entry->good), place++);
+        goods += " " + std::to_string(entry->good);
+    }
+    NVelLib::CPoint at;
+    if (m_manual->GetRoot() != nullptr)
+        m_manual->GetRoot()->AbsPos(at);
+    LogEditor("stop " + std::to_string(stop->id) + " own orders" + goods + ", panel at " + std::to_string(at.x) + " " +
+              std::to_string(at.y));
+}
+
+void CAutoTradeCenter::OpenManualTrade(CStadtHandle town)
+{
+    if (m_manual) {
+        m_manual->SetTown(town);
+        m_manual->SetConvoy(m_edit.convoy);
+        return;
+    }
+    m_manual = std::make_unique<CAutoTradeManualTrade>();
+    m_manual->SetConvoy(m_edit.convoy);
+    m_manual->SetTown(town);
+    // A panel that cannot be built leaves the stop's goods shown without their orders.
+    try {
+        m_manual->Create(nullptr);
+    } catch (const NOrvane::CException& e) {
+        LogEditor(std::string("the stop's own orders cannot be shown: ") + e.what());
+        DestroyPanel(m_manual);
+        return;
+    }
+    m_manual->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelWarenManuell"));
+    m_manual->OrdersChanged.connect([this](int) { Guarded([this] { ApplyOrders(false); }); });
+}
+
+void CAutoTradeCenter::CloseManualTrade()
+{
+    DestroyPanel(m_manual);
+}
+
+void CAutoTradeCenter::ToggleCaptainScreen()
+{
+    if (m_captain)
+        CloseCaptainScreen();
+    else
+        OpenCaptainScreen();
+}
+
+void CAutoTradeCenter::OpenCaptainScreen()
 {
     CloseGoodsSelection();
     CloseMap();
-    if (m_overview)
+    CloseManualTrade();
+    if (m_captain)
         return;
+    m_captain = std::make_unique<CBaseControl>();
     m_overview = std::make_unique<CAutoTradeGoodsWindow>();
     try {
-        m_overview->Create(nullptr);
+        m_captain->Setup(CAPTAIN_SCREEN, nullptr);
+        m_captain->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelKapitaenHandel"));
+        m_overview->Create(m_captain->GetRoot());
+        NVelLib::CPoint at;
+        CBaseControl::RequireDrawable("AKP_WarenFenster", "CDrawable")->Pos(at);
+        m_overview->SetPos(at);
     } catch (const NOrvane::CException& e) {
         LogEditor(std::string("the route's goods cannot be shown: ") + e.what());
-        DestroyPanel(m_overview);
+        CloseCaptainScreen();
         return;
     }
-    m_overview->SetPos(NResolutionLayout::GetLayoutPos("TMPL_AutoHandelWarenAuswahl"));
     m_overview->SetBlockByClick(true);
     m_overview->SetDraggable(false);
     m_overview->SetOrdered(false);
@@ -437,12 +529,16 @@ void CAutoTradeCenter::OpenGoodsOverview()
         LogEditor("good " + std::to_string(record->good) + (record->excluded != 0 ? " excluded" : " allowed"));
         OnGoodExcluded(record);
     });
-    LogEditor("goods overview open");
+    LogEditor("captain page open");
 }
 
-void CAutoTradeCenter::CloseGoodsOverview()
+void CAutoTradeCenter::CloseCaptainScreen()
 {
+    if (!m_captain && !m_overview)
+        return;
     DestroyPanel(m_overview);
+    DestroyPanel(m_captain);
+    LogEditor("captain page closed");
 }
 
 void CAutoTradeCenter::OnTownAction(int action)
@@ -511,15 +607,16 @@ void CAutoTradeCenter::OpenConsole()
     m_console->StopSelected.connect([this](int id) { OnStopChosen(id); });
     m_console->StopDeselected.connect([this] { CloseGoodsSelection(); });
     m_console->MapClicked.connect([this] { OpenMap(true); });
-    m_console->GoodsClicked.connect([this] { OpenGoodsOverview(); });
+    m_console->GoodsClicked.connect([this] { ToggleCaptainScreen(); });
     RebuildConsole();
     StopClock();
 }
 
 void CAutoTradeCenter::OpenMap(bool enableDeleteLast)
 {
+    CloseCaptainScreen();
     CloseGoodsSelection();
-    CloseGoodsOverview();
+    CloseManualTrade();
     StopClock();
     if (m_map)
         return;
@@ -548,9 +645,10 @@ void CAutoTradeCenter::CloseMap()
 void CAutoTradeCenter::CloseAll()
 {
     RestartClock();
-    DestroyPanel(m_goods);
-    DestroyPanel(m_overview);
+    CloseCaptainScreen();
     DestroyPanel(m_map);
+    DestroyPanel(m_manual);
+    DestroyPanel(m_goods);
     DestroyPanel(m_console);
     m_shownStop = -1;
 }

@@ -1,6 +1,8 @@
 // The editor of a player convoy's automatic trade route. It keeps a working copy of the route and
 // writes every change into the convoy's live route at once. It shows the route console (one
-// button per stop) and the route map on which towns are clicked to add stops.
+// button per stop) and beside it one page at a time: the chosen stop's goods with the player's
+// own orders there, the captain's page with the goods of the whole route, or the route map on
+// which towns are clicked to add stops.
 #pragma once
 
 #include "screens/trade/CAutoTradeEdit.h"
@@ -12,11 +14,15 @@
 class CAutoTradeConsole;
 class CAutoTradeGoodsSelection;
 class CAutoTradeGoodsWindow;
+class CAutoTradeManualTrade;
+class CBaseControl;
 class CAutoTradeMap;
 class CAutoTradeRoute;
 
 class CAutoTradeCenter : public sigc::trackable {
 public:
+    static constexpr const char* CAPTAIN_SCREEN = "AUTOHANDEL_KAPITAEN_800x600.screen";
+
     CAutoTradeCenter();
     ~CAutoTradeCenter();
     CAutoTradeCenter(const CAutoTradeCenter&) = delete;
@@ -40,10 +46,17 @@ public:
     void RemoveLastStop();
     void OnMoveStop(std::int32_t target, std::int32_t moved);
     void OnStopChosen(std::int32_t id);
+    // The stop page goes: its goods and its own orders.
     void CloseGoodsSelection();
-    // The goods of the whole route, where a click excludes a good or allows it again.
-    void OpenGoodsOverview();
-    void CloseGoodsOverview();
+    // The captain's page: the goods of the whole route, where a click excludes a good or allows
+    // it again.
+    void ToggleCaptainScreen();
+    void OpenCaptainScreen();
+    void CloseCaptainScreen();
+    // The shown stop's own orders: the panel with a line per good, or none without such goods.
+    void OnManuellTradeUpdate();
+    void OpenManualTrade(CStadtHandle town);
+    void CloseManualTrade();
     void OnGoodExcluded(CAutoTradeEditGood* record);
     void OnTownAction(int action);
     void ApplyOrders(bool rebuild);
@@ -61,6 +74,8 @@ public:
     CAutoTradeMap* Map() const { return m_map.get(); }
     CAutoTradeGoodsSelection* GoodsSelection() const { return m_goods.get(); }
     CAutoTradeGoodsWindow* GoodsOverview() const { return m_overview.get(); }
+    CBaseControl* CaptainScreen() const { return m_captain.get(); }
+    CAutoTradeManualTrade* ManualTrade() const { return m_manual.get(); }
     // The stop chosen in the console, null without one.
     CAutoTradeEditStop* ShownStop() const;
     // The map's close request goes here.
@@ -77,6 +92,8 @@ private:
 
     std::unique_ptr<CAutoTradeConsole> m_console;
     std::unique_ptr<CAutoTradeMap> m_map;
+    std::unique_ptr<CAutoTradeManualTrade> m_manual;
+    std::unique_ptr<CBaseControl> m_captain;
     std::unique_ptr<CAutoTradeGoodsSelection> m_goods;
     std::unique_ptr<CAutoTradeGoodsWindow> m_overview;
     CAutoTradeEditRoute m_edit;

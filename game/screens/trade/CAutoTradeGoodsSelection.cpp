@@ -275,6 +275,7 @@ void CAutoTradeGoodsSelection::ShowManualPalette(bool on)
     m_palettes[2]->Show(on);
     if (NVelLib::CDrawable* manual = FindNamedChild("AHW_BtnManuell"))
         manual->Show(!on);
+    Log(std::string("own orders ") + (on ? "shown" : "hidden"));
 }
 
 bool CAutoTradeGoodsSelection::EventFilter(NVelLib::CObject* /*source*/, NVelLib::CEvent* event)

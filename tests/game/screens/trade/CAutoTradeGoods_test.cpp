@@ -335,7 +335,7 @@ TEST_F(GoodsEditor, AChosenStopShowsItsGoodsAndTheirChangesRunInTheLiveRoute)
     goods->OnActionToggled(CAutoTradeEditStop::ACTION_REPAIR, true);
     EXPECT_TRUE(route.GetStop(1)->IsRepair());
     // Another page closes the goods; the route's goods overview excludes a good by a click.
-    editor.OpenGoodsOverview();
+    editor.OpenCaptainScreen();
     EXPECT_EQ(editor.GoodsSelection(), nullptr);
     ASSERT_NE(editor.GoodsOverview(), nullptr);
     editor.GoodsOverview()->ToggleBlock(4);

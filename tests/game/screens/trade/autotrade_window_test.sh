@@ -5,15 +5,17 @@
 # loaded from the start menu's load page. The player selects his convoy, opens the control
 # interface's automatic trade tab and its route map, clicks two towns there (each a stop that
 # trades every good automatically, the route drawn between them), closes the map, sees the two
-# stops in the editor's console, chooses each stop there and leaves one good alone traded at
-# both (all goods moved down with the arrow, the good dragged back up), and switches the route
-# on; the small chart draws it. In the
-# route files window the route is saved under a typed name; a damaged route file put beside it is
-# refused with a message, and the stored route is loaded back. The convoy then sails the route by
-# itself (the clock run fast with Space held) and trades at its stops; the game is quit from the
-# in-game menu, which saves, and the save (read by savedump) holds the route of the two towns,
-# running, with its market trades, and gold that is not the start's. A screenshot of each step is
-# checked.
+# stops in the editor's console, opens and closes the captain's page with the route's goods,
+# chooses each stop there and leaves one good alone traded at both (all goods moved down with the
+# arrow, the good dragged back up); at the home stop another good is traded by the player's own
+# order, its amounts (loading and unloading) and price typed into the own orders' panel; he
+# switches the route on; the small chart draws it. In the route files window the route is saved
+# under a typed name; a damaged route file put beside it is refused with a message, and the
+# stored route is loaded back. The convoy then sails the route by itself (the clock run fast with
+# Space held) and trades at its stops; the game is quit from the in-game menu, which saves, and
+# the save (read by savedump) holds the route of the two towns, running, with its market trades
+# and the own order's amounts and price, and gold that is not the start's. A screenshot of each
+# step is checked.
 #   autotrade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump> <worldrun>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -85,6 +87,13 @@ click_until_log "AutoTradePanel: editor closed" 2 995 69
 click_until_log "AutoTradePanel: console open" 2 400 667
 sleep 1
 shot 04_console console
+# The console's goods button opens the captain's page with the goods of the whole route, and
+# closes it again.
+click_until_log "AutoTrade: captain page open" 2 52 68
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 04_captain captain
+click_until_log "AutoTrade: captain page closed" 2 52 68
 # The stops' goods: at each stop one good alone is traded, the first the home town makes and the
 # other town does not. A stop's button in the console shows its goods; the lower arrow of the
 # goods traded automatically moves them all to the goods not traded, and the good is dragged back
@@ -119,6 +128,44 @@ done
 DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
 sleep 1
 shot 04_goods goods "$gx" "$gy"
+# The player's own order at the home stop: the goods traded by own orders shown under the others,
+# the first good not traded there dragged into them; its line in the own orders' panel is put on
+# the town's market (when the town's trading office had it) and gets an amount and a price typed,
+# each box ended with Enter.
+click_until_log "AutoTrade: stop 100 chosen" 2 112 106
+sleep 1
+click_until_log "AutoTradeGoods: own orders shown" 2 $((gx + 258 + 56)) $((gy + 200 + 6 + 14))
+mgood=0
+[ "$good" != 0 ] || mgood=1
+drag_own() {
+  DISPLAY=$display xdotool mousemove --window "$(window)" $((gx + 30 + 4 + 15)) $((gy + 138 + 4 + 12)) sleep 0.5 \
+    mousedown 1 sleep 0.3 mousemove --window "$(window)" $((gx + 55)) $((gy + 170)) sleep 0.3 \
+    mousemove --window "$(window)" $((gx + 60)) $((gy + 265)) sleep 0.3 \
+    mousemove --window "$(window)" $((gx + 50)) $((gy + 270)) sleep 0.5 mouseup 1
+  sleep 1
+}
+until_log "AutoTradeGoods: stop 100 good $mgood moved: .* 1 own orders" 3 drag_own
+wait_for_lines "AutoTradeManual: line good $mgood at " 1
+read -r mx my side <<<"$(grep "AutoTradeManual: line good $mgood at " "$log" | tail -n1 | sed 's/.* at \([-0-9]*\) \([-0-9]*\), \(.*\)/\1 \2 \3/')"
+echo "autotrade test: own order of good $mgood, its line at $mx $my, $side"
+[ "$side" = market ] || click_until_log "AutoTradeManual: good $mgood load market" 2 $((mx + 146)) $((my + 13))
+type_box() {  # x y text
+  click "$1" "$2"
+  sleep 0.5
+  key End
+  for _ in 1 2 3 4 5 6; do key BackSpace; done
+  DISPLAY=$display xdotool type --delay 120 "$3"
+  key Return
+}
+until_log "AutoTradeManual: good $mgood load amount 25" 2 type_box $((mx + 73)) $((my + 13)) 25
+until_log "AutoTradeManual: good $mgood load price 90" 2 type_box $((mx + 201)) $((my + 13)) 90
+# The unloading side: its own amount, the loading side's kept.
+click_until_log "AutoTradeManual: side unload" 2 $((mx - 8 + 63)) $((my - 72 + 19))
+until_log "AutoTradeManual: good $mgood unload amount 10" 2 type_box $((mx + 73)) $((my + 13)) 10
+click_until_log "AutoTradeManual: side load" 2 $((mx - 8 + 179)) $((my - 72 + 19))
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 04_manual manual "$mx" "$my"
 # The route's switch: on.
 click_until_log "AutoTrade: route of convoy $convoy on" 2 323 741
 click_until_log "AutoTradePanel: editor closed" 2 400 667
@@ -183,5 +230,7 @@ echo "$route" | grep -q "stops $home_town $other, active 1," || { echo "autotrad
 read -r paid received <<<"$(echo "$route" | sed 's/.*paid \([-0-9]*\), received \([-0-9]*\).*/\1 \2/')"
 [ $((paid + received)) -gt 0 ] || { echo "autotrade test: the route traded nothing"; exit 1; }
 [ "$saved" -ne "$start" ] || { echo "autotrade test: the save's gold is the start's"; exit 1; }
+grep -Eq "^route order: convoy $convoy stop 0 good $mgood, unload 10( at [0-9]+| office), load 25 at 90$" "$work/save.txt" ||
+  { echo "autotrade test: the save lacks the own order of good $mgood"; exit 1; }
 close_game_window "$work"
 echo "autotrade window test: passed"

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of the running game's automatic trade screens and writes it as a PNG.
 Steps: "tab" the control interface's automatic trade page with its buttons (the captain has the
-experience); "map" the route map: the political map with the route's panel in its lower left corner; "route X1 Y1 X2 Y2" the dashed white
-line drawn from the first stop to the second; "console" the route console with two stop buttons
-and its hint below them; "running" the route's switch pressed (darker than the repair switch
-beside it) and the route drawn in yellow on the interface bar's small chart between the stops
-X1 Y1 and X2 Y2; "saved" the route files window listing the route saved; "refused KX KY" the
-message box refusing a damaged route file, its OK button at KX KY; "goods GX GY" a stop's goods
-window at GX GY with one good alone traded automatically (the first cell of the top palette
-drawn, the rest of that row paper) and the other goods in the palette below it.
+experience); "map" the route map: the political map with the route's panel in its lower left
+corner; "route X1 Y1 X2 Y2" the dashed white line drawn from the first stop to the second;
+"console" the route console with two stop buttons and its hint below them; "running" the route's
+switch pressed (darker than the repair switch beside it) and the route drawn in yellow on the
+interface bar's small chart between the stops X1 Y1 and X2 Y2; "saved" the route files window
+listing the route saved; "refused KX KY" the message box refusing a damaged route file, its OK
+button at KX KY; "goods GX GY" a stop's goods window at GX GY with one good alone traded
+automatically (the first cell of the top palette drawn, the rest of that row paper) and the other
+goods in the palette below it; "captain" the captain's page beside the console with its caption
+and the twenty goods of the route; "manual MX MY" the own orders' panel with a line at MX MY: the
+good's picture, the amount and the price typed.
 
   check_autotrade_shot.py shot.xwd shot.png STEP [X1 Y1 X2 Y2]"""
 import os
@@ -116,6 +119,33 @@ def main():
             failures.append('%d drawn pixels in a cell beside it, expected no other good traded' % rest)
         if below < 19 * 200:
             failures.append('%d drawn pixels below, expected the nineteen goods not traded' % below)
+    elif step == 'captain':
+        paper = count(216, 48, 596, 218, lambda p: near(p, PAPER, 16))
+        goods = count(250, 82, 564, 134, lambda p: not near(p, PAPER, 30))
+        dark = count(246, 54, 564, 74, lambda p: max(p) < 90)
+        print('captain: paper %d, %d drawn pixels of the goods, %d dark caption pixels' % (paper, goods, dark))
+        if paper < 25000:
+            failures.append('%d paper pixels, expected the captain\'s page' % paper)
+        if goods < 20 * 200:
+            failures.append('%d drawn pixels, expected the twenty goods of the route' % goods)
+        if dark < 60:
+            failures.append('%d dark pixels, expected the page\'s caption' % dark)
+    elif step == 'manual':
+        mx, my = int(sys.argv[4]), int(sys.argv[5])
+        paper = count(mx - 8, my - 72, mx + 352, my + 128, lambda p: near(p, PAPER, 16))
+        good = count(mx, my + 1, mx + 30, my + 25, lambda p: not near(p, PAPER, 30))
+        amount = count(mx + 38, my + 3, mx + 108, my + 23, lambda p: max(p) < 90)
+        price = count(mx + 166, my + 3, mx + 236, my + 23, lambda p: max(p) < 90)
+        print('manual: paper %d, good %d drawn pixels, amount %d and price %d dark pixels' %
+              (paper, good, amount, price))
+        if paper < 25000:
+            failures.append('%d paper pixels, expected the own orders\' panel' % paper)
+        if good < 200:
+            failures.append('%d drawn pixels, expected the good\'s picture at the line\'s start' % good)
+        if amount < 20:
+            failures.append('%d dark pixels, expected the amount typed' % amount)
+        if price < 20:
+            failures.append('%d dark pixels, expected the price typed' % price)
     else:
         failures.append('unknown step ' + step)
     if failures:
