@@ -265,18 +265,81 @@ void CSeaBattleView::OnMouse(NVelLib::CPoint point, int kind)
 
 int CSeaBattleView::StartCinematic(const CShipBase* ship, std::uint8_t direction, std::uint32_t durationMs)
 {
-    (void)direction;
     if (m_cinematic)
         return 0;
     CSeaBattle* battle = ResolveBattle();
     if (ship == nullptr && battle != nullptr)
         ship = battle->FindControlledShip();
-    if (ship == nullptr)
+    const auto* local = dynamic_cast<const CShipLocal*>(ship);
+    if (local == nullptr || !std::isfinite(local->motion.x) || !std::isfinite(local->motion.y))
         return 0;
+    m_cinematicSlot = local->slot;
+    m_cinematicDirection = direction;
+    m_cinematicZoom = m_zoom;
+    // The camera starts from the ground point under the screen's middle, where it looks now.
+    m_cinematicFrom[0] = m_left + m_zoom * m_width * 0.5f;
+    m_cinematicFrom[1] = 0.0f;
+    m_cinematicFrom[2] = ViewToWorldY(m_top + m_zoom * (m_height * 0.5f - float(m_yOffset)));
     m_cinematicStart = timeGetTime();
     m_cinematicDuration = std::max<std::uint32_t>(durationMs, 1);
     m_cinematic = true;
+    m_cinematicDrawn = false;
+    NOrvane::Log().Write(4, ("SeaBattleView: the camera moves round the ship of slot " +
+                             std::to_string(m_cinematicSlot) + " for " + std::to_string(m_cinematicDuration) + " ms\n")
+                                .c_str());
     return 1;
+}
+
+void CSeaBattleView::FollowShip(std::uint8_t slot, std::uint32_t mode, std::uint32_t time)
+{
+    const CSeaBattle* battle = ResolveBattle();
+    const CShipLocal* ship = battle != nullptr ? battle->GetLocal(slot) : nullptr;
+    if (ship != nullptr)
+        StartCinematic(ship, std::uint8_t(mode), time);
+}
+
+bool CSeaBattleView::CinematicCamera(std::uint32_t now, SCameraMatrix& view, SCameraMatrix& projection) const
+{
+    if (!m_cinematic)
+        return false;
+    const CSeaBattle* battle = ResolveBattle();
+    const CShipLocal* ship = battle != nullptr ? battle->GetLocal(m_cinematicSlot) : nullptr;
+    float target[3] = {m_cinematicFrom[0], 0.0f, m_cinematicFrom[2]};
+    if (ship != nullptr && std::isfinite(ship->motion.x) && std::isfinite(ship->motion.y)) {
+        target[0] = ship->motion.x;
+        target[2] = ship->motion.y;
+    }
+    const float t = std::min(float(now - m_cinematicStart) / float(m_cinematicDuration), 1.0f);
+    const float s = (1.0f - std::cos(3.1415f * t)) * 0.5f;
+    const float w = std::sqrt(s);
+    float at[3];
+    for (int i = 0; i < 3; ++i)
+        at[i] = m_cinematicFrom[i] + (target[i] - m_cinematicFrom[i]) * w;
+    const float tilt0 = std::asin(0.6176470f);
+    const float tilt = tilt0 + (0.4f - tilt0) * s;
+    // The distance 475 x (0.75 - (0.75 - start zoom) x (1 - s)) of the move, as the ortho zoom.
+    const float zoom = 0.75f - (0.75f - m_cinematicZoom) * (1.0f - s);
+    const float turn = 4.7122498f * s * (m_cinematicDirection == 0 ? -1.0f : 1.0f);
+    // The axes of the camera: forward looks down by the tilt, turned about the upright.
+    const float ct = std::cos(tilt), st = std::sin(tilt), cp = std::cos(turn), sp = std::sin(turn);
+    const float forward[3] = {ct * sp, -st, ct * cp};
+    const float right[3] = {cp, 0.0f, -sp};
+    const float up[3] = {forward[1] * right[2] - forward[2] * right[1], forward[2] * right[0] - forward[0] * right[2],
+                         forward[0] * right[1] - forward[1] * right[0]};
+    view = SCameraMatrix();
+    for (int i = 0; i < 3; ++i) {
+        view.m[i][0] = right[i];
+        view.m[i][1] = up[i];
+        view.m[i][2] = forward[i];
+    }
+    const auto dot = [&at](const float(&v)[3]) { return at[0] * v[0] + at[1] * v[1] + at[2] * v[2]; };
+    view.m[3][0] = -dot(right);
+    view.m[3][1] = -dot(up);
+    view.m[3][2] = -dot(forward);
+    view.m[3][3] = 1.0f;
+    // The camera's orthographic projection at the move's zoom, deep enough for the whole field.
+    projection = CViewCamera::BuildOrtho(m_width * zoom, m_height * zoom, -5500.0f, 5500.0f);
+    return true;
 }
 
 float CSeaBattleView::WorldToViewY(float z) const
@@ -292,6 +355,23 @@ float CSeaBattleView::ViewToWorldY(float y) const
 
 NVelLib::CPoint CSeaBattleView::ProjectToScreen(float x, float z) const
 {
+    if (m_cinematicDrawn) {
+        // Through the moving camera of the last frame drawn.
+        float v[4] = {}, c[4] = {};
+        const float p[4] = {x, 0.0f, z, 1.0f};
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                v[j] += p[i] * m_lastView[std::size_t(i * 4 + j)];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                c[j] += v[i] * m_lastProjection[std::size_t(i * 4 + j)];
+        const float wv = c[3] != 0.0f ? c[3] : 1.0f;
+        const float sx = (c[0] / wv + 1.0f) * 0.5f * m_width, sy = (1.0f - c[1] / wv) * 0.5f * m_height;
+        if (!std::isfinite(sx) || !std::isfinite(sy))
+            return NVelLib::CPoint(-100000, -100000);
+        return NVelLib::CPoint(int(std::lround(std::clamp(sx, -100000.0f, 100000.0f))),
+                               int(std::lround(std::clamp(sy, -100000.0f, 100000.0f))));
+    }
     // Where the frame's camera puts the point: the view's left and top corner at the zoom.
     const float sx = (x - m_left) / m_zoom;
     const float sy = (WorldToViewY(z) - m_top) / m_zoom + float(m_yOffset);
@@ -314,8 +394,6 @@ void CSeaBattleView::Animate(std::uint32_t now)
         CWaterSurface::Tick();
         CParticleEffects::Tick();
     }
-    if (m_cinematic && now - m_cinematicStart >= m_cinematicDuration)
-        m_cinematic = false;
     if (const CSeaBattle* battle = ResolveBattle())
         m_renderer.Update(*battle);
 }
@@ -328,9 +406,16 @@ void CSeaBattleView::HandCamera()
     g_ViewCamera.SetPosition(m_centreX, m_centreY);
     g_ViewCamera.SetZoom(m_zoom);
     g_ViewCamera.UpdateView();
-    std::copy(Flat(g_ViewCamera.m_view), Flat(g_ViewCamera.m_view) + 16, m_lastView.begin());
+    SCameraMatrix view = g_ViewCamera.m_view, projection = g_ViewCamera.m_projection;
+    float nearPlane = g_ViewCamera.m_near;
+    // A running camera move replaces the tilted camera's matrices.
+    m_cinematicDrawn = CinematicCamera(timeGetTime(), view, projection);
+    if (m_cinematicDrawn)
+        nearPlane = -5500.0f;
+    std::copy(Flat(view), Flat(view) + 16, m_lastView.begin());
+    std::copy(Flat(projection), Flat(projection) + 16, m_lastProjection.begin());
     if (NVantorra::IRenderer3D* r = NVelLib::g_pRenderer3D)
-        r->SetMatrices(Flat(g_ViewCamera.m_projection), Flat(g_ViewCamera.m_view), g_ViewCamera.m_near);
+        r->SetMatrices(Flat(projection), Flat(view), nearPlane);
 }
 
 void CSeaBattleView::OnDraw(NVelLib::CDrawEvent* event)

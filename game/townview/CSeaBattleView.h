@@ -10,6 +10,7 @@
 #include "SeaBattle/CBulletArray.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "townview/CShipRenderer.h"
+#include "townview/CViewCamera.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CPoint.h"
@@ -63,9 +64,15 @@ public:
     // 2 right press (the mouse steers the player's ship), 3 right release, 255 a move.
     void OnMouse(NVelLib::CPoint point, int kind);
     bool IsSteering() const { return m_steering; }
-    // A timed camera move round a ship (the player's when none is given); 0 without a ship.
+    // A timed camera move round a ship (the player's when none is given); 0 without a ship or
+    // while one runs. The camera comes down from its height towards the ship, closes in and
+    // turns three quarters round it (the other way for direction 0) over the duration.
     int StartCinematic(const CShipBase* ship, std::uint8_t direction, std::uint32_t durationMs);
     bool IsCinematic() const { return m_cinematic; }
+    // The camera of the move at time now: its view and projection; false when none runs.
+    bool CinematicCamera(std::uint32_t now, SCameraMatrix& view, SCameraMatrix& projection) const;
+    // The battle's end scene asks the view to follow the ship of the slot (mode, time).
+    void FollowShip(std::uint8_t slot, std::uint32_t mode, std::uint32_t time);
     // The screen point (view's own pixels) of the world point (x, 0, z).
     NVelLib::CPoint ProjectToScreen(float x, float z) const;
     // The view point of a world point of the field.
@@ -110,6 +117,10 @@ private:
     float m_mouseX = 0, m_mouseY = 0;
     bool m_cinematic = false, m_shipCamera = false;
     std::uint32_t m_cinematicStart = 0, m_cinematicDuration = 0;
+    std::uint8_t m_cinematicSlot = 0, m_cinematicDirection = 0;
+    float m_cinematicFrom[3] = {}, m_cinematicZoom = 1.0f;
+    std::array<float, 16> m_lastProjection{};
+    bool m_cinematicDrawn = false;
     std::int32_t m_frameCounter = 0;
     std::array<float, 16> m_lastView{};
     std::uint32_t m_nextTick = 0;

@@ -257,14 +257,29 @@ public:
     // screen without its text box is refused whole: nothing of it stays on screen.
     void ShowScreenMessage(bool show, const std::u16string& text);
     CBaseControl* GetScreenMessage() const { return m_screenMessage.get(); }
-    // What the sea-battle page shows of the battle each update: the selection countdown.
+    // What the sea-battle page shows of the battle each update: the selection countdown, the
+    // wind and the steered ship's heading on the wind rose, the leave button.
     struct SBattleDisplay {
         bool selectionPhase = false;
         std::int32_t secondsLeft = 0;
         bool ended = false;
+        bool steered = false;
+        float heading = 0.0f;  // radians
+        std::uint8_t wind = 0;
+        bool leaveAllowed = false;
     };
-    // The battle views supply it while a sea battle is shown; without it nothing is updated.
+    // Where the display comes from: when set, this supplies it; else it is read from the sea
+    // battle of the view shown (the sea battle's view in view mode 3, the town view's battle in 4).
     std::function<bool(SBattleDisplay&)> battleDisplay;
+    bool ReadBattleDisplay(SBattleDisplay& out) const;
+    // The sea-battle page: the interface bar's tab window in the control interface's place; in the
+    // open-sea battle (not fromScreen) its one tab is the leave button, which asks the sea-battle
+    // mode's leave question and is enabled only while the enemies flee. Nothing when it is open.
+    static constexpr std::int32_t TAB_LEAVE_BATTLE = 0xaeae;
+    static constexpr int BATTLE_PAGE_WIDTH = 42, BATTLE_PAGE_HEIGHT = 45;
+    void SetupBattleInterface(bool fromScreen);
+    // The page while it stands (null once its window went).
+    CTabControl* GetBattlePage() const;
     void UpdateBattleDisplay();
     void CloseBattleInterface();
     // The top menu bar's refresh and the battle display, run by Update.
@@ -295,6 +310,8 @@ private:
     void DestroyBars();
     std::unique_ptr<CTopMenuBar> m_topMenuBar;
     std::unique_ptr<CBaseControl> m_screenMessage;
+    // Not owned: the interface bar's tab window while it is the sea-battle page.
+    CTabControl* m_battlePage = nullptr;
     std::unique_ptr<CFencingHud> m_fencers[2];
     std::unique_ptr<CBaseControl> m_fencerTemplate;
     bool m_promptFree = true;
@@ -419,12 +436,16 @@ public:
     // The interface bar's map panel (GameMenuMapPanel.cpp): shown as the view mode asks, and
     // told of a convoy that the sea map now shows. Nothing without the bar.
     void ShowMapPanelForView(int viewMode);
+    // The map panel's frame of the part the view shows, on or off in its mode.
+    void EnableMapViewFrame(int mode, bool on);
     void AddMapPanelConvoy(CObjectHandle convoy);
     // The interior videos' player: the map panel's video view, its end heard by OnVideoEnded.
     void ConnectVideoPlayer();
     // The ship information panels over the town view's harbour ships: made for the town view on
     // the first ask (null in other views), run once a drawn frame, and gone when the view goes.
     CShipInfoOverlay* GetShipInfo(CObjectHandle handle);
+    // The panels over the ships of the battle in the town view (view mode 4), made anew.
+    CShipInfoOverlay* GetTownBattleShipInfo(CGameScreen& screen, CObjectHandle battle);
     void UpdateShipInfo();
     void ClearShipInfo();
     CShipInfoOverlay* ShipInfo() const { return m_shipInfo.get(); }

@@ -406,6 +406,8 @@ void CGameScreen::SetViewMode(int mode)
         GetSfxManager().SetMode(3);
         StartBattleMusic();
         ShowSeaBattleMode(true);
+        if (m_menu)
+            m_menu->SetupBattleInterface(false);
         break;
     case TOWN_BATTLE:
         StartBattleMusic();
@@ -419,6 +421,8 @@ void CGameScreen::SetViewMode(int mode)
         if (CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle))
             sea->SetHelmsman(false);
         GetSfxManager().SetMode(3);
+        if (m_menu)
+            m_menu->SetupBattleInterface(true);
         break;
     case LAND_BATTLE:
         // The town view of the battle's town, switched into the land battle.

@@ -221,6 +221,9 @@ public:
     void StartTownBattle(CObjectHandle town, CObjectHandle battle);
     // Back to the sea map with the selection kept aside before the battle.
     void EndTownBattle();
+    // The player's orders by key in the town view's battle (the broadsides and the sails, as in
+    // the sea battle's view); true when the key was one.
+    bool OnTownBattleKey(unsigned key);
     // The town view of the town taken (a battle's end).
     void ShowTownAfterBattle(CStadtHandle town);
 

@@ -167,6 +167,8 @@ bool CGameScreen::OnKeyDown(unsigned key)
         return m_fencingMode && m_fencingMode->OnKey(key);
     if (m_viewMode == SEA_BATTLE && m_seaBattleMode && m_seaBattleMode->OnKey(key))
         return true;
+    if (m_viewMode == TOWN_BATTLE && OnTownBattleKey(key))
+        return true;
     int index = -1;
     if (key >= 0x61 && key <= 0x69)
         index = int(key - 0x61);
@@ -279,7 +281,10 @@ void CGameScreen::HotkeyStartOrFastForward(bool pressed)
         if (!pressed)
             return;
         GetMainGame().RunGame();
-        if (CShipInfoOverlay* info = m_seaBattleMode ? m_seaBattleMode->ShipInfo() : nullptr) {
+        CShipInfoOverlay* info = m_seaBattleMode ? m_seaBattleMode->ShipInfo() : nullptr;
+        if (m_viewMode == TOWN_BATTLE)
+            info = m_menu != nullptr ? m_menu->ShipInfo() : nullptr;
+        if (info != nullptr) {
             info->SetAlwaysShow(false);
             info->UpdateEntries(-1, false, true);
         }
@@ -293,9 +298,12 @@ void CGameScreen::HotkeyStartOrFastForward(bool pressed)
 
 void CGameScreen::HotkeyFire()
 {
-    if (m_viewMode == SEA_BATTLE)
-        if (CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle))
+    // The open sea's battle and the one in the town view alike.
+    if (m_viewMode == SEA_BATTLE || m_viewMode == TOWN_BATTLE)
+        if (CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle)) {
             sea->FirePlayerShip();
+            NOrvane::Log().Write(4, "GameScreen: the fire key orders the player's ship to fire\n");
+        }
 }
 
 void CGameScreen::HotkeyCenterSelection()

@@ -69,8 +69,10 @@ void CSeaBattleMode::Destroy()
         SetSeaBattleDisplay(nullptr);
     m_shipInfo.reset();
     if (CSeaBattleView* view = View()) {
-        if (CSeaBattle* battle = view->ResolveBattle())
+        if (CSeaBattle* battle = view->ResolveBattle()) {
             battle->SetHelmsman(true);
+            battle->SetFollowShip(nullptr);
+        }
         view->Close();
         if (m_filtering)
             view->RemoveEventFilter(this);
@@ -101,8 +103,15 @@ void CSeaBattleMode::SetBattle(CObjectHandle battle)
         return;
     view->SetBattle(m_battle);
     CSeaBattle* sea = view->ResolveBattle();
-    if (sea != nullptr)
+    if (sea != nullptr) {
         sea->SetHelmsman(false);
+        // The battle's end scene moves this view's camera round the ship it follows.
+        const std::weak_ptr<void> alive = AliveToken();
+        sea->SetFollowShip([this, alive](std::uint8_t slot, std::uint32_t mode, std::uint32_t time) {
+            if (CSeaBattleView* shown = alive.expired() ? nullptr : View())
+                shown->FollowShip(slot, mode, time);
+        });
+    }
     SetSeaBattleDisplay(this);
     m_shipInfo = std::make_unique<CShipInfoOverlay>();
     m_shipInfo->shipInfoOption = [] { return g_GameOptions.block.shipInformation != 0; };
@@ -394,35 +403,44 @@ void CSeaBattleMode::ReportNearestEnemy(std::uint32_t frameMs)
                                 .c_str());
 }
 
+bool CSeaBattleMode::OrderByKey(CSeaBattle& battle, const CShipLocal* ship, unsigned key)
+{
+    switch (key) {
+    case KEY_Q:
+    case KEY_E:
+        if (battle.FirePlayerSide(key == KEY_Q ? 0 : 1))
+            NOrvane::Log().Write(4, key == KEY_Q ? "SeaBattleMode: the left broadside fires\n"
+                                                 : "SeaBattleMode: the right broadside fires\n");
+        else
+            // Not loaded again yet, or nothing to aim at on that side within range.
+            NOrvane::Log().Write(4, key == KEY_Q ? "SeaBattleMode: the left broadside holds its fire\n"
+                                                 : "SeaBattleMode: the right broadside holds its fire\n");
+        return true;
+    case KEY_A:
+    case KEY_Z:
+        if (ship != nullptr) {
+            const float wanted = ship->motion.wantedSail + (key == KEY_A ? 0.5f : -0.5f);
+            battle.SetPlayerSails(std::clamp(wanted, 0.0f, 1.0f));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CSeaBattleMode::OnKey(unsigned key)
 {
     CSeaBattleView* view = View();
     CSeaBattle* battle = SeaBattle();
     if (view == nullptr || !view->IsVisible() || battle == nullptr)
         return false;
-    const CShipLocal* ship = Steered();
-    switch (key) {
-    case KEY_Q:
-    case KEY_E:
-        if (battle->FirePlayerSide(key == KEY_Q ? 0 : 1))
-            NOrvane::Log().Write(4, key == KEY_Q ? "SeaBattleMode: the left broadside fires\n"
-                                                 : "SeaBattleMode: the right broadside fires\n");
-        return true;
-    case KEY_A:
-    case KEY_Z:
-        if (ship != nullptr) {
-            const float wanted = ship->motion.wantedSail + (key == KEY_A ? 0.5f : -0.5f);
-            battle->SetPlayerSails(std::clamp(wanted, 0.0f, 1.0f));
-        }
-        return true;
-    case KEY_F:
+    if (key == KEY_F) {
         // The camera follows the player's ship again.
         m_follow = true;
         CenterOnControlledShip();
         return true;
-    default:
-        return false;
     }
+    return OrderByKey(*battle, Steered(), key);
 }
 
 bool CSeaBattleMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
@@ -483,9 +501,8 @@ CSeaBattle* CSeaBattleMode::SeaBattle() const
     return view ? view->ResolveBattle() : nullptr;
 }
 
-bool CSeaBattleMode::Ship(std::uint8_t slot, SShip& out) const
+bool CSeaBattleMode::DescribeShip(const CSeaBattle* battle, std::uint8_t slot, SShip& out)
 {
-    const CSeaBattle* battle = SeaBattle();
     const CShipLocal* ship = battle ? battle->GetLocal(slot) : nullptr;
     if (ship == nullptr)
         return false;
@@ -502,6 +519,11 @@ bool CSeaBattleMode::Ship(std::uint8_t slot, SShip& out) const
         out.cannons += c.intact ? 1 : 0;
     out.knots = std::isfinite(ship->motion.speed) ? std::fabs(ship->motion.speed) * 10.0f : 0.0f;
     return true;
+}
+
+bool CSeaBattleMode::Ship(std::uint8_t slot, SShip& out) const
+{
+    return DescribeShip(SeaBattle(), slot, out);
 }
 
 float CSeaBattleMode::Zoom() const
@@ -526,20 +548,19 @@ bool CSeaBattleMode::Project(std::uint8_t slot, NVelLib::CPoint& screen) const
     return true;
 }
 
-int CSeaBattleMode::PickSlot(NVelLib::CPoint mouse) const
+int CSeaBattleMode::PickNearest(const ISeaBattleDisplay& display, const CSeaBattle* battle, NVelLib::CPoint mouse,
+                                float zoom)
 {
-    const CSeaBattleView* view = View();
-    const CSeaBattle* battle = SeaBattle();
-    if (view == nullptr || battle == nullptr)
+    if (battle == nullptr)
         return -1;
     int best = -1;
     float bestD = 1e30f;
     for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
         const CShipLocal* ship = battle->GetLocal(slot);
         NVelLib::CPoint p;
-        if (ship == nullptr || ship->state <= 1 || ship->state == 3 || !Project(slot, p))
+        if (ship == nullptr || ship->state <= 1 || ship->state == 3 || !display.Project(slot, p))
             continue;
-        const float r = NShipGeometry::Length(ship->type) * 0.5f / std::max(view->GetZoom(), 0.1f);
+        const float r = NShipGeometry::Length(ship->type) * 0.5f / std::max(zoom, 0.1f);
         const float dx = float(mouse.x - p.x), dy = float(mouse.y - p.y), d = dx * dx + dy * dy;
         if (d <= r * r && d < bestD) {
             bestD = d;
@@ -547,4 +568,10 @@ int CSeaBattleMode::PickSlot(NVelLib::CPoint mouse) const
         }
     }
     return best;
+}
+
+int CSeaBattleMode::PickSlot(NVelLib::CPoint mouse) const
+{
+    const CSeaBattleView* view = View();
+    return view != nullptr ? PickNearest(*this, SeaBattle(), mouse, view->GetZoom()) : -1;
 }

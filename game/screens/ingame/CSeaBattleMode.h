@@ -80,6 +80,16 @@ public:
     void FrameUpdate(std::uint32_t frameMs);
     // A key of the battle; true when it was one.
     bool OnKey(unsigned key);
+    // The player's orders by key in any sea battle shown (the open sea's or the harbour's): Q and
+    // E fire the left and the right broadside, A sets more sail on the ship and Z less. True when
+    // the key was one of them.
+    static bool OrderByKey(CSeaBattle& battle, const CShipLocal* ship, unsigned key);
+    // What a battle display shows of a slot's ship (false for an empty slot), and the slot of the
+    // ship on the field nearest the mouse within half its length at the zoom (-1 for none),
+    // shared by the sea battle's view and the town view's battle.
+    static bool DescribeShip(const CSeaBattle* battle, std::uint8_t slot, SShip& out);
+    static int PickNearest(const ISeaBattleDisplay& display, const CSeaBattle* battle, NVelLib::CPoint mouse,
+                           float zoom);
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
 
     // ISeaBattleDisplay

@@ -2,6 +2,7 @@
 
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/TownBattleDisplay.h"
 #include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "Frontend2D/Drawables/DrawSupport.h"
@@ -89,6 +90,15 @@ CTownMode::CTownMode(CGameScreen& screen) : m_screen(screen)
 CTownMode::~CTownMode()
 {
     Destroy();
+}
+
+ISeaBattleDisplay* CTownMode::BattleDisplay()
+{
+    if (View() == nullptr)
+        return nullptr;
+    if (!m_battleDisplay)
+        m_battleDisplay = std::make_unique<CTownBattleDisplay>(*this);
+    return m_battleDisplay.get();
 }
 
 IHarbourShips* CTownMode::Harbour()

@@ -16,6 +16,7 @@
 class CGameScreen;
 class CLightningView;
 class IHarbourShips;
+class ISeaBattleDisplay;
 namespace NVelLib {
 class CTextBoxEx;
 }
@@ -40,6 +41,8 @@ public:
     CLightningView* View() const;
     // What lies in the view's harbour, for the ship information panels (null without a view).
     IHarbourShips* Harbour();
+    // The battle fought in the view as the ship panels read it (null without a view).
+    ISeaBattleDisplay* BattleDisplay();
 
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
     // The frame's keys: Page Down zooms in, Page Up out; the arrows, or else the screen's edge
@@ -121,6 +124,7 @@ private:
     unsigned m_infoShownAt = 0;
     bool m_infoTimer = false;
     std::unique_ptr<IHarbourShips> m_harbour;
+    std::unique_ptr<ISeaBattleDisplay> m_battleDisplay;
     bool m_filtering = false;
     bool m_madeView = false;
     int m_houseLogFrames = -1;

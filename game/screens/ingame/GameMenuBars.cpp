@@ -3,7 +3,9 @@
 #include "screens/ingame/CGameMenu.h"
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CWindrose.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
@@ -12,14 +14,17 @@
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CFencingHud.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "townview/CSeaBattleView.h"
 
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
+#include "Src/CRect.h"
 
 #include "OrvaneLogging.h"
 
@@ -127,17 +132,95 @@ void CGameMenu::ShowScreenMessage(bool show, const std::u16string& text)
         m_screenMessage->GetRoot()->ToFront();
 }
 
+bool CGameMenu::ReadBattleDisplay(SBattleDisplay& out) const
+{
+    if (battleDisplay)
+        return battleDisplay(out);
+    const CGameScreen* screen = GetGameScreen();
+    if (screen == nullptr)
+        return false;
+    const CSeaBattle* sea = nullptr;
+    if (screen->GetViewMode() == CGameScreen::SEA_BATTLE)
+        sea = screen->GetSeaBattleMode() != nullptr ? screen->GetSeaBattleMode()->SeaBattle() : nullptr;
+    else if (screen->GetViewMode() == CGameScreen::TOWN_BATTLE)
+        sea = g_Battles.GetSeaBattle(screen->GetBattle());
+    if (sea == nullptr)
+        return false;
+    out = SBattleDisplay();
+    out.secondsLeft = std::int32_t(sea->GetSelectionSecondsLeft());
+    // The countdown on screen stays in the phase until it has been taken down at nought.
+    out.selectionPhase = out.secondsLeft > 0 || !m_promptFree;
+    out.ended = sea->GetWinner() != 255;
+    if (const auto* steered = dynamic_cast<const CShipLocal*>(sea->FindControlledShip())) {
+        out.steered = true;
+        out.heading = steered->motion.heading;
+    }
+    out.wind = sea->GetWindDirection();
+    out.leaveAllowed = sea->IsEnemyFleeing();
+    return true;
+}
+
+CTabControl* CGameMenu::GetBattlePage() const
+{
+    // The page is the bar's tab window only as long as that window was not closed or replaced.
+    if (m_battlePage == nullptr || !m_interfaceBar || m_interfaceBar->GetTabWindow() != m_battlePage)
+        return nullptr;
+    return m_battlePage;
+}
+
+void CGameMenu::SetupBattleInterface(bool fromScreen)
+{
+    if (GetBattlePage() != nullptr || !m_interfaceBar)
+        return;
+    // The page takes the control interface's place only as far as its button column reaches: the
+    // control interface's own buttons beside it stay free for the mouse.
+    const NVelLib::CRect column(0, 0, BATTLE_PAGE_HEIGHT, BATTLE_PAGE_WIDTH);
+    m_interfaceBar->OpenTabWindow(CInterfaceBar::TAB_IN_SLOT, nullptr, &column);
+    m_interfaceBar->ShowTabWindow(true);
+    if (CControlInterface* control = m_interfaceBar->GetControlInterface())
+        control->ShowTabButtons(false);
+    m_interfaceBar->ShowXpBar(true);
+    m_battlePage = m_interfaceBar->GetTabWindow();
+    if (m_battlePage == nullptr || fromScreen)
+        return;
+    CIconButton* leave = m_battlePage->AddTab(TAB_LEAVE_BATTLE, nullptr, NVelLib::CPoint(0, 0), LoadText("IDT_SEA_X"),
+                                              15, nullptr, false, false);
+    if (leave == nullptr) {
+        NOrvane::Log().Write(1, "GameMenu: the sea-battle page has no leave button\n");
+        return;
+    }
+    m_battlePage->ConnectTabSignal(TAB_LEAVE_BATTLE, [] {
+        CGameScreen* screen = GetGameScreen();
+        if (CSeaBattleMode* mode = screen != nullptr ? screen->GetSeaBattleMode() : nullptr)
+            mode->ShowLeavePopup(nullptr);
+    });
+    m_battlePage->EnableTab(TAB_LEAVE_BATTLE, false);
+    if (NVelLib::CDrawable* root = m_battlePage->GetRoot())
+        root->ToFront();
+    NOrvane::Log().Write(
+        4, ("GameMenu: the sea-battle page's leave button stands at " + ScreenRectText(leave) + "\n").c_str());
+}
+
 void CGameMenu::UpdateBattleDisplay()
 {
     const CGameScreen* screen = GetGameScreen();
-    if (screen == nullptr || !battleDisplay)
+    if (screen == nullptr)
         return;
     const int mode = screen->GetViewMode();
     if (mode != CGameScreen::SEA_BATTLE && mode != CGameScreen::TOWN_BATTLE)
         return;
     SBattleDisplay shown;
-    if (!battleDisplay(shown))
+    if (!ReadBattleDisplay(shown))
         return;
+    CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr;
+    CWindrose* rose = panel != nullptr ? panel->Windrose() : nullptr;
+    if (GetBattlePage() != nullptr && rose != nullptr &&
+        (panel->Mode() == CMessagePanel::MODE_WINDROSE ||
+         panel->Mode() == CMessagePanel::MODE_MESSAGES_OVER_WINDROSE)) {
+        if (shown.steered)
+            rose->needleAngle = float(double(shown.heading) * 180.0 * (1.0 / 3.14159265358979323846));
+        rose->SetAngle(float(shown.wind) * 1.40625f, false);
+    }
     try {
         if (shown.selectionPhase) {
             if (shown.secondsLeft > 0) {
@@ -155,10 +238,27 @@ void CGameMenu::UpdateBattleDisplay()
         NOrvane::Log().Write(1, (std::string("GameMenu: no screen message: ") + e.what() + "\n").c_str());
         m_promptFree = true;
     }
+    if (CTabControl* page = GetBattlePage(); page != nullptr && page->FindTab(TAB_LEAVE_BATTLE) != nullptr) {
+        const CTabEntry* tab = page->FindTab(TAB_LEAVE_BATTLE);
+        if (tab->enabled != shown.leaveAllowed) {
+            page->EnableTab(TAB_LEAVE_BATTLE, shown.leaveAllowed);
+            NOrvane::Log().Write(4, shown.leaveAllowed ? "GameMenu: the leave button is enabled\n"
+                                                       : "GameMenu: the leave button is disabled\n");
+        }
+    }
+    // The battle map frames the part the view shows, except while the camera moves on its own.
+    if (mode == CGameScreen::SEA_BATTLE)
+        if (const CSeaBattleMode* sea = screen->GetSeaBattleMode(); sea != nullptr && sea->View() != nullptr)
+            EnableMapViewFrame(3, !sea->View()->IsCinematic());
 }
 
 void CGameMenu::CloseBattleInterface()
 {
+    if (CTabControl* page = GetBattlePage(); page != nullptr && m_interfaceBar) {
+        (void)page;
+        m_interfaceBar->CloseTabWindow();
+    }
+    m_battlePage = nullptr;
     ShowScreenMessage(false, std::u16string());
     m_promptFree = true;
 }
@@ -262,7 +362,7 @@ void CGameMenu::SetControlInterfaceForView(int oldMode, int newMode, CObjectHand
 void CGameMenu::SetBarsForViewMode(int oldMode, int newMode)
 {
     CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr;
-    const auto panelMode = [panel](int mode) {
+    const auto panelMode = [&panel](int mode) {
         if (panel != nullptr)
             panel->SetMode(mode);
     };

@@ -8,6 +8,12 @@ void CGameMenu::ShowMapPanelForView(int viewMode)
         m_interfaceBar->ShowMapPanelForView(viewMode);
 }
 
+void CGameMenu::EnableMapViewFrame(int mode, bool on)
+{
+    if (CMapPanel* panel = m_interfaceBar ? m_interfaceBar->GetMapPanel() : nullptr)
+        panel->SetViewFrameEnabled(mode, on);
+}
+
 void CGameMenu::AddMapPanelConvoy(CObjectHandle convoy)
 {
     if (CMapPanel* panel = m_interfaceBar ? m_interfaceBar->GetMapPanel() : nullptr)

@@ -1,18 +1,25 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CTownMode.h"
+#include "screens/ingame/TownBattleDisplay.h"
 #include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "app/CGameOptions.h"
 #include "townview/CLightningView.h"
+
+#include "OrvaneLogging.h"
+
+#include <string>
 
 CShipInfoOverlay* CGameMenu::GetShipInfo(CObjectHandle handle)
 {
     if (m_shipInfo)
         return m_shipInfo.get();
     CGameScreen* screen = GetGameScreen();
+    if (screen != nullptr && screen->GetViewMode() == CGameScreen::TOWN_BATTLE)
+        return GetTownBattleShipInfo(*screen, handle);
     if (screen == nullptr || screen->GetViewMode() != CGameScreen::TOWN)
-        // The battles' overlays come with their views; the sea map has none.
+        // The open sea's battle has its panels with its view; the sea map has none.
         return nullptr;
     CTownMode* mode = screen->GetTownMode();
     CLightningView* view = mode != nullptr ? mode->View() : nullptr;
@@ -28,6 +35,26 @@ CShipInfoOverlay* CGameMenu::GetShipInfo(CObjectHandle handle)
     overlay->InitTown(handle.GetTypeId() == CStadtHandle::TYPE_ID ? handle : CObjectHandle(screen->GetTown()), harbour,
                       view);
     m_shipInfo = std::move(overlay);
+    return m_shipInfo.get();
+}
+
+CShipInfoOverlay* CGameMenu::GetTownBattleShipInfo(CGameScreen& screen, CObjectHandle battle)
+{
+    CTownMode* mode = screen.GetTownMode();
+    CLightningView* view = mode != nullptr ? mode->View() : nullptr;
+    ISeaBattleDisplay* display = mode != nullptr ? mode->BattleDisplay() : nullptr;
+    if (view == nullptr || display == nullptr || display->SeaBattle() == nullptr)
+        return nullptr;
+    auto overlay = std::make_unique<CShipInfoOverlay>();
+    overlay->shipInfoOption = [] { return g_GameOptions.block.shipInformation != 0; };
+    overlay->inGameMenuOpen = [this] { return IsInGameMenuOpen(); };
+    overlay->InitHarbourBattle(
+        battle.GetTypeId() == CBattleHandle::TYPE_ID ? battle : CObjectHandle(screen.GetBattle()), display, view);
+    overlay->SetAlwaysShow(true);
+    m_shipInfo = std::move(overlay);
+    NOrvane::Log().Write(
+        4,
+        ("GameMenu: the town battle shows " + std::to_string(m_shipInfo->Entries().size()) + " ship panels\n").c_str());
     return m_shipInfo.get();
 }
 

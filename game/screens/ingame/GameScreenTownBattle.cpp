@@ -1,11 +1,12 @@
 // The in-game screen's part of a battle at a town's coast or a pirate island: the harbour battle
 // and the island battle ask it, through their view seam, to show the fight in the town view
 // (view mode 4) and to leave it again; the town view then draws the battle's ships in 3D before
-// the town, the player fires with the left button and steers with the right one, and the
-// control interface shows the battle's ships.
+// the town, the player fires with the left button or the broadside keys and steers with the right
+// one, and the control interface shows the battle's ships.
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/CTownMode.h"
 
 #include "Frontend2D/TextFormat.h"
@@ -96,6 +97,8 @@ void CGameScreen::StartTownBattle(CObjectHandle town, CObjectHandle battle)
     }
     if (m_menu != nullptr) {
         m_menu->SetControlBattle(m_battle);
+        // The panels over the battle's ships, all shown until the player starts the battle.
+        m_menu->GetShipInfo(m_battle);
         // The battle prompt: it stays until the player starts the battle.
         m_menu->ShowScreenMessage(true, LoadText("IDTM_SMGS_START_BATTLE"));
     }
@@ -109,6 +112,14 @@ void CGameScreen::EndTownBattle()
     // The convoys selected before the battle that still exist are selected again.
     if (m_selection)
         m_selection->PopConvoySelection();
+}
+
+bool CGameScreen::OnTownBattleKey(unsigned key)
+{
+    CSeaBattle* sea = m_viewMode == TOWN_BATTLE ? g_Battles.GetSeaBattle(m_battle) : nullptr;
+    if (sea == nullptr)
+        return false;
+    return CSeaBattleMode::OrderByKey(*sea, dynamic_cast<const CShipLocal*>(sea->FindControlledShip()), key);
 }
 
 void CGameScreen::ShowTownAfterBattle(CStadtHandle town)

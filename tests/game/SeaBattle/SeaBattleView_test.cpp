@@ -4,12 +4,14 @@
 // splashes and strikes show as effects, and the battle's end hands the screen back.
 #include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipGeometry.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"
@@ -18,10 +20,12 @@
 
 #include "Src/VelLibEngine.h"
 #include "Vantorra.h"
+#include "Win32Compat.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -268,6 +272,143 @@ TEST_F(SeaBattleShown, TheViewTakesTheHelmShowsTheFightAndTheEndHandsTheScreenBa
     if (CSeaBattle* s = g_Battles.GetSeaBattle(battle)) {
         EXPECT_EQ(s->Bullets().Events(), nullptr);
     }
+}
+
+// A world point through a camera's view and projection onto the 800 x 600 screen.
+NVelLib::CPoint Through(const SCameraMatrix& view, const SCameraMatrix& projection, float x, float z)
+{
+    const float p[4] = {x, 0.0f, z, 1.0f};
+    float v[4] = {}, c[4] = {};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            v[j] += p[i] * view.m[i][j];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            c[j] += v[i] * projection.m[i][j];
+    return NVelLib::CPoint(int(std::lround((c[0] / c[3] + 1.0f) * 400.0f)),
+                           int(std::lround((1.0f - c[1] / c[3]) * 300.0f)));
+}
+
+TEST_F(SeaBattleShown, TheEndScenesCameraComesFromThePictureShownDownToTheShipAndTurnsRoundIt)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(started, 1);
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    const CShipLocal* ship = nullptr;
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS && ship == nullptr; ++slot)
+        if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && s->IsPlayers())
+            ship = s;
+    ASSERT_NE(ship, nullptr);
+    SCameraMatrix viewM, projection;
+    EXPECT_FALSE(view->CinematicCamera(0, viewM, projection));
+    // An empty slot gives no move.
+    view->FollowShip(CSeaBattle::SLOTS - 1, 1, 10000);
+    EXPECT_FALSE(view->IsCinematic());
+
+    const auto run = [&](std::uint8_t direction) -> NVelLib::CPoint {
+        view->SetViewport(ship->motion.x + 900.0f, view->WorldToViewY(ship->motion.y) - 500.0f);
+        const NVelLib::CPoint plain = view->ProjectToScreen(ship->motion.x, ship->motion.y);
+        const NVelLib::CPoint plainAside = view->ProjectToScreen(ship->motion.x + 100.0f, ship->motion.y);
+        const float centreX = view->GetCenterX(), centreY = view->GetCenterY();
+        const std::uint32_t start = timeGetTime();
+        view->FollowShip(ship->slot, direction, 10000);
+        EXPECT_TRUE(view->IsCinematic());
+        EXPECT_EQ(view->StartCinematic(ship, 1, 10000), 0);  // one move at a time
+        // The move owns the camera: neither scrolling nor zoom steps take it.
+        view->SetViewport(10.0f, 10.0f);
+        EXPECT_FLOAT_EQ(view->GetCenterX(), centreX);
+        EXPECT_FLOAT_EQ(view->GetCenterY(), centreY);
+        const int level = view->GetTargetZoomLevel();
+        view->IncZoomLevel();
+        EXPECT_EQ(view->GetTargetZoomLevel(), level);
+        // Its first picture is the one the player saw.
+        EXPECT_TRUE(view->CinematicCamera(start, viewM, projection));
+        NVelLib::CPoint p = Through(viewM, projection, ship->motion.x, ship->motion.y);
+        EXPECT_NEAR(p.x, plain.x, 1);
+        EXPECT_NEAR(p.y, plain.y, 1);
+        p = Through(viewM, projection, ship->motion.x + 100.0f, ship->motion.y);
+        EXPECT_NEAR(p.x, plainAside.x, 1);
+        // At its end and after it the ship stands in the middle, seen closer and from the side:
+        // a point beside it lies where it lay before three quarters of a turn.
+        std::array<NVelLib::CPoint, 2> aside{};
+        for (const std::uint32_t ms : {10000u, 10001u, 60000u}) {
+            EXPECT_TRUE(view->CinematicCamera(start + ms, viewM, projection));
+            p = Through(viewM, projection, ship->motion.x, ship->motion.y);
+            EXPECT_EQ(p.x, 400) << ms;
+            EXPECT_EQ(p.y, 300) << ms;
+            aside[0] = Through(viewM, projection, ship->motion.x + 100.0f, ship->motion.y);
+        }
+        // Half way the ship is nearer the middle than at the start.
+        view->CinematicCamera(start + 5000, viewM, projection);
+        p = Through(viewM, projection, ship->motion.x, ship->motion.y);
+        EXPECT_LT(std::hypot(p.x - 400, p.y - 300), std::hypot(plain.x - 400, plain.y - 300));
+        // Closed and opened again, the next battle's camera is free.
+        view->Close();
+        view->SetBattle(battle);
+        EXPECT_FALSE(view->IsCinematic());
+        return aside[0];
+    };
+    const NVelLib::CPoint turnedOneWay = run(1), turnedTheOther = run(0);
+    // A point 100 units east of the ship: three quarters of a turn puts it above or below the
+    // middle, the two directions on opposite sides.
+    EXPECT_NEAR(turnedOneWay.x, 400, 1);
+    EXPECT_NEAR(turnedTheOther.x, 400, 1);
+    EXPECT_NE(turnedOneWay.y > 300, turnedTheOther.y > 300);
+}
+
+// The battle's ships at their field points as screen points (a display of the field itself).
+struct CFieldDisplay : ISeaBattleDisplay {
+    CSeaBattle* sea = nullptr;
+    CSeaBattle* SeaBattle() const override { return sea; }
+    bool Ship(std::uint8_t slot, SShip& out) const override { return CSeaBattleMode::DescribeShip(sea, slot, out); }
+    float Zoom() const override { return 1.0f; }
+    float Scale() const override { return 1.0f; }
+    bool Project(std::uint8_t slot, NVelLib::CPoint& screen) const override
+    {
+        const CShipLocal* ship = sea != nullptr ? sea->GetLocal(slot) : nullptr;
+        if (ship == nullptr)
+            return false;
+        screen = NVelLib::CPoint(int(std::lround(ship->motion.x)), int(std::lround(ship->motion.y)));
+        return true;
+    }
+    int PickSlot(NVelLib::CPoint) const override { return -1; }
+    bool IsBusy() const override { return false; }
+};
+
+TEST_F(SeaBattleShown, TheShipUnderTheMouseIsTheNearestWithinHalfItsLengthAndAnEmptySlotShowsNothing)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    CFieldDisplay display;
+    display.sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(display.sea, nullptr);
+    CShipLocal* ship = display.sea->GetLocal(0);
+    ASSERT_NE(ship, nullptr);
+    // The ship alone far from the others, at a whole point; the radius at zoom z is half its
+    // length over z.
+    ship->motion.x = 4000.0f;
+    ship->motion.y = 4000.0f;
+    const float half = NShipGeometry::Length(ship->type) * 0.5f;
+    const float zoom = half / 40.0f;  // a radius of 40 pixels
+    ISeaBattleDisplay::SShip shown;
+    ASSERT_TRUE(display.Ship(0, shown));
+    EXPECT_FLOAT_EQ(shown.x, 4000.0f);
+    EXPECT_FALSE(display.Ship(CSeaBattle::SLOTS - 1, shown));
+    const struct {
+        int dx;
+        int picked;
+    } cases[] = {{0, 0}, {39, 0}, {-39, 0}, {41, -1}, {-41, -1}, {200, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSeaBattleMode::PickNearest(display, display.sea, NVelLib::CPoint(4000 + c.dx, 4000), zoom), c.picked)
+            << c.dx;
+    // A sunk ship is not picked.
+    const std::uint8_t state = ship->state;
+    ship->state = 1;
+    EXPECT_EQ(CSeaBattleMode::PickNearest(display, display.sea, NVelLib::CPoint(4000, 4000), zoom), -1);
+    ship->state = state;
+    EXPECT_EQ(CSeaBattleMode::PickNearest(display, nullptr, NVelLib::CPoint(4000, 4000), zoom), -1);
 }
 
 TEST_F(SeaBattleShown, AViewDestroyedBeforeTheBattleLeavesNoListenerBehind)

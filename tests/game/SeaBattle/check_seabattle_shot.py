@@ -5,7 +5,9 @@ prints "ships: <wood pixels> <sail pixels> <smoke pixels>". With --smoke at leas
 or white spray is asked; with --differs OTHER.xwd at least 2000 pixels of the middle must differ
 from the other shot (the ships sailed, the camera moved). Writes the PNG.
 
-  check_seabattle_shot.py shot.xwd shot.png [--smoke] [--differs other.xwd]"""
+With --box X Y W H a window (the leave question) covers that rectangle: little of it is sea.
+
+  check_seabattle_shot.py shot.xwd shot.png [--smoke] [--differs other.xwd] [--box x y w h]"""
 import os
 import sys
 import struct
@@ -13,6 +15,7 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'veldemo'))
 from compare_screenshot import read_xwd  # noqa: E402
+
 
 
 def write_png(path, w, h, rows):
@@ -76,6 +79,13 @@ def main():
         print('differs: %d' % moved)
         if moved < 500:
             failures.append('nothing moved (%d pixels)' % moved)
+    if '--box' in args:
+        bx, by, bw, bh = (int(v) for v in args[args.index('--box') + 1:args.index('--box') + 5])
+        inside = [rows[y][x] for y in range(max(by, 0), min(by + bh, h)) for x in range(max(bx, 0), min(bx + bw, w))]
+        wet = sum(1 for px in inside if sea(px))
+        print('box: %d of %d sea' % (wet, len(inside)))
+        if not inside or wet * 5 > len(inside):
+            failures.append('no window over the sea at %d %d %d %d' % (bx, by, bw, bh))
     for f in failures:
         print('sea battle shot: ' + f)
     sys.exit(1 if failures else 0)

@@ -5,7 +5,10 @@
 # them. The start key lets the battle run; the player sets more and less sail by key, turns by
 # holding the right button on the sea and fires by a left click and by key: the shots are heard
 # (SDL's disk audio recording holds the cannon's sound), smoke and splashes show where the balls
-# strike. The battle ends and the game is back on the sea map with the result asked.
+# strike. The battle's page holds the leave button: while the enemies flee it is enabled, and
+# clicked it asks the leave question, whose yes lets them go. At the battle's end the camera comes
+# down and turns round a ship (seen moving in two shots). The battle ends and the game is back on
+# the sea map with the result asked.
 #   seabattle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -28,6 +31,7 @@ encounter_asks() {
   return 1
 }
 
+held=0
 new_game_on_sea_map
 wait_until "no pirate's encounter" encounter_asks
 sleep 1
@@ -37,6 +41,9 @@ click $((fx + fw / 2)) $((fy + fh / 2))
 wait_for_lines "GameScreen: view mode 3 after 1" 0
 wait_for_lines "SeaBattleMode: the battle is shown" 2
 shot 01_battle
+# The sea-battle page stands in the control interface's place with its leave button, disabled
+# while the enemies fight.
+wait_for_lines "GameMenu: the sea-battle page's leave button stands at" 0
 # The player's ship is selected as the battle opens: its panel shows.
 wait_for_lines "SeaBattleMode: the ship of slot [0-9]* is selected" 1
 # Page Up raises the view's zoom level (the field seen from farther), Page Down brings it back.
@@ -66,6 +73,30 @@ steer_beside() {
   ty=$((ty < 60 ? 60 : ty > 600 ? 600 : ty))
   DISPLAY=$display xdotool mousemove --window "$(window)" "$tx" "$ty" mousedown 3 sleep 0.3 mouseup 3
 }
+left=0 end_shots=0
+leave_battle() {
+  local bx by bw bh qx qy qw qh
+  read -r bx by bw bh <<<"$(grep "GameMenu: the sea-battle page's leave button stands at" "$log" | tail -n1 |
+                            sed 's/.*stands at //')"
+  click $((bx + bw / 2)) $((by + bh / 2))
+  wait_for_lines "SeaBattleMode: the leave question is shown" 0
+  sleep 1
+  read -r qx qy qw qh <<<"$(grep "SeaBattleMode: the leave question is shown" "$log" | tail -n1 | sed 's/.*button 0 at //')"
+  shot 04_leave_question --box "$qx" "$qy" "$qw" "$qh"
+  click $((qx + qw / 2)) $((qy + qh / 2))
+  wait_for_lines "SeaBattleMode: the fleeing enemies are let go" 0
+  left=1
+}
+# The end scene's camera move: two shots a few seconds apart differ while the ships hardly move.
+end_scene_shots() {
+  [ "$end_shots" = 0 ] && [ "$(lines "SeaBattleView: the camera moves round the ship")" -gt 0 ] || return 0
+  end_shots=1
+  sleep 1
+  shot 06_end_scene
+  sleep 3
+  [ "$(lines "GameScreen: view mode 1 after 3")" -gt 0 ] && return 0
+  shot 06_end_scene_turned --differs "$work/06_end_scene.xwd"
+}
 # Fights on (steering beside the enemy, both broadsides, a left click) until the log holds the
 # pattern once more than before, at most the given number of rounds.
 fight_until() {
@@ -90,6 +121,12 @@ fight_until() {
       sleep 1
       continue
     fi
+    # The enemies flee: the leave button asks whether to let them go, and yes does.
+    if [ "$left" = 0 ] && [ "$(lines "GameMenu: the leave button is enabled")" -gt "$(lines "GameMenu: the leave button is disabled")" ]; then
+      leave_battle
+      continue
+    fi
+    end_scene_shots
     steer_beside $(((i / 6) % 2 == 0 ? 220 : -220))
     key q
     key e
@@ -100,26 +137,46 @@ fight_until() {
 }
 
 # Fire: the broadside keys until one of the player's broadsides fires; the shot is heard within
-# 0.6 s of the key.
-fired=0
-for i in $(seq 90); do
+# 0.6 s of the key. Each key is given time to be seen by a slow frame before the other is pressed,
+# so that the sound after a key is that key's own. An enemy's shot in the second before the key
+# sounds alike, so a shot heard within the 0.6 s after the key counts.
+fired_since() { [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$1" ]; }
+heard=0 listened=0
+for i in $(seq 120); do
+  # A battle that ends before the player has fired (the pirate got away) leaves nothing to hear.
+  [ "$(lines "GameScreen: view mode 1 after 3")" -gt 0 ] && break
   [ $((i % 4)) = 1 ] && steer_beside 220
   before=$(lines "SeaBattleMode: the .* broadside fires")
-  fire_at=$(stat -c %s "$audio_file")
-  key q
-  sleep 0.3
-  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
-  fire_at=$(stat -c %s "$audio_file")
-  key e
-  sleep 0.3
-  [ "$(lines "SeaBattleMode: the .* broadside fires")" -gt "$before" ] && { fired=1; break; }
+  fired=0
+  for side in q e; do
+    fire_at=$(stat -c %s "$audio_file")
+    key $side
+    for w in $(seq 8); do
+      sleep 0.2
+      fired_since "$before" && break
+      [ "$(lines "SeaBattleMode: the .* broadside holds its fire")" -gt "$held" ] && break
+    done
+    held=$(lines "SeaBattleMode: the .* broadside holds its fire")
+    fired_since "$before" && { fired=1; break; }
+  done
+  if [ "$fired" = 1 ]; then
+    sleep 0.8
+    # The smoke of the broadside, checked once its sound is heard.
+    grab 03_fire
+    listened=$((listened + 1))
+    if python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav" \
+      --heard-before; then
+      heard=1
+      break
+    fi
+    [ "$listened" -ge 6 ] && break
+    continue
+  fi
   sleep 0.4
 done
-[ "$fired" = 1 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
-sleep 0.8
-shot 03_fire --smoke
-# The pirate fires the same shot, also in the second before the key.
-python3 "$here/../../app/check_recorded_sound.py" "$audio_file" "$fire_at" "$data/sfx/battle/shot.wav" --heard-before
+[ "$listened" -gt 0 ] || { echo "sea battle test: no broadside of the player's fired"; exit 1; }
+[ "$heard" = 1 ] || { echo "sea battle test: no broadside of the player's was heard after its key"; exit 1; }
+python3 "$here/check_seabattle_shot.py" "$work/03_fire.xwd" "$work/03_fire.png" --smoke
 
 # Hits: smoke where the balls strike (while the battle lasts: the pirate may also win or flee
 # first, which the model decides).
@@ -131,6 +188,10 @@ if [ "$(lines "GameScreen: view mode 1 after 3")" = 0 ]; then
   shot 04_hit --smoke
   # The battle is fought to its end.
   fight_until "GameScreen: view mode 1 after 3" 900
+fi
+# The end scene was seen (when the battle was still shown as it began).
+if [ "$end_shots" = 0 ] && [ "$(lines "SeaBattleView: the camera moves round the ship")" -gt 0 ]; then
+  echo "sea battle test: the end scene's camera move was not shot"
 fi
 # The sea map comes back and the result is asked there.
 sleep 2

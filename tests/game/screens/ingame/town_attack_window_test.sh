@@ -88,7 +88,8 @@ town_battle() { check_shot "$here/check_town_battle_shot.py" "$1" $(ship_points)
 # The harbour battle is shown in the town view, its ships in 3D before the town: zoomed out (Page
 # Up held) so that the town shows with them, pictured while it waits for the start key; the
 # player's ship is steered towards the town with the right button held and fires with the left
-# one, the battle is started, and it is pictured again as the fight goes on.
+# one, the battle is started, its broadside keys and its fire key give their orders, and it is
+# pictured again as the fight goes on with the panels over its ships.
 harbour_battle() {
   wait_for_lines "TownMode: battle ship " 1
   key_down Prior
@@ -105,7 +106,15 @@ harbour_battle() {
   wait_for_lines "TownView: the player's ship fires" 1
   key space
   wait_for_lines "GameScreen: the town battle's fight is under way" 1
-  sleep 3
+  # The broadside keys give their orders as in the sea battle's view (a side fires when it is
+  # loaded and has a target in range), and so does the fire key (S).
+  key q
+  wait_for_lines "SeaBattleMode: the left broadside \(fires\|holds its fire\)" 0
+  key e
+  wait_for_lines "SeaBattleMode: the right broadside \(fires\|holds its fire\)" 0
+  key s
+  wait_for_lines "GameScreen: the fire key orders the player's ship to fire" 0
+  sleep 1
   town_battle h2_harbour_fight
 }
 battles_over() {

@@ -1,15 +1,20 @@
 // The top menu bar on the demo data's screen over a small world: the rolling gold, the speed
 // text, the date, the clock, the convoy counts and the function buttons; and the town menu's
-// screen message with the battle's countdown.
+// screen message with the battle's countdown, the sea-battle page with its leave button and the
+// battle's wind rose.
 #include "screens/interfacebar/CTopMenuBar.h"
 
 #include "InterfaceBarFixture.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CTabControl.h"
+#include "Frontend2D/Drawables/CWindrose.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CMessagePanel.h"
 
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBoxEx.h"
@@ -42,6 +47,23 @@ protected:
         NTestSupport::CInterfaceBarTest::TearDown();
     }
     static std::u16string Text(const char* name) { return TextOf(CBaseControl::FindDrawable(name)); }
+    // The screen's view switch as the town menu sees it: the bars, then the battle's page.
+    static void Enter(NTestSupport::SMenuOnGameScreen& game, int mode)
+    {
+        const int old = game.screen.GetViewMode();
+        game.screen.SetViewMode(mode);
+        game.menu.SetBarsForViewMode(old, mode);
+        if (mode == CGameScreen::SEA_BATTLE || mode == CGameScreen::TOWN_BATTLE)
+            game.menu.SetupBattleInterface(mode == CGameScreen::TOWN_BATTLE);
+    }
+    // The town menu makes an interface bar of its own: the fixture's goes first.
+    void DropFixtureBar()
+    {
+        bar->Destroy();
+        delete bar;
+        bar = nullptr;
+        h.Frame();
+    }
     static int X(const NVelLib::CDrawable* d)
     {
         NVelLib::CPoint p;
@@ -328,6 +350,94 @@ TEST_F(TopMenuBarTest, TheSelectionCountdownCountsTheSecondsKeepsFastForwardOffA
     menu.UpdateBattleDisplay();
     EXPECT_EQ(menu.GetScreenMessage(), nullptr);
     g_GameFlow.SetFastForward(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TopMenuBarTest, TheSeaBattlePageHoldsTheLeaveButtonThatTheFleeingEnemiesEnableAndGoesWithTheBattle)
+{
+    DropFixtureBar();
+    NTestSupport::SMenuOnGameScreen game;
+    CGameMenu& menu = game.menu;
+    CGameMenu::SBattleDisplay battle;
+    menu.battleDisplay = [&](CGameMenu::SBattleDisplay& out) {
+        out = battle;
+        return true;
+    };
+    Enter(game, CGameScreen::SEA_BATTLE);
+    CTabControl* page = menu.GetBattlePage();
+    ASSERT_NE(page, nullptr);
+    const CTabEntry* leave = page->FindTab(CGameMenu::TAB_LEAVE_BATTLE);
+    ASSERT_NE(leave, nullptr);
+    ASSERT_NE(leave->button, nullptr);
+    EXPECT_FALSE(leave->enabled);
+    EXPECT_FALSE(leave->radio);
+    // A second set-up keeps the page standing.
+    menu.SetupBattleInterface(false);
+    EXPECT_EQ(menu.GetBattlePage(), page);
+    for (const bool fleeing : {true, true, false, true}) {
+        battle.leaveAllowed = fleeing;
+        menu.UpdateBattleDisplay();
+        EXPECT_EQ(page->FindTab(CGameMenu::TAB_LEAVE_BATTLE)->enabled, fleeing);
+    }
+    // Clicked without a sea-battle mode to ask, nothing happens.
+    page->FindTab(CGameMenu::TAB_LEAVE_BATTLE)->button->sig_clicked.emit();
+    EXPECT_EQ(menu.MessageBoxCount(), 0u);
+
+    // Back on the sea map the page is gone with its window.
+    Enter(game, CGameScreen::SEA_MAP);
+    EXPECT_EQ(menu.GetBattlePage(), nullptr);
+    ASSERT_NE(menu.GetInterfaceBar(), nullptr);
+    EXPECT_EQ(menu.GetInterfaceBar()->GetTabWindow(), nullptr);
+    menu.UpdateBattleDisplay();
+
+    // The harbour battle's page has no leave button.
+    Enter(game, CGameScreen::TOWN_BATTLE);
+    ASSERT_NE(menu.GetBattlePage(), nullptr);
+    EXPECT_EQ(menu.GetBattlePage()->FindTab(CGameMenu::TAB_LEAVE_BATTLE), nullptr);
+    battle.leaveAllowed = true;
+    menu.UpdateBattleDisplay();
+    Enter(game, CGameScreen::SEA_MAP);
+    EXPECT_EQ(menu.GetBattlePage(), nullptr);
+}
+
+TEST_F(TopMenuBarTest, TheWindRoseOfTheBattleShowsTheWindAndTheSteeredShipsHeading)
+{
+    DropFixtureBar();
+    NTestSupport::SMenuOnGameScreen game;
+    CGameMenu& menu = game.menu;
+    CGameMenu::SBattleDisplay battle;
+    menu.battleDisplay = [&](CGameMenu::SBattleDisplay& out) {
+        out = battle;
+        return true;
+    };
+    Enter(game, CGameScreen::SEA_BATTLE);
+    CMessagePanel* panel = menu.GetInterfaceBar() ? menu.GetInterfaceBar()->GetMessagePanel() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    CWindrose* rose = panel->Windrose();
+    ASSERT_NE(rose, nullptr);
+    const struct {
+        std::uint8_t wind;
+        bool steered;
+        float heading, wantedWind, wantedNeedle;
+    } cases[] = {
+        {128, true, 1.5707963f, 180.0f, 90.0f},
+        {0, true, 0.0f, 0.0f, 0.0f},
+        {255, true, 3.1415927f, 358.59375f, 180.0f},
+        // Without a steered ship the needle keeps its place.
+        {64, false, 2.0f, 90.0f, 180.0f},
+    };
+    for (const auto& c : cases) {
+        battle.wind = c.wind;
+        battle.steered = c.steered;
+        battle.heading = c.heading;
+        menu.UpdateBattleDisplay();
+        EXPECT_NEAR(rose->TargetAngle(), c.wantedWind, 0.01f) << int(c.wind);
+        EXPECT_NEAR(rose->needleAngle, c.wantedNeedle, 0.01f) << int(c.wind);
+    }
+    Enter(game, CGameScreen::SEA_MAP);
 }
 
 }  // namespace
