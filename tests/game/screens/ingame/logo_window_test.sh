@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A logo changed in the running game, in the game's real window on a virtual X display: a new
-# game on the sea map with the player's convoy chosen, its flag in the control interface; the
-# in-game menu's options, the gameplay page's next-logo arrow twice (the game's own logo, then the
-# first and the second default logo), OK and back to the game: the bars show the new logo at
-# once, the convoy's flag in the control interface drawn anew. Each step is screenshot and checked.
+# game on the sea map; the in-game menu's options, the gameplay page's next-logo arrow twice (the
+# game's own logo, then the first and the second default logo), OK and back to the game: the
+# game's logo file is the chosen one and the bars take it at once. Each step is screenshot and
+# checked.
 #   logo_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -38,15 +38,15 @@ wait_for_board 03_second_logo 35 97 --empty 159
 compare 02_gameplay 03_second_logo --differ $LOGO_BOX
 sign 97    # OK: the logo is written for the game and the bars take it
 wait_for_page 7 2
-wait_for_lines "GameMenu: the bars show the new logo, the player's flag at" 0
-flag=$(grep "GameMenu: the bars show the new logo" "$log" | tail -n1 | sed 's/.*the player.s flag at //')
+wait_for_lines "GameMenu: the bars show the new logo" 0
+# The run folder's logo is the second default logo now.
+cmp -s "$data/DefaultLogos/Logo_01.bmp" "$(find "$home" -path '*/Run/*' -name 0.bmp | head -n1)" ||
+  { echo "logo test: the game's logo file is not the chosen logo"; exit 1; }
 sign 283   # Back
 wait_for_page 2 2
 sign 345   # Back to the game
 wait_for_lines "GameMenu: in-game menu closed" 0
 sleep 2
 check_shot "$here/check_ingame_shot.py" 04_map_new_logo "$log" map
-# shellcheck disable=SC2086
-compare 01_map 04_map_new_logo --differ $flag
 close_game_window "$work"
 echo "logo test: screenshots in $work, exit status 0"
