@@ -3,6 +3,7 @@
 #include "Missions/Script/CLuaText.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptRegistration.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Events/CEventScriptTimer.h"
 #include "Simulation/Events/CEventSystem.h"
