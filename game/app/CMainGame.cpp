@@ -37,6 +37,7 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/menu/CInGameMenu.h"
+#include "townview/CLightningView.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
@@ -89,6 +90,12 @@ void CMainGame::Init()
     // The main game's drawable type (99) when its class exists.
     if (NVelLib::g_pDrawableFab != nullptr)
         NGameDrawableTypes::RegisterMainGameTypes(*NVelLib::g_pDrawableFab);
+    // The game's one town view, hidden until a town is shown; the town mode takes it up.
+    if (CLightningView::Get() == nullptr) {
+        m_townView = CLightningView::Create("CLightningView", nullptr, 0);
+        m_townView->Show(false);
+        NOrvane::Log().Write(4, "MainGame: the town view is made, hidden\n");
+    }
     GetQuestionPopups().Install(GetQuestionStore());
     ShowCursor(true);
 }
@@ -104,8 +111,22 @@ void CMainGame::Exit()
         m_toolTip->Destroy();
         m_toolTip = nullptr;
     }
+    DestroyTownView();
     NResolutionLayout::UnloadResolutionLayouts();
     CW32VantorraClient::Exit();
+}
+
+void CMainGame::DestroyTownView()
+{
+    CLightningView* view = m_townView;
+    m_townView = nullptr;
+    // Only the view made here, and only while it is still the town view and not on its way out.
+    if (view == nullptr || CLightningView::Get() != view || view->IsDestroyed())
+        return;
+    if (view->IsCreated())
+        view->NVelLib::CDrawable::Destroy();
+    else
+        delete view;
 }
 
 void CMainGame::Enter()

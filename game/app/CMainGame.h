@@ -9,6 +9,7 @@
 
 class CGameMenu;
 class CGameScreen;
+class CLightningView;
 
 namespace NVelLib {
 class CDrawable;
@@ -92,6 +93,7 @@ private:
     // still behind everything, so that what covers it for a while (the in-game menu with its
     // toned copy) leaves it as it was.
     void KeepGameFrame();
+    void DestroyTownView();
 
     std::unique_ptr<CGameMenu> m_gameMenu;
     std::unique_ptr<CGameScreen> m_gameScreen;
@@ -99,6 +101,8 @@ private:
     NVelLib::CDrawable* m_toolTip = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;
     NVelLib::CDrawable* m_gameFrame = nullptr;
+    // The town view made by Init (null when another owner made it first).
+    CLightningView* m_townView = nullptr;
     bool m_toolTipsSetUp = false;
     bool m_gameActive = false;
     std::uint32_t m_lastSfxUpdate = 0;

@@ -377,8 +377,8 @@ public:
     const std::array<SMarker, MARKERS>& Markers() const { return m_markers; }
 
     // Highlights of the town's buildings.
-    std::uint16_t HighlightObject(int column, int row);
-    void ClearHighlights();
+    std::uint16_t HighlightObject(int column, int row) override;
+    void ClearHighlights() override;
 
     // The land battle's target cross at a map point, shown three times in 1.5 seconds.
     void SetBattleCentre(int x, int y);

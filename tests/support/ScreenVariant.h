@@ -31,14 +31,18 @@ std::string ThrownByCreate(TParent* parent)
     return thrown;
 }
 
+// With a data folder given, the variant stands over that folder's files (its other screens,
+// fonts and pictures).
 template <class TControl>
 std::string CreateFromVariant(const std::string& manifest, const std::string& screenFile, NVelLib::CObject* parent,
-                              CVelHarness& harness)
+                              CVelHarness& harness, const char* over = nullptr)
 {
     CTempFolder folder{"screen_variant"};
     folder.Write("scripts/" + screenFile,
                  NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(manifest, screenFile)));
     NVelLib::CArchiveManager archive;
+    if (over != nullptr && !archive.AddArchive(over))
+        return "no data folder";
     if (!archive.AddArchive(folder.Path().c_str()))
         return "no archive";
     NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;

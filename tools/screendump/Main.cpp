@@ -1,10 +1,11 @@
 // screendump: loads a screen file of a data folder headless, through the drawable factory as
-// the game loads it, and prints its drawable tree: one drawable a line, indented two spaces per
-// level, with class name, name, position and size.
+// the game loads it (with the game's own drawable types), and prints its drawable tree: one
+// drawable a line, indented two spaces per level, with class name, name, position and size.
 //
 //   screendump FOLDER FILE      e.g. screendump build/debug-asan/gamedata MAINMENU_800x600.screen
 //
 // Exit code 0 for a tree, 1 for wrong arguments, 2 when the folder or the file cannot be used.
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     } else if (!NVelLib::g_pDrawableFab) {
         std::fprintf(stderr, "screendump: the library has no drawable factory\n");
     } else {
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
         std::unique_ptr<NVelLib::CDrawable> root;
         try {
             root.reset(NVelLib::g_pDrawableFab->CreateType(nullptr, argv[2], nullptr, nullptr));

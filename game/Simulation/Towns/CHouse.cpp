@@ -460,6 +460,29 @@ void CHouse::Show(ITownLayout& view)
     }
 }
 
+void CHouse::Highlight(const CHouseArray& list, ITownLayout& view) const
+{
+    view.ClearHighlights();
+    const auto mark = [&view](const CHouse& member) {
+        if (member.IsField())
+            ForEachFootprintCell(member.GetX(), member.GetY(), 6, 6,
+                                 [&view](int c, int r, int) { view.HighlightObject(c, r); });
+        else
+            view.HighlightObject(member.GetX(), member.GetY());
+    };
+    mark(*this);
+    if (!NBuildings::IsPlantation(GetType()))
+        return;
+    int members = 1;
+    WalkRing(list, *this, [&](const CHouse& member) {
+        if (members >= 4)
+            return false;
+        mark(member);
+        ++members;
+        return true;
+    });
+}
+
 void CHouse::ShowBusy(ITownLayout& view) const
 {
     if (GetType() == NBuildings::TYPE_MARKET || GetType() == NBuildings::TYPE_TAVERN)

@@ -98,6 +98,9 @@ public:
     // view code, variant and owner class with its construction progress); a town square places
     // nothing here, its tiles come with the map.
     void Show(ITownLayout& view);
+    // Clears the layout's highlights and highlights the building, or every member of a
+    // plantation's ring (at most four: a main record by its cell, a field by its 36 cells).
+    void Highlight(const CHouseArray& list, ITownLayout& view) const;
     // A market or a tavern shows its bustle (large frame 2) at its cell; other records nothing.
     void ShowBusy(ITownLayout& view) const;
     using ProductionFrameReceiver = std::function<void(const CHouse&, std::uint8_t)>;

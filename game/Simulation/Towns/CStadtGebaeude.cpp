@@ -1020,12 +1020,23 @@ bool CStadtGebaeude::OnViewClick(int x, int y, std::uint8_t code)
         default:
             return false;
         }
+        const bool highlight = code != 37 && code != 42 && code != 45;
+        if (highlight)
+            if (ITownLayout* view = GetShownLayout(GetHandle())) {
+                view->ClearHighlights();
+                view->HighlightObject(x, y);
+            }
         HouseClickedSignal.emit(kind, CGebaeudeHandle());
         return true;
     }
     if (record == nullptr)
         return false;
-    HouseClickedSignal.emit(record->GetType(), record->GetHandle());
+    const CGebaeudeHandle handle = record->GetHandle();
+    HouseClickedSignal.emit(record->GetType(), handle);
+    // The signal's window may have changed the town's records: the building is looked up again.
+    if (const CHouse* clicked = m_houseList.Get(handle))
+        if (ITownLayout* view = GetShownLayout(GetHandle()))
+            clicked->Highlight(m_houseList, *view);
     return true;
 }
 

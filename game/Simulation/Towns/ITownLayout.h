@@ -2,6 +2,8 @@
 // view's grid, reached through this face so that the town needs nothing of the view itself.
 #pragma once
 
+#include <cstdint>
+
 // The cells of a footprint on the staggered 128 x 226 grid, walked from its bottom cell: `width`
 // lines of `length` cells, each step one row up (and one column left into an odd row); after each
 // line the line start goes one row up (and one column right from an odd row). Cells outside the
@@ -40,6 +42,11 @@ public:
     // work ignores them.
     virtual void DrawSmallTileAnim(int /*column*/, int /*row*/, int /*frame*/) {}
     virtual void DrawLargeTileAnim(int /*column*/, int /*row*/, int /*frame*/) {}
+    // The buildings marked under the mouse: the object anchored at the cell is highlighted (its
+    // catalogue slot, 0 for none) until the highlights are cleared. A layout without highlights
+    // ignores them.
+    virtual std::uint16_t HighlightObject(int /*column*/, int /*row*/) { return 0; }
+    virtual void ClearHighlights() {}
 
 protected:
     ~ITownLayout() = default;

@@ -253,6 +253,8 @@ public:
     void RefreshShortcutTooltips();
     // The top bar shows the player's logo again (after it was written anew in game).
     void RefreshTopMenuBar();
+    // A logo changed in game: the pictures of the old one go and the bars load the new one.
+    void OnLogoChanged();
     // The message in the middle of the screen, built on its first show; false removes it. A
     // screen without its text box is refused whole: nothing of it stays on screen.
     void ShowScreenMessage(bool show, const std::u16string& text);

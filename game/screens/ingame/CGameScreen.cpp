@@ -328,6 +328,7 @@ void CGameScreen::SetViewMode(int mode)
     EndDrag();
     switch (old) {
     case SEA_MAP:
+        StopAtmosphere(SEA_MAP_ATMOSPHERE);
         if (m_menu)
             m_menu->CloseAllWindows(false);
         ShowSeaMap(false);
@@ -339,6 +340,11 @@ void CGameScreen::SetViewMode(int mode)
     case LAND_BATTLE:
         if (old == TOWN_BATTLE && mode != DUEL)
             StopMusic();
+        if (old != TOWN_BATTLE)
+            StopAtmosphere(TOWN_ATMOSPHERE);
+        // The storm's atmosphere of the town goes with the town as well.
+        if (old == TOWN)
+            StopAtmosphere(STORM_ATMOSPHERE);
         if (m_menu) {
             m_menu->CloseAllWindows(false);
             m_menu->ClearShipInfo();
@@ -462,6 +468,12 @@ void CGameScreen::StartBattleMusic()
     music->Stop(true);
     music->SetMode(CMusicManager::BATTLE);
     music->Start();
+}
+
+void CGameScreen::StopAtmosphere(int key)
+{
+    if (CMusicManager* music = GetMusicManager())
+        music->StopChannel(CMusicManager::ATMOS, key, true);
 }
 
 void CGameScreen::StopMusic()

@@ -181,6 +181,12 @@ public:
     // The music of a battle or duel view, and the music's end when a battle view is left.
     void StartBattleMusic();
     void StopMusic();
+    // The atmospheres of the music's sets that a view plays: the sea map's, a storm's, a town's.
+    static constexpr int SEA_MAP_ATMOSPHERE = 13;
+    static constexpr int STORM_ATMOSPHERE = 14;
+    static constexpr int TOWN_ATMOSPHERE = 15;
+    // Fades out the atmosphere of that set that the view left behind.
+    static void StopAtmosphere(int key);
     void OnTownChanged(CStadtHandle town);
     void OnTownAdded(CStadtHandle town);
     void OnHideoutShown(CObjectHandle island);

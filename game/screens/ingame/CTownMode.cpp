@@ -539,8 +539,7 @@ bool CTownMode::BattleShipOnScreen(std::uint8_t slot, float& x, float& y) const
     const CShipLocal* ship = sea != nullptr ? sea->GetLocal(slot) : nullptr;
     if (ship == nullptr || ship->towerColumn != 255 || ship->state == 0 || ship->state == 1 || ship->state == 3)
         return false;
-    x = (ship->motion.x - view->m_visLeft) * view->m_inverseZoom;
-    y = (g_ViewCamera.WorldToViewY(ship->motion.y) - view->m_visTop) * view->m_inverseZoom;
+    view->GetObjectViewPos(ship->motion.x, ship->motion.y, x, y);
     return std::isfinite(x) && std::isfinite(y);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CWindrose.h"
@@ -29,6 +30,7 @@
 #include "OrvaneLogging.h"
 
 #include <exception>
+#include <string>
 
 void CGameMenu::CreateTopMenuBar()
 {
@@ -82,6 +84,23 @@ void CGameMenu::RefreshTopMenuBar()
 {
     if (m_topMenuBar)
         m_topMenuBar->RefreshLogo();
+}
+
+void CGameMenu::OnLogoChanged()
+{
+    ReleaseImages();
+    RefreshTopMenuBar();
+    std::string where;
+    if (CControlInterface* panel = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr)
+        if (NVelLib::CDrawable* flag = panel->Head().playerFlag) {
+            NVelLib::CPoint at;
+            flag->AbsPos(at);
+            int w = 0, h = 0;
+            flag->Size(w, h);
+            where = ", the player's flag at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                    std::to_string(w) + " " + std::to_string(h);
+        }
+    NOrvane::Log().Write(4, ("GameMenu: the bars show the new logo" + where + "\n").c_str());
 }
 
 void CGameMenu::RefreshShortcutTooltips()

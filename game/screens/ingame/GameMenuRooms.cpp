@@ -456,7 +456,7 @@ void CGameMenu::InstallMenuHooks()
     };
     hooks.logoChanged = [this, alive] {
         if (!alive.expired())
-            RefreshTopMenuBar();
+            OnLogoChanged();
     };
     hooks.shortcutsChanged = [this, alive] {
         if (!alive.expired())

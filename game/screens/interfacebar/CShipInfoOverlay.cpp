@@ -37,6 +37,12 @@ bool IsPlayers(CHaendlerHandle owner)
 const std::array<int, CShipInfoOverlay::SHIP_TYPES> CShipInfoOverlay::MAST_HEIGHTS = {
     150, 160, 165, 145, 145, 170, 170, 190, 170, 190, 190, 215, 175, 190, 215, 200, 175, 200};
 
+CShipInfoOverlay::SBoarding* CShipInfoOverlay::SEntry::Record() const
+{
+    // The overlay links its entries to its own records only.
+    return static_cast<CShipInfoOverlay::SBoarding*>(boarding);
+}
+
 bool CShipInfoOverlay::SEntry::Visible() const
 {
     const NVelLib::CDrawable* root = panel ? panel->GetRoot() : nullptr;
@@ -156,7 +162,7 @@ void CShipInfoOverlay::SetAlwaysShow(bool on)
 CShipInfoOverlay::SEntry* CShipInfoOverlay::FindEntry(int slot) const
 {
     for (const auto& e : m_entries)
-        if (e->slot == slot && slot >= 0)
+        if (e->shipIndex == slot && slot >= 0)
             return e.get();
     return nullptr;
 }
@@ -164,7 +170,7 @@ CShipInfoOverlay::SEntry* CShipInfoOverlay::FindEntry(int slot) const
 CShipInfoOverlay::SEntry* CShipInfoOverlay::FindHarbourEntry(CObjectHandle handle) const
 {
     for (const auto& e : m_entries)
-        if (e->slot < 0 && e->handle == handle)
+        if (e->shipIndex < 0 && e->handle == handle)
             return e.get();
     return nullptr;
 }
@@ -176,10 +182,10 @@ void CShipInfoOverlay::AddShip(int slot)
     if (ship == nullptr || FindEntry(slot) != nullptr)
         return;
     auto entry = std::make_unique<SEntry>();
-    entry->slot = slot;
+    entry->shipIndex = slot;
     entry->handle = ship->GetShipHandle();
     if (const CSchiff* s = ship->GetShipHandle().Resolve())
-        entry->shipType = std::min<std::uint8_t>(s->GetShipType(), SHIP_TYPES - 1);
+        entry->index = std::min<std::uint8_t>(s->GetShipType(), SHIP_TYPES - 1);
     if (!m_template) {
         m_template = std::make_unique<CBaseControl>();
         m_template->SetupFromFile(nullptr, SEA_SCREEN);
@@ -222,7 +228,7 @@ void CShipInfoOverlay::AddHarbourShip(CObjectHandle handle)
     }
     auto entry = std::make_unique<SEntry>();
     entry->handle = handle;
-    entry->shipType = std::min<std::uint8_t>(type, SHIP_TYPES - 1);
+    entry->index = std::min<std::uint8_t>(type, SHIP_TYPES - 1);
     if (!m_template) {
         m_template = std::make_unique<CBaseControl>();
         m_template->SetupFromFile(nullptr, TOWN_SCREEN);
@@ -251,7 +257,7 @@ void CShipInfoOverlay::AddHarbourShip(CObjectHandle handle)
 
 void CShipInfoOverlay::Unlink(SEntry& entry)
 {
-    SBoarding* record = entry.boarding;
+    SBoarding* record = entry.Record();
     if (record == nullptr)
         return;
     // Both entries lose the record before it goes, so that neither keeps a dangling link.
@@ -268,11 +274,11 @@ void CShipInfoOverlay::Unlink(SEntry& entry)
 void CShipInfoOverlay::LinkBoarding(SEntry& left, SEntry& right, bool on)
 {
     if (!on) {
-        if (left.boarding != nullptr && left.boarding == right.boarding)
+        if (left.Record() != nullptr && left.Record() == right.Record())
             Unlink(left);
         return;
     }
-    if (left.boarding != nullptr || right.boarding != nullptr)
+    if (left.Record() != nullptr || right.Record() != nullptr)
         return;
     if (!m_boardingTemplate) {
         m_boardingTemplate = std::make_unique<CBaseControl>();
@@ -286,10 +292,11 @@ void CShipInfoOverlay::LinkBoarding(SEntry& left, SEntry& right, bool on)
     record->panel->Show(true);
     if (right.panel && right.panel->GetRoot() != nullptr && record->panel->GetRoot() != nullptr)
         record->panel->GetRoot()->InsertAfter(right.panel->GetRoot());
-    record->left = left.slot;
-    record->right = right.slot;
+    record->left = left.shipIndex;
+    record->right = right.shipIndex;
     record->entries[0] = &left;
     record->entries[1] = &right;
+    record->screen = record->panel->GetRoot();
     left.boarding = right.boarding = record.get();
     left.fade.Reset();
     right.fade.Reset();
@@ -352,7 +359,7 @@ void CShipInfoOverlay::ApplyAlpha(CBaseControl& panel, int alpha)
 
 void CShipInfoOverlay::ShowFor(SEntry& entry, bool show, bool fade)
 {
-    if (show && (!m_enabled || entry.boarding != nullptr))
+    if (show && (!m_enabled || entry.Record() != nullptr))
         return;
     entry.alwaysShow = m_alwaysShow;
     if (!entry.panel || entry.panel->GetRoot() == nullptr)
@@ -368,7 +375,8 @@ void CShipInfoOverlay::ShowFor(SEntry& entry, bool show, bool fade)
             else
                 entry.fade.Start(255, 0, FADE_OUT, false, m_hideDelay);
             entry.fade.signalValue.connect([panel](int a) { ApplyAlpha(*panel, a); });
-            entry.fade.signalEnd.connect([panel, show] { panel->Show(show); });
+            entry.screen = panel->GetRoot();
+            entry.fade.signalEnd.connect([e = &entry, show] { CTimedMove::ShowEntryScreen(e, show); });
         }
     } else if (show && fade && entry.fade.IsWaiting()) {
         entry.fade.SetStartDelay(m_hideDelay);
@@ -378,7 +386,7 @@ void CShipInfoOverlay::ShowFor(SEntry& entry, bool show, bool fade)
 void CShipInfoOverlay::UpdateEntries(int slot, bool show, bool fade)
 {
     for (auto& e : m_entries)
-        if (slot < 0 || e->slot == slot)
+        if (slot < 0 || e->shipIndex == slot)
             ShowFor(*e, show, fade);
 }
 
@@ -428,7 +436,7 @@ void CShipInfoOverlay::Update()
     bool counted = false;
     for (std::size_t i = 0; i < m_entries.size();) {
         SEntry& e = *m_entries[i];
-        if (e.slot < 0) {
+        if (e.shipIndex < 0) {
             const auto it =
                 std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.handle == e.handle; });
             if (it == objects.end() || it->kind == 1) {
@@ -436,26 +444,28 @@ void CShipInfoOverlay::Update()
                 continue;
             }
         }
+        // The fade's end shows or hides the panel as it stands now.
+        e.screen = e.panel ? e.panel->GetRoot() : nullptr;
         e.fade.Step();
         if (!m_enabled) {
             ++i;
             continue;
         }
-        if (e.slot >= 0) {
+        if (e.shipIndex >= 0) {
             ISeaBattleDisplay::SShip view;
-            const bool inSlot = std::find(slots.begin(), slots.end(), e.slot) != slots.end() &&
-                                m_display->Ship(std::uint8_t(e.slot), view);
+            const bool inSlot = std::find(slots.begin(), slots.end(), e.shipIndex) != slots.end() &&
+                                m_display->Ship(std::uint8_t(e.shipIndex), view);
             if (!inSlot) {
                 RemoveEntry(i);
                 continue;
             }
             if (view.state != 10) {
-                if (e.boarding != nullptr)
+                if (e.Record() != nullptr)
                     Unlink(e);
-                ShowFor(e, e.slot == hoveredSlot || e.alwaysShow || option, true);
-            } else if (e.boarding == nullptr) {
+                ShowFor(e, e.shipIndex == hoveredSlot || e.alwaysShow || option, true);
+            } else if (e.Record() == nullptr) {
                 SEntry* other = view.boards != 255 ? FindEntry(view.boards) : nullptr;
-                const CShipBase* ship = sea->GetShip(std::uint8_t(e.slot));
+                const CShipBase* ship = sea->GetShip(std::uint8_t(e.shipIndex));
                 const CSchiff* record = ship != nullptr ? ship->GetShipHandle().Resolve() : nullptr;
                 const bool players = record != nullptr && IsPlayers(record->GetOwner());
                 if (other != nullptr && other != &e) {
@@ -468,9 +478,9 @@ void CShipInfoOverlay::Update()
         } else {
             ShowFor(e, option || e.handle == hovered, true);
         }
-        if (e.Visible() || (e.boarding != nullptr && e.boarding->panel && e.boarding->panel->GetRoot() != nullptr &&
-                            e.boarding->panel->GetRoot()->IsVisible())) {
-            if (e.slot < 0 && !counted) {
+        if (e.Visible() || (e.Record() != nullptr && e.Record()->panel && e.Record()->panel->GetRoot() != nullptr &&
+                            e.Record()->panel->GetRoot()->IsVisible())) {
+            if (e.shipIndex < 0 && !counted) {
                 counted = true;
                 m_typeCounts.fill(0);
                 for (const IHarbourShips::SObject& o : objects)
@@ -505,28 +515,28 @@ void CShipInfoOverlay::UpdateEntry(SEntry& entry)
     int w = 0, h = 0;
     root->Size(w, h);
     NVelLib::CPoint at;
-    if (entry.slot < 0) {
+    if (entry.shipIndex < 0) {
         if (m_harbour == nullptr || !m_harbour->Project(entry.handle, at))
             return;
     } else {
-        if (CSchiffHandle(entry.handle).Resolve() == nullptr || !m_display->Project(std::uint8_t(entry.slot), at))
+        if (CSchiffHandle(entry.handle).Resolve() == nullptr || !m_display->Project(std::uint8_t(entry.shipIndex), at))
             return;
     }
-    if (entry.boarding == nullptr) {
-        Place(root, at, entry.shipType, w, h, scale);
-    } else if (entry.boarding->entries[1] == &entry || entry.boarding->entries[0] == &entry) {
-        SBoarding& record = *entry.boarding;
+    if (entry.Record() == nullptr) {
+        Place(root, at, entry.index, w, h, scale);
+    } else if (entry.Record()->entries[1] == &entry || entry.Record()->entries[0] == &entry) {
+        SBoarding& record = *entry.Record();
         NVelLib::CPoint a, b;
         if (!m_display->Project(std::uint8_t(record.left), a) || !m_display->Project(std::uint8_t(record.right), b))
             return;
         const NVelLib::CPoint mid(a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2);
         if (NVelLib::CDrawable* combined = record.panel->GetRoot())
-            Place(combined, mid, entry.shipType, w, h, scale);
+            Place(combined, mid, entry.index, w, h, scale);
         FillBoarding(record);
     }
-    if (entry.slot >= 0) {
+    if (entry.shipIndex >= 0) {
         ISeaBattleDisplay::SShip view;
-        if (!m_display->Ship(std::uint8_t(entry.slot), view))
+        if (!m_display->Ship(std::uint8_t(entry.shipIndex), view))
             return;
         std::int32_t percent =
             view.maxHealth != 0 ? static_cast<std::int32_t>(std::int64_t(view.health) * 100 / view.maxHealth) : 0;

@@ -6,6 +6,7 @@
 // its ship's screen point each frame; a click on a harbour panel acts as a click on the ship.
 #pragma once
 
+#include "Frontend2D/CTimedMove.h"
 #include "Frontend2D/CTimedValue.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
 
@@ -58,9 +59,11 @@ public:
     static const std::array<int, SHIP_TYPES> MAST_HEIGHTS;
 
     struct SBoarding;
-    struct SEntry {
-        int slot = -1;  // the sea battle's slot, -1 in the harbour
-        SBoarding* boarding = nullptr;
+    // A ship's entry: the timed move's ship index is the sea battle's slot (-1 in the harbour),
+    // its screen copy the panel's root, its index the ship type and its boarding record the
+    // combined panel of a boarding fight.
+    struct SEntry : CTimedMove {
+        CShipInfoOverlay::SBoarding* Record() const;
         CObjectHandle handle;
         std::unique_ptr<CBaseControl> panel;
         NVelLib::CTextBox* health = nullptr;
@@ -71,12 +74,11 @@ public:
         NVelLib::CTextBoxEx* text = nullptr;
         NVelLib::CDrawable* click = nullptr;
         bool alwaysShow = false;
-        CTimedValue fade;
-        std::uint8_t shipType = 0;
         std::u16string shownText;
         bool Visible() const;
     };
-    struct SBoarding {
+    // The shared record's screen copy is the combined panel's root.
+    struct SBoarding : CTimedMove::SBoarding {
         std::unique_ptr<CBaseControl> panel;
         int left = -1, right = -1;  // slots
         NVelLib::CTextBox* valueLeft = nullptr;

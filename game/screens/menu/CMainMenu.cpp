@@ -773,7 +773,8 @@ int CMainMenu::FinishNewGameStep()
 
 int CMainMenu::PreloadTownView()
 {
-    // The town view is not in the game yet: its fifteen jobs are counted and do nothing.
+    // The fifteen jobs of the town view's loading are counted; the view itself, made hidden by
+    // the main game, loads its objects when the town mode first shows a town.
     if (g_preloadJob >= 15)
         g_preloadJob = 0;
     ++g_preloadJob;

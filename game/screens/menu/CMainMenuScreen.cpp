@@ -1,12 +1,12 @@
 #include "screens/menu/CMainMenuScreen.h"
 
 #include "Frontend2D/Drawables/C3DHarbourScene.h"
+#include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
-#include "screens/menu/CMenuStill.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
@@ -95,13 +95,18 @@ void CMainMenuScreen::Create(NVelLib::CObject* parent)
         m_layout.SetupFromFile(nullptr, LAYOUT_SCREEN);
         m_layout.Show(false);
     }
-    // The captured picture's class is not in the game yet: its place and the plain background's
-    // are bound by name. The game's name stands where the logo picture goes.
-    m_plainBg = RequirePlace("MM_Bg");
-    m_dynamicBg = RequirePlace("MM_DynamicBg");
-    m_logo = RequirePlace("MM_Tm2");
-    if (CMenuSignFace::Label(m_logo, LoadText("IDTM_TM2"), false, CMenuSignFace::LIGHT_INK)) {
-        auto* title = static_cast<NVelLib::CTextBox*>(m_logo);
+    m_plainBg = FindControl("MM_Bg", "CTextBox");
+    m_dynamicBg = static_cast<CDynamicImg*>(FindControl("MM_DynamicBg", "CDynamicImg"));
+    m_logo = FindControl("MM_Tm2", "CStaticEx");
+    // The game's name in the title font stands on the logo's place.
+    if (FindDrawable(m_logo->GetName() + "_Title") == nullptr) {
+        auto* title = new NVelLib::CTextBox(m_logo->GetName() + "_Title", m_logo);
+        int w = 0, h = 0;
+        m_logo->Size(w, h);
+        title->SetPos(0, 0);
+        title->SetSize(w, h);
+        title->Create();
+        CMenuSignFace::Label(title, LoadText("IDTM_TM2"), false, CMenuSignFace::LIGHT_INK);
         title->Font(NVelLib::CFontPtr(CMenuSignFace::TITLE_FONT, nullptr));
         title->HorAlign(NVelLib::CTextBox::HA_LEFT);
         title->ShadowType(NVelLib::CTextBox::SHADOW_BR);
@@ -122,9 +127,8 @@ void CMainMenuScreen::Create(NVelLib::CObject* parent)
     }
     m_dynamicBg->Show(false);
     m_plainBg->Show(false);
-    NVelLib::CDrawable* version = RequirePlace("MM_Version");
-    if (auto* line = dynamic_cast<NVelLib::CTextBoxEx*>(version))
-        line->HorAlign(NVelLib::CTextBox::HA_LEFT);
+    auto* version = static_cast<NVelLib::CTextBoxEx*>(FindControl("MM_Version", "CTextBoxEx"));
+    version->HorAlign(NVelLib::CTextBox::HA_LEFT);
     CMenuSignFace::Label(version, FillText("IDTM_MM_VERSION", {VERSION}), true, CMenuSignFace::LIGHT_INK);
     version->Show(false);
     if (NVelLib::CVantorraClient* client = Client())
@@ -202,7 +206,7 @@ void CMainMenuScreen::ShowLogo(bool show)
 
 void CMainMenuScreen::ShowVersion(bool show)
 {
-    NVelLib::CDrawable* version = RequirePlace("MM_Version");
+    NVelLib::CDrawable* version = FindControl("MM_Version", "CTextBoxEx");
     version->ToFront();
     version->Show(show);
 }
@@ -233,13 +237,14 @@ void CMainMenuScreen::Layout()
     GetRoot()->SetPos(0, 0);
     SetPage(m_page, 0);
     AttachBoard(m_board);
-    NVelLib::CVantorraClient* client = Client();
-    const int w = client ? client->DisplayXSize() : 1024;
-    const int h = client ? client->DisplayYSize() : 768;
+    const NVelLib::CRect display = DisplayRect();
+    const int w = display.Width(), h = display.Height();
     GetRoot()->SetSize(w, h);
-    for (NVelLib::CDrawable* d : {m_dynamicBg, m_plainBg, m_scene})
+    for (NVelLib::CDrawable* d : {static_cast<NVelLib::CDrawable*>(m_dynamicBg), m_plainBg, m_scene})
         if (d)
             d->SetSize(w, h);
+    if (m_dynamicBg)
+        m_dynamicBg->SetRect(display);
 }
 
 void CMainMenuScreen::StartSlide(SSlide& slide, NVelLib::CDrawable* root, const NVelLib::CPoint& from,
@@ -382,23 +387,24 @@ void CMainMenuScreen::CaptureBackground(bool sepia)
     if (CaptureFrame(frame, w, h)) {
         if (sepia)
             ToneSepia(frame.data(), w, h);
-        if (m_stillAlive.expired()) {
-            m_still = new CMenuStill(m_dynamicBg->GetName() + "_Still", m_dynamicBg);
-            int bw = 0, bh = 0;
-            m_dynamicBg->Size(bw, bh);
-            m_still->SetSize(bw, bh);
-            m_still->Create();
-            m_stillAlive = m_still->AliveToken();
-        }
-        if (m_still->SetPixels(frame.data(), w, h))
+        if (m_dynamicBg->CreateImage(frame.data(), w, h, 4 * w)) {
+            m_dynamicBg->SetRect(DisplayRect());
+            m_stillCaptured = true;
             return;
+        }
     }
     // No picture to capture (a headless engine): the start menu's backdrop picture instead.
-    if (!m_stillPainted) {
-        m_stillPainted = true;
-        if (CMenuSignFace* still = CMenuSignFace::Attach(m_dynamicBg, 0, BACKDROP_PICTURE))
-            still->BorderWidth(0, 0, 0, 0);
-    }
+    m_stillCaptured = false;
+    if (m_dynamicBg->LoadImage(BACKDROP_PICTURE))
+        m_dynamicBg->SetRect(DisplayRect());
+}
+
+NVelLib::CRect CMainMenuScreen::DisplayRect()
+{
+    NVelLib::CVantorraClient* client = Client();
+    const int w = client ? client->DisplayXSize() : 1024;
+    const int h = client ? client->DisplayYSize() : 768;
+    return NVelLib::CRect(0, 0, h, w);
 }
 
 void CMainMenuScreen::OnMotionEnd(NVelLib::CDrawable* control, bool show)

@@ -8,6 +8,7 @@
 #include "screens/menu/CMenuControl.h"
 
 #include "Src/CPoint.h"
+#include "Src/CRect.h"
 
 #include <sigc++/sigc++.h>
 
@@ -25,7 +26,7 @@ class CDrawable;
 class CEvent;
 }  // namespace NVelLib
 
-class CMenuStill;
+class CDynamicImg;
 class C3DHarbourScene;
 
 class CMainMenuScreen : public CMenuControl {
@@ -73,8 +74,11 @@ public:
     void ShowScene(bool show);
     // Fills the dynamic background with a still of the current frame, toned sepia when asked.
     void CaptureBackground(bool sepia);
-    // The still's picture, once a frame was captured (null before or without a picture).
-    CMenuStill* Still() const { return m_stillAlive.expired() ? nullptr : m_still; }
+    // The dynamic background holding the still, once a frame was captured (null before or
+    // without a picture).
+    CDynamicImg* Still() const { return m_stillCaptured ? m_dynamicBg : nullptr; }
+    // The display's rectangle from (0, 0).
+    static NVelLib::CRect DisplayRect();
     // The engine's picture of the last frame; false without one.
     static bool CaptureFrame(std::vector<std::uint32_t>& pixels, int& width, int& height);
     void BlockEscape(bool blocked) { m_escapeBlocked = blocked; }
@@ -102,7 +106,7 @@ private:
     void OnMotionEnd(NVelLib::CDrawable* control, bool show);
 
     int m_mode = MODE_NONE;
-    NVelLib::CDrawable* m_dynamicBg = nullptr;
+    CDynamicImg* m_dynamicBg = nullptr;
     NVelLib::CDrawable* m_scene = nullptr;  // the harbour scene, in the start menu only
     std::weak_ptr<void> m_sceneAlive;
     NVelLib::CDrawable* m_plainBg = nullptr;
@@ -115,9 +119,7 @@ private:
     SSlide m_sideSlide;
     CMenuHost* m_controller = nullptr;
     bool m_escapeBlocked = false;
-    bool m_stillPainted = false;
-    CMenuStill* m_still = nullptr;
-    std::weak_ptr<void> m_stillAlive;
+    bool m_stillCaptured = false;
     static constexpr const char* BACKDROP_PICTURE = "pages/startmenu.png";
     // The program's file version, shown on the start page.
     static constexpr const char16_t* VERSION = u"1.0";

@@ -1,5 +1,6 @@
 #include "screens/menu/CSavegameInfo.h"
 
+#include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/TextFormat.h"
 #include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
@@ -42,20 +43,20 @@ void CSavegameInfo::Create(NVelLib::CObject* parent)
 {
     SetupFromFile(parent, SCREEN);
     for (int i = 0; i < VALUES; ++i) {
-        m_values[static_cast<std::size_t>(i)] = RequirePlace(Indexed("SGI_Value_%02d", i));
-        m_keys[static_cast<std::size_t>(i)] = RequirePlace(Indexed("SGI_Key_%02d", i));
+        m_values[static_cast<std::size_t>(i)] =
+            static_cast<NVelLib::CTextBoxEx*>(FindControl(Indexed("SGI_Value_%02d", i), "CTextBoxEx"));
+        m_keys[static_cast<std::size_t>(i)] =
+            static_cast<NVelLib::CTextBox*>(FindControl(Indexed("SGI_Key_%02d", i), "CTextBox"));
     }
-    m_logo = RequirePlace("SGI_Spielerflagge");
-    m_invalid = RequirePlace("SGI_invalid");
+    m_logo = static_cast<CDynamicImg*>(FindControl("SGI_Spielerflagge", "CDynamicImg"));
+    m_invalid = static_cast<NVelLib::CTextBoxEx*>(FindControl("SGI_invalid", "CTextBoxEx"));
     m_invalid->Show(false);
     // The labels' and the invalid note's texts: the string table's until the screen file
     // carries them.
     for (int i = 0; i < VALUES; ++i) {
-        if (auto* key = dynamic_cast<NVelLib::CTextBox*>(m_keys[static_cast<std::size_t>(i)]))
-            key->HorAlign(NVelLib::CTextBox::HA_LEFT);
+        m_keys[static_cast<std::size_t>(i)]->HorAlign(NVelLib::CTextBox::HA_LEFT);
         CMenuSignFace::Label(m_keys[static_cast<std::size_t>(i)], LoadText(Indexed("IDTM_SGI_KEY_%02d", i)));
-        if (auto* value = dynamic_cast<NVelLib::CTextBoxEx*>(m_values[static_cast<std::size_t>(i)]))
-            value->HorAlign(NVelLib::CTextBox::HA_LEFT);
+        m_values[static_cast<std::size_t>(i)]->HorAlign(NVelLib::CTextBox::HA_LEFT);
     }
     CMenuSignFace::Label(m_invalid, LoadText("IDTM_SGI_INVALID"));
 }
@@ -70,14 +71,16 @@ void CSavegameInfo::Reset()
 {
     m_keys.fill(nullptr);
     m_values.fill(nullptr);
-    m_logo = m_invalid = nullptr;
+    m_logo = nullptr;
+    m_invalid = nullptr;
 }
 
 void CSavegameInfo::SetInfo(const CGameInfo* header)
 {
     const bool shown = header != nullptr;
     for (int i = 0; i < VALUES; ++i)
-        for (NVelLib::CDrawable* d : {m_keys[static_cast<std::size_t>(i)], m_values[static_cast<std::size_t>(i)]})
+        for (NVelLib::CDrawable* d : {static_cast<NVelLib::CDrawable*>(m_keys[static_cast<std::size_t>(i)]),
+                                      static_cast<NVelLib::CDrawable*>(m_values[static_cast<std::size_t>(i)])})
             if (d)
                 d->Show(shown);
     if (m_logo)
@@ -87,8 +90,19 @@ void CSavegameInfo::SetInfo(const CGameInfo* header)
     m_invalidShown = !shown;
     if (!header)
         return;
-    // The logo's picture waits for the dynamic image; whether the header carries one is kept.
-    m_hasLogo = !header->logo.empty();
+    // The player's logo of the header fills the logo's place; a picture the engine refuses
+    // leaves the place empty.
+    m_hasLogo = false;
+    if (m_logo) {
+        if (!header->logo.empty() && m_logo->LoadImageFromMemory(header->logo.data(), header->logo.size(), "?.bmp")) {
+            int w = 0, h = 0;
+            m_logo->Size(w, h);
+            m_logo->SetRect(NVelLib::CRect(0, 0, h, w));
+            m_hasLogo = true;
+        } else {
+            m_logo->ReleaseTexture();
+        }
+    }
     m_texts = ValueTexts(*header);
     for (int i = 0; i < VALUES; ++i)
         CMenuSignFace::Label(m_values[static_cast<std::size_t>(i)], m_texts[static_cast<std::size_t>(i)]);

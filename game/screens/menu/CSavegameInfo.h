@@ -9,6 +9,11 @@
 #include <string>
 
 class CGameInfo;
+class CDynamicImg;
+namespace NVelLib {
+class CTextBox;
+class CTextBoxEx;
+}  // namespace NVelLib
 
 class CSavegameInfo : public CMenuControl {
 public:
@@ -25,13 +30,15 @@ public:
 
     const std::array<std::u16string, VALUES>& Values() const { return m_texts; }
     bool ShowsInvalid() const { return m_invalidShown; }
+    // Whether the logo's place shows the header's picture.
     bool HasLogo() const { return m_hasLogo; }
+    CDynamicImg* Logo() const { return m_logo; }
 
 private:
-    std::array<NVelLib::CDrawable*, VALUES> m_keys{};
-    std::array<NVelLib::CDrawable*, VALUES> m_values{};
-    NVelLib::CDrawable* m_logo = nullptr;
-    NVelLib::CDrawable* m_invalid = nullptr;
+    std::array<NVelLib::CTextBox*, VALUES> m_keys{};
+    std::array<NVelLib::CTextBoxEx*, VALUES> m_values{};
+    CDynamicImg* m_logo = nullptr;
+    NVelLib::CTextBoxEx* m_invalid = nullptr;
     std::array<std::u16string, VALUES> m_texts;
     bool m_invalidShown = false;
     bool m_hasLogo = false;

@@ -8,12 +8,16 @@
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CBuildCost.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ITownLayout.h"
+#include "Simulation/Towns/ShownTown.h"
 
 #include "support/EconomyFixture.h"
 #include "support/TraderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,6 +230,81 @@ TEST_F(PlayerBuildingTest, ClicksFindTheirBuilding)
     EXPECT_EQ(clicks[0].first, 9u);
     EXPECT_EQ(clicks[0].second, h->GetHandle());
     EXPECT_EQ(clicks[1].first, 36u);
+}
+
+// The highlights a click leaves in the view: the cells marked since the last clear.
+class CHighlightLayout : public ITownLayout {
+public:
+    bool PlaceObject(int, int, int, int, int) override { return true; }
+    void ClearTileArea(int, int, int, int, bool, int) override {}
+    void PaintStreet(int, int, int, int) override {}
+    void SetBuildProgressAt(int, int, int, int, int) override {}
+    std::uint16_t HighlightObject(int column, int row) override
+    {
+        marked.insert({column, row});
+        return 0;
+    }
+    void ClearHighlights() override
+    {
+        marked.clear();
+        ++clears;
+    }
+    std::set<std::pair<int, int>> marked;
+    int clears = 0;
+};
+
+// A click on a building marks it in the view: the building's cell, a plantation's whole ring
+// (its fields by their 36 cells), the palace's and the church square's cells; the kinds that
+// open their window without a mark leave the view as it was.
+TEST_F(PlayerBuildingTest, ClicksMarkTheirBuildingInTheView)
+{
+    CKontor& office = PlayerOffice();
+    CHouseList& list = town->GetHouseList();
+    list.AddBuilding(office.GetHandle(), 9, 60, 120, 0, false);
+    CHouse* plantation = list.AddBuilding(office.GetHandle(), 0, 40, 80, 0, false);
+    const CGebaeudeHandle ph = plantation->GetHandle();
+    for (const auto& [fx, fy] : {std::pair{37, 74}, std::pair{43, 74}}) {
+        CHouse* field = list.AddBuilding(office.GetHandle(), 0, std::uint8_t(fx), std::uint8_t(fy), 0, false);
+        ASSERT_TRUE(field->AttachToGroup(list, ph)) << fx << "," << fy;
+    }
+    CHighlightLayout view;
+    // Without a view of the town the click still opens its window.
+    EXPECT_TRUE(town->OnViewClick(60, 120, GetViewCode(9)));
+    SetShownTown(town->GetHandle(), &view);
+    const auto fieldCells = [](int x, int y) {
+        std::set<std::pair<int, int>> cells;
+        ForEachFootprintCell(x, y, 6, 6, [&cells](int c, int r, int) { cells.insert({c, r}); });
+        return cells;
+    };
+    std::set<std::pair<int, int>> ring = {{40, 80}};
+    for (const auto& [fx, fy] : {std::pair{37, 74}, std::pair{43, 74}})
+        for (const auto& cell : fieldCells(fx, fy))
+            ring.insert(cell);
+    const struct {
+        const char* label;
+        int x, y;
+        std::uint8_t code;
+        std::set<std::pair<int, int>> marked;
+    } cases[] = {
+        {"a workshop", 60, 120, GetViewCode(9), {{60, 120}}},
+        {"the plantation", 40, 80, GetViewCode(0), ring},
+        {"the palace", 10, 12, 31, {{10, 12}}},
+        {"the church square", 11, 13, 62, {{11, 13}}},
+    };
+    for (const auto& c : cases) {
+        view.marked = {{0, 0}};
+        const int clears = view.clears;
+        EXPECT_TRUE(town->OnViewClick(c.x, c.y, c.code)) << c.label;
+        EXPECT_EQ(view.clears, clears + 1) << c.label << ": the old marks go first";
+        EXPECT_EQ(view.marked, c.marked) << c.label;
+    }
+    // A window without a mark, and a click on nothing, keep the marks.
+    for (const std::uint8_t code : {std::uint8_t(37), std::uint8_t(42), std::uint8_t(45), GetViewCode(9)}) {
+        view.marked = {{0, 0}};
+        town->OnViewClick(code == GetViewCode(9) ? 61 : 5, 120, code);
+        EXPECT_EQ(view.marked, (std::set<std::pair<int, int>>{{0, 0}})) << int(code);
+    }
+    SetShownTown(CStadtHandle(), nullptr);
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CMainGame.h"
 #include "app/CMusicManager.h"
+#include "app/CPluginStreams.h"
 
 #include "OrvaneException.h"
 #include "Win32Window.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,81 @@ TEST_F(InGameScreen, BattleDuelAndLandBattleViewsPickTheirMusic)
     for (const auto& step : steps) {
         screen->SetViewMode(step.mode);
         EXPECT_EQ(music.GetMode(), step.music) << step.mode;
+    }
+}
+
+// The music manager read from a small music.ini of the test's archive, its streams timed by a
+// table: every atmosphere plays a minute, and nothing fades.
+struct CViewMusic {
+    CPluginStreams streams{nullptr,
+                           [](const std::string& file) { return file.find(".wav") != std::string::npos ? 60000 : -1; }};
+    explicit CViewMusic(NTestSupport::CTestArchive& archive)
+    {
+        // Sections by name: a group and its entry set may share one ("BG").
+        std::map<std::string, std::string> sections;
+        sections["DefaultVol"] = "Music=100\nAtmo=100\nVideo=100\nVoice=100\n";
+        for (const char* g :
+             {"MAINMENU", "SEABATTLE", "JINGLES", "ATMOS", "EVENTS", "VIDEOS", "BG", "BUILDING", "POPUPS", "VOICE"})
+            sections[g] = "Dir=music\nFadeInTime=0\nFadeOutTime=0\n";
+        sections["JINGLES"] += "Frequency=0\n";
+        for (const char* set : {"ATMO_SEEKARTE", "ATMO_UNWETTER", "ATMO_STADTANSICHT", "SEABATTLE_ATMO", "BG"}) {
+            sections[set] += std::string("FileNames=") + set + "_*.wav\nCount=1\n";
+            archive.Write(std::string("music/") + set + "_00.wav", "");
+        }
+        std::string ini;
+        for (const auto& [name, lines] : sections)
+            ini += "[" + name + "]\n" + lines;
+        archive.Write("music/music.ini", ini);
+        // The archive holds the files it found when mounted: it is mounted again with these.
+        EXPECT_TRUE(archive.Mount());
+        GetMusicManager()->SetPlayer(&streams);
+        GetMusicManager()->Init();
+    }
+    ~CViewMusic() { DestroyMusicManager(); }
+    // The sets of what plays, in starting order.
+    static std::string Playing()
+    {
+        std::string names;
+        for (const auto& c : GetMusicManager()->Channels())
+            names += (names.empty() ? "" : " ") + c.entry->file.substr(c.entry->file.find_last_of("\\/") + 1);
+        return names;
+    }
+};
+
+// A view's atmosphere plays until the view is left; the next view then finds nothing playing
+// and the music goes on with a background piece (an atmosphere was the last).
+TEST_F(InGameScreen, AViewLeftTakesItsAtmosphereAlong)
+{
+    Start();
+    screen->SetTown(towns[1]);
+    const struct {
+        const char* label;
+        int from;
+        bool storm;  // the town's storm atmosphere plays when the view is left
+        int to;
+        const char* before;
+    } cases[] = {
+        {"sea map to town", CGameScreen::SEA_MAP, false, CGameScreen::TOWN, "ATMO_SEEKARTE_00.wav"},
+        {"town to sea map", CGameScreen::TOWN, false, CGameScreen::SEA_MAP, "ATMO_STADTANSICHT_00.wav"},
+        {"a town in a storm to the sea map", CGameScreen::TOWN, true, CGameScreen::SEA_MAP, "ATMO_UNWETTER_00.wav"},
+        {"land battle to sea map", CGameScreen::LAND_BATTLE, false, CGameScreen::SEA_MAP, "ATMO_STADTANSICHT_00.wav"},
+    };
+    for (const auto& c : cases) {
+        screen->SetViewMode(c.from);
+        CViewMusic music(archive);
+        CMusicManager& m = *GetMusicManager();
+        m.SetMode(c.from == CGameScreen::SEA_MAP ? CMusicManager::SEA_MAP : CMusicManager::TOWN_VIEW);
+        m.Start();
+        m.Update();
+        if (c.storm) {
+            m.PlayEvent(CMusicManager::ATMOS, CGameScreen::STORM_ATMOSPHERE, -1, false);
+            m.Update();
+        }
+        ASSERT_EQ(CViewMusic::Playing(), c.before) << c.label;
+        screen->SetViewMode(c.to);
+        m.Update();
+        EXPECT_EQ(CViewMusic::Playing(), "BG_00.wav") << c.label;
+        screen->SetTown(towns[1]);
     }
 }
 

@@ -124,6 +124,9 @@ TEST_F(COverlayTest, APanelStaysForTheDelayThenFadesOut)
     Advance(1);
     Frame();
     ASSERT_TRUE(Shown(slot)) << "faded in over 250 ms";
+    // The entry's timed move names the slot and the panel its fade shows.
+    EXPECT_EQ(e.shipIndex, slot);
+    EXPECT_EQ(e.screen, e.panel->GetRoot());
     EXPECT_EQ(e.health->Colour(0) >> 24, 255u);
     // Off the ship: still shown at 499 ms, and when the mouse returns the delay starts again.
     display.picked = -1;
@@ -229,15 +232,16 @@ TEST_F(COverlayTest, BoardingShipsShareOnePanel)
     CShipInfoOverlay::SEntry& b = *overlay.FindEntry(theirs);
     ASSERT_NE(a.boarding, nullptr);
     EXPECT_EQ(a.boarding, b.boarding);
-    EXPECT_EQ(a.boarding->right, mine) << "the player's ship on the right";
-    EXPECT_EQ(a.boarding->left, theirs);
+    EXPECT_EQ(a.Record()->right, mine) << "the player's ship on the right";
+    EXPECT_EQ(a.Record()->left, theirs);
     EXPECT_FALSE(a.Visible());
     EXPECT_FALSE(b.Visible());
     Frame();
     ASSERT_NE(a.boarding, nullptr);
-    EXPECT_EQ(a.boarding->valueRight->Text(), FormatNumber(1234, true));
-    EXPECT_EQ(a.boarding->valueLeft->Text(), FormatNumber(80, true));
-    EXPECT_TRUE(a.boarding->panel->GetRoot()->IsVisible());
+    EXPECT_EQ(a.Record()->valueRight->Text(), FormatNumber(1234, true));
+    EXPECT_EQ(a.Record()->valueLeft->Text(), FormatNumber(80, true));
+    EXPECT_TRUE(a.Record()->panel->GetRoot()->IsVisible());
+    EXPECT_EQ(a.boarding->screen, a.Record()->panel->GetRoot()) << "the shared record's screen copy";
     // The boarding ends: the record goes from both and the single panels fade in again.
     display.ships[mine].state = display.ships[theirs].state = 2;
     Frame();

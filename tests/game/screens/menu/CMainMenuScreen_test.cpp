@@ -2,13 +2,17 @@
 
 #include "MenuFixture.h"
 
-#include "screens/menu/CMenuStill.h"
+#include "Frontend2D/Drawables/CDynamicImg.h"
 
 #include "Src/VelLibEngine.h"
+#include "support/ScreenVariant.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 TEST(MainMenuScreen, ToneSepiaOfWhiteGreyAndBlack)
@@ -69,9 +73,9 @@ TEST_F(CapturedMenu, TheInGameMenuStandsOnTheLastFrameTonedSepia)
 
     // No frame is drawn in between: the in-game menu captures that same picture.
     menu.Open(true, true, true);
-    CMenuStill* still = menu.Screen()->Still();
+    CDynamicImg* still = menu.Screen()->Still();
     ASSERT_NE(still, nullptr);
-    NVantorra::IResrcTexture* texture = still->Texture();
+    NVantorra::IResrcTexture* texture = still->GetTexture();
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(texture->Width(), w);
     ASSERT_EQ(texture->Height(), h);
@@ -89,7 +93,57 @@ TEST_F(CapturedMenu, TheInGameMenuStandsOnTheLastFrameTonedSepia)
         EXPECT_GE((p >> 16) & 0xff, (p >> 8) & 0xff);
         EXPECT_GE((p >> 8) & 0xff, p & 0xff);
     }
-    // The still stands in the dynamic background's place.
-    ASSERT_NE(still->GetParent(), nullptr);
-    EXPECT_EQ(static_cast<NVelLib::CDrawable*>(still->GetParent())->GetName(), "MM_DynamicBg");
+    // The still is the dynamic background's picture, drawn over the whole display.
+    EXPECT_EQ(still->GetName(), "MM_DynamicBg");
+    EXPECT_EQ(still->PictureRect(), CMainMenuScreen::DisplayRect());
+}
+
+namespace {
+
+// The start menu's stage, as the menu makes it.
+struct CStartStage : CMainMenuScreen {
+    CStartStage() : CMainMenuScreen(nullptr) {}
+};
+
+struct StageChecks : ::testing::Test, NMenuTest::CMenuFixture {
+    static std::string Manifest()
+    {
+        std::ifstream in(std::string(TM2_SOURCE_DIR) + "/data/screens/MAINMENU.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+}  // namespace
+
+// Each background, the logo and the version line must be there as its class: a control of
+// another class, or none, is refused by its name.
+TEST_F(StageChecks, TheBackgroundsTheLogoAndTheVersionLineAreOfTheirClasses)
+{
+    const std::string good = Manifest();
+    const struct {
+        const char* label;
+        const char* line;
+        const char* instead;
+        const char* name;
+    } cases[] = {
+        {"the plain background a bare drawable", "CTextBox MM_Bg ", "CDrawable MM_Bg ", "MM_Bg"},
+        {"the captured picture a text box", "CDynamicImg MM_DynamicBg ", "CTextBox MM_DynamicBg ", "MM_DynamicBg"},
+        {"the logo a text box", "CStaticEx MM_Tm2 ", "CTextBox MM_Tm2 ", "MM_Tm2"},
+        {"the version line a text box", "CTextBoxEx MM_Version ", "CTextBox MM_Version ", "MM_Version"},
+        {"no logo", "  CStaticEx MM_Tm2 40 30 420 120 hidden\n", "", "MM_Tm2"},
+    };
+    EXPECT_EQ(NTestSupport::CreateFromVariant<CStartStage>(good, CMainMenuScreen::SCREEN, nullptr, h, TM2_GAMEDATA_DIR),
+              "");
+    for (const auto& c : cases) {
+        std::string variant = good;
+        const auto at = variant.find(c.line);
+        ASSERT_NE(at, std::string::npos) << c.label;
+        variant.replace(at, std::string(c.line).size(), c.instead);
+        EXPECT_EQ(NTestSupport::CreateFromVariant<CStartStage>(variant, CMainMenuScreen::SCREEN, nullptr, h,
+                                                               TM2_GAMEDATA_DIR),
+                  std::string("?::CreateControl : Could not load drawable: '") + c.name + "'")
+            << c.label;
+    }
 }

@@ -8,6 +8,10 @@
 #include "Synchronisation/CGameInfo.h"
 #include "app/CUserFiles.h"
 
+#include "Frontend2D/Drawables/CDynamicImg.h"
+#include "MenuFixture.h"
+#include "support/BmpWriter.h"
+#include "support/ScreenVariant.h"
 #include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace NSavegameList;
@@ -219,4 +224,90 @@ TEST(SavegameInfo, AScenariosGameIsNamedByTheScenariosTitle)
         EXPECT_EQ(CSavegameInfo::ValueTexts(header)[0], c.shown) << int(c.gameKind);
     }
     ScenarioManager().Clear();
+}
+
+namespace {
+
+struct SavegamePanel : ::testing::Test, NMenuTest::CMenuFixture {
+    static std::string Manifest()
+    {
+        std::ifstream in(std::string(TM2_SOURCE_DIR) + "/data/screens/SAVEGAME_INFO.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+}  // namespace
+
+// Every control of the panel must be there as its class: one of another class, or none, is
+// refused by its name.
+TEST_F(SavegamePanel, EachControlIsOfItsClass)
+{
+    const std::string good = Manifest();
+    const struct {
+        const char* label;
+        const char* line;
+        const char* instead;
+        const char* name;
+    } cases[] = {
+        {"a value a plain text box", "CTextBoxEx SGI_Value_03 ", "CTextBox SGI_Value_03 ", "SGI_Value_03"},
+        {"a key an extended text box", "CTextBox SGI_Key_07 ", "CTextBoxEx SGI_Key_07 ", "SGI_Key_07"},
+        {"the logo a bare drawable", "CDynamicImg SGI_Spielerflagge ", "CDrawable SGI_Spielerflagge ",
+         "SGI_Spielerflagge"},
+        {"the invalid note a text box", "CTextBoxEx SGI_invalid ", "CTextBox SGI_invalid ", "SGI_invalid"},
+        {"no first value", "  CTextBoxEx SGI_Value_00 180 20 200 26\n", "", "SGI_Value_00"},
+    };
+    EXPECT_EQ(NTestSupport::CreateFromVariant<CSavegameInfo>(good, CSavegameInfo::SCREEN, nullptr, h, TM2_GAMEDATA_DIR),
+              "");
+    for (const auto& c : cases) {
+        std::string variant = good;
+        const auto at = variant.find(c.line);
+        ASSERT_NE(at, std::string::npos) << c.label;
+        variant.replace(at, std::string(c.line).size(), c.instead);
+        EXPECT_EQ(NTestSupport::CreateFromVariant<CSavegameInfo>(variant, CSavegameInfo::SCREEN, nullptr, h,
+                                                                 TM2_GAMEDATA_DIR),
+                  std::string("?::CreateControl : Could not load drawable: '") + c.name + "'")
+            << c.label;
+    }
+}
+
+// The header's logo fills the logo's place whatever its size; a header without one, or with
+// bytes that are no picture, leaves the place empty and the texts shown.
+TEST_F(SavegamePanel, TheHeadersLogoFillsItsPlace)
+{
+    CSavegameInfo panel;
+    panel.Create(nullptr);
+    CDynamicImg* logo = panel.Logo();
+    ASSERT_NE(logo, nullptr);
+    int w = 0, hgt = 0;
+    logo->Size(w, hgt);
+    const struct {
+        const char* label;
+        std::string bytes;
+        bool shown;
+    } cases[] = {
+        {"a logo of the place's size", NTestSupport::BitmapBytes(96, 64), true},
+        {"a smaller logo, stretched", NTestSupport::BitmapBytes(24, 16), true},
+        {"no logo", "", false},
+        {"bytes that are no picture", "BM not a picture at all", false},
+    };
+    for (const auto& c : cases) {
+        CGameInfo header;
+        header.logo.assign(c.bytes.begin(), c.bytes.end());
+        panel.SetInfo(&header);
+        EXPECT_EQ(panel.HasLogo(), c.shown) << c.label;
+        EXPECT_EQ(logo->GetTexture() != nullptr, c.shown) << c.label;
+        if (c.shown) {
+            EXPECT_EQ(logo->PictureRect(), NVelLib::CRect(0, 0, hgt, w)) << c.label;
+        }
+        EXPECT_TRUE(logo->IsVisible()) << c.label;
+        EXPECT_FALSE(panel.ShowsInvalid()) << c.label;
+    }
+    // No header at all: only the invalid note.
+    panel.SetInfo(nullptr);
+    EXPECT_TRUE(panel.ShowsInvalid());
+    EXPECT_FALSE(logo->IsVisible());
+    panel.Destroy();
+    h.Frame();
 }
