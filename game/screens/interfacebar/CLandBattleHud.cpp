@@ -337,8 +337,15 @@ bool CLandBattleHud::EventFilter(NVelLib::CObject* /*target*/, NVelLib::CEvent* 
             return false;
         // A key held down repeats: only its first press chooses, and only a living unit.
         const CSoldierCreature* unit = UnitOf(entry);
-        if ((key->Flags() & KEY_WAS_DOWN) == 0 && unit != nullptr && unit->GetHealth() > 0)
+        if ((key->Flags() & KEY_WAS_DOWN) == 0 && unit != nullptr && unit->GetHealth() > 0) {
             ChooseUnit(entry, Ctrl());
+            int selected = 0;
+            for (int i = 0; i < ENTRIES; ++i)
+                selected += IsSelected(i) ? 1 : 0;
+            NOrvane::Log().Write(4, ("LandBattleHud: the key of unit " + std::to_string(entry) + ", " +
+                                     std::to_string(selected) + " selected\n")
+                                        .c_str());
+        }
         return true;
     }
     const bool press = event->Type() == NVelLib::CEvent::EV_MOUSEDOWN;

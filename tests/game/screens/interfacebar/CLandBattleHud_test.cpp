@@ -4,6 +4,10 @@
 // withdraw.
 #include "screens/interfacebar/CLandBattleHud.h"
 
+#include "Frontend2D/Drawables/CHourglas.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CMessagePanel.h"
+
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -215,4 +219,49 @@ TEST_F(LandBattleHud, TheNumberKeysSelectOneUnitOrWithCtrlToggleItAndRepeatsDoNo
     EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{2}) << "the others stay selected";
 
     hud.Destroy();
+}
+
+// The interface bar over a land battle: the hourglass runs to the battle's step limit and the
+// seconds left show from ten down (twenty steps a second), not at eleven.
+TEST_F(LandBattleHud, TheBarsHourglassCountsTheLastTenSecondsOfTheStepLimit)
+{
+    g_GameFlow.StartNewGame();
+    ASSERT_TRUE(world.Start({}));
+    ASSERT_TRUE(IntoTheFight());
+    CLandBattle& battle = *world.Battle();
+    CInterfaceBar bar;
+    bar.Create(nullptr);
+    bar.ShowMessagePanel(true);
+    CMessagePanel& panel = *bar.GetMessagePanel();
+    panel.SetMode(CMessagePanel::MODE_HOURGLASS);
+    bar.OpenLandBattleHud(battle.GetHandle());
+    CHourglas* glass = panel.Hourglass();
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->Maximum(), battle.GetStepLimit());
+    bar.UpdateLandBattleTimer();
+    EXPECT_EQ(glass->Value(), battle.GetStepsFought());
+    ASSERT_NE(panel.TimeLeftBox(), nullptr);
+    EXPECT_FALSE(panel.TimeLeftBox()->IsVisible()) << "the limit is far";
+
+    const std::uint32_t fought = battle.GetStepsFought();
+    const struct {
+        std::uint32_t stepsLeft;
+        bool shown;
+        const char16_t* text;
+    } cases[] = {{220, false, u""}, {219, true, u"10"}, {200, true, u"10"}, {199, true, u"9"}, {0, true, u"0"}};
+    for (const auto& c : cases) {
+        glass->SetMaximum(fought + c.stepsLeft);
+        bar.UpdateLandBattleTimer();
+        EXPECT_EQ(panel.TimeLeftBox()->IsVisible(), c.shown) << c.stepsLeft;
+        if (c.shown) {
+            EXPECT_EQ(panel.TimeLeftText(), std::u16string(c.text)) << c.stepsLeft;
+        }
+    }
+    // Another mode of the panel leaves the hourglass alone.
+    glass->SetMaximum(fought + 500);
+    panel.SetMode(CMessagePanel::MODE_MESSAGES);
+    bar.UpdateLandBattleTimer();
+    EXPECT_EQ(panel.TimeLeftText(), u"0");
+    bar.CloseLandBattleHud();
+    bar.Destroy();
 }
