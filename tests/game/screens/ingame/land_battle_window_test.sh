@@ -3,9 +3,9 @@
 # test switch: the town view shows the battle and the interface bar its land-battle display (the
 # player's units, both sides' strength, the hourglass). The mouse over the soldiers shows their
 # health bars; the player drags a rectangle over his soldiers, which selects them (blue rings),
-# chooses units with the number keys ("2" alone, then Ctrl with "1" added), selects them all
-# with the rectangle again, right-clicks a place beside them, where they walk, then right-clicks
-# a soldier of the town (or the gate before it), and they go to fight. The screenshots show the bars, the soldiers moved,
+# right-clicks a place beside them, where they walk, then right-clicks a soldier of the town (or
+# the gate before it), and they go to fight; in the fight the number keys choose units ("2"
+# alone, then Ctrl with "1" added). The screenshots show the bars, the soldiers moved,
 # and the display's figures and hourglass changed by the fight.
 #   land_battle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
@@ -43,29 +43,16 @@ shot 01_battle "$l" "$t" "$r" "$b"
 # The drag rectangle around the soldiers (their figures stand over their feet).
 w=$(window)
 DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
-drag_select() {
-  DISPLAY=$display xdotool mousemove --window "$w" $((l - 30)) $((t - 60)) sleep 0.3 mousedown 1 sleep 0.3 \
-    mousemove --window "$w" $(((l + r) / 2)) $(((t + b) / 2)) sleep 0.3 \
-    mousemove --window "$w" $((r + 30)) $((b + 20)) sleep 0.5 mouseup 1
-  wait_for_lines "LandBattleView: [1-9][0-9]* soldiers selected by a rectangle" 0 "$1"
-  grep "LandBattleView: .* selected" "$log" | tail -n1
-}
-drag_select 1
+DISPLAY=$display xdotool mousemove --window "$w" $((l - 30)) $((t - 60)) sleep 0.3 mousedown 1 sleep 0.3 \
+  mousemove --window "$w" $(((l + r) / 2)) $(((t + b) / 2)) sleep 0.3 \
+  mousemove --window "$w" $((r + 30)) $((b + 20)) sleep 0.5 mouseup 1
+wait_for_lines "LandBattleView: [1-9][0-9]* soldiers selected by a rectangle" 0
+grep "LandBattleView: .* selected" "$log" | tail -n1
 next_box
 read -r l t r b _ <<<"$(box)"
 hover "$l" "$t" "$r" "$b"
 shot 02_selected "$l" "$t" "$r" "$b" selected
 
-# The number keys: "2" keeps the second unit alone, Ctrl with "1" adds the first.
-DISPLAY=$display xdotool key 2
-wait_for_lines "LandBattleHud: the key of unit 1, 1 selected" 0
-DISPLAY=$display xdotool key ctrl+1
-wait_for_lines "LandBattleHud: the key of unit 0, 2 selected" 0
-grep "LandBattleHud: the key of" "$log" | tail -n2
-# The rectangle again, for all of them to go.
-drag_select 2
-next_box
-read -r l t r b _ <<<"$(box)"
 
 # A right click beside them: they walk there.
 tx=$(((l + r) / 2 + 160)) ty=$(((t + b) / 2 + 60))
@@ -133,5 +120,12 @@ sleep 1
 lost=""
 [ "$a" -lt "$a0" ] || [ "$d" -lt "$d0" ] && lost=men
 shot 04_fight fight "$work/01_battle.xwd" $lost
+
+# The number keys in the fight: "2" keeps the second unit alone, Ctrl with "1" adds the first.
+DISPLAY=$display xdotool key 2
+wait_for_lines "LandBattleHud: the key of unit 1, 1 selected" 0
+DISPLAY=$display xdotool key ctrl+1
+wait_for_lines "LandBattleHud: the key of unit 0, 2 selected" 0
+grep "LandBattleHud: the key of" "$log" | tail -n2
 close_game_window "$work"
 echo "land battle test: screenshots in $work, exit status 0"
