@@ -5,7 +5,7 @@
 // are built over, closed, water or outside), the costs, and the graph the path search walks.
 #pragma once
 
-#include "app/CPathSearch.h"
+#include "Simulation/Map/CPathSearch.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "townview/CWalkGrid.h"
+#include "Simulation/Towns/CWalkGrid.h"
 
 namespace {
 // The eight neighbours in the order the searches try them (the battlefield grid's order).
