@@ -97,12 +97,12 @@ if [ -n "$foe" ]; then
   fy=$((fy - 15))
 else
   # The arrow keys bring the gate before the town into the view clear of the map panel (the
-  # selection stays).
+  # selection stays); no further than needed, as the view at the town's edge jumps back.
   for _ in $(seq 1 60); do
     read -r fx fy <<<"$(gate)"
     keys=""
     [ "$fx" -lt 380 ] && keys="$keys Left"
-    [ "$fx" -gt 880 ] && keys="$keys Right"
+    [ "$fx" -gt 980 ] && keys="$keys Right"
     [ "$fy" -lt 150 ] && keys="$keys Up"
     [ "$fy" -gt 520 ] && keys="$keys Down"
     [ -n "$keys" ] || break
