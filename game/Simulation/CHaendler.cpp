@@ -51,6 +51,8 @@ constexpr int32_t kRankThresholds[17] = {0,        100000,   150000,   250000,  
                                          1500000,  2500000,  4000000,  6000000,  9000000, 13000000,
                                          20000000, 30000000, 40000000, 50000000, 60000000};
 constexpr const char* kModule = "menschen";
+// A message without an object: its subject is the plain number -1.
+constexpr uint32_t NO_SUBJECT = 0xffffffffu;
 }  // namespace
 
 CHaendlerHandle GetPlayerHandle()
@@ -345,9 +347,10 @@ void CHaendler::OnRankChange(uint8_t oldRank, uint8_t newRank)
 {
     if (newRank <= oldRank)
         return;
-    GetMessageSystem().PostMessage(8, newRank, -1, -1);
+    // The new rank is the messages' value: their texts and the rise's video are read from it.
+    GetMessageSystem().PostMessage(8, NO_SUBJECT, newRank, -1);
     if (newRank < 11)
-        GetMessageSystem().PostMessage(48, newRank, -1, -1);
+        GetMessageSystem().PostMessage(48, NO_SUBJECT, newRank, -1);
     CChroniclePlayerLevelup::CreateData levelUp;
     FileLetter(&levelUp);
     if (oldRank < 2 && newRank >= 2) {

@@ -452,6 +452,20 @@ void CGoodsPopupTestHook::AfterFrame()
     Say("mission " + std::to_string(mission->GetHandle().GetValue()) + " asks with goods 3 7 12");
 }
 
+void CRankRiseTestHook::AfterFrame()
+{
+    if (!m_on || m_done || !Current("MainGame") || !SeaMapStood(m_readyFrames, READY_FRAMES))
+        return;
+    m_done = true;
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr || player->GetRank() >= 16) {
+        Say("no rank to rise to");
+        return;
+    }
+    player->SetRank(player->GetRank() + 1u);
+    Say("the player rises to rank " + std::to_string(player->GetRank()));
+}
+
 void CDamagedShipTestHook::AfterFrame()
 {
     if (!m_on || m_done || !Current("MainGame"))

@@ -115,6 +115,21 @@ private:
     bool m_done = false;
 };
 
+// A switch for the message panel's window test (--test-rank-rise): once the main game's sea map
+// has stood for a while with the clock going and no question open, the player rises one rank,
+// once, as his wealth would raise him. The messages, their video and the map panel do the rest.
+class CRankRiseTestHook {
+public:
+    explicit CRankRiseTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_done = false;
+    int m_readyFrames = 0;
+};
+
 // A switch for the logbook's window test (--test-letter): once the player holds the clock on fast
 // forward with the logbook open, the letter that his first convoy's town has no room left is
 // filed for him, once, as a town that fills up sends it. The logbook's own code rings the bell

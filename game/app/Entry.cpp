@@ -204,6 +204,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testSeaMapFinds = true;
         else if (a == "--test-damaged-ship")
             o.testDamagedShip = true;
+        else if (a == "--test-rank-rise")
+            o.testRankRise = true;
         else if (a == "--test-letter")
             o.testLetter = true;
         else if (a == "--test-town-changes-hands")
@@ -332,6 +334,7 @@ int RunProgram(const SEntryOptions& options)
         CDuelTestHook duelHook(options.testDuel);
         CSeaMapTestHook seaMapHook(options.testSeaMapFinds);
         CDamagedShipTestHook damageHook(options.testDamagedShip);
+        CRankRiseTestHook rankHook(options.testRankRise);
         CTownChangeTestHook townChangeHook(options.testTownChange);
         CBattleDialogsTestHook battleDialogsHook(options.testBattleDialogs);
         CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
@@ -379,6 +382,7 @@ int RunProgram(const SEntryOptions& options)
             duelHook.AfterFrame();
             seaMapHook.AfterFrame();
             damageHook.AfterFrame();
+            rankHook.AfterFrame();
             townChangeHook.AfterFrame();
             battleDialogsHook.AfterFrame();
             seaBattleHook.AfterFrame();

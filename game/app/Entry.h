@@ -30,6 +30,8 @@ struct SEntryOptions {
     bool testDuel = false;
     // The sea map's window test: a town granted and a find set beside it once the game runs.
     bool testSeaMapFinds = false;
+    // The message panel's window test: the player rises one rank once the game runs.
+    bool testRankRise = false;
     // The shipyard's window test: the player's first ship is damaged once the game runs.
     bool testDamagedShip = false;
     bool testTownChange = false;

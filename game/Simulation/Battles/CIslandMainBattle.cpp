@@ -17,8 +17,11 @@
 
 namespace {
 
-// Islands whose flag byte holds this bit can be attacked.
-constexpr std::uint32_t ISLAND_ATTACKABLE = 8;
+// Only an island the player knows can be attacked (its flag byte is the second byte of the
+// island's flags, the byte of the position kind, the known and the duel bits).
+constexpr std::uint32_t ISLAND_ATTACKABLE = CPiratesIsland::FLAG_KNOWN;
+// The island's building flag byte: the first byte of its flags.
+constexpr std::uint32_t BUILDING_FLAGS = 0xff;
 
 const bool g_registered =
     (CBaseElement::Register(CBattle::ISLAND_MAIN, []() -> CBattle* { return new (std::nothrow) CIslandMainBattle(); }),
@@ -54,9 +57,13 @@ void CIslandMainBattle::Setup(CKonvoi& convoy, CIslandHandle island)
     convoy.SetBattle(GetHandle());
     m_convoy = convoy.GetHandle();
     m_trader = convoy.GetOwnerTrader();
-    // An island without buildings loses a defence building first once islands keep them.
-    if (CPiratesIsland* i = island.Resolve())
+    // An island whose building flag byte is 0 keeps one defence tower: more are taken down, and
+    // one stands up where it had none.
+    if (CPiratesIsland* i = island.Resolve()) {
+        if ((i->GetFlags() & BUILDING_FLAGS) == 0)
+            i->SetCannons(1);
         i->UnloadConvoys();
+    }
     m_state = 1;
 }
 

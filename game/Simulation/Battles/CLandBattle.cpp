@@ -606,8 +606,8 @@ void CLandBattle::Raid()
 {
     if (m_question != -1)
         return;
-    // The town's attack counters come with the harbour battle's raid; until then the loot is
-    // the draw a raid on a vanished town gets.
+    // The town keeps no attack counters of its own (nothing counts the attacks on it): the loot
+    // is the draw that a town gone from the world gives.
     const std::uint32_t loot = (g_GameFlow.GetRandom().Next() & 7) + 3;
     if (CHaendler* player = m_attacker.Resolve(); player != nullptr && player->IsInUse()) {
         player->GetAccount().AddMoney(static_cast<std::int32_t>(loot), LOOT_CATEGORY);

@@ -14,6 +14,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CLandBattleHud.h"
@@ -233,6 +234,10 @@ void CInterfaceBar::UpdateMissionText()
             target = convoy->GetHandle().GetValue();
         const std::int32_t id = NextMessageId()++;
         m_messagePanel->AddMessages(id, text, target, false, m->GetType() != CMessageSystem::TYPE_HEADER);
+        // The message's video waits in the town menu's queue while another plays or the view is
+        // no town or sea map (a land battle's messages wait in the queue till its end anyway).
+        if (const int video = m->GetSoundRow(); video >= 0 && owner != nullptr)
+            owner->PlayVideo(video, CGameMenu::VIDEO_FROM_QUEUE);
         messages.PopFront();
     }
     const CHaendler* player = GetPlayerHandle().Resolve();

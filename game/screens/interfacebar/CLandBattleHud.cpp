@@ -259,7 +259,18 @@ void CLandBattleHud::SelectUnitsOfKind(char kind)
     NOrvane::Log().Write(4, (std::string("LandBattleHud: the units of kind ") + kind + " selected\n").c_str());
 }
 
-void CLandBattleHud::OnUnitClicked(int entry, bool ctrl)
+int CLandBattleHud::UnitKeyEntry(unsigned key)
+{
+    // "1" to "9" are the units 0 to 8 and "0" the tenth, on the top row and on the keypad.
+    int digit = -1;
+    if (key >= '0' && key <= '9')
+        digit = int(key - '0');
+    else if (key >= VK_NUMPAD0_KEY && key <= VK_NUMPAD0_KEY + 9)
+        digit = int(key - VK_NUMPAD0_KEY);
+    return digit < 0 ? -1 : (digit + ENTRIES - 1) % ENTRIES;
+}
+
+void CLandBattleHud::ChooseUnit(int entry, bool ctrl)
 {
     if (!ctrl) {
         DeselectUnit(-1);
@@ -269,6 +280,11 @@ void CLandBattleHud::OnUnitClicked(int entry, bool ctrl)
     } else {
         SelectUnit(entry);
     }
+}
+
+void CLandBattleHud::OnUnitClicked(int entry, bool ctrl)
+{
+    ChooseUnit(entry, ctrl);
     NOrvane::Log().Write(4, ("LandBattleHud: unit " + std::to_string(entry) + " clicked\n").c_str());
 }
 
@@ -314,6 +330,24 @@ bool CLandBattleHud::EventFilter(NVelLib::CObject* /*target*/, NVelLib::CEvent* 
     if (const CGameMenu* menu = GetGameScreen() != nullptr ? GetGameScreen()->GetGameMenu() : nullptr)
         if (menu->ModalWindowCount() > 0 || menu->IsInGameMenuOpen())
             return false;
+    if (event->Type() == NVelLib::CEvent::EV_KEYDOWN) {
+        const auto* key = dynamic_cast<NVelLib::CKeyboardEvent*>(event);
+        const int entry = key != nullptr && Battle() != nullptr ? UnitKeyEntry(key->Key()) : -1;
+        if (entry < 0)
+            return false;
+        // A key held down repeats: only its first press chooses, and only a living unit.
+        const CSoldierCreature* unit = UnitOf(entry);
+        if ((key->Flags() & KEY_WAS_DOWN) == 0 && unit != nullptr && unit->GetHealth() > 0) {
+            ChooseUnit(entry, Ctrl());
+            int selected = 0;
+            for (int i = 0; i < ENTRIES; ++i)
+                selected += IsSelected(i) ? 1 : 0;
+            NOrvane::Log().Write(4, ("LandBattleHud: the key of unit " + std::to_string(entry) + ", " +
+                                     std::to_string(selected) + " selected\n")
+                                        .c_str());
+        }
+        return true;
+    }
     const bool press = event->Type() == NVelLib::CEvent::EV_MOUSEDOWN;
     const bool twice = event->Type() == NVelLib::CEvent::EV_MOUSEDBLCLICK;
     const CLandBattle* land = Battle();

@@ -1,6 +1,7 @@
 // The land-battle display in the control interface's place on the interface bar while a land
 // battle is fought in the town view: up to ten of the player's soldier units with their figure
-// and men (a grave once fallen), a click selects one (Ctrl adds or takes away), a double click
+// and men (a grave once fallen), a click or its key ("1" to "9", "0" the tenth; a living unit
+// only) selects one (Ctrl adds or takes away), a double click
 // also centres the view on it; buttons select all sabre bearers or all musketeers (Ctrl adds) or
 // sound the retreat; both sides' sabre bearers and musketeers with their men. The selection is
 // the soldiers' own, so the town view and the display show the same.
@@ -55,7 +56,15 @@ public:
     // -1 deselects every entry.
     void DeselectUnit(int entry);
     void SelectUnitsOfKind(char kind);
+    // Without Ctrl the entry alone is selected; with Ctrl its selection toggles (a fallen unit
+    // stays unselected).
+    void ChooseUnit(int entry, bool ctrl);
     void OnUnitClicked(int entry, bool ctrl);
+    // The entry a key chooses ("1" the first, "0" the tenth), -1 for another key.
+    static int UnitKeyEntry(unsigned key);
+    // The key message's flag of a key that was down already (a repeat).
+    static constexpr std::uint32_t KEY_WAS_DOWN = 0x4000;
+    static constexpr unsigned VK_NUMPAD0_KEY = 0x60;
     void OnUnitDoubleClicked(int entry);
     void OnBattleEnded();
     // The entry whose panel holds the point (screen pixels); -1 none.

@@ -224,6 +224,9 @@ void CMapPanel::PlayVideo(const std::string& name, bool loop)
 {
     if (m_video == nullptr || !m_video->SetVideo(name))
         return;
+    // The film's box stands hidden over the maps while no film plays: shown, it would keep its
+    // last frame over the chart.
+    m_video->Show(true);
     m_video->Play(loop);
     m_videoLoops = loop;
     m_videoActive = true;
@@ -240,6 +243,7 @@ void CMapPanel::StopVideo()
     if (m_video == nullptr)
         return;
     m_video->Stop();
+    m_video->Show(false);
     m_videoLoops = false;
     m_videoActive = false;
     if (m_mode == MODE_VIDEO)

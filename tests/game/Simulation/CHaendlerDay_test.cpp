@@ -676,12 +676,14 @@ TEST_F(TraderGiftTest, TheLevelUpsDescriptionComesBelowRankEleven)
         GetMessageSystem().Reset();
         g_TreasureState.artifactPosMask = 1u << g_TreasureState.currentSpecialPos;
         p.SetRank(c.to);
-        std::vector<std::pair<std::int32_t, std::uint32_t>> told;
+        // The new rank is each message's value.
+        std::vector<std::pair<std::int32_t, std::int32_t>> told;
         for (const CMessage& m : GetMessageSystem().GetMessages())
             if (m.GetType() == 8 || m.GetType() == 48)
-                told.emplace_back(m.GetType(), m.GetHandle());
-        using T = std::vector<std::pair<std::int32_t, std::uint32_t>>;
-        const T announced = c.described ? T{{8, c.to}, {48, c.to}} : T{{8, c.to}};
+                told.emplace_back(m.GetType(), m.GetValue());
+        using T = std::vector<std::pair<std::int32_t, std::int32_t>>;
+        const auto rank = static_cast<std::int32_t>(c.to);
+        const T announced = c.described ? T{{8, rank}, {48, rank}} : T{{8, rank}};
         EXPECT_EQ(told, announced);
     }
 }

@@ -8,9 +8,11 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 #include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 
@@ -518,4 +520,24 @@ TEST_F(TraderTest, AConvoyMayBeAddedWhileTheCountIsBelowTheRanksLimit)
         player.SetRankPoints(c.points);
         EXPECT_EQ(player.CanAddConvoy(), c.may) << c.points << " with " << c.count;
     }
+}
+
+TEST_F(TraderTest, ARiseInRankTellsTheNewRankAsTheMessagesValueAndShowsItsVideo)
+{
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER);
+    SetPlayerHandle(player.GetHandle());
+    GetMessageSystem().Reset();
+    const std::uint32_t flags = GetGameGlobals().flags;
+    GetGameGlobals().flags |= CGameGlobals::LEVEL_UP_MESSAGES;
+    player.OnRankChange(0, 1);
+    GetGameGlobals().flags = flags;
+    const std::vector<CMessage> messages(GetMessageSystem().GetMessages().begin(),
+                                         GetMessageSystem().GetMessages().end());
+    GetMessageSystem().Reset();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].GetType(), 8);
+    EXPECT_EQ(messages[0].GetValue(), 1) << "the rank the text names";
+    EXPECT_EQ(messages[0].GetSoundRow(), 81) << "the rise to the first rank";
+    EXPECT_EQ(messages[1].GetType(), 48);
+    EXPECT_EQ(messages[1].GetValue(), 1) << "the description of the first rank";
 }

@@ -1,5 +1,6 @@
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
+#include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"
 #include "townview/LetWriter.h"
 
@@ -1531,4 +1532,187 @@ TEST_F(TownView, InTheHarbourBattleTheRightButtonHeldSteersThePlayersShipTowards
     view.OnMouse(onScreen(ship.motion.x + 600, ship.motion.y), 255);
     EXPECT_EQ(ship.course.heading, released);
     g_Battles.Clear();
+}
+
+namespace {
+
+// The bars' calls of a frame: the colours set and the rectangles filled, in order.
+std::vector<std::string> BarCalls(NTestSupport::CVelHarness& h)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : h.TakeCalls())
+        if (c.rfind("FillRect", 0) == 0 || c.rfind("SetColor ", 0) == 0)
+            out.push_back(c.substr(0, std::min(c.find(" |"), c.find(" colour="))));
+    return out;
+}
+
+std::string Colour(std::uint32_t argb)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "SetColor %08X", argb);
+    return text;
+}
+
+std::string Fill(int x, int y, int w, int h)
+{
+    return "FillRect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+           std::to_string(h);
+}
+
+}  // namespace
+
+// Closed gates (states 6 and 7) tell the battle the cell in front of them once a frame: one row
+// down, and for a gate of state 6 one column right on an even row, for state 7 one column left on
+// an odd row; open gates and other states say nothing, nor does any gate without a callback.
+TEST_F(TownView, ClosedGatesGiveTheBattleTheCellInFrontOfThemEachFrame)
+{
+    CLightningView view;
+    Load(view);
+    view.m_base.m_specialFlag = 0;
+    ASSERT_TRUE(view.PlaceObject(40, 60, 45, 1, 0));  // state 6, the row in front odd
+    ASSERT_TRUE(view.PlaceObject(44, 61, 45, 1, 0));  // state 6, the row in front even
+    ASSERT_TRUE(view.PlaceObject(50, 60, 45, 4, 0));  // state 7, the row in front odd
+    ASSERT_TRUE(view.PlaceObject(54, 61, 45, 4, 0));  // state 7, the row in front even
+    ASSERT_TRUE(view.PlaceObject(60, 60, 45, 2, 0));  // a gate that never closes
+    std::vector<std::array<int, 3>> heard;
+    view.SetGateCallback([&heard](CCodedTownObject& gate, int column, int row) {
+        heard.push_back({static_cast<int>(gate.PlacementVariant()), column, row});
+    });
+    view.TickObjects();
+    EXPECT_TRUE(heard.empty()) << "open gates say nothing";
+    view.CloseGates();
+    view.TickObjects();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::array<int, 3>>{{6, 40, 61}, {6, 45, 62}, {7, 49, 61}, {7, 54, 62}}));
+    heard.clear();
+    view.TickObjects();
+    EXPECT_EQ(heard.size(), 4u) << "once every frame";
+    heard.clear();
+    view.SetGateCallback(nullptr);
+    view.TickObjects();
+    EXPECT_TRUE(heard.empty());
+    view.OpenGates();
+}
+
+// The soldier's bars: his health over the first maximum (yellow for the player's, orange for the
+// town's) and, for the player's only, his stamina over the second, red up to the threshold; a
+// value above its maximum, or no health, shows no bar. Lengths are value x 32 / maximum.
+TEST_F(TownView, SoldiersBarsShowHealthAndStaminaByTheirMaximaAndThreshold)
+{
+    CLightningView view;
+    view.SetDisplay(800, 600);
+    view.m_visLeft = 0;
+    view.m_visTop = 0;
+    view.m_inverseZoom = 1;
+    view.SetSoldierBarMaximum(100);
+    view.SetSecondBarMaximum(100);
+    view.SetSecondBarThreshold(25);
+    // A soldier at (200, 300): his first bar at y 253, the second at 258, both from x 184.
+    const auto health = [](std::uint32_t frame, int f, std::uint32_t full) {
+        std::vector<std::string> calls{Colour(frame), Fill(183, 252, 34, 4)};
+        if (f < 32)
+            calls.insert(calls.end(), {Colour(0xFF640000u), Fill(184 + f, 253, 32 - f, 2)});
+        if (f > 0)
+            calls.insert(calls.end(), {Colour(full), Fill(184, 253, f, 2)});
+        return calls;
+    };
+    const auto stamina = [](int f, std::uint32_t full) {
+        std::vector<std::string> calls{Colour(0xFF000000u), Fill(183, 257, 34, 3)};
+        if (f < 32)
+            calls.insert(calls.end(), {Colour(0xFF1428B4u), Fill(184 + f, 258, 32 - f, 1)});
+        if (f > 0)
+            calls.insert(calls.end(), {Colour(full), Fill(184, 258, f, 1)});
+        return calls;
+    };
+    const auto both = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::uint32_t yellow = 0xFFFFDC00u, orange = 0xFFFF8000u, blue = 0xFF6496FAu, red = 0xFFC80000u;
+    const struct {
+        const char* label;
+        std::uint8_t kind;
+        std::int32_t health, stamina;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"full health", 36, 100, -1, health(0xFF000000u, 32, yellow)},
+        {"one below full", 36, 99, -1, health(0xFF000000u, 31, yellow)},
+        {"above the maximum", 36, 101, -1, {}},
+        {"one man", 36, 1, -1, health(0xFF000000u, 0, yellow)},
+        {"dead", 36, 0, -1, {}},
+        {"the town's", 38, 50, 60, health(0xFF000000u, 16, orange)},
+        {"stamina at the threshold", 37, 100, 25, both(health(0xFF000000u, 32, yellow), stamina(8, red))},
+        {"stamina above it", 37, 100, 26, both(health(0xFF000000u, 32, yellow), stamina(8, blue))},
+        {"stamina full", 37, 100, 100, both(health(0xFF000000u, 32, yellow), stamina(32, blue))},
+        {"stamina above its maximum", 37, 100, 101, health(0xFF000000u, 32, yellow)},
+        {"no stamina left", 37, 100, 0, both(health(0xFF000000u, 32, yellow), stamina(0, red))},
+    };
+    for (const auto& c : cases) {
+        view.Clear(false);
+        auto* soldier =
+            dynamic_cast<CSoldierCreature*>(view.AddCreature(200 << 16, 300 << 16, 0, c.kind, 0, 32, 0, nullptr));
+        ASSERT_NE(soldier, nullptr) << c.label;
+        soldier->SetHealth(c.health);
+        soldier->m_barValue = c.stamina;
+        soldier->m_hitFlash = 1;
+        h.TakeCalls();
+        view.DrawHealthBars();
+        EXPECT_EQ(BarCalls(h), c.calls) << c.label;
+    }
+
+    // The frame is grey while the mouse is on him; the bars fade with the flash's last half second.
+    view.Clear(false);
+    auto* soldier = dynamic_cast<CSoldierCreature*>(view.AddCreature(200 << 16, 300 << 16, 0, 36, 0, 32, 0, nullptr));
+    ASSERT_NE(soldier, nullptr);
+    soldier->SetHealth(100);
+    soldier->m_markerState = 1;
+    soldier->m_hitFlash = 1;
+    h.TakeCalls();
+    view.DrawHealthBars();
+    EXPECT_EQ(BarCalls(h), health(0xFF808080u, 32, yellow));
+    soldier->m_markerState = 0;
+    soldier->m_hitFlash = 0.25f;
+    view.DrawHealthBars();
+    EXPECT_EQ(BarCalls(h), health(0x80000000u, 32, 0x80FFDC00u));
+    soldier->m_hitFlash = 0;
+    view.DrawHealthBars();
+    EXPECT_TRUE(BarCalls(h).empty()) << "no flash, no bars";
+    view.Clear(false);
+}
+
+// A closed gate's strength over the gate maximum: 96 pixels at full strength, none above the
+// maximum or at 0.
+TEST_F(TownView, AClosedGatesBarShowsItsStrengthOverTheGateMaximum)
+{
+    CLightningView view;
+    Load(view);
+    view.m_base.m_specialFlag = 0;
+    view.m_visLeft = 0;
+    view.m_visTop = 0;
+    view.m_inverseZoom = 1;
+    ASSERT_TRUE(view.PlaceObject(40, 60, 45, 1, 0));
+    view.CloseGates();
+    auto* gate = dynamic_cast<CCodedTownObject*>(view.At(view.NodeAt(40, 60)->slot));
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(gate->PlacementVariant(), 6u);
+    view.SetGateBarMaximum(32);
+    float tx = 0, ty = 0;
+    CLightningView::TileToWorld(40, 60, tx, ty);
+    const int x = static_cast<int>(tx + 34 - 17), y = static_cast<int>(ty - 110);
+    const struct {
+        std::uint16_t strength;
+        int fill;
+    } cases[] = {{32, 96}, {31, 93}, {33, -1}, {1, 3}, {0, -1}};
+    for (const auto& c : cases) {
+        gate->m_hitPoints = c.strength;
+        h.TakeCalls();
+        view.DrawHealthBars();
+        const std::vector<std::string> expected =
+            c.fill < 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{Colour(0xFF000000u), Fill(x - 49, y - 1, 98, 6),
+                                                  Colour(0xFF640000u), Fill(x - 48, y, 96, 4),
+                                                  Colour(0xFFFF8000u), Fill(x - 48, y, c.fill, 4)};
+        EXPECT_EQ(BarCalls(h), expected) << c.strength;
+    }
+    view.OpenGates();
 }

@@ -21,7 +21,8 @@ public:
     std::int32_t GetSecondValue() const { return m_second; }
     const std::u16string& GetText() const { return m_text; }
 
-    // The sound row played when the message is shown; -1 for none.
+    // What is played when the message is shown: the number of the town menu's video (the
+    // interface bar plays it); -1 for none.
     int GetSoundRow() const;
     // The town or the convoy of the handle, null when it is none or gone.
     CStadt* GetTown() const;

@@ -15,6 +15,9 @@ using namespace NBattleWorld;
 
 namespace {
 
+// A game-founded island the player knows.
+constexpr std::uint32_t kKnownGameIsland = CPiratesIsland::FLAG_KNOWN | CPiratesIsland::COMPUTER_FOUNDER;
+
 struct FleetBattles : ::testing::Test, CWorld {
     void SetUp() override { CWorld::SetUp(); }
     void TearDown() override { CWorld::TearDown(); }
@@ -384,18 +387,47 @@ TEST_F(FleetBattles, IslandAttackBeginsOnlyForThePlayerExactlyAtTheIsland)
     const CIslandHandle ih = g_Islands.Alloc();
     CPiratesIsland& island = *g_Islands.Get(ih);
     island.SetPos(700, 300);
-    island.SetFlags(8);
+    island.SetFlags(kKnownGameIsland);
     EXPECT_EQ(TestIslandMainBattle(AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(701, 300))), nullptr);  // one unit off
     EXPECT_EQ(TestIslandMainBattle(AtSea(trader, CONVOY_AI_TRADER, 1, 0, MapPos(700, 300))), nullptr);
-    island.SetFlags(0);
+    // An island the player does not know is not open to attack, whatever its founder's bits.
+    island.SetFlags(CPiratesIsland::COMPUTER_FOUNDER);
     CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
-    EXPECT_EQ(TestIslandMainBattle(own), nullptr);  // not open to attack
-    island.SetFlags(8);
+    EXPECT_EQ(TestIslandMainBattle(own), nullptr);
+    island.SetFlags(0);
+    EXPECT_EQ(TestIslandMainBattle(own), nullptr);
+    island.SetFlags(kKnownGameIsland);
     CIslandMainBattle* battle = TestIslandMainBattle(own);
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battle->GetIsland(), ih);
     EXPECT_EQ(own->Battle, battle->GetHandle());
     EXPECT_EQ(battle->GetState(), 1);
+}
+
+TEST_F(FleetBattles, AnAttackedIslandWhoseBuildingFlagsAreNoneKeepsExactlyOneTower)
+{
+    const struct {
+        std::uint32_t buildingFlags;
+        std::uint8_t before, after;
+    } cases[] = {
+        {0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {1, 3, 3}, {1, 0, 0}, {CPiratesIsland::COMPUTER_FOUNDER, 2, 2}};
+    for (const auto& c : cases) {
+        const CIslandHandle ih = g_Islands.Alloc();
+        CPiratesIsland& island = *g_Islands.Get(ih);
+        island.SetPos(700, 300);
+        island.SetFlags(CPiratesIsland::FLAG_KNOWN | c.buildingFlags);
+        island.SetCannons(c.before);
+        ASSERT_EQ(island.CountCannons(), c.before);
+        CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
+        CIslandMainBattle* battle = TestIslandMainBattle(own);
+        ASSERT_NE(battle, nullptr) << c.buildingFlags << " " << int(c.before);
+        EXPECT_EQ(island.CountCannons(), c.after) << c.buildingFlags << " " << int(c.before);
+        const CBattleHandle handle = battle->GetHandle();
+        battle->OnAnswer(1);  // the player sails on
+        for (int i = 0; i < 20 && g_Battles.GetBattle(handle) != nullptr; ++i)
+            g_GameFlow.Tick(true);
+        g_Islands.Free(ih);
+    }
 }
 
 TEST_F(FleetBattles, AComputerConvoyDistributesItsGunsOverItsBattleShipsBeforeAnOceanBattle)
@@ -429,7 +461,7 @@ TEST_F(FleetBattles, AnIslandAttackFightsTheIslandsDefendersOneAfterAnother)
     const CIslandHandle ih = g_Islands.Alloc();
     CPiratesIsland& island = *g_Islands.Get(ih);
     island.SetPos(700, 300);
-    island.SetFlags(8);
+    island.SetFlags(kKnownGameIsland);
     // A pirate convoy of two ships lies at the island; the attack takes its ships in as waiting.
     CKonvoi* lying = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2, MapPos(900, 300));
     island.Convoys.Add(lying->GetHandle());
@@ -463,7 +495,7 @@ TEST_F(FleetBattles, AnIslandWithoutDefendersFacesTheIslandBattleAndTheConvoyKee
     const CIslandHandle ih = g_Islands.Alloc();
     CPiratesIsland& island = *g_Islands.Get(ih);
     island.SetPos(700, 300);
-    island.SetFlags(8);
+    island.SetFlags(kKnownGameIsland);
     CKonvoi* own = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
     CIslandMainBattle* battle = TestIslandMainBattle(own);
     ASSERT_NE(battle, nullptr);
@@ -487,7 +519,7 @@ TEST_F(FleetBattles, IslandAttackAsksAndWaitsForTheIslandsNearConvoys)
     const CIslandHandle ih = g_Islands.Alloc();
     CPiratesIsland& island = *g_Islands.Get(ih);
     island.SetPos(700, 300);
-    island.SetFlags(8);
+    island.SetFlags(kKnownGameIsland);
     struct SCase {
         const char* label;
         bool attack;

@@ -6,6 +6,7 @@
 #include "Simulation/Battles/CCoastBattle.h"
 #include "Simulation/Battles/CHarbourBattle.h"
 #include "Simulation/Battles/CIslandBattle.h"
+#include "Simulation/Battles/CIslandMainBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
@@ -262,4 +263,44 @@ TEST_F(DemoTownBattles, AnIslandBattleRunsToItsEndTheSameAfterALoad)
     // on the game clock's own generator, which a savegame does not hold.)
     Load(atStart);
     RunToEnd(snapshot);
+}
+
+// The player's convoy at an island he knows: the attack's question, the island's towers fought in
+// the island battle, and the same end again from the game saved with the question waiting.
+TEST_F(DemoTownBattles, ThePlayersAttackOnAKnownIslandGoesThroughTheIslandBattleToItsEnd)
+{
+    const CIslandHandle island = CreatePirateIsland();
+    ASSERT_NE(island.Resolve(), nullptr);
+    CPiratesIsland& pirates = *island.Resolve();
+    pirates.SetFlags(pirates.GetFlags() | CPiratesIsland::FLAG_KNOWN);
+    pirates.SetCannons(2);
+    const MapPos at = pirates.GetPosition();
+    CKonvoi* k = ArmedConvoy(GetPlayerHandle(), CONVOY_PLAYER, g_Towns.GetFirst()->GetHandle(), 3);
+    k->SetPos(at.x, at.y);
+    const CConvoyHandle convoy = k->GetHandle();
+    ASSERT_NE(TestIslandMainBattle(k), nullptr);
+    const auto snapshot = [&] {
+        std::vector<std::int32_t> v = ConvoyAndTown(convoy, CStadtHandle());
+        v.push_back(island.Resolve() != nullptr ? island.Resolve()->CountCannons() : -1);
+        return v;
+    };
+    SEnd before;
+    const std::vector<std::uint8_t> asked = RunToQuestionAndSave(before);
+    ASSERT_EQ(GetQuestionStore().Head()->type, CIslandMainBattle::QUESTION_ATTACK);
+    const SEnd first = RunToEnd(snapshot);
+    ASSERT_FALSE(first.questions.empty());
+    EXPECT_EQ(first.questions.front(), CIslandMainBattle::QUESTION_ATTACK);
+    ASSERT_EQ(first.questions.size(), 2u);
+    EXPECT_TRUE(first.questions[1] == CIslandBattle::Q_LOST || first.questions[1] == CIslandBattle::Q_WON ||
+                first.questions[1] == CIslandBattle::Q_DUEL_STARTS)
+        << "the island battle asks its outcome: " << first;
+    const CKonvoi* after = convoy.Resolve();
+    EXPECT_TRUE(after == nullptr || after->Battle.IsEmpty()) << "the convoy is out of every battle";
+
+    // From the question again: the same outcome and questions (the fight's length follows the
+    // game clock's own generator, which a savegame does not hold).
+    Load(asked);
+    const SEnd again = RunToEnd(snapshot);
+    EXPECT_EQ(again.values, first.values);
+    EXPECT_EQ(again.questions, first.questions);
 }

@@ -486,7 +486,7 @@ TEST_F(TownBattles, AnIslandThatBeatTheAttackerAfterLosingItsTowersGetsOneBack)
     const CIslandHandle ih = g_Islands.Alloc();
     CPiratesIsland& island = *g_Islands.Get(ih);
     island.SetPos(700, 300);
-    island.SetFlags(8);
+    island.SetFlags(CPiratesIsland::FLAG_KNOWN | CPiratesIsland::COMPUTER_FOUNDER);
     island.SetCannons(1);
     CKonvoi* k = AtSea(player, CONVOY_PLAYER, 1, 1, MapPos(700, 300));
     ASSERT_TRUE(NewIslandBattle(k->GetHandle(), ih));

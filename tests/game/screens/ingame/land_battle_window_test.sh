@@ -3,8 +3,9 @@
 # test switch: the town view shows the battle and the interface bar its land-battle display (the
 # player's units, both sides' strength, the hourglass). The mouse over the soldiers shows their
 # health bars; the player drags a rectangle over his soldiers, which selects them (blue rings),
-# right-clicks a place beside them, where they walk, then right-clicks a soldier of the town (or
-# the gate before it), and they go to fight. The screenshots show the bars, the soldiers moved,
+# right-clicks a place beside them, where they walk, chooses units with the number keys ("2"
+# alone, then Ctrl with "1" and "3" added), then right-clicks a soldier of the town (or the gate
+# before it), and they go to fight. The screenshots show the bars, the soldiers moved,
 # and the display's figures and hourglass changed by the fight.
 #   land_battle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
@@ -52,6 +53,7 @@ read -r l t r b _ <<<"$(box)"
 hover "$l" "$t" "$r" "$b"
 shot 02_selected "$l" "$t" "$r" "$b" selected
 
+
 # A right click beside them: they walk there.
 tx=$(((l + r) / 2 + 160)) ty=$(((t + b) / 2 + 60))
 [ "$tx" -lt 1000 ] || tx=$(((l + r) / 2 - 160))
@@ -74,6 +76,16 @@ sys.exit(0 if after < before - 20 else 1)
 PY
 [ "$steps1" -gt "$steps0" ] || { echo "land battle test: the battle did not step"; exit 1; }
 
+# The number keys: "2" keeps the second unit alone, Ctrl with "1" and with "3" adds the others
+# back.
+DISPLAY=$display xdotool key 2
+wait_for_lines "LandBattleHud: the key of unit 1, 1 selected" 0
+DISPLAY=$display xdotool key ctrl+1
+wait_for_lines "LandBattleHud: the key of unit 0, 2 selected" 0
+DISPLAY=$display xdotool key ctrl+3
+wait_for_lines "LandBattleHud: the key of unit 2, 3 selected" 0
+grep "LandBattleHud: the key of" "$log" | tail -n3
+
 # To the fight: a right click on the town's soldier nearest them, or on the gate's place.
 men() { grep "Test hook: men " "$log" | tail -n1 | sed 's/.*men \([0-9]*\) against \([0-9]*\), gates \([0-9]*\).*/\1 \2 \3/'; }
 read -r a0 d0 g0 <<<"$(men)"
@@ -85,12 +97,12 @@ if [ -n "$foe" ]; then
   fy=$((fy - 15))
 else
   # The arrow keys bring the gate before the town into the view clear of the map panel (the
-  # selection stays).
+  # selection stays); no further than needed, as the view at the town's edge jumps back.
   for _ in $(seq 1 60); do
     read -r fx fy <<<"$(gate)"
     keys=""
     [ "$fx" -lt 380 ] && keys="$keys Left"
-    [ "$fx" -gt 880 ] && keys="$keys Right"
+    [ "$fx" -gt 980 ] && keys="$keys Right"
     [ "$fy" -lt 150 ] && keys="$keys Up"
     [ "$fy" -gt 520 ] && keys="$keys Down"
     [ -n "$keys" ] || break

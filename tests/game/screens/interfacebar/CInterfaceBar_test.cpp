@@ -11,7 +11,9 @@
 #include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/CLetterMission.h"
+#include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/interfacebar/CMessagePanel.h"
 
 #include "Drawables/CButton.h"
@@ -90,6 +92,37 @@ TEST_F(InterfaceBarTest, TheMessagesAreMovedIntoThePanelAndOnlyTheTownHeaderHasN
     EXPECT_EQ(entries[1]->id, next + 1);
     EXPECT_TRUE(entries[0]->separatorAfter);
     EXPECT_EQ(entries[0]->text, u"<c>First");
+}
+
+TEST_F(InterfaceBarTest, AMessagesVideoGoesToTheTownMenuAndWaitsWhileTheLandBattlesHourglassShows)
+{
+    NTestSupport::SMenuOnGameScreen m;
+    m.menu.videosEnabled = [] { return true; };
+    m.menu.videoActive = [] { return false; };
+    bar->owner = &m.menu;
+    const std::uint32_t flags = GetGameGlobals().flags;
+    GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES;
+    // A rise to the third rank, a mission done, and a script's text without a video.
+    GetMessageSystem().PostMessage(8, 0xffffffffu, 3, -1);
+    GetMessageSystem().PostMessage(2, 0xffffffffu, -1, -1);
+    GetMessageSystem().AddMessage(u"Plain", false);
+    GetGameGlobals().flags = flags;
+
+    // While the hourglass of a land battle shows, the messages and their videos wait.
+    bar->GetMessagePanel()->SetMode(CMessagePanel::MODE_HOURGLASS);
+    bar->UpdateMissionText();
+    EXPECT_EQ(GetMessageSystem().GetMessages().size(), 3u);
+    EXPECT_TRUE(m.menu.VideoQueue().empty());
+
+    // Back to the messages: each video is handed on, to wait in the menu's queue until the view
+    // is the town or the sea map.
+    bar->GetMessagePanel()->SetMode(CMessagePanel::MODE_MESSAGES);
+    bar->UpdateMissionText();
+    EXPECT_EQ(GetMessageSystem().GetFront(), nullptr);
+    EXPECT_EQ(bar->GetMessagePanel()->Entries().size(), 3u);
+    EXPECT_EQ(std::vector<int>(m.menu.VideoQueue().begin(), m.menu.VideoQueue().end()), (std::vector<int>{83, 91}));
+    EXPECT_EQ(CGameMenu::VideoPath(83), "videos/aufstieg/Aufstieg_02.wmv");
+    bar->owner = nullptr;
 }
 
 TEST_F(InterfaceBarTest, ASecondTabWindowIsRefusedAndTheFirstKeepsItsMode)

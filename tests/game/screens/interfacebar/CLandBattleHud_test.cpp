@@ -4,6 +4,10 @@
 // withdraw.
 #include "screens/interfacebar/CLandBattleHud.h"
 
+#include "Frontend2D/Drawables/CHourglas.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CMessagePanel.h"
+
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -15,6 +19,7 @@
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CEvent.h"
 #include "Src/CW32StringManager.h"
 #include "Src/VelLibGlobals.h"
 
@@ -50,6 +55,32 @@ protected:
         NVelLib::g_pStringMgr = previousStrings;
         CDemoGameTest::TearDown();
     }
+    // The town view with the battle's soldiers, the screen's view of them, and the display over
+    // both, its Ctrl key the test's.
+    struct SShown {
+        CLightningView view;
+        CGameScreen screen;
+        CLandBattleView shown{screen};
+        CLandBattleHud hud;
+        bool ctrl = false;
+    };
+    void Show(SShown& d)
+    {
+        g_GameFlow.StartNewGame();
+        ASSERT_TRUE(world.Start({}));
+        d.view.m_landBattle = true;
+        SetLandBattleView(nullptr);
+        ASSERT_TRUE(IntoTheFight());
+        CLandBattle& battle = *world.Battle();
+        d.shown.AddUnits(battle);
+        d.view.CallSoldierCallbacks();
+        d.hud.ctrlHeld = [&d] { return d.ctrl; };
+        d.hud.battleView = &d.shown;
+        d.hud.Create(nullptr);
+        d.hud.SetBattle(battle.GetHandle());
+        d.hud.Show(true);
+        d.hud.Update();
+    }
     bool IntoTheFight()
     {
         for (int i = 0; i < 100 && world.Battle() != nullptr; ++i) {
@@ -65,25 +96,10 @@ protected:
 
 TEST_F(LandBattleHud, ShowsTheUnitsAndSidesAndSelectsByClickCtrlAndKind)
 {
-    g_GameFlow.StartNewGame();
-    ASSERT_TRUE(world.Start({}));
-    CLightningView view;
-    view.m_landBattle = true;
-    CGameScreen screen;
-    CLandBattleView shown(screen);
-    SetLandBattleView(nullptr);
-    ASSERT_TRUE(IntoTheFight());
+    SShown d;
+    ASSERT_NO_FATAL_FAILURE(Show(d));
     CLandBattle& battle = *world.Battle();
-    shown.AddUnits(battle);
-    view.CallSoldierCallbacks();
-    CLandBattleHud hud;
-    bool ctrl = false;
-    hud.ctrlHeld = [&ctrl] { return ctrl; };
-    hud.battleView = &shown;
-    hud.Create(nullptr);
-    hud.SetBattle(battle.GetHandle());
-    hud.Show(true);
-    hud.Update();
+    auto& [view, screen, shown, hud, ctrl] = d;
     int units = 0;
     for (int i = 0; i < CLandBattleHud::ENTRIES; ++i) {
         const CLandUnit& u = battle.GetArmy(0)->units[std::size_t(i)];
@@ -138,4 +154,114 @@ TEST_F(LandBattleHud, ShowsTheUnitsAndSidesAndSelectsByClickCtrlAndKind)
     EXPECT_FALSE(hud.IsSelected(0)) << "the dead are not selected";
 
     hud.Destroy();
+}
+
+TEST(LandBattleHudKeys, TheDigitsNameTheTenUnitsOnTheTopRowAndTheKeypad)
+{
+    struct SCase {
+        unsigned key;
+        int entry;
+    };
+    const SCase cases[] = {
+        {'1', 0},  {'2', 1},  {'9', 8},   {'0', 9},   {0x61, 0}, {0x69, 8},  {0x60, 9},
+        {'/', -1}, {':', -1}, {0x5F, -1}, {0x6A, -1}, {'A', -1}, {0x11, -1},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CLandBattleHud::UnitKeyEntry(c.key), c.entry) << std::hex << c.key;
+}
+
+TEST_F(LandBattleHud, TheNumberKeysSelectOneUnitOrWithCtrlToggleItAndRepeatsDoNothing)
+{
+    SShown d;
+    ASSERT_NO_FATAL_FAILURE(Show(d));
+    CLandBattle& battle = *world.Battle();
+    auto& [view, screen, shown, hud, ctrl] = d;
+    ASSERT_NE(hud.UnitOf(0), nullptr);
+    ASSERT_NE(hud.UnitOf(1), nullptr);
+    ASSERT_NE(hud.UnitOf(2), nullptr);
+    const auto press = [&hud](unsigned key, bool repeat = false) {
+        NVelLib::CKeyboardEvent down(NVelLib::CEvent::EV_KEYDOWN, key, 1, repeat ? CLandBattleHud::KEY_WAS_DOWN : 0u);
+        return hud.EventFilter(nullptr, &down);
+    };
+
+    // A fresh "2" keeps only the second unit, whatever was selected before.
+    EXPECT_TRUE(press('2'));
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{1});
+    EXPECT_TRUE(hud.IsSelected(1));
+    // With Ctrl "1" adds the first unit, a second Ctrl "1" takes it away again.
+    ctrl = true;
+    EXPECT_TRUE(press('1'));
+    EXPECT_EQ(shown.SelectedSlots(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(press('1'));
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{1});
+    // The key held down: its repeats are taken but choose nothing.
+    ctrl = false;
+    EXPECT_TRUE(press('3', true));
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{1});
+    EXPECT_TRUE(press('3'));
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{2});
+    // A key of no unit is left to the others.
+    EXPECT_FALSE(press('A'));
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{2});
+
+    // A fallen unit's key changes nothing, neither alone nor with Ctrl.
+    CLandUnit& fallen = battle.GetArmy(0)->units[0];
+    fallen.TakeDamage(fallen.men);
+    view.CallSoldierCallbacks();
+    hud.Update();
+    ctrl = true;
+    EXPECT_TRUE(press('1'));
+    EXPECT_FALSE(hud.IsSelected(0));
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{2});
+    ctrl = false;
+    EXPECT_TRUE(press(0x61));
+    EXPECT_FALSE(hud.IsSelected(0));
+    EXPECT_EQ(shown.SelectedSlots(), std::vector<int>{2}) << "the others stay selected";
+
+    hud.Destroy();
+}
+
+// The interface bar over a land battle: the hourglass runs to the battle's step limit and the
+// seconds left show from ten down (twenty steps a second), not at eleven.
+TEST_F(LandBattleHud, TheBarsHourglassCountsTheLastTenSecondsOfTheStepLimit)
+{
+    g_GameFlow.StartNewGame();
+    ASSERT_TRUE(world.Start({}));
+    ASSERT_TRUE(IntoTheFight());
+    CLandBattle& battle = *world.Battle();
+    CInterfaceBar bar;
+    bar.Create(nullptr);
+    bar.ShowMessagePanel(true);
+    CMessagePanel& panel = *bar.GetMessagePanel();
+    panel.SetMode(CMessagePanel::MODE_HOURGLASS);
+    bar.OpenLandBattleHud(battle.GetHandle());
+    CHourglas* glass = panel.Hourglass();
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->Maximum(), battle.GetStepLimit());
+    bar.UpdateLandBattleTimer();
+    EXPECT_EQ(glass->Value(), battle.GetStepsFought());
+    ASSERT_NE(panel.TimeLeftBox(), nullptr);
+    EXPECT_FALSE(panel.TimeLeftBox()->IsVisible()) << "the limit is far";
+
+    const std::uint32_t fought = battle.GetStepsFought();
+    const struct {
+        std::uint32_t stepsLeft;
+        bool shown;
+        const char16_t* text;
+    } cases[] = {{220, false, u""}, {219, true, u"10"}, {200, true, u"10"}, {199, true, u"9"}, {0, true, u"0"}};
+    for (const auto& c : cases) {
+        glass->SetMaximum(fought + c.stepsLeft);
+        bar.UpdateLandBattleTimer();
+        EXPECT_EQ(panel.TimeLeftBox()->IsVisible(), c.shown) << c.stepsLeft;
+        if (c.shown) {
+            EXPECT_EQ(panel.TimeLeftText(), std::u16string(c.text)) << c.stepsLeft;
+        }
+    }
+    // Another mode of the panel leaves the hourglass alone.
+    glass->SetMaximum(fought + 500);
+    panel.SetMode(CMessagePanel::MODE_MESSAGES);
+    bar.UpdateLandBattleTimer();
+    EXPECT_EQ(panel.TimeLeftText(), u"0");
+    bar.CloseLandBattleHud();
+    bar.Destroy();
 }

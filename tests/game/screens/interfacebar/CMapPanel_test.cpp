@@ -212,16 +212,19 @@ TEST_F(CMapPanelTest, AFilmFromTheChartReturnsToItWhenItEnds)
     panel->VideoFinished.connect([this, &modesAtEnd](int) { modesAtEnd.push_back(panel->GetMode()); });
     panel->PlayVideo("videos/does_not_exist.mvx", false);
     EXPECT_FALSE(panel->IsVideoActive());
+    EXPECT_FALSE(panel->GetVideo()->IsVisible()) << "a film that cannot be opened shows nothing";
     EXPECT_EQ(panel->GetMode(), CMapPanel::MODE_SEA);
     panel->PlayVideo("videos/harbour_waves.mvx", false);
     EXPECT_EQ(panel->GetMode(), CMapPanel::MODE_VIDEO);
     EXPECT_FALSE(panel->GetSeaMinimap()->IsVisible());
+    EXPECT_TRUE(panel->GetVideo()->IsVisible()) << "the film in the chart's place";
     // The chart takes no clicks while the film runs.
     Mouse(CEvent::EV_MOUSEDOWN, 1, At(100, 100));
     EXPECT_TRUE(seaScrolls.empty());
     panel->GetVideo()->sig_ended.emit(7);
     EXPECT_EQ(modesAtEnd, std::vector<int>{CMapPanel::MODE_SEA}) << "back on the chart before the signal";
     EXPECT_FALSE(panel->IsVideoActive());
+    EXPECT_FALSE(panel->GetVideo()->IsVisible()) << "its last frame does not stay over the chart";
     // A looping film stays until it is stopped.
     panel->PlayVideo("videos/harbour_waves.mvx", true);
     panel->GetVideo()->sig_ended.emit(7);

@@ -5,9 +5,10 @@ and the frame of the sea map's visible part (a blue-violet line). With --moved i
 stands elsewhere on the chart and the sea map beside the panel shows another part of the sea.
 
 With "town" the panel shows the town map instead: the town's green ground over its water, the
-light and dark footprints of its buildings, and no land of the sea chart.
+light and dark footprints of its buildings, and no land of the sea chart. With "video" it plays
+the player's rise in rank: the gold of the rise's video in the chart's place.
 
-  check_map_shot.py shot.xwd shot.png chart|moved|town
+  check_map_shot.py shot.xwd shot.png chart|moved|town|video
   check_map_shot.py --moved before.xwd after.xwd"""
 import os
 import sys
@@ -69,7 +70,14 @@ def main():
     land = count(lambda p: near(p, (0xb4, 0x9a, 0x64), 24))
     if paper < 310 * 27 // 3:
         failures.append('%d paper pixels above the map, expected the panel\'s ground' % paper)
-    if sys.argv[3] == 'town':
+    if sys.argv[3] == 'video':
+        gold = count(lambda p: p[0] > 0x80 and p[0] > p[1] > p[2] + 0x30 and p[1] > 0x50)
+        print('video: gold %d, chart land %d, paper %d' % (gold, land, paper))
+        if gold < 300 * 240 // 2:
+            failures.append('%d gold pixels, expected the rise\'s video over the chart' % gold)
+        if land > 500:
+            failures.append('%d pixels of the chart\'s land, expected the video in its place' % land)
+    elif sys.argv[3] == 'town':
         ground = count(lambda p: p[1] > p[0] + 15 and p[1] > p[2] + 15)
         light = count(lambda p: min(p[:3]) > 200)
         dark = count(lambda p: max(p[:3]) < 60)
