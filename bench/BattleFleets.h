@@ -2,7 +2,7 @@
 // armed and crewed, with stocks of the three kinds of shot.
 #pragma once
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "support/BattleWorld.h"
 

@@ -5,8 +5,8 @@
 // other. Target: CPathSearch within 2x of the plain search.
 #include "Simulation/CRandom.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Map/CPathSearch.h"
 #include "Support/CArchiveManager.h"
-#include "app/CPathSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // convoys belong to the computer traders: the player's own are bounded by his rank. A load resets the game,
 // reads the navigation data again and rebuilds every convoy's town route. Targets: save and load
 // each under 20 ms with 1,000 convoys. The file size is reported as a counter.
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"

@@ -6,9 +6,9 @@
 // with their sails and flags, the balls' smoke and splashes. Goal: a frame costs at most 8 full-
 // screen blits of the same machine; the full-screen blit is measured beside it and the frame's
 // cost in those blits is reported ("blits per frame").
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"

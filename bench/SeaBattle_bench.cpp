@@ -2,9 +2,9 @@
 // the player against five warships of a pirate, with the demo's battle constants, as an ocean
 // battle starts them. The battle is restarted when it ends; the goal is well under 1 % of the
 // 25 ms battle step (250 us).
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Support/CArchiveManager.h"
 #include "support/BattleWorld.h"

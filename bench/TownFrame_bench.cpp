@@ -9,7 +9,7 @@
 // scrolls a pixel a frame is measured beside it. The number of placed objects, of creatures, of
 // renderer calls per frame, of the renderer's threads and of the ground calls per frame laid from
 // the layers kept from the frames before are reported.
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Src/VelLibEngine.h"
 #include "Support/CArchiveManager.h"

@@ -1,7 +1,7 @@
 // The archive file reader and the file finder over a data file of any bytes and any name: opens,
 // seeks from every origin by offsets the input gives, reads in pieces, and lists the archive by
 // patterns the input gives. Reads never pass the file's end and positions stay within it.
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 
 #include "support/FuzzArchive.h"
 

@@ -1,7 +1,7 @@
 // The sea battle's constants from "./Data/BattleConst.ini" on arbitrary bytes: reading must end,
 // and every value that divides later (heal, fass, the step time, muzzle speeds and gravities)
 // must be usable whatever the file says.
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "datagen/IniText.h"
 #include "support/FuzzArchive.h"
 

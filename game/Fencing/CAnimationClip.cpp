@@ -1,6 +1,6 @@
 #include "Fencing/CAnimationClip.h"
 
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "Missions/CMission.h"
 
-#include "Frontend2D/CArchiveFile.h"
 #include "Missions/CEventCreate.h"
 #include "Missions/CEventDestroy.h"
 #include "Missions/CMissionHandler.h"
@@ -8,6 +7,7 @@
 #include "Missions/Script/CLuaText.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptLibrary.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"

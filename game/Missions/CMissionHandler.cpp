@@ -1,9 +1,9 @@
 #include "Missions/CMissionHandler.h"
 
-#include "Frontend2D/CArchiveFile.h"
 #include "Missions/Script/CLuaText.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptRegistration.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Events/CEventScriptTimer.h"
 #include "Simulation/Events/CEventSystem.h"

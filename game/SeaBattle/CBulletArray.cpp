@@ -1,9 +1,9 @@
 #include "SeaBattle/CBulletArray.h"
 
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipLocal.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameInfo.h"
 

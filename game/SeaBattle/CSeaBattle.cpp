@@ -1,10 +1,10 @@
 #include "SeaBattle/CSeaBattle.h"
 
 #include "OrvaneException.h"
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CTacticsPlanner.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"

@@ -1,9 +1,9 @@
 #include "SeaBattle/CShipBase.h"
 
 #include "OrvaneException.h"
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"

@@ -1,8 +1,8 @@
 #include "SeaBattle/CShipCourse.h"
 
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipLocal.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CWelt.h"
 
 #include <algorithm>

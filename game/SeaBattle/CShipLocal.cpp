@@ -1,8 +1,8 @@
 #include "SeaBattle/CShipLocal.h"
 
 #include "Missions/CEventBattleShipStatus.h"
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"

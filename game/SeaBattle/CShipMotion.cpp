@@ -1,6 +1,6 @@
 #include "SeaBattle/CShipMotion.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 
 #include <algorithm>
 #include <cmath>

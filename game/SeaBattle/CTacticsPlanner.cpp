@@ -1,8 +1,8 @@
 #include "SeaBattle/CTacticsPlanner.h"
 
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CShipCourse.h"
 #include "SeaBattle/CShipLocal.h"
+#include "Simulation/CBattleConst.h"
 
 #include <algorithm>
 #include <cmath>

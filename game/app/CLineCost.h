@@ -2,7 +2,7 @@
 // line, any of them blocked (value 0) blocks the line.
 #pragma once
 
-#include "app/CPathSearch.h"
+#include "Simulation/Map/CPathSearch.h"
 
 #include <cstdint>
 #include <functional>

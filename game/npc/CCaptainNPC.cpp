@@ -4,7 +4,7 @@
 
 #include "Frontend2D/TextFormat.h"
 #include "Missions/CEventGameMenu.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"

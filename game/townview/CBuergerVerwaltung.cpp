@@ -2,11 +2,11 @@
 
 #include "OrvaneCore.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CWalkGrid.h"
 #include "Simulation/Towns/CWalkerTargets.h"
 #include "app/CSfxManager.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
-#include "townview/CWalkGrid.h"
 
 #include <algorithm>
 #include <new>

@@ -1,12 +1,12 @@
 #include "townview/CLightningView.h"
 
-#include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/TextFormat.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Kontor/CKontor.h"

@@ -1,7 +1,7 @@
 #include "townview/CTownObjectGfx.h"
 
-#include "Frontend2D/CArchiveFile.h"
 #include "OrvaneArchive.h"
+#include "Simulation/CArchiveFile.h"
 #include "Src/VelLibEngine.h"
 #include "Support/CArchiveManager.h"
 

@@ -1,6 +1,6 @@
 #include "townview/CWaterSurface.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "app/CTM2ExtLoader.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The town view's loading: the object and creature files into the catalogue and the creature
 // list, the map symbols, the plot texture, and per town its ground layers and its surface
 // objects.
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Src/VelLibEngine.h"
 #include "townview/CLightningView.h"

@@ -7,6 +7,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameInfo.h"
 #include "support/EventSamples.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ protected:
         NEventSamples::Reset();
         SetPlayerHandle(CHaendlerHandle());
         GetMessageSystem().Reset();
+        // The messages pass as in a fresh game: an earlier test may have locked them.
+        GetGameGlobals().Reset();
         g_Welt.Init();
     }
     void TearDown() override

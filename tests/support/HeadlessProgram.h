@@ -46,6 +46,9 @@ public:
         for (const auto& [name, state] : states)
             if (manager.FindClient(name) == nullptr)
                 manager.AddClient(name, state);
+        // Its shutdown also left painting off, as the intro's start does until the intro ends:
+        // a program starts with painting on.
+        manager.SetActive(true);
         GetApplication().CreateMainWindow(nullptr);
         manager.SwitchTo("StartMenu");
         Frame();

@@ -3,7 +3,7 @@
 // navigation data: the small island sea of the navigation tests or the demo world's map.
 #pragma once
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"

@@ -16,9 +16,11 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'upward-includes.txt')
 
-# Folder prefix below game/ -> subsystem; the first match wins.
+# Folder prefix below game/ -> layer (the subsystem's number); the first match wins. The world,
+# its convoys and map, and its events (subsystems 1-3) are one layer: they call each other both
+# ways within one simulation step.
 GAME_FOLDERS = [
-    ('Simulation/Convoys/', 2), ('Simulation/Map/', 2), ('Simulation/Events/', 3),
+    ('Simulation/Convoys/', 1), ('Simulation/Map/', 1), ('Simulation/Events/', 1),
     ('Simulation/Battles/', 7), ('Simulation/', 1), ('Synchronisation/', 6), ('app/', 6),
     ('Fencing/', 7), ('SeaBattle/', 8), ('Missions/', 9), ('npc/', 10), ('Frontend2D/', 11),
     ('townview/', 12), ('screens/ingame/', 13), ('screens/interfacebar/', 14),

@@ -4,7 +4,7 @@
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 
 #include "Support/CArchiveManager.h"
 

@@ -1,7 +1,7 @@
 #include "veldemo/TownScene.h"
 
-#include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStadt.h"

@@ -3,7 +3,7 @@
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/TextFormat.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CSchiff.h"
 
 #include "Src/CDrawable.h"

@@ -5,7 +5,7 @@
 #include "Missions/CMission.h"
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"

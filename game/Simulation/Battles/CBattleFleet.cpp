@@ -1,6 +1,6 @@
 #include "Simulation/Battles/CBattleFleet.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"

@@ -1,7 +1,7 @@
 #include "Simulation/Battles/CBattleShipEntry.h"
 
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"

@@ -6,8 +6,8 @@
 // Headings are 8-bit, 256 steps a turn: 64 is +x, 128 is +y.
 #pragma once
 
+#include "Simulation/Map/CPathSearch.h"
 #include "app/CLineCost.h"
-#include "app/CPathSearch.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"

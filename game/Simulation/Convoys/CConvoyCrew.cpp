@@ -1,6 +1,6 @@
 #include "Simulation/Convoys/CConvoyCrew.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyDeal.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"

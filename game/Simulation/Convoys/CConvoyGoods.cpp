@@ -1,6 +1,6 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CFixed64.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"

@@ -72,7 +72,8 @@ SHarbourModel& CHarbourPicture::AddOrUpdateShip(std::uint8_t shipType, std::uint
 SHarbourModel* CHarbourPicture::FindShip(std::uint32_t handle)
 {
     PurgeSailedOut();
-    auto it = std::find_if(m_models.begin(), m_models.end(), [&](const SHarbourModel& m) { return m.handle == handle; });
+    auto it =
+        std::find_if(m_models.begin(), m_models.end(), [&](const SHarbourModel& m) { return m.handle == handle; });
     return it != m_models.end() ? &*it : nullptr;
 }
 

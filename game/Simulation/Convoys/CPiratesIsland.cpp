@@ -1,7 +1,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 
 #include "OrvaneException.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CNation.h"

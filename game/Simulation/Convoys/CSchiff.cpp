@@ -1,6 +1,6 @@
 #include "Simulation/Convoys/CSchiff.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"

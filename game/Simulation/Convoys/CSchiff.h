@@ -3,7 +3,7 @@
 // battle constants.
 #pragma once
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayDyn.h"

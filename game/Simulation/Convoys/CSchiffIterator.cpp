@@ -1,6 +1,6 @@
 #include "Simulation/Convoys/CSchiffIterator.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Templates/CHandleList.h"

@@ -1,6 +1,6 @@
 #include "Simulation/Events/CEventNationTimers.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"

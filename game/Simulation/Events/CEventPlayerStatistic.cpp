@@ -1,6 +1,6 @@
 #include "Simulation/Events/CEventPlayerStatistic.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CSchiff.h"

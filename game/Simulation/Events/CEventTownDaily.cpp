@@ -1,6 +1,6 @@
 #include "Simulation/Events/CEventTownDaily.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"

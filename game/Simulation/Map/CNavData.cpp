@@ -1,6 +1,6 @@
 #include "Simulation/Map/CNavData.h"
 
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/Towns/TownLocator.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "Simulation/Towns/CHouseMap.h"
 
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CTownData.h"
+#include "Simulation/Towns/CWalkGrid.h"
 #include "Simulation/Towns/ITownLayout.h"
-#include "townview/CWalkGrid.h"
 
 #include <algorithm>
 #include <cstring>

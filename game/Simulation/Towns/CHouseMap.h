@@ -5,8 +5,8 @@
 // Loaded from "towns\<name>_Stadtplatz.tow" or built in; saved whole in the savegame.
 #pragma once
 
+#include "Simulation/Map/CPathSearch.h"
 #include "Simulation/Templates/CMemStream.h"
-#include "app/CPathSearch.h"
 
 #include <cstdint>
 #include <functional>

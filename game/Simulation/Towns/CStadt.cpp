@@ -6,8 +6,8 @@
 
 #include "Missions/CEventTraderEnterTown.h"
 #include "Missions/CMission.h"
-#include "SeaBattle/CBattleConst.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CTradePrice.h"

@@ -2,7 +2,7 @@
 
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
-#include "townview/CWalkGrid.h"
+#include "Simulation/Towns/CWalkGrid.h"
 
 #include <algorithm>
 #include <cstdlib>

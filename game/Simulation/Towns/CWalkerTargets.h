@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Simulation/CRandom.h"
+#include "Simulation/Map/CPathSearch.h"
 #include "Simulation/Templates/CObjectHandle.h"
-#include "app/CPathSearch.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "screens/logbook/CPoliticalMap.h"
 
-#include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"

@@ -1,10 +1,10 @@
 #include "screens/menu/CCreditsScreen.h"
 
-#include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Missions/Script/CScriptContext.h"
+#include "Simulation/CArchiveFile.h"
 #include "screens/menu/CMenuSignFace.h"
 
 #include "Drawables/CStatic.h"

@@ -1,10 +1,10 @@
 #include "screens/menu/CGameplayOptionsPage.h"
 
 #include "Frontend2D/BmpPicture.h"
-#include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"

@@ -1,8 +1,8 @@
 #include "screens/menu/CNewGameSettingsScreen.h"
 
 #include "Frontend2D/BmpPicture.h"
-#include "Frontend2D/CArchiveFile.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ProductionData.h"

@@ -9,7 +9,7 @@
 #include "Frontend2D/Drawables/CWerftSchiff.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/Convoys/CCaptain.h"

@@ -2,10 +2,10 @@
 // the mouse's fire latch, and a whole ocean battle shown through the screen's seam: the view takes
 // the helm, the player's mouse steers and fires, the ships' models follow the battle, the shots,
 // splashes and strikes show as effects, and the battle's end hands the screen back.
-#include "SeaBattle/CBattleConst.h"
 #include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CTM2ExtLoader.h"

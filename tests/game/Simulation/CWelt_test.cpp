@@ -168,6 +168,23 @@ TEST_F(World, SaveLoadSaveWithEventsIsByteIdentical)
     EXPECT_EQ(NSimFixtures::SaveWorldAndEvents(), bytes);
 }
 
+TEST_F(World, TheSpareByteAfterTheTimeTravelsWithTheSave)
+{
+    // The byte no one sets: a save that holds another value than 0 there writes it back as read.
+    NSimFixtures::BuildSmallWorld();
+    const std::vector<std::uint8_t> events =
+        WriteTwoPass([](CMemStream& s) { g_Welt.GetEventSource().MemoryWrite(s); });
+    auto bytes = WriteTwoPass([](CMemStream& s) { g_Welt.MemoryWrite(s); });
+    const std::size_t spare = events.size() + 4;
+    ASSERT_LT(spare, bytes.size());
+    ASSERT_EQ(bytes[spare], 0u);
+    bytes[spare] = 0xA5;
+    NSimFixtures::Reset();
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    g_Welt.MemoryRead(in, NSimFixtures::VERSION);
+    EXPECT_EQ(WriteTwoPass([](CMemStream& s) { g_Welt.MemoryWrite(s); }), bytes);
+}
+
 TEST_F(World, DamagedWorldBlockIsRefusedAndLeavesAnEmptyWorld)
 {
     NSimFixtures::BuildSmallWorld();

@@ -2,7 +2,7 @@
 // repair and carries out the order; "No" leaves the convoy in repair.
 #include "app/CQuestionPopups.h"
 
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"

@@ -8,6 +8,7 @@
 
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CWalkGrid.h"
 #include "Simulation/Towns/CWalkerTargets.h"
 #include "app/CGameOptions.h"
 #include "app/CSfxManager.h"
@@ -15,7 +16,6 @@
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
-#include "townview/CWalkGrid.h"
 
 #include <gtest/gtest.h>
 

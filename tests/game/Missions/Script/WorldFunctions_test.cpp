@@ -6,7 +6,7 @@
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptRegistration.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"

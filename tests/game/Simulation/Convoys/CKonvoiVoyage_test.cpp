@@ -1,6 +1,6 @@
 #include "Missions/CEventConvoyLeaveTown.h"
 #include "OrvaneException.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"

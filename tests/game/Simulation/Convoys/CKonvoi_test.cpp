@@ -1,6 +1,6 @@
 #include "Missions/CEventConvoyDestroy.h"
 #include "OrvaneException.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
@@ -643,6 +643,7 @@ TEST_F(Convoys, ThePlayersArrivalIsTheTownsTraderEventAndOpensAnOfficeInHisOwnTo
     // A computer trader's convoy entering the town is the town's trader event too: the mission
     // event and the first visit, but no report for the player and no office.
     heard.clear();
+    const std::uint32_t flagsBefore = GetGameGlobals().flags;
     GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED;
     GetMessageSystem().Reset();
     t.SetFlags(TOWN_PLAGUE);
@@ -660,7 +661,7 @@ TEST_F(Convoys, ThePlayersArrivalIsTheTownsTraderEventAndOpensAnOfficeInHisOwnTo
     EXPECT_EQ(GetMessageSystem().GetFront(), nullptr) << "no town report for a computer trader";
     t.OnTraderEvent(player);
     EXPECT_NE(GetMessageSystem().GetFront(), nullptr) << "the player hears of the plague";
-    GetGameGlobals().flags &= ~std::uint32_t(CGameGlobals::MESSAGES_UNLOCKED);
+    GetGameGlobals().flags = flagsBefore;
     GetMessageSystem().Reset();
 }
 

@@ -1,7 +1,7 @@
 // A town's dealings with the traders who come: its characters, fund, loan offers, the entry of a
 // trader with its report, raids, the button point, the shipyard's offer and its prices.
 #include "Missions/CEventTraderEnterTown.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"

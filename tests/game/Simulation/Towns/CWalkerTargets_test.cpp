@@ -4,8 +4,8 @@
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
+#include "Simulation/Towns/CWalkGrid.h"
 #include "Simulation/Towns/CWalkerTargets.h"
-#include "townview/CWalkGrid.h"
 
 #include "support/DataFolder.h"
 #include "support/EconomyFixture.h"

@@ -23,7 +23,7 @@
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CTradePrice.h"

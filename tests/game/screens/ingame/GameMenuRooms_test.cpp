@@ -9,7 +9,7 @@
 #include "Frontend2D/Drawables/CNpcDialog.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyRepair.h"

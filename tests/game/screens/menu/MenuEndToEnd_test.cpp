@@ -12,6 +12,7 @@
 #include "app/CApplication.h"
 #include "app/CMainGame.h"
 #include "app/CStartMenu.h"
+#include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeekarteScreen.h"
@@ -49,6 +50,10 @@ public:
     {
         m_shots = std::string(std::getenv("HOME")) + "/../menu_end_to_end/";
         std::filesystem::create_directories(m_shots);
+        // The load list is the one this test makes: earlier tests of the same process may have
+        // left savegames behind.
+        for (const auto& entry : std::filesystem::directory_iterator(GetUserFiles().FilePath(CUserFiles::SAVE)))
+            std::filesystem::remove_all(entry.path());
     }
     int Until(const std::function<bool()>& done, int limitFrames = 3000)
     {

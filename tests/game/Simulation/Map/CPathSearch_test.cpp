@@ -1,4 +1,4 @@
-#include "app/CPathSearch.h"
+#include "Simulation/Map/CPathSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 
 #include "Support/CIniFile.h"
 

@@ -1,11 +1,11 @@
-// The walk grid of the town view's citizens: 241 x 240 walk cells (columns 0-240, rows 0-239), each a walk code (bits 0-6)
-// and an occupied mark (bit 7), two tables of step costs by code (the walker's own or the
+// The walk grid of the town view's citizens: 241 x 240 walk cells (columns 0-240, rows 0-239),
+// each a walk code (bits 0-6) and an occupied mark (bit 7), two tables of step costs by code (the walker's own or the
 // common one), and the four path points the house map gives it (battlefield, centre, gates).
 // So far it holds what the walkers' routes need: which codes can be walked (0-6; 7 and above
 // are built over, closed, water or outside), the costs, and the graph the path search walks.
 #pragma once
 
-#include "app/CPathSearch.h"
+#include "Simulation/Map/CPathSearch.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // The citizens' walk grid: its size, its neighbours, and a long way through it that needs more
 // nodes than the search keeps room for at its start.
-#include "app/CPathSearch.h"
-#include "townview/CWalkGrid.h"
+#include "Simulation/Map/CPathSearch.h"
+#include "Simulation/Towns/CWalkGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ TEST(WalkGrid, Has241ColumnsAnd240RowsAndTheBattlefieldsNeighbourOrder)
     const struct {
         int x, y;
         bool in;
-    } cells[] = {{0, 0, true},   {240, 0, true},   {241, 0, false}, {0, 239, true}, {0, 240, false},
-                 {240, 239, true}, {-1, 0, false}, {0, -1, false}};
+    } cells[] = {{0, 0, true},    {240, 0, true},   {241, 0, false}, {0, 239, true},
+                 {0, 240, false}, {240, 239, true}, {-1, 0, false},  {0, -1, false}};
     for (const auto& c : cells) {
         EXPECT_EQ(CWalkGrid::In(c.x, c.y), c.in) << c.x << "," << c.y;
         grid->SetCode(c.x, c.y, 0);

@@ -1,4 +1,4 @@
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 
 #include "OrvaneArchive.h"
 #include "Support/CArchiveManager.h"

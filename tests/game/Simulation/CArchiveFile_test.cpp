@@ -1,4 +1,4 @@
-#include "Frontend2D/CArchiveFile.h"
+#include "Simulation/CArchiveFile.h"
 
 #include "support/TempFolder.h"
 #include "support/TestArchive.h"

@@ -1,4 +1,4 @@
-#include "townview/CWalkGrid.h"
+#include "Simulation/Towns/CWalkGrid.h"
 
 #include <algorithm>
 #include <cstdlib>
