@@ -1,6 +1,6 @@
 // The picture of a town's harbour: built once when the town is shown, then kept in step by the
 // convoys that arrive, change their flag, ships and condition, and leave.
-#include "SeaBattle/CBattleConst.h"
+#include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
