@@ -503,11 +503,11 @@ void CLightningView::ReleaseTown()
 void CLightningView::CreateHarbourShips()
 {
     m_harbourShips.Clear();
-    const CStadt* town = m_base.Town();
+    CStadt* town = m_base.Town();
     if (town == nullptr || m_base.m_battleScene != nullptr || m_base.m_houseMap == nullptr)
         return;
     m_harbourShips.FindBerths(*m_base.m_houseMap);
-    m_harbourShips.Fill(*town);
+    m_harbourShips.Create(*town);
 }
 
 const SHarbourShip* CLightningView::HarbourShipAt(int x, int y) const
@@ -589,10 +589,10 @@ void CLightningView::Update()
     if (m_markerTimer > 1) {
         m_hooks->TownMapSecond();
         m_markerTimer -= 1;
-        // Convoys come and go: the harbour's ships take their berths anew.
-        if (const CStadt* record = m_base.Town(); record != nullptr && m_base.m_battleScene == nullptr)
-            m_harbourShips.Fill(*record);
     }
+    // Convoys come and go: the harbour shows what its picture holds, ships sailing out move on.
+    if (CStadt* record = m_base.Town(); record != nullptr && m_base.m_battleScene == nullptr)
+        m_harbourShips.Update(record->GetPlaceLists().Picture(), dt);
     const bool storm = m_base.HasStorm();
     if (storm && !m_hooks->RainActive()) {
         if (CMusicManager* music = GetMusicManager())

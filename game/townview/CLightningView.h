@@ -309,6 +309,12 @@ public:
     // Grid geometry.
     static void TileToScreen(int column, int row, int& x, int& y);
     static void TileToWorld(int column, int row, float& x, float& y);
+    // The 3D models' level of detail for a ship detail option: 2 (high) 0.0, 1 0.5, 0 (low) 0.9;
+    // a byte above 2 counts as high.
+    static float LevelOfDetail(std::uint8_t shipDetail)
+    {
+        return shipDetail == 0 ? 0.9f : shipDetail == 1 ? 0.5f : 0.0f;
+    }
     static bool ScreenToTile(int x, int y, int& column, int& row);
     void PixelToTile(float x, float y, int& column, int& row) const;
 

@@ -1,8 +1,6 @@
 #include "townview/CTownHarbourShips.h"
 
-#include "Simulation/CHaendler.h"
-#include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/VelLibEngine.h"
 #include "townview/CLightningView.h"
@@ -61,6 +59,9 @@ void CTownHarbourShips::FindBerths(const CHouseMap& map)
     const double angle = side * 3.14159265358979323846 / 4;
     const float dx = static_cast<float>(std::sin(angle)), dy = static_cast<float>(-std::cos(angle));
     const float ax = -dy, ay = dx;
+    m_seaX = dx;
+    m_seaY = dy;
+    m_side = side;
     // Across the way to the sea: the docks' own line first, then alternately to either side.
     for (int k = 0; k < 2 * MAX_BERTHS && static_cast<int>(m_berths.size()) < MAX_BERTHS; ++k) {
         const float s = static_cast<float>((k + 1) / 2 * (k % 2 == 1 ? 1 : -1)) * BERTH_SPACING;
@@ -82,49 +83,64 @@ void CTownHarbourShips::FindBerths(const CHouseMap& map)
     }
 }
 
-void CTownHarbourShips::Fill(const CStadt& town)
+void CTownHarbourShips::Create(CStadt& town)
+{
+    // The picture's berths are the tiles of the view's berths, the first one as its first point.
+    std::vector<std::uint8_t> tiles;
+    for (const std::array<float, 2>& b : m_berths) {
+        int column = 0, row = 0;
+        CLightningView::ScreenToTile(static_cast<int>(b[0]), static_cast<int>(b[1]), column, row);
+        tiles.push_back(std::uint8_t(std::clamp(column, 0, 255)));
+        tiles.push_back(std::uint8_t(std::clamp(row, 0, 255)));
+    }
+    if (tiles.empty())
+        return;
+    CHarbourPicture& picture =
+        town.CreateHarbourShips(tiles.data() + 2, static_cast<int>(tiles.size() / 2) - 1, m_side, tiles[0], tiles[1]);
+    Update(&picture, 0);
+}
+
+void CTownHarbourShips::Update(CHarbourPicture* picture, float frameSeconds)
 {
     m_ships.clear();
-    auto add = [&](std::uint32_t handle, bool isConvoy, std::uint8_t type) -> SHarbourShip* {
-        if (m_ships.size() >= m_berths.size())
-            return nullptr;
+    if (picture == nullptr)
+        return;
+    std::vector<std::uint32_t> sailedOut;
+    std::vector<std::pair<std::uint32_t, float>> sailing;
+    for (const SHarbourModel& m : picture->Models()) {
+        if (m.berth < 0 || m.berth >= static_cast<int>(m_berths.size()) || m.sailedOut)
+            continue;
         SHarbourShip s;
-        s.handle = handle;
-        s.isConvoy = isConvoy;
-        s.shipType = type;
-        s.berth = static_cast<int>(m_ships.size());
-        s.x = m_berths[std::size_t(s.berth)][0];
-        s.y = m_berths[std::size_t(s.berth)][1];
+        s.handle = m.handle;
+        s.isConvoy = m.isConvoy;
+        s.shipType = m.shipType;
+        s.berth = m.berth;
+        s.flagKind = std::min<std::uint8_t>(m.flag, 5);
+        s.flagMark = m.flagBit;
+        s.inBattle = m.inBattle;
+        s.condition = m.ConditionPercent();
+        if (m.sailingOut) {
+            auto it =
+                std::find_if(m_sailing.begin(), m_sailing.end(), [&](const auto& p) { return p.first == m.handle; });
+            s.out = std::min(1.0f, (it != m_sailing.end() ? it->second : 0) + frameSeconds / SAIL_OUT_SECONDS);
+            if (s.out >= 1) {
+                sailedOut.push_back(m.handle);
+                continue;
+            }
+            sailing.emplace_back(m.handle, s.out);
+        }
+        // Out of the harbour along the way to the sea, slowly first.
+        const float way = (1 - std::cos(s.out * 1.5707963f)) * 2000;
+        s.x = m_berths[std::size_t(s.berth)][0] + m_seaX * way;
+        s.y = m_berths[std::size_t(s.berth)][1] + m_seaY * way;
         m_ships.push_back(s);
-        return &m_ships.back();
-    };
-    constexpr std::uint32_t IN_BATTLE = 9, FLAG_MARK = 1u << 18;
-    const CPlaceLists& places = town.GetPlaceLists();
-    // The player's convoys show his flag and their condition.
-    for (CObjectHandle h : places.Convoys)
-        if (const CKonvoi* convoy = CConvoyHandle(h).Resolve(); convoy != nullptr && convoy->Type == CONVOY_PLAYER)
-            if (SHarbourShip* s = add(h.GetValue(), true, convoy->LeadShipType)) {
-                s->condition = std::min<std::uint8_t>(convoy->Condition, 100);
-                s->inBattle = convoy->State == IN_BATTLE;
-            }
-    // His ships laid up in the harbour show his flag and their hull out of its most.
-    const CHaendlerHandle player = GetPlayerHandle();
-    for (CObjectHandle h : places.HarbourShips)
-        if (const CSchiff* ship = CSchiffHandle(h).Resolve(); ship != nullptr && ship->GetOwner() == player)
-            if (SHarbourShip* s = add(h.GetValue(), false, ship->GetShipType()))
-                s->condition = ship->GetMaxHull() > 0
-                                   ? std::uint8_t(std::clamp<std::int64_t>(
-                                         std::int64_t(ship->GetHull()) * 100 / ship->GetMaxHull(), 0, 100))
-                                   : 0;
-    // Every other convoy shows its nation's flag, or the player's while it fights.
-    for (CObjectHandle h : places.Convoys)
-        if (const CKonvoi* convoy = CConvoyHandle(h).Resolve(); convoy != nullptr && convoy->Type != CONVOY_PLAYER)
-            if (SHarbourShip* s = add(h.GetValue(), true, convoy->LeadShipType)) {
-                s->inBattle = convoy->State == IN_BATTLE;
-                s->flagKind = s->inBattle ? 5 : std::min<std::uint8_t>(convoy->Nation, 4);
-                s->flagMark = !s->inBattle && (convoy->Flags & FLAG_MARK) != 0;
-                s->condition = std::min<std::uint8_t>(convoy->Condition, 100);
-            }
+    }
+    m_sailing = std::move(sailing);
+    for (std::uint32_t h : sailedOut)
+        picture->SetSailedOut(h);
+    // Ships that waited for a berth lie at the freed ones at once.
+    if (!sailedOut.empty())
+        Update(picture, 0);
 }
 
 std::uint32_t CTownHarbourShips::FlagColour(std::uint8_t flagKind)
@@ -139,6 +155,7 @@ void CTownHarbourShips::Clear()
 {
     m_ships.clear();
     m_berths.clear();
+    m_sailing.clear();
 }
 
 bool CTownHarbourShips::ScreenRect(const SHarbourShip& ship, float visLeft, float visTop, float inverseZoom, int& left,

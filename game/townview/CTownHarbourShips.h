@@ -1,8 +1,8 @@
-// The ships lying in the shown town's harbour, each at a berth on the water before the trade
-// docks: the convoys in the town (one ship of its lead ship's type each), then the player's
-// ships laid up in the harbour. Each ship type has its picture "Images/Hafenschiffe/<NN>.aim",
-// drawn standing on the water as a depth sprite by its foot line, so that it sorts among the
-// town's objects.
+// The ships lying in the shown town's harbour, as the town's harbour picture holds them, each at
+// a berth on the water before the trade docks. Each ship type has its picture
+// "Images/Hafenschiffe/<NN>.aim", drawn standing on the water as a depth sprite by its foot line,
+// so that it sorts among the town's objects; a ship that left for the sea sails out of the harbour
+// before it goes from the picture.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+class CHarbourPicture;
 class CHouseMap;
 class CStadt;
 
@@ -36,6 +38,8 @@ struct SHarbourShip {
     // Bit 18 of the convoy's flags, shown with its flag.
     bool flagMark = false;
     bool inBattle = false;
+    // How far it has sailed out, 0 at its berth, 1 out of the harbour.
+    float out = 0;
 };
 
 class CTownHarbourShips {
@@ -55,9 +59,14 @@ public:
     // sides of the docks. None without docks or without water before them.
     void FindBerths(const CHouseMap& map);
     const std::vector<std::array<float, 2>>& Berths() const { return m_berths; }
-    // The town's ships take the berths in order (the player's convoys, the player's ships laid up
-    // in the harbour, then the other convoys); ships beyond the last berth are not shown.
-    void Fill(const CStadt& town);
+    // Builds the town's harbour picture on these berths (once: a picture built before is kept) and
+    // shows what it holds.
+    void Create(CStadt& town);
+    // The ships as the picture holds them now (the models at a berth of this view); a ship
+    // sailing out moves on with the frame time and is let go by the picture once out.
+    void Update(CHarbourPicture* picture, float frameSeconds);
+    // Seconds a ship takes to sail out of the harbour.
+    static constexpr float SAIL_OUT_SECONDS = 20;
     // The flag colour of a flag kind (0-3 the nations, 4 none, 5 the player's).
     static std::uint32_t FlagColour(std::uint8_t flagKind);
     void Clear();
@@ -73,5 +82,10 @@ private:
     static void DrawFlag(NVantorra::IRenderer2D* r, const SHarbourShip& ship, int x, int top, float inverseZoom);
     std::array<TTownTexture, SHIP_TYPES> m_pictures;
     std::vector<std::array<float, 2>> m_berths;
+    // The direction from the docks toward the sea.
+    float m_seaX = 0, m_seaY = 1;
+    std::uint8_t m_side = 0;
     std::vector<SHarbourShip> m_ships;
+    // How far each ship sailing out has come, by handle.
+    std::vector<std::pair<std::uint32_t, float>> m_sailing;
 };

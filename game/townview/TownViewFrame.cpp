@@ -216,6 +216,9 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     VisibleRect();
     m_creatureBlend = NVantorra::R2D_BLEND_BODY;
     const int blend = r->SetBlendMode(NVantorra::R2D_BLEND_BODY);
+    // The 3D models' level of detail follows the ship detail option.
+    if (NVelLib::g_pRenderer3D != nullptr)
+        NVelLib::g_pRenderer3D->SetLevelOfDetail(LevelOfDetail(g_GameOptions.block.shipDetail));
     m_hooks->SceneUpdate(m_displayWidth, m_displayHeight, m_frameTime);
     DrawGround(r);
     DrawFlatObjects(r);

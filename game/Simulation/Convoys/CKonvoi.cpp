@@ -204,6 +204,7 @@ void CKonvoi::UpdateDerived()
     std::uint32_t bestRank = 0;
     bool any = false;
     const std::uint8_t shipsBefore = ShipCount;
+    const std::uint8_t leadBefore = LeadShipType, conditionBefore = Condition;
     for (const CSchiffHandle& h : Ships) {
         const CSchiff* s = h.Resolve();
         if (s == nullptr)
@@ -248,6 +249,10 @@ void CKonvoi::UpdateDerived()
     // The owning island's ship counter sums its convoys' ships: a wreck or a new ship moves it.
     if (ShipCount != shipsBefore)
         RecountOwnerIsland();
+    // The town's harbour shows a new lead ship and a condition changed by a step of four.
+    if ((LeadShipType != leadBefore || Condition / 4 != conditionBefore / 4) && Town.Resolve() != nullptr)
+        if (CPlaceLists* places = TownListsOf(Town).places)
+            places->UpdateConvoyModel(*this);
 }
 
 void CKonvoi::RecountOwnerIsland() const
@@ -360,14 +365,18 @@ void CKonvoi::AddToNationList(std::uint32_t kind, std::uint8_t nation)
     Owner = NO_OWNER;
     CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr;
     Nation = n != nullptr ? nation : 4;
-    if (n == nullptr)
-        return;
-    if (kind == CONVOY_MILITARY || kind == CONVOY_BUCCANEER)
-        n->GetMilitaryConvoys().Add(m_handle);
-    else if (kind == CONVOY_TRANSPORT)
-        n->GetTransports().Add(m_handle);
-    else if (kind == CONVOY_TREASURE)
-        n->GetTreasureFleets().Add(m_handle);
+    if (n != nullptr) {
+        if (kind == CONVOY_MILITARY || kind == CONVOY_BUCCANEER)
+            n->GetMilitaryConvoys().Add(m_handle);
+        else if (kind == CONVOY_TRANSPORT)
+            n->GetTransports().Add(m_handle);
+        else if (kind == CONVOY_TREASURE)
+            n->GetTreasureFleets().Add(m_handle);
+    }
+    // The town's harbour shows the convoy's new flag.
+    if (Town.Resolve() != nullptr)
+        if (CPlaceLists* places = TownListsOf(Town).places)
+            places->UpdateConvoyModel(*this);
 }
 
 void CKonvoi::SetMissionLink(CHaendlerHandle trader)
@@ -425,6 +434,7 @@ void CKonvoi::LeavePlace()
     if (Town.Resolve() != nullptr) {
         if (CPlaceLists* places = TownListsOf(Town).places) {
             places->Convoys.Remove(m_handle);
+            places->RemoveConvoyModel(m_handle);
             if (places->Guard == m_handle)
                 places->Guard = CConvoyHandle();  // the town's guard choice runs with the town day
         }
@@ -492,6 +502,8 @@ void CKonvoi::SetTownHandle(CStadtHandle town)
     default:
         break;
     }
+    if (CPlaceLists* places = TownListsOf(town).places)
+        places->AddConvoyModel(*this);
 }
 
 void CKonvoi::SetBattle(CBattleHandle battle)

@@ -2,6 +2,7 @@
 
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/ConvoyRules.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,6 +36,72 @@ void CPlaceLists::MemoryRead(CMemStream& stream, std::uint32_t version)
     ShipsForSale.MemoryRead(stream, version);
     Guard = CConvoyHandle();
     stream.ReadHandle(Guard);
+    m_picture.reset();
+}
+
+CHarbourPicture& CPlaceLists::BuildPicture(const std::uint8_t* berths, int count, std::uint8_t setting, std::uint8_t x,
+                                           std::uint8_t y)
+{
+    if (m_picture == nullptr)
+        m_picture = std::make_unique<CHarbourPicture>(berths, count, setting, x, y);
+    return *m_picture;
+}
+
+void CPlaceLists::AddConvoyModel(const CKonvoi& convoy)
+{
+    if (m_picture == nullptr)
+        return;
+    const bool inBattle = convoy.State == SHIPSTATE_BATTLE;
+    SHarbourModel& model =
+        inBattle ? m_picture->AddOrUpdateShip(convoy.LeadShipType, convoy.GetHandle().GetValue(), 5, true, true, false)
+                 : m_picture->AddOrUpdateShip(convoy.LeadShipType, convoy.GetHandle().GetValue(), convoy.Nation, true,
+                                              false, (convoy.Flags & NConvoyRules::FLAG_AT_ENTRY) != 0);
+    model.condition = convoy.Condition;
+    model.conditionMax = 100;
+}
+
+void CPlaceLists::UpdateConvoyModel(const CKonvoi& convoy)
+{
+    if (m_picture == nullptr)
+        return;
+    if (SHarbourModel* model = m_picture->FindShip(convoy.GetHandle().GetValue())) {
+        model->shipType = convoy.LeadShipType;
+        model->condition = convoy.Condition;
+        model->conditionMax = 100;
+        model->flag = convoy.Nation;
+    }
+}
+
+void CPlaceLists::RemoveConvoyModel(CConvoyHandle convoy)
+{
+    if (m_picture == nullptr)
+        return;
+    const CKonvoi* k = convoy.Resolve();
+    m_picture->RemoveShip(convoy.GetValue(), k == nullptr || k->State != SHIPSTATE_ONSEA);
+}
+
+void CPlaceLists::AddShipModel(const CSchiff& ship)
+{
+    if (m_picture == nullptr)
+        return;
+    m_picture->AddOrUpdateShip(ship.GetShipType(), ship.GetHandle().GetValue(), 5, false, false, false);
+    UpdateShipCondition(ship);
+}
+
+void CPlaceLists::UpdateShipCondition(const CSchiff& ship)
+{
+    if (m_picture == nullptr)
+        return;
+    if (SHarbourModel* model = m_picture->FindShip(ship.GetHandle().GetValue())) {
+        model->condition = ship.GetHull();
+        model->conditionMax = ship.GetMaxHull();
+    }
+}
+
+void CPlaceLists::RemoveShipModel(CSchiffHandle ship)
+{
+    if (m_picture != nullptr)
+        m_picture->RemoveShip(ship.GetValue(), true);
 }
 
 CSchiffHandle CPlaceLists::FindSoundShip(std::uint8_t type) const

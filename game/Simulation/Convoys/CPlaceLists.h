@@ -1,13 +1,18 @@
 // The lists a town (or a pirate island) keeps of what lies at it: the convoys there, the ships in
-// its harbour, the ships for sale, and its guard convoy. The harbour scene that shows them is
-// the sea battle's and is built on demand.
+// its harbour, the ships for sale, and its guard convoy, and the picture of its harbour that
+// shows them, built on demand when the town is shown.
 #pragma once
 
+#include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
+#include <memory>
+
+class CKonvoi;
+class CSchiff;
 
 class CPlaceLists {
 public:
@@ -29,9 +34,36 @@ public:
     // type is offered already.
     void OfferShip(CStadtHandle town, std::uint8_t type);
 
-    // The three lists, then the guard as u32 (a handle of another type reads as no guard).
+    // The three lists, then the guard as u32 (a handle of another type reads as no guard). A
+    // read drops the harbour picture; it is built again when the town is next shown.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+
+    // The harbour picture, null until it is built.
+    CHarbourPicture* Picture() { return m_picture.get(); }
+    const CHarbourPicture* Picture() const { return m_picture.get(); }
+    // Builds the picture unless it is there already (then the one there is kept); either way the
+    // picture is returned.
+    CHarbourPicture& BuildPicture(const std::uint8_t* berths, int count, std::uint8_t setting, std::uint8_t x,
+                                  std::uint8_t y);
+    void DropPicture() { m_picture.reset(); }
+    // The picture's models of convoys and ships; each does nothing while the picture is not built.
+    // A convoy in a battle shows the player's flag and the battle mark, any other its nation's
+    // flag and bit 18 of its flags; both show their condition.
+    void AddConvoyModel(const CKonvoi& convoy);
+    // Type and condition again, and the flag of the convoy's nation.
+    void UpdateConvoyModel(const CKonvoi& convoy);
+    // The model goes at once when the convoy is gone or not at sea (in a battle, sunk, at another
+    // place); a convoy that left for the sea sails out first.
+    void RemoveConvoyModel(CConvoyHandle convoy);
+    // A player's ship laid up in the harbour, with its hull out of its most.
+    void AddShipModel(const CSchiff& ship);
+    void UpdateShipCondition(const CSchiff& ship);
+    // A ship that left the harbour list leaves the picture.
+    void RemoveShipModel(CSchiffHandle ship);
+
+private:
+    std::unique_ptr<CHarbourPicture> m_picture;
 };
 
 // The lists of a town as the convoys reach them: its place lists and its trade-convoy list. The

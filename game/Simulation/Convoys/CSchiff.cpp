@@ -140,9 +140,11 @@ void CSchiff::LeavePlace()
         if (CKonvoi* convoy = CConvoyHandle(m_location).Resolve(); convoy != nullptr && convoy->HoldsShip(m_handle))
             convoy->RemoveShip(m_handle);
     } else if (TypeOf(m_location) == CStadtHandle::TYPE_ID && m_location != NO_LOCATION) {
-        if (CPlaceLists* places = TownListsOf(CStadtHandle(m_location)).places)
+        if (CPlaceLists* places = TownListsOf(CStadtHandle(m_location)).places) {
             if (!places->HarbourShips.Remove(m_handle))
                 places->ShipsForSale.Remove(m_handle);
+            places->RemoveShipModel(m_handle);
+        }
     } else if (TypeOf(m_location) == CIslandHandle::TYPE_ID && m_location != NO_LOCATION) {
         if (CPiratesIsland* island = CIslandHandle(m_location).Resolve()) {
             if (island->GetPlaces().HarbourShips.Remove(m_handle))
@@ -167,8 +169,12 @@ void CSchiff::EnterTown(CStadtHandle town, std::uint32_t state, bool forSale)
         return;
     m_location = town.GetValue();
     m_state = state;
-    if (CPlaceLists* places = TownListsOf(town).places)
+    if (CPlaceLists* places = TownListsOf(town).places) {
         (forSale ? places->ShipsForSale : places->HarbourShips).Add(m_handle);
+        // The player's ship laid up in the harbour lies in its picture.
+        if (!forSale && !m_owner.IsEmpty() && m_owner == GetPlayerHandle())
+            places->AddShipModel(*this);
+    }
 }
 
 void CSchiff::AddToTown(CStadtHandle town)

@@ -289,7 +289,7 @@ std::uint32_t CPathSearch::FindPath(SGridPos start, SGridPos goal, std::vector<S
     const std::uint32_t expansionLimit = m_graph.GetExpansionLimit(start, goal);
     SSearchState& s = State();
     s.pool.Clear();
-    s.pool.Reserve(std::size_t(directions) + nodeLimit);
+    s.pool.Reserve(std::size_t(directions) + std::max(nodeLimit, m_graph.GetOpenListReserve()));
     s.index.Clear();
     s.open.Clear();
 

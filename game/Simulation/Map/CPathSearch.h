@@ -25,6 +25,9 @@ public:
     virtual SGridPos GetDirectionOffset(int direction) const = 0;
     // 0 = no limit.
     virtual std::uint32_t GetNodeLimit() const = 0;
+    // The nodes a search keeps room for at its start (when more than the node limit); the pool
+    // grows past it as the search needs, so it bounds nothing.
+    virtual std::uint32_t GetOpenListReserve() const { return 0; }
     // 0 = no limit.
     virtual std::uint32_t GetExpansionLimit(SGridPos start, SGridPos goal) const = 0;
     virtual bool IsGoalAllowed(SGridPos pos) const = 0;

@@ -112,8 +112,19 @@ CGebaeudeHandle CHouse::GetGroupMain(const CHouseArray& list) const
     return main;
 }
 
+ITownLayout* CHouse::ShownLayout() const
+{
+    const CKontor* office = g_Kontors.Get(m_owner);
+    return office != nullptr ? GetShownLayout(office->GetTown()) : nullptr;
+}
+
 void CHouse::Remove(CHouseArray& list)
 {
+    // Pulled down in the shown town: its ground is cleared, and the objects of a building below
+    // the school's type go with it.
+    ITownLayout* view = ShownLayout();
+    if (view != nullptr)
+        view->ClearTileArea(m_x, m_y, 6, 6, GetType() < 23, 0);
     if (NBuildings::IsPlantation(GetType()) && list.Get(m_nextInGroup) != nullptr && m_nextInGroup != m_handle) {
         CHouse* before = nullptr;
         CHouse* main = nullptr;
@@ -130,6 +141,9 @@ void CHouse::Remove(CHouseArray& list)
             before->m_nextInGroup = m_nextInGroup;
         if (main != nullptr && main->GetStage() > 1)
             main->SetStage(std::uint8_t(main->GetStage() - 1));
+        // Another trader's plantation that lost a part shows its main again.
+        if (main != nullptr && main != this && view != nullptr && GetOwnerClass() == OWNER_TRADER)
+            main->Show(*view);
     }
     m_nextInGroup = CGebaeudeHandle();
     m_owner = CKontorHandle();
@@ -179,9 +193,12 @@ bool CHouse::ChangeOwner(CHouseArray& list, CKontorHandle office, bool moveWorke
         return false;
     const std::uint8_t ownerClass = to->GetOwner() == GetPlayerHandle() ? OWNER_PLAYER : OWNER_TRADER;
     SetOwner(office, ownerClass);
+    ITownLayout* view = ShownLayout();
     if (NBuildings::IsPlantation(GetType()))
         WalkRing(list, *this, [&](CHouse& m) {
             m.SetOwner(office, ownerClass);
+            if (view != nullptr && &m != this)
+                m.Show(*view);
             return true;
         });
     if (moveWorkers) {
@@ -208,6 +225,9 @@ bool CHouse::ChangeOwner(CHouseArray& list, CKontorHandle office, bool moveWorke
             }
         }
     }
+    // Shown again in its new owner's colour.
+    if (view != nullptr)
+        Show(*view);
     return true;
 }
 
@@ -235,6 +255,12 @@ bool CHouse::AttachToGroup(CHouseArray& list, CGebaeudeHandle mainHandle)
     const std::uint8_t theirs = main->m_state & (STATE_COMPLETE | STATE_SHOWN_COMPLETE);
     m_state = std::uint8_t((m_state & 0x3f) | theirs);
     main->m_state = std::uint8_t((main->m_state & 0x3f) | mine);
+    // In the shown town the new part turns into the plantation's field, and the main shows the
+    // construction it now carries.
+    if (ITownLayout* view = ShownLayout()) {
+        Show(*view);
+        main->Show(*view);
+    }
     return true;
 }
 

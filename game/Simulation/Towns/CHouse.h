@@ -34,13 +34,14 @@ public:
     // type's BAUTAGE, a plantation as a ring of one with one part). Null when no slot is left.
     static CHouse* Create(CHouseArray& list, CKontorHandle owner, std::uint8_t type, std::uint8_t x, std::uint8_t y,
                           std::uint8_t stage);
-    // Leaves the plantation ring (the main loses a part) and frees the slot.
+    // Leaves the plantation ring (the main loses a part) and frees the slot; in the shown town its
+    // ground is cleared first.
     void Remove(CHouseArray& list);
     // Completes the building when its time has come; true when it did.
     bool CheckCompletion(bool visible);
     // Hands the building (and its whole ring) to another office of the same town.
     bool ChangeOwner(CHouseArray& list, CKontorHandle office, bool moveWorkers);
-    // Makes this new record a field of the plantation main.
+    // Makes this new record a field of the plantation main; in the shown town both show again.
     bool AttachToGroup(CHouseArray& list, CGebaeudeHandle main);
     CGebaeudeHandle GetGroupMain(const CHouseArray& list) const;
     CGebaeudeHandle ChooseRemovablePart(const CHouseArray& list) const;
@@ -107,6 +108,8 @@ public:
     static void SetProductionFrameReceiver(ProductionFrameReceiver receiver);
 
 private:
+    // The view's layout while the owner office's town is the one shown, else null.
+    ITownLayout* ShownLayout() const;
     // Owner class of an office: 0 when it does not resolve, 2 for the player's, else 1.
     static std::uint8_t OwnerClassOf(CKontorHandle office);
     void SetOwner(CKontorHandle office, std::uint8_t ownerClass);

@@ -1067,8 +1067,8 @@ SGridPos CHouseMap::WalkPos(int x, int y)
 void CHouseMap::ExportWalkCodes(CWalkGrid& grid, const std::uint8_t (&codes)[16]) const
 {
     // The whole grid starts closed (the last row too, so no code of an earlier town stays).
-    for (int wy = 0; wy < CWalkGrid::SIZE; ++wy)
-        for (int wx = 0; wx < CWalkGrid::SIZE; ++wx)
+    for (int wy = 0; wy < CWalkGrid::HEIGHT; ++wy)
+        for (int wx = 0; wx < CWalkGrid::WIDTH; ++wx)
             grid.SetCode(wx, wy, 9);
     ForEachWalkCode(codes, [&grid](SGridPos w, std::uint8_t code) { grid.SetCode(w.x, w.y, code); });
 }

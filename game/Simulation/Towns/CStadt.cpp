@@ -1016,6 +1016,32 @@ void CStadt::ReportTownState()
         }
 }
 
+CHarbourPicture& CStadt::CreateHarbourShips(const std::uint8_t* berths, int count, std::uint8_t setting, std::uint8_t x,
+                                            std::uint8_t y)
+{
+    if (CHarbourPicture* picture = m_places.Picture())
+        return *picture;
+    CHarbourPicture& picture = m_places.BuildPicture(berths, count, setting, x, y);
+    auto convoyModel = [&](const CKonvoi& k, std::uint8_t flag) {
+        SHarbourModel& model =
+            picture.AddOrUpdateShip(k.LeadShipType, k.GetHandle().GetValue(), flag, true, false, false);
+        model.condition = k.Condition;
+        model.conditionMax = 100;
+    };
+    for (const CObjectHandle h : m_places.Convoys)
+        if (const CKonvoi* k = g_Convoys.Get(CConvoyHandle(h)); k != nullptr && k->Type == CONVOY_PLAYER)
+            convoyModel(*k, 5);
+    const CHaendlerHandle player = GetPlayerHandle();
+    for (const CObjectHandle h : m_places.HarbourShips)
+        if (const CSchiff* ship = g_Ships.Get(CSchiffHandle(h));
+            !player.IsEmpty() && ship != nullptr && ship->GetOwner() == player)
+            m_places.AddShipModel(*ship);
+    for (const CObjectHandle h : m_places.Convoys)
+        if (const CKonvoi* k = g_Convoys.Get(CConvoyHandle(h)); k != nullptr && k->Type != CONVOY_PLAYER)
+            convoyModel(*k, k->Nation);
+    return picture;
+}
+
 int32_t CStadt::RaidSettlers(CConvoyHandle convoyHandle)
 {
     CKonvoi& convoy = RaidingConvoy(convoyHandle);

@@ -95,6 +95,14 @@ public:
     // Places the town on the sea map at (x, y) and links it into the map objects in x order.
     void PlaceAt(std::int16_t x, std::int16_t y);
 
+    // The picture of the town's harbour, built once (later calls give the one there): count + 1
+    // berths, (x, y) first and then count (column, row) byte pairs, and the setting byte. It then
+    // shows the player's convoys with his flag, the player's ships laid up in the harbour with his
+    // flag and their hull out of its most, and every other convoy with its nation's flag, each
+    // convoy with its condition.
+    CHarbourPicture& CreateHarbourShips(const std::uint8_t* berths, int count, std::uint8_t setting, std::uint8_t x,
+                                        std::uint8_t y);
+
     CPlaceLists& GetPlaceLists() { return m_places; }
     const CPlaceLists& GetPlaceLists() const { return m_places; }
 

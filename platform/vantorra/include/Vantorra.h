@@ -455,6 +455,10 @@ public:
     // Draws the water surface through the matrices set last; with mirror set, the mirror image
     // drawn last is laid under it first, so that the water shows it.
     virtual void DrawWater(bool mirror) = 0;
+    // The level of detail of the models drawn from now on, 0 the most (the default) to 1 the
+    // least; below it lie fewer shades: the light's contrast over a model's faces falls with it.
+    virtual void SetLevelOfDetail(float level) = 0;
+    virtual float LevelOfDetail() const = 0;
 
 protected:
     ~IRenderer3D() = default;

@@ -539,6 +539,8 @@ public:
     void BeginMirror() override;
     void EndMirror() override;
     void DrawWater(bool mirror) override;
+    void SetLevelOfDetail(float level) override;
+    float LevelOfDetail() const override { return m_lod; }
 
     // Records a call in the engine's one log.
     void Record(const std::string& text) { m_renderer2D.RecordCall(text); }
@@ -614,6 +616,7 @@ private:
         float view[16] = {};
         float projection[16] = {};
         float nearPlane = 0.0f;
+        float lod = 0.0f;
         Viewport viewport;
         int width = 0, height = 0;
         // What the boxes' triangles reach (the only part of the picture they read or write).
@@ -693,6 +696,7 @@ private:
     float m_view[16] = {};
     float m_projection[16] = {};
     float m_near = 0.1f;
+    float m_lod = 0.0f;
     std::vector<float> m_depth;
     // The part of the depth buffer the last clear filled with one value, while nothing has
     // written depths since.

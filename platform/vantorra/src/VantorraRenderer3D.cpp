@@ -313,7 +313,7 @@ bool CRenderer3D::SameSceneFrame(const std::vector<SPlacedBox>& boxes, const Vie
     if (!last.valid || last.width != width || last.height != height || last.boxes.size() != boxes.size())
         return false;
     if (!SameBits(last.view, m_view, sizeof m_view) || !SameBits(last.projection, m_projection, sizeof m_projection) ||
-        !SameBits(&last.nearPlane, &m_near, sizeof m_near))
+        !SameBits(&last.nearPlane, &m_near, sizeof m_near) || !SameBits(&last.lod, &m_lod, sizeof m_lod))
         return false;
     const Viewport& v = last.viewport;
     if (v.x != vp.x || v.y != vp.y || v.width != vp.width || v.height != vp.height ||
@@ -465,6 +465,7 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     std::copy(m_view, m_view + 16, last.view);
     std::copy(m_projection, m_projection + 16, last.projection);
     last.nearPlane = m_near;
+    last.lod = m_lod;
     last.viewport = vp;
     last.width = w;
     last.height = h;
@@ -678,7 +679,8 @@ void CRenderer3D::DrawBox(const SPlacedBox& box, std::uint32_t* pixels, int widt
                 normal = Vec{axis[k].x * nn[k], axis[k].y * nn[k], axis[k].z * nn[k]};
         if (Dot(normal, normal) == 0.0f)
             normal = n;  // a flat box: the face keeps its unturned normal
-        const float lit = 0.5f + 0.5f * std::max(0.0f, Dot(normal, light));
+        // Less detail, less contrast: at level 1 every face has the light of a face turned aside.
+        const float lit = 0.5f + 0.5f * (1.0f - m_lod) * std::max(0.0f, Dot(normal, light));
         auto shade = [lit](std::uint32_t col, int shift) {
             return static_cast<std::uint32_t>(std::lround(static_cast<float>((col >> shift) & 0xFF) * lit)) << shift;
         };
@@ -734,6 +736,14 @@ void CRenderer3D::SetMatrices(const float* projection, const float* view, float 
     std::copy(projection, projection + 16, m_projection);
     std::copy(view, view + 16, m_view);
     m_near = nearPlane;
+}
+
+void CRenderer3D::SetLevelOfDetail(float level)
+{
+    const float l = std::clamp(level, 0.0f, 1.0f);
+    if (l != m_lod)
+        m_renderer2D.RecordCall("SetLevelOfDetail " + Num(l));
+    m_lod = l;
 }
 
 void CRenderer3D::DrawNode(ITransformationNode* node)

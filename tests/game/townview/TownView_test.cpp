@@ -1366,12 +1366,21 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
             EXPECT_NE(call.find(" cc=FFFFFFFF "), std::string::npos) << call;
         }
     EXPECT_EQ(drawn, 1);
-    // A convoy that leaves is gone from its berth within a second, and the next moves up.
-    town->GetPlaceLists().Convoys.Remove(convoys[0]);
-    view.m_frameTime = 1.01f;
+    // A convoy that leaves for the sea sails out of the harbour, away from the docks, and is gone
+    // once out; the first convoy waiting for a berth takes its place.
+    g_Convoys.Get(convoys[0])->Town = town->GetHandle();
+    g_Convoys.Get(convoys[0])->ClearBattle();
+    view.m_frameTime = 10;
+    view.Update();
+    ASSERT_EQ(view.HarbourShips()[0].handle, convoys[0].GetValue());
+    EXPECT_GT(view.HarbourShips()[0].out, 0.4f);
+    EXPECT_GT(view.HarbourShips()[0].y, ships[1].y) << "out toward the sea";
+    view.m_frameTime = 10.1f;
     view.Update();
     ASSERT_FALSE(view.HarbourShips().empty());
     EXPECT_EQ(view.HarbourShips()[0].handle, convoys[1].GetValue());
+    EXPECT_EQ(view.HarbourShips().back().handle, convoys[10].GetValue());
+    EXPECT_EQ(view.HarbourShips().back().berth, 0);
     // Without water before the docks there is no berth.
     for (int x = 0; x < CHouseMap::W; ++x)
         for (int y = 170; y < CHouseMap::H; ++y)

@@ -290,3 +290,69 @@ TEST_F(TownShowing, ThePalaceThePubAndTheFirstMarketShowTheirWork)
 }
 
 }  // namespace
+
+TEST_F(TownShowing, PulledDownBuildingsLeaveTheViewAndPlantationsShowTheirFieldsAgain)
+{
+    CStadt& town = LaidOutTown();
+    CStadt& other = NewTown(0);
+    CHaendler& trader = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    ASSERT_NE(g_Kontors.Get(CreateKontor(trader.GetHandle(), town.GetHandle())), nullptr);
+    CHouseList& list = town.GetHouseList();
+    SetShownTown(town.GetHandle(), &view);
+    // A plantation: its main stands with its construction; a second part joins it as a field,
+    // the new record then shows its field tiles and the main again.
+    ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 0, false), 0u);
+    const CHouse* main = list.FindBuilding(0, 255);
+    ASSERT_NE(main, nullptr);
+    const CGebaeudeHandle mainHandle = main->GetHandle();
+    view.calls.clear();
+    ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 0, false), 0u);
+    ASSERT_EQ(list.Get(mainHandle)->GetStage(), 2);
+    const CHouse* field = nullptr;
+    list.ForEach([&](const CHouse& h) {
+        if (h.GetType() == 0 && h.IsField())
+            field = &h;
+    });
+    ASSERT_NE(field, nullptr);
+    const auto tiles = view.Placed(GetFieldCode(0));
+    ASSERT_EQ(tiles.size(), 36u) << "six by six field tiles";
+    const int fieldTiles = view.First('P', GetFieldCode(0));
+    const auto mains = view.Placed(GetViewCode(0));
+    ASSERT_FALSE(mains.empty());
+    EXPECT_EQ(mains.back().column, list.Get(mainHandle)->GetX());
+    EXPECT_EQ(mains.back().row, list.Get(mainHandle)->GetY());
+    int mainAgain = -1;
+    for (std::size_t i = 0; i < view.calls.size(); ++i)
+        if (view.calls[i].what == 'P' && view.calls[i].a == GetViewCode(0))
+            mainAgain = static_cast<int>(i);
+    EXPECT_GT(mainAgain, fieldTiles) << "the main shows again after its new field";
+
+    // Pulled down, another trader's plantation loses a part: its footprint is cleared with its
+    // objects, and the main shows again.
+    view.calls.clear();
+    town.RemoveBuilding(mainHandle);
+    ASSERT_EQ(list.Get(mainHandle)->GetStage(), 1);
+    const auto cleared = view.Of('C');
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0].a, 6);
+    EXPECT_EQ(cleared[0].b, 6);
+    EXPECT_EQ(cleared[0].c, 1) << "its objects go";
+    EXPECT_EQ(view.Placed(GetViewCode(0)).size(), 1u);
+
+    // A workshop's and a house's ground is cleared and their objects go with them.
+    for (const std::uint8_t type : {std::uint8_t(8), std::uint8_t(TYPE_HOUSE)}) {
+        ASSERT_NE(town.CreateBuilding(trader.GetHandle(), type, false), 0u) << int(type);
+        const CHouse* h = list.FindBuilding(type, 255);
+        ASSERT_NE(h, nullptr);
+        const int x = h->GetX(), y = h->GetY();
+        view.calls.clear();
+        town.RemoveBuilding(h->GetHandle());
+        EXPECT_EQ(view.Of('C'), (std::vector<CRecordedLayout::SCall>{{'C', x, y, 6, 6, 1}})) << int(type);
+    }
+    // Pulled down while another town is shown: that view is left alone.
+    ASSERT_NE(town.CreateBuilding(trader.GetHandle(), 8, false), 0u);
+    SetShownTown(other.GetHandle(), &view);
+    view.calls.clear();
+    town.RemoveBuilding(list.FindBuilding(8, 255)->GetHandle());
+    EXPECT_TRUE(view.calls.empty());
+}

@@ -1,0 +1,240 @@
+// The picture of a town's harbour: built once when the town is shown, then kept in step by the
+// convoys that arrive, change their flag, ships and condition, and leave.
+#include "Simulation/CBattleConst.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CHarbourPicture.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPlaceLists.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/ConvoyRules.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Towns/CStadt.h"
+#include "support/NavFixture.h"
+#include "support/SimulationFixtures.h"
+#include "support/TestArchive.h"
+
+#include <gtest/gtest.h>
+
+using namespace NNavTest;
+
+namespace {
+
+struct HarbourPicture : ::testing::Test {
+    NTestSupport::CTestArchive archive{"harbourpicture"};
+    CStadtHandle town;
+    CHaendlerHandle player, trader;
+    // Berths: the first point (10, 20), then two more.
+    const std::uint8_t berths[4] = {11, 21, 12, 22};
+
+    void SetUp() override
+    {
+        NSimFixtures::Reset();
+        CBattleConst::Reset();
+        g_Welt.Init();
+        CMapObjectList::Get().Clear();
+        CMapObjectList::Get().Reset();
+        Towns().clear();
+        IslandSea().WriteFiles(archive.Folder().Path());
+        ASSERT_TRUE(archive.Mount());
+        ASSERT_TRUE(CNavData::Init());
+        town = g_Towns.Alloc();
+        g_Towns.Get(town)->AddToNation(1);
+        AddTown(town.GetSlotIndex(), MapPos(20, 200));
+        player = g_Traders.Alloc();
+        g_Traders.Get(player)->SetKind(CHaendler::KIND_PLAYER);
+        g_Traders.Get(player)->SetReputationRaw(1, 50 << 16);
+        SetPlayerHandle(player);
+        trader = g_Traders.Alloc();
+        g_Traders.Get(trader)->SetKind(CHaendler::KIND_LOCAL_TRADER);
+        g_Traders.Get(trader)->SetNation(2);
+    }
+    void TearDown() override
+    {
+        SetPlayerHandle(CHaendlerHandle());
+        NSimFixtures::Reset();
+        CMapObjectList::Get().Clear();
+        CNavData::Destroy();
+        Towns().clear();
+    }
+    CStadt& Town() { return *g_Towns.Get(town); }
+    CPlaceLists& Places() { return Town().GetPlaceLists(); }
+    CHarbourPicture& Build() { return Town().CreateHarbourShips(berths, 2, 3, 10, 20); }
+    const SHarbourModel* Model(CObjectHandle h) { return Places().Picture()->FindShip(h.GetValue()); }
+    CKonvoi* PlayerConvoy() { return CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, player, 2), {}); }
+    CKonvoi* TraderConvoy() { return CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, trader, 7), {}); }
+};
+
+TEST_F(HarbourPicture, IsBuiltOnceWithWhatLiesInTheTownInItsOrder)
+{
+    // Before the town is shown nothing is built, and the convoys' comings and goings pass it by.
+    CKonvoi* foreign = TraderConvoy();
+    CKonvoi* mine = PlayerConvoy();
+    EXPECT_EQ(Places().Picture(), nullptr);
+    const CSchiffHandle laidUp = CreateSchiff(town, player, 4);
+    g_Ships.Get(laidUp)->SetHull(g_Ships.Get(laidUp)->GetMaxHull() / 4);
+    const CSchiffHandle strange = CreateSchiff(town, trader, 5);
+    ASSERT_EQ(Places().HarbourShips.GetCount(), 2);
+
+    CHarbourPicture& picture = Build();
+    ASSERT_EQ(picture.BerthCount(), 3);
+    EXPECT_EQ(picture.BerthColumn(0), 10);
+    EXPECT_EQ(picture.BerthRow(0), 20);
+    EXPECT_EQ(picture.BerthColumn(2), 12);
+    EXPECT_EQ(picture.BerthRow(2), 22);
+    EXPECT_EQ(picture.Setting(), 3);
+    // The player's convoy, his laid-up ship (not the trader's), then the other convoy.
+    ASSERT_EQ(picture.Models().size(), 3u);
+    const SHarbourModel& a = picture.Models()[0];
+    EXPECT_EQ(a.handle, mine->GetHandle().GetValue());
+    EXPECT_TRUE(a.isConvoy);
+    EXPECT_EQ(a.flag, 5);
+    EXPECT_EQ(a.berth, 0);
+    EXPECT_EQ(a.condition, mine->Condition);
+    const SHarbourModel& b = picture.Models()[1];
+    EXPECT_EQ(b.handle, laidUp.GetValue());
+    EXPECT_FALSE(b.isConvoy);
+    EXPECT_EQ(b.shipType, 4);
+    EXPECT_EQ(b.flag, 5);
+    EXPECT_EQ(b.berth, 1);
+    EXPECT_EQ(b.ConditionPercent(), 25) << "its hull out of its most";
+    const SHarbourModel& c = picture.Models()[2];
+    EXPECT_EQ(c.handle, foreign->GetHandle().GetValue());
+    EXPECT_EQ(c.flag, 2);
+    EXPECT_EQ(c.berth, 2);
+    EXPECT_EQ(picture.FindShip(strange.GetValue()), nullptr);
+
+    // Shown again: the picture there is kept, whatever berths come with the call.
+    const std::uint8_t other[2] = {1, 1};
+    EXPECT_EQ(&Town().CreateHarbourShips(other, 1, 0, 0, 0), &picture);
+    EXPECT_EQ(picture.BerthCount(), 3);
+    // A fourth ship finds no berth.
+    CKonvoi* late = TraderConvoy();
+    ASSERT_NE(Model(late->GetHandle()), nullptr);
+    EXPECT_EQ(Model(late->GetHandle())->berth, -1);
+}
+
+TEST_F(HarbourPicture, ArrivalsShowTheirFlagBattleMarkAndCondition)
+{
+    Build();
+    // A trader's convoy arriving with bit 18 set shows its nation's flag and the bit.
+    CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), trader, 7), 2, 2);
+    k->Flags |= NConvoyRules::FLAG_AT_ENTRY;
+    k->SetTownHandle(town);
+    const SHarbourModel* m = Model(k->GetHandle());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->flag, k->Nation);
+    EXPECT_TRUE(m->flagBit);
+    EXPECT_FALSE(m->inBattle);
+    EXPECT_EQ(m->berth, 0);
+    EXPECT_EQ(m->ConditionPercent(), k->Condition);
+    // The same convoy in a battle: the player's flag and the mark, the bit not shown.
+    k->State = SHIPSTATE_BATTLE;
+    Places().AddConvoyModel(*k);
+    m = Model(k->GetHandle());
+    EXPECT_EQ(m->flag, 5);
+    EXPECT_TRUE(m->inBattle);
+    EXPECT_FALSE(m->flagBit);
+    EXPECT_EQ(Places().Picture()->Models().size(), 1u) << "one model per convoy";
+}
+
+TEST_F(HarbourPicture, UpdatesShowTheNationsFlagTheLeadShipAndTheCondition)
+{
+    Build();
+    CKonvoi* k = TraderConvoy();
+    // A convoy that goes into a nation's service shows that nation's flag.
+    k->AddToNationList(CONVOY_MILITARY, 3);
+    EXPECT_EQ(Model(k->GetHandle())->flag, 3);
+    EXPECT_EQ(Model(k->GetHandle())->FlagModel(), 9);
+    // A stronger ship taken in leads: the model's type follows.
+    const std::uint8_t before = k->LeadShipType;
+    const CSchiffHandle big = CreateSchiff(town, trader, 16);
+    ASSERT_TRUE(k->AddShip(big));
+    ASSERT_NE(k->LeadShipType, before);
+    EXPECT_EQ(Model(k->GetHandle())->shipType, k->LeadShipType);
+    // Damage shows once the condition moves by a step of four.
+    g_Ships.Get(big)->SetHull(0);
+    k->UpdateDerived();
+    EXPECT_EQ(Model(k->GetHandle())->condition, k->Condition);
+}
+
+TEST_F(HarbourPicture, TheFlagModelByNation)
+{
+    const struct {
+        std::uint8_t flag, model;
+    } cases[] = {{0, 9}, {3, 9}, {4, 8}, {5, 0}, {6, 8}, {255, 8}};
+    for (const auto& c : cases) {
+        SHarbourModel m;
+        m.flag = c.flag;
+        EXPECT_EQ(m.FlagModel(), c.model) << int(c.flag);
+    }
+    const struct {
+        std::int32_t value, most;
+        std::uint8_t percent;
+    } conditions[] = {{50, 100, 50}, {100, 100, 100}, {101, 100, 100}, {5, 0, 0}, {-1, 100, 0}, {1, 3, 33}};
+    for (const auto& c : conditions) {
+        SHarbourModel m;
+        m.condition = c.value;
+        m.conditionMax = c.most;
+        EXPECT_EQ(m.ConditionPercent(), c.percent) << c.value << "/" << c.most;
+    }
+}
+
+TEST_F(HarbourPicture, LeaversSailOutOrGoAtOnce)
+{
+    Build();
+    CKonvoi* sailing = TraderConvoy();
+    CKonvoi* fighting = TraderConvoy();
+    CKonvoi* sunk = TraderConvoy();
+    // Left for the sea (at sea when it leaves): it sails out and keeps its berth until it is out.
+    sailing->ClearBattle();
+    const SHarbourModel* m = Model(sailing->GetHandle());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->sailingOut);
+    EXPECT_EQ(m->berth, 0);
+    EXPECT_EQ(Places().Convoys.GetCount(), 2);
+    // Into a battle (not at sea when it leaves): gone at once.
+    fighting->SetBattle(CBattleHandle());
+    EXPECT_EQ(Model(fighting->GetHandle()), nullptr);
+    // A convoy that no longer resolves: gone at once.
+    const CConvoyHandle gone = sunk->GetHandle();
+    DestroyKonvoi(gone);
+    EXPECT_EQ(Model(gone), nullptr);
+    // Once out of sight the sailing one goes too, and its berth is free for the next arrival.
+    Places().Picture()->SetSailedOut(sailing->GetHandle().GetValue());
+    EXPECT_EQ(Model(sailing->GetHandle()), nullptr);
+    CKonvoi* next = TraderConvoy();
+    EXPECT_EQ(Model(next->GetHandle())->berth, 0);
+    // A convoy coming back while its model sails out lies at its berth again.
+    next->ClearBattle();
+    ASSERT_TRUE(Model(next->GetHandle())->sailingOut);
+    next->SetTownHandle(town);
+    EXPECT_FALSE(Model(next->GetHandle())->sailingOut);
+}
+
+TEST_F(HarbourPicture, LaidUpShipsComeAndGoAndALoadDropsThePicture)
+{
+    Build();
+    const CSchiffHandle mine = CreateSchiff(town, player, 3);
+    ASSERT_NE(Model(mine), nullptr) << "the player's ship put into the harbour";
+    const CSchiffHandle theirs = CreateSchiff(town, trader, 3);
+    EXPECT_EQ(Model(theirs), nullptr);
+    CKonvoi* k = CConvoyCreate::NewKonvoiFromShip(mine, {});
+    ASSERT_NE(k, nullptr);
+    EXPECT_NE(Model(k->GetHandle()), nullptr);
+    EXPECT_EQ(Model(mine), nullptr) << "the ship left the harbour for a convoy";
+
+    const auto bytes = WriteTwoPass([&](CMemStream& m) { Places().MemoryWrite(m); });
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    Places().MemoryRead(in, 1089);
+    EXPECT_EQ(Places().Picture(), nullptr);
+    // Its operations wait for the next build.
+    Places().AddConvoyModel(*k);
+    Places().UpdateConvoyModel(*k);
+    Places().RemoveConvoyModel(k->GetHandle());
+    EXPECT_EQ(Places().Picture(), nullptr);
+    EXPECT_EQ(Build().Models().size(), 1u);
+}
+
+}  // namespace
