@@ -3,8 +3,8 @@
 #include "screens/ingame/CGameMenu.h"
 
 #include "Frontend2D/Drawables/CBaseControl.h"
-#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CDynamicImg.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CWindrose.h"
