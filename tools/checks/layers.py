@@ -5,7 +5,8 @@ The stand-ins under platform/ include neither the 2D library nor the game; the 2
 includes the game. Inside the game every folder belongs to one subsystem, and a subsystem includes
 one with a higher number only where one of its own operations calls into it: each such include is
 listed once, with its reason, in upward-includes.txt beside this file. An upward include that is not
-listed, or a listed one that no longer exists, fails the check.
+listed, or a listed one that no longer exists, fails the check; so does a list longer than the
+ceiling its header gives, which only ever comes down.
 
 Usage: layers.py [--list]   (--list prints the upward includes in the list's form, without reasons)
 """
@@ -83,11 +84,18 @@ def scan():
     return faults, sorted(set(upward))
 
 
+CEILING = re.compile(r'^#\s*At most (\d+) rows\b')
+
+
 def read_allowed():
-    allowed = {}
+    """The listed upward includes with their reasons, and the most rows the list may hold."""
+    allowed, ceiling = {}, None
     with open(ALLOWED) as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
+            m = CEILING.match(line)
+            if m:
+                ceiling = int(m.group(1))
             if not line or line.startswith('#'):
                 continue
             m = re.match(r'^(\S+)\s+->\s+(\S+)\s+:\s+(\S.*)$', line)
@@ -97,7 +105,9 @@ def read_allowed():
             if key in allowed:
                 sys.exit(f'{ALLOWED}:{number}: {key[0]} -> {key[1]} is listed twice')
             allowed[key] = m.group(3)
-    return allowed
+    if ceiling is None:
+        sys.exit(f'{ALLOWED}: the header line "# At most <n> rows" is missing')
+    return allowed, ceiling
 
 
 def main():
@@ -106,7 +116,10 @@ def main():
         for a, b in upward:
             print(f'{a} -> {b} : ')
         return 0
-    allowed = read_allowed()
+    allowed, ceiling = read_allowed()
+    if len(allowed) > ceiling:
+        faults.append(f'{ALLOWED}: {len(allowed)} rows where at most {ceiling} may stand: an upward include '
+                      'is listed only where another goes (an interface or a signal instead of a new one)')
     for a, b in upward:
         if (a, b) not in allowed:
             faults.append(f'{a} includes {b} of a higher subsystem without a listed reason')
