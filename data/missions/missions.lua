@@ -66,6 +66,64 @@ end
 function DemoDelivery.OnDestroy(self)
 end
 
+-- A trader at the market: for a month a merchant waits in the market of the town where the
+-- player's first convoy lies for 10 barrels of wood, from a convoy or the trading office there;
+-- a delivery is paid half as much again as the wood's standard price. The mission ends when the
+-- merchant leaves, paid or not.
+DemoMarketRequest = Script_Register("DemoMarketRequest", "demo", MTYPE_GLOBAL)
+DemoMarketRequest.M_COUNT = 1
+
+function DemoMarketRequest.OnInit(self)
+    return 1
+end
+
+function DemoMarketRequest.OnCreate(self)
+    local convoys = Player_GetConvoyList()
+    if convoys.size == 0 then
+        self.STATE = MSTATE_ENDED
+        return
+    end
+    self.GOOD = HOLZ
+    self.AMOUNT = 10
+    self.PAID = 0
+    self.REWARD = Global_RoundValue(self.AMOUNT * Global_GetSWP(self.GOOD) * 3 / 2, 10)
+    self.NPC = Global_CreateMarketNPC(Convoy_GetTown(convoys[0]), GLOBALS.START_TIME + 30 * ZEIT_TAG)
+    NPC_SetTransferDir(self.NPC, TRANSFER_TO_MARKET)
+    NPC_AddGoods(self.NPC, self.GOOD, self.AMOUNT)
+    self.STATE = MSTATE_RUNNING
+end
+
+function DemoMarketRequest.OnNPCDlgStart(self, npc)
+    return 1
+end
+
+function DemoMarketRequest.OnNPCTransferComplete(self, npc, barrels)
+    if self.PAID == 0 then
+        self.PAID = 1
+        Player_AlterGold(self.REWARD)
+    end
+    return 1
+end
+
+function DemoMarketRequest.OnNPCDlgEnd(self, npc)
+end
+
+function DemoMarketRequest.OnNPCTransferEnd(self, npc)
+end
+
+-- Paid, the mission is achieved; a merchant who leaves unpaid only ends it (the player never
+-- took the order on).
+function DemoMarketRequest.OnNPCDestroy(self, npc)
+    if self.PAID == 1 then
+        DemoFinish(self, 1, 0)
+    else
+        self.STATE = MSTATE_ENDED
+    end
+end
+
+function DemoMarketRequest.OnDestroy(self)
+end
+
 -- A timer with a popup: two weeks in, a letter of news; it ends when it is read.
 DemoNews = Script_Register("DemoNews", "demo", MTYPE_GLOBAL)
 

@@ -200,3 +200,28 @@ private:
     std::uint32_t m_battles[8] = {};
     int m_battleCount = 0;
 };
+
+// A switch for the property's window test (--test-property): once the town where the player's
+// convoy lies has stood in the view for a while, the player holds an office and the building
+// licence there and a residence the view shows becomes an unfinished house of another trader's
+// office, finished two days later; the hook says where the house takes the mouse. Once the player
+// has sold that house again and the sea map has stood for a while, his nation grants him a new
+// town (as its viceroy does) with an office of his and people who need soldiers, and his first
+// convoy lies in its harbour, once each. The program's ordinary code does the rest.
+class CPropertyTestHook {
+public:
+    explicit CPropertyTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool StageHouse();
+    void StagePalace();
+    bool m_on;
+    bool m_houseStaged = false;
+    bool m_palaceStaged = false;
+    bool m_seenBought = false;
+    int m_readyFrames = 0;
+    CStadtHandle m_town;
+    CGebaeudeHandle m_house;
+};

@@ -218,6 +218,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testTownAttack = true;
         else if (a == "--test-goods-popup")
             o.testGoodsPopup = true;
+        else if (a == "--test-property")
+            o.testProperty = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -335,6 +337,7 @@ int RunProgram(const SEntryOptions& options)
         CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
         CTownAttackTestHook townAttackHook(options.testTownAttack);
         CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
+        CPropertyTestHook propertyHook(options.testProperty);
         CLetterTestHook letterHook(options.testLetter);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
@@ -381,6 +384,7 @@ int RunProgram(const SEntryOptions& options)
             seaBattleHook.AfterFrame();
             townAttackHook.AfterFrame();
             goodsPopupHook.AfterFrame();
+            propertyHook.AfterFrame();
             letterHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every

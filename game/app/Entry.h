@@ -44,6 +44,8 @@ struct SEntryOptions {
     bool testTownAttack = false;
     // The goods popup's window test: a mission's popup with goods comes once the game runs.
     bool testGoodsPopup = false;
+    // The property's window test: a house to buy in the first town, then a town of the player's.
+    bool testProperty = false;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.

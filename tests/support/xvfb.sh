@@ -427,6 +427,36 @@ check_shot() {
 # The town with the player's convoy on the sea map ("SeaMap: town KEY logo X Y W H anchor X Y W
 # H"), wholly in view right of the x given (0 by default), is entered with a click on its seal
 # (with the test's click); its key is left in hkey. False when no such town is in view.
+# The arrow keys that scroll the town view toward a point outside the box given, into $keys
+# (Down when the point lies in it).
+keys_toward() {  # x y left top right bottom
+  keys=()
+  [ "$2" -lt "$4" ] && keys+=(Up)
+  [ "$2" -gt "$6" ] && keys+=(Down)
+  [ "$1" -lt "$3" ] && keys+=(Left)
+  [ "$1" -gt "$5" ] && keys+=(Right)
+  [ "${#keys[@]}" -gt 0 ] || keys=(Down)
+}
+
+# The arrow keys scroll the town view until its picking finds the market hall in the middle,
+# clear of the map panel and the bars ("TownMode: market hall at X Y"), a tap at a time towards
+# the hall's cell ("TownMode: nearest market hall at X Y") as the view draws slowly; sets $mx $my.
+scroll_to_market_hall() {
+  local market="TownMode: \(nearest \)\?market hall at "
+  market_line() { grep "$market" "$log" | tail -n1; }
+  tap() { key_down "$@"; sleep 0.4; key_up "$@"; }
+  # Each tap is waited for until the view says where the hall stands then (a tap that a slow
+  # frame missed is tried again).
+  for _ in $(seq 60); do
+    market_line | grep -q "nearest" || break
+    read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
+    keys_toward "$mx" "$my" 400 400 640 600
+    try_until_log "$market" 3 tap "${keys[@]}" || true
+  done
+  market_line | grep -q "nearest" && { echo "window test: the market hall is not in view: $(market_line)"; exit 1; }
+  read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
+}
+
 enter_convoys_town() {
   local left=${1:-0} home lx ly lw lh
   home=$(grep "SeaMap: town " "$log" | tail -n 40 |

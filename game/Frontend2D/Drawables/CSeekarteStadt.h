@@ -113,6 +113,7 @@ public:
     int AnchorLook() const { return int((m_state >> 5) & 3u); }
     int NameLook() const { return int((m_state >> 9) & 3u); }
     int ToolTipMode() const { return m_tipMode; }
+    const std::u16string& Name() const { return m_name; }
     const std::u16string& CountText() const { return m_countText; }
     CStadtHandle Town() const { return m_town; }
     // Layout results, relative to the marker.

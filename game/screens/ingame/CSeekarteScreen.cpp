@@ -671,6 +671,19 @@ void CSeekarteScreen::UpdateTownMarker(CObjectHandle town, int sizeClass, int va
     marker->SetFlag(std::uint8_t(flagIndex == 5 ? 4 : flagIndex));
 }
 
+void CSeekarteScreen::SetMarkerTooltip(CObjectHandle town, const std::u16string& text)
+{
+    CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());
+    auto* marker = e ? dynamic_cast<CSeekarteStadt*>(e->drawable) : nullptr;
+    if (!marker)
+        return;
+    marker->SetName(text);
+    std::string narrow;
+    for (const char16_t c : text)
+        narrow.push_back(c < 0x80 ? char(c) : '?');
+    NOrvane::Log().Write(4, ("SeaMap: marker of town " + std::to_string(e->key) + " named " + narrow + "\n").c_str());
+}
+
 void CSeekarteScreen::SetTownConvoyCount(CObjectHandle town, int count)
 {
     CKeyedDrawableList::SEntry* e = m_layers[TOWNS].Find(CStadtHandle(town).GetValue());

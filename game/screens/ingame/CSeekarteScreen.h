@@ -101,6 +101,8 @@ public:
     void UpdateTownMarker(CObjectHandle town, int sizeClass, int value1, int value2, int value3, int value4,
                           int flagIndex);
     void SetTownConvoyCount(CObjectHandle town, int count);
+    // The name the town's marker shows (after a rename); nothing without a marker of the town.
+    void SetMarkerTooltip(CObjectHandle town, const std::u16string& text);
     void UpdateTownConvoyCounts();
     void AddHideoutMarker(std::uint32_t key, NVelLib::CPoint pos, const sigc::slot<void()>& clicked,
                           const sigc::slot<void()>& rightPressed);

@@ -778,6 +778,10 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler(close);
     tabs->SelectTab(keys.info);
+    // Where the tabs stand (for the window tests that click them).
+    for (const std::int32_t k : tabs->TabKeys())
+        if (const CTabEntry* tab = tabs->FindTab(k); tab != nullptr && tab->button != nullptr)
+            NPropertyPages::LogPlace("GameMenu: building tab " + std::to_string(k), tab->button);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -125,6 +127,9 @@ void CNpcGoodsStatusPanel::AddGood(std::uint32_t good, std::int32_t amount, bool
     }
     m_lines.push_back(line);
     Layout();
+    NOrvane::Log().Write(4, ("NpcGoodsStatus: good " + std::to_string(good) + " asked " + std::to_string(amount) +
+                             (canDeliver ? ", the target holds it\n" : ", the target lacks it\n"))
+                                .c_str());
 }
 
 void CNpcGoodsStatusPanel::Layout()

@@ -3,6 +3,7 @@
 #include "app/CSfxManager.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/GameMenuProperty.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
 
@@ -54,7 +55,7 @@ void CPlayerPalaceScreen::Create(NVelLib::CObject* parent)
     m_name->MaxLengthPx(std::abs(w) - 50);
     // No more than a town's name keeps: what the player types is the name he gets.
     m_name->MaxLengthCh(int(CNames::TOWN_NAME_CHARS) - 1);
-    auto* rename = CreateControl<NVelLib::CButton>("PAL_NameAendern", "CButton");
+    m_rename = CreateControl<NVelLib::CButton>("PAL_NameAendern", "CButton");
     static constexpr int lots[2] = {10, 100};
     for (std::size_t i = 0; i < m_order.size(); ++i) {
         m_order[i] = CreateControl<NVelLib::CButton>(Numbered("PAL_Anfordern_%d", int(i)), "CButton");
@@ -63,7 +64,7 @@ void CPlayerPalaceScreen::Create(NVelLib::CObject* parent)
     m_soldierCost = CreateControl<NVelLib::CTextBoxEx>("PAL_SoldatenKosten", "CTextBoxEx");
     m_soldierOrder = CreateControl<NVelLib::CTextBox>("PAL_SoldatenAnfordern", "CTextBox");
     m_soldiers = CreateControl<NVelLib::CTextBox>("PAL_Soldatenstaerke", "CTextBox");
-    rename->sig_clicked.connect([this] { OnRename(); });
+    m_rename->sig_clicked.connect([this] { OnRename(); });
     for (NVelLib::CButton* button : m_order)
         button->sig_clicked.connect([this, button] { OnOrderSoldiers(button); });
     m_productions.Create(GetRoot(), CreateControl("PAL_Posider", "CDrawable"));
@@ -75,6 +76,7 @@ void CPlayerPalaceScreen::Reset()
     m_costs = {};
     m_caption = nullptr;
     m_name = nullptr;
+    m_rename = nullptr;
     m_order = {};
     m_soldierCost = nullptr;
     m_soldierOrder = nullptr;
@@ -110,6 +112,11 @@ void CPlayerPalaceScreen::SetTown(CStadtHandle town)
     if (m_name != nullptr)
         m_name->Text(name);
     Update();
+    // Where the page's controls stand (for the window tests that use them).
+    NPropertyPages::LogPlace("Palace: rename box", m_name);
+    NPropertyPages::LogPlace("Palace: rename button", m_rename);
+    NPropertyPages::LogPlace("Palace: order of 10", m_order[0]);
+    NPropertyPages::LogPlace("Palace: order of 100", m_order[1]);
 }
 
 void CPlayerPalaceScreen::Update()
@@ -158,6 +165,9 @@ void CPlayerPalaceScreen::OnRename()
     // The caption shows the name the town has now: a town whose name is fixed keeps it.
     std::u16string stored;
     g_Names.GetTownName(m_town, stored);
+    // The sea map's marker of the town shows the name too.
+    if (CGameScreen* screen = GetGameScreen(); screen != nullptr && screen->GetSeaMap() != nullptr)
+        screen->GetSeaMap()->SetMarkerTooltip(m_town, TownNameText(m_town));
     if (m_caption != nullptr)
         SetBoxText(m_caption, FillText("IDTM_PAL_HEAD", {stored}));
     std::string narrow;

@@ -54,6 +54,7 @@ private:
     std::array<NVelLib::CTextBoxEx*, 4> m_costs{};
     NVelLib::CTextBox* m_caption = nullptr;
     NVelLib::CEditBox* m_name = nullptr;
+    NVelLib::CButton* m_rename = nullptr;
     std::array<NVelLib::CButton*, 2> m_order{};
     NVelLib::CTextBoxEx* m_soldierCost = nullptr;
     NVelLib::CTextBox* m_soldierOrder = nullptr;

@@ -1,5 +1,6 @@
 #include "screens/trade/CResidentialInfoPanel.h"
 
+#include "screens/ingame/GameMenuProperty.h"
 #include "screens/trade/TradeScreenParts.h"
 
 #include "Frontend2D/TextFormat.h"
@@ -12,6 +13,10 @@
 
 #include "Drawables/CButton.h"
 #include "Src/CDrawable.h"
+
+#include "OrvaneLogging.h"
+
+#include <string>
 
 using NTradeScreens::SetBoxText;
 
@@ -128,6 +133,13 @@ void CResidentialInfoPanel::Update()
         SetBoxText(m_saleText,
                    FillText(mode == BUY ? "IDTM_WGS_KAUFEN" : "IDTM_WGS_VERKAUFEN", {FormatGoldInText(price, true)}));
         m_ok->Show(true);
+        if (!m_okLogged) {
+            m_okLogged = true;
+            NPropertyPages::LogPlace("Residence: " + std::string(mode == BUY ? "purchase" : "sale") + " of house " +
+                                         std::to_string(building.GetValue()) + " for " + std::to_string(price) +
+                                         ", OK " + (m_ok->IsEnabled() ? "enabled" : "disabled"),
+                                     m_ok);
+        }
     } else {
         SetBoxText(m_saleText, LoadText("IDTM_GEBAEUDEKAUF_HINWEIS"));
         m_ok->Show(false);
@@ -142,11 +154,15 @@ void CResidentialInfoPanel::OnOk()
     if (h == nullptr)
         return;
     const std::weak_ptr<void> alive = AliveToken();
-    if (mode == SELL) {
-        if (t->SellHouse(building, t->GetHouseSalePrice(h->GetType())))
-            traded.emit();
-    } else if (mode == BUY) {
-        if (t->BuyHouse(building, t->GetHousePurchasePrice(h->GetType())))
+    if (mode == SELL || mode == BUY) {
+        const std::int32_t price =
+            mode == SELL ? t->GetHouseSalePrice(h->GetType()) : t->GetHousePurchasePrice(h->GetType());
+        const bool done = mode == SELL ? t->SellHouse(building, price) : t->BuyHouse(building, price);
+        NOrvane::Log().Write(4, ("Residence: house " + std::to_string(building.GetValue()) +
+                                 (done ? mode == SELL ? " sold for " : " bought for " : " not traded at ") +
+                                 std::to_string(price) + "\n")
+                                    .c_str());
+        if (done)
             traded.emit();
     } else if (mode == DEMOLISH) {
         // Only the player's own finished house comes down.

@@ -55,4 +55,6 @@ private:
     NVelLib::CDrawable* m_rent = nullptr;
     NVelLib::CDrawable* m_saleText = nullptr;
     NVelLib::CButton* m_ok = nullptr;
+    // The OK button's place last said in the log (for the window tests that click it).
+    bool m_okLogged = false;
 };

@@ -9,6 +9,7 @@
 #include "Missions/Script/CScriptContext.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"
@@ -17,6 +18,7 @@
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
 #include "app/CQuestionStore.h"
+#include "npc/CMarketNPC.h"
 #include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
 
@@ -105,7 +107,7 @@ TEST_F(DemoMissions, ANewGameStartsItsMissionsAndTheyEndWithinAFewMonths)
 {
     g_GameFlow.StartNewGame();
     EXPECT_EQ(CMission::GetScriptPath(), "lua/config/default/");
-    EXPECT_EQ(Running(), (std::set<std::string>{"DemoDelivery", "DemoHarbourWatch", "DemoNews"}));
+    EXPECT_EQ(Running(), (std::set<std::string>{"DemoDelivery", "DemoHarbourWatch", "DemoMarketRequest", "DemoNews"}));
     // The traders' first visits during the run-up seated captains for hire in the taverns.
     const std::set<std::uint32_t> seated = CaptainTowns();
     EXPECT_GE(seated.size(), 10u);
@@ -114,6 +116,24 @@ TEST_F(DemoMissions, ANewGameStartsItsMissionsAndTheyEndWithinAFewMonths)
         ASSERT_NE(t, nullptr) << town;
         EXPECT_NE(t->FindNPCOfType(12), nullptr) << town;
     }
+    // A merchant waits in the market of the town where the player's first convoy lies for 10
+    // barrels of wood, brought to him.
+    const CKonvoi* own = nullptr;
+    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && own == nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Type == CONVOY_PLAYER)
+            own = k;
+    ASSERT_NE(own, nullptr);
+    const CStadt* home = CStadtHandle(own->Town).Resolve();
+    ASSERT_NE(home, nullptr);
+    const auto* merchant = dynamic_cast<const CMarketNPC*>(home->FindNPCOfType(CMarketNPC::TYPE));
+    ASSERT_NE(merchant, nullptr);
+    EXPECT_EQ(merchant->GetPlaceKind(), CNPC::PLACE_MARKET);
+    const CNPCTransfer& request = merchant->GetTransferRequest();
+    EXPECT_EQ(request.GetDirection(), CNPCTransfer::TO_MARKET);
+    ASSERT_EQ(request.GetCount(), 1);
+    EXPECT_EQ(request.GetEntry(0).good, 2);
+    EXPECT_EQ(request.GetEntry(0).amount, 10);
+    const CStadtHandle homeTown = home->GetHandle();
     // The delivery offers itself at once, with its texts filled in.
     ASSERT_NE(GetQuestionStore().Head(), nullptr);
     AnswerPopups();
@@ -126,15 +146,15 @@ TEST_F(DemoMissions, ANewGameStartsItsMissionsAndTheyEndWithinAFewMonths)
         }
     }
 
-    // A few days in, all three run: the game saves, loads and saves again to the same bytes.
+    // A few days in, all four run: the game saves, loads and saves again to the same bytes.
     RunDays(3);
-    ASSERT_EQ(Running().size(), 3u);
+    ASSERT_EQ(Running().size(), 4u);
     const std::vector<std::uint8_t> first = Bytes();
     {
         CMemStream in(first.data(), std::uint32_t(first.size()));
         g_GameFlow.ReadGame(in, {});
     }
-    EXPECT_EQ(Running().size(), 3u);
+    EXPECT_EQ(Running().size(), 4u);
     const std::vector<std::uint8_t> second = Bytes();
     std::size_t at = 0;
     while (at < first.size() && at < second.size() && first[at] == second[at])
@@ -144,8 +164,11 @@ TEST_F(DemoMissions, ANewGameStartsItsMissionsAndTheyEndWithinAFewMonths)
                                             first.begin() + long(std::min(at + 60, first.size())));
 
     RunDays(120);
-    // The watch counted its arrivals, the delivery's deadline passed, the news was read.
+    // The watch counted its arrivals, the delivery's deadline passed, the news was read, the
+    // merchant left the market unpaid.
     EXPECT_TRUE(Running().empty()) << *Running().begin();
+    ASSERT_NE(homeTown.Resolve(), nullptr);
+    EXPECT_EQ(homeTown.Resolve()->FindNPCOfType(CMarketNPC::TYPE), nullptr);
     bool watched = false, news = false;
     for (std::size_t i = 0; i < headers.size(); ++i) {
         watched = watched || (headers[i] == "A harbour watch" && bodies[i].find("@") == std::string::npos);

@@ -321,6 +321,24 @@ TEST_F(InGameScreen, ATownMarkerShowsTheNeededGoodTheEventAndTheSettlersOrTheTow
     EXPECT_EQ(marker->Event(), 2);
 }
 
+TEST_F(InGameScreen, ARenamedTownsMarkerShowsItsNewNameAndOnlyItsOwn)
+{
+    Start();
+    screen->SetViewMode(CGameScreen::SEA_MAP);
+    auto& layer = Map().LayerList(CSeekarteScreen::TOWNS);
+    auto* renamed = dynamic_cast<CSeekarteStadt*>(layer.Find(towns[0].GetValue())->drawable);
+    auto* other = dynamic_cast<CSeekarteStadt*>(layer.Find(towns[1].GetValue())->drawable);
+    ASSERT_TRUE(renamed && other);
+    const std::u16string otherName = other->Name();
+    Map().SetMarkerTooltip(towns[0], u"Neuhafen");
+    EXPECT_EQ(renamed->Name(), u"Neuhafen");
+    EXPECT_EQ(other->Name(), otherName);
+    // A town without a marker (gone, or never on the map) changes no marker.
+    Map().SetMarkerTooltip(CStadtHandle(), u"Nowhere");
+    EXPECT_EQ(renamed->Name(), u"Neuhafen");
+    EXPECT_EQ(other->Name(), otherName);
+}
+
 TEST_F(InGameScreen, ARightPressOnTheSeaReportsTheMapPointAndALeftReleaseToo)
 {
     Start();

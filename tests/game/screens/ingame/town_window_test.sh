@@ -16,16 +16,6 @@ support=$here/../../../support
 start_game "$exe" "$data" "$work"
 
 shot() { check_shot "$here/check_town_shot.py" "$1" "$2"; }  # name, step
-# The arrow keys that scroll the view toward a point outside the box given, into $keys (Down
-# when the point lies in it).
-keys_toward() {  # x y left top right bottom
-  keys=()
-  [ "$2" -lt "$4" ] && keys+=(Up)
-  [ "$2" -gt "$6" ] && keys+=(Down)
-  [ "$1" -lt "$3" ] && keys+=(Left)
-  [ "$1" -gt "$5" ] && keys+=(Right)
-  [ "${#keys[@]}" -gt 0 ] || keys=(Down)
-}
 new_game_on_sea_map
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
 sleep 2
@@ -59,24 +49,9 @@ DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
 sleep 3
 shot 03_house_window window
 python3 "$here/../menu/compare_shots.py" "$work/01_town.xwd" "$work/03_house_window.xwd" --differ 0 640 700 128
-# Escape closes the house's window; the arrow keys then scroll the view until its picking finds
-# the market hall in the middle, clear of the map panel and the bars ("TownMode: market hall at X
-# Y"), a tap at a time towards the hall's cell ("TownMode: nearest market hall at X Y") as the
-# view draws slowly.
+# Escape closes the house's window; the arrow keys then scroll the view to the market hall.
 key_once_until_log "GameMenu: residence window .* closed" 0 Escape
-market="TownMode: \(nearest \)\?market hall at "
-market_line() { grep "$market" "$log" | tail -n1; }
-tap() { key_down "$@"; sleep 0.4; key_up "$@"; }
-# Each tap is waited for until the view says where the hall stands then (a tap that a slow frame
-# missed is tried again).
-for _ in $(seq 60); do
-  market_line | grep -q "nearest" || break
-  read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
-  keys_toward "$mx" "$my" 400 400 640 600
-  try_until_log "$market" 3 tap "${keys[@]}" || true
-done
-market_line | grep -q "nearest" && { echo "window test: the market hall is not in view: $(market_line)"; exit 1; }
-read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
+scroll_to_market_hall
 echo "window test: market hall at $mx $my"
 sleep 3
 shot 04_market_hall town
