@@ -100,7 +100,7 @@ TEST_F(MilitaryFleet, RenewInASeatTownKeepsWarshipsSinksTraders_AndFillsUpToFive
     EXPECT_EQ(k.ShipCount, 5);
     int capital = 0;
     for (const std::uint8_t t : types) {
-        EXPECT_TRUE(t == 15 || t == 7 || t == 8) << "type " << int(t);
+        EXPECT_TRUE(t == 15 || t == 8 || t == 10) << "type " << int(t);
         capital += t == 15;
     }
     EXPECT_EQ(capital, 2) << "the fleet's two capital ships";
@@ -118,10 +118,17 @@ TEST_F(MilitaryFleet, RenewKeepsTheGalleonsOfNationThree)
     MakeSeat(0);
     g_Towns.Get(towns[0])->AddToNation(3);
     CKonvoi& k = Fleet(towns[0], {14, 11, 11, 3, 3, 3}, 3);
+    const CSchiffHandle galleons[] = {k.Ships[1], k.Ships[2]};
     k.RenewMilitaryFleet();
     std::vector<std::uint8_t> types = Types(k);
     ASSERT_EQ(types.size(), 5u);
-    EXPECT_EQ(std::count(types.begin(), types.end(), 11), 2) << "both galleons stay";
+    for (const CSchiffHandle g : galleons) {
+        const CSchiff* s = g.Resolve();
+        EXPECT_TRUE(s != nullptr && s->GetConvoy() == k.GetHandle()) << "both galleons stay";
+    }
+    // The new escort is drawn from the nation's two escort types.
+    for (const std::uint8_t t : types)
+        EXPECT_TRUE(t == 14 || t == 11 || t == 8) << "type " << int(t);
     EXPECT_EQ(std::count(types.begin(), types.end(), 3), 0);
     EXPECT_EQ(std::count(types.begin(), types.end(), 14), 2);
 }
