@@ -251,3 +251,57 @@ TEST(WindowPresent, AWiderWindowShowsThePictureScaledBetweenBarsAndMapsTheMouseB
               (std::vector<LPARAM>{MAKELPARAM(0, 7), MAKELPARAM(0, 7), MAKELPARAM(W - 1, 7), MAKELPARAM(-1, 7)}));
     NWin32::DestroyGameWindow(window);
 }
+
+TEST(WindowPresent, AKeyMeetsTheCtrlStateItWasTypedWith)
+{
+    CVirtualDisplay display;
+    if (!display.Ready())
+        GTEST_SKIP() << "Xvfb is not installed";
+    HWND window = NWin32::CreateGameWindow("keys", W, H);
+    ASSERT_TRUE(NWin32::IsRealWindow(window));
+    const auto push = [](Uint32 type, SDL_Keycode sym, SDL_Scancode scan, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(SDL_GetWindowFromID(1));
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scan;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    // Each key down: the key and whether Ctrl was down when the program read it.
+    struct Seen {
+        WPARAM key;
+        bool control;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    const auto dispatch = [&] {
+        NWin32::DispatchWindowMessages(window, [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+            if (m == WM_KEYDOWN)
+                seen.push_back({wp, (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0});
+            return DefWindowProcA(w, m, wp, lp);
+        });
+    };
+    // A burst read in one pass: Ctrl+A, then A alone, each with its own state.
+    push(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
+    push(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL);
+    push(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+    push(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+    // The right Ctrl counts as well.
+    push(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, KMOD_RCTRL);
+    dispatch();
+    EXPECT_EQ(seen, (std::vector<Seen>{{'A', true}, {'A', false}, {'B', true}}));
+    EXPECT_TRUE((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) << "the last key's state stays";
+
+    // Ctrl's own event names the state it leaves, whatever its modifiers say.
+    seen.clear();
+    push(SDL_KEYUP, SDLK_b, SDL_SCANCODE_B, KMOD_NONE);
+    push(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE);
+    dispatch();
+    EXPECT_EQ(seen, (std::vector<Seen>{{VK_CONTROL, true}}));
+    push(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    dispatch();
+    EXPECT_FALSE((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) << "Ctrl let go";
+    NWin32::DestroyGameWindow(window);
+}

@@ -1,6 +1,7 @@
 // The script functions that reach the world, over a new demo game: the binding table against the
 // name lists of every group, and per group a table of calls with their argument order, casts,
 // results and error texts.
+#include "Frontend2D/TextFormat.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/CScriptContext.h"
@@ -1497,3 +1498,35 @@ TEST(VoiceFilePath, OnlyABareFileNameUnderTheVoiceFolder)
 }
 
 }  // namespace
+
+TEST_F(WorldFunctions, TheRewardsGoldStandsInAMissionLettersTextOnly)
+{
+    const auto text = [](lua_Integer handle) {
+        std::u16string body;
+        const CLetterBase* letter =
+            GetLetterHandler().Get(CLetterHandle(CLetterHandle::Convert(std::uint32_t(handle))));
+        EXPECT_NE(letter, nullptr);
+        if (letter != nullptr)
+            letter->GetText(body);
+        return body;
+    };
+    const std::optional<lua_Integer> letter = Value("Global_CreateLetter('ID_MISSION_OKGOLD', 'ID_MISSION_OKGOLD', 0)");
+    ASSERT_TRUE(letter.has_value());
+    const std::u16string before = text(*letter);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(Run("Global_AddLogGold(" + std::to_string(*letter) + ", 12345)"), "");
+    // The reward's text follows the body, the grouped amount where the text asks for a value.
+    EXPECT_EQ(text(*letter), before + u"<N>Your reward: " + NumberGroupedText(12345) + u" gold.");
+    EXPECT_EQ(Run("Global_AddLogGold(" + std::to_string(*letter) + ", 0)"), "");
+    EXPECT_EQ(text(*letter),
+              before + u"<N>Your reward: " + NumberGroupedText(12345) + u" gold." + u"<N>Your reward: 0 gold.");
+
+    // Another kind of letter keeps its text.
+    MapPos water, land;
+    ASSERT_TRUE(FindWaterAndLand(water, land));
+    const std::optional<lua_Integer> map = Value("Global_CreateMapLetter(" + Pos(water) + ")");
+    ASSERT_TRUE(map.has_value());
+    const std::u16string mapText = text(*map);
+    EXPECT_EQ(Run("Global_AddLogGold(" + std::to_string(*map) + ", 500)"), "");
+    EXPECT_EQ(text(*map), mapText);
+}
