@@ -166,10 +166,12 @@ void CTextBoxEx::Copy(CDrawable* target) const
 
 CDrawable* CTextBoxEx::CreateDrawable(const std::string& name, CObject* parent, CVelFile& file)
 {
-    auto* b = new CTextBoxEx(name, parent, ID_NONE);
+    // A record that breaks off leaves the box uninitialised; one whose reading throws (a refused
+    // screen) takes the box along, so that nothing of it stays under the parent.
+    std::unique_ptr<CTextBoxEx> b(new CTextBoxEx(name, parent, ID_NONE));
     if (b->LoadProperties(file))
         b->Initialized(true);
-    return b;
+    return b.release();
 }
 
 CDrawable* CTextBoxEx::CreateDrawableRaw(const std::string& name, CObject* parent)
