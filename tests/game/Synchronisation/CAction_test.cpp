@@ -242,6 +242,10 @@ TEST_F(CVoyageWorld, AnOrderedConvoySailsToAnotherTownOfTheDemoMap)
 
     std::uint32_t now = 500000;
     g_GameFlow.SetTimeSource([&] { return now; });
+    // The clock reads this test's time only while the test lasts, also when an assertion ends it.
+    struct SClockBack {
+        ~SClockBack() { g_GameFlow.SetTimeSource({}); }
+    } clockBack;
     g_GameFlow.SetSpeed(4);
     g_GameFlow.Start();
     Order(CAction::SAIL, convoy->GetHandle().GetValue(), biloxi.GetValue()).Queue();
