@@ -107,9 +107,13 @@ else
     [ "$fy" -gt 520 ] && keys="$keys Down"
     [ -n "$keys" ] || break
     # Held for a few frames: a loaded machine's frame may last longer than a short press.
+    # The next key waits for the gates' place as the view shows it after this one (the hook
+    # reports every 25 frames, which a loaded machine takes seconds for): a key pressed on an old
+    # place scrolls the gate past the view.
+    reported=$(lines "Test hook: gates on screen at ")
     # shellcheck disable=SC2086
     DISPLAY=$display xdotool keydown $keys sleep 0.2 keyup $keys
-    sleep 1.2
+    wait_for_lines "Test hook: gates on screen at " 0 $((reported + 2))
   done
 fi
 echo "land battle test: $a0 men against $d0, gates $g0; the player's soldiers go to $fx $fy"
