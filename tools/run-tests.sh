@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the house format and the include layering, builds the debug
 # build with AddressSanitizer and UndefinedBehaviorSanitizer (every warning an error), and runs
-# every test. With TM2_SHUFFLE=1 (as .ci/run sets it) each test program then runs once more whole
-# in shuffled order. With TM2_BENCH=ON
+# every test. With TM2_SHUFFLE=1 each test program then runs once more whole in shuffled order. With TM2_BENCH=ON
 # the benchmark programs are built too and each runs once as a test of its own (label "bench"),
 # so that a broken one fails (their timings come from the release build). On CI (CI=true), or
 # with TM2_FUZZ_RUN=1 (as .ci/run sets it), every fuzz target then runs under libFuzzer
