@@ -302,10 +302,14 @@ void LogLine(const std::string& text)
 // next: fresh ones would cost their page faults at every save and load. Only the main thread
 // saves and loads, one at a time.
 enum EScratch { GAME_BYTES, PACKED_BYTES, FILE_BYTES, UNPACKED_BYTES, SNAPSHOT_BYTES, SCRATCH_COUNT };
-std::vector<std::uint8_t>& Scratch(EScratch which)
+std::vector<std::uint8_t>* ScratchBuffers()
 {
     static std::vector<std::uint8_t> buffers[SCRATCH_COUNT];
-    return buffers[which];
+    return buffers;
+}
+std::vector<std::uint8_t>& Scratch(EScratch which)
+{
+    return ScratchBuffers()[which];
 }
 
 // The two-pass write (measure, then write) into bytes, made that size: a buffer kept from an
@@ -323,6 +327,12 @@ void WriteTwoPassInto(std::vector<std::uint8_t>& bytes, Writer&& writer)
 }
 
 }  // namespace
+
+void NSavegameFile::ReleaseKeptBuffers()
+{
+    for (int i = 0; i < SCRATCH_COUNT; ++i)
+        std::vector<std::uint8_t>().swap(ScratchBuffers()[i]);
+}
 
 namespace {
 

@@ -318,6 +318,8 @@ TEST_F(Savegame, UnpackedBytesThatCannotBeHadAreRefusedAndTheRunningGameStays)
     ASSERT_TRUE(g_GameFlow.SaveGame("good"));
     const Bytes good = FileBytes(Path("good"));
     const Bytes raw = Unpacked(good);
+    // The load's unpacking buffer is made anew, not the one an earlier load kept.
+    NSavegameFile::ReleaseKeptBuffers();
     {
         const auto fail = CFailAllocations::OfSize(raw.size());
         EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(good.data(), good.size()));

@@ -20,6 +20,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouse.h"
@@ -85,6 +86,8 @@ struct BuildingWindows : CEconomyTest {
         };
         menu.videoActive = [this] { return videoPlaying; };
         menu.videoStop = [this] { videoPlaying = false; };
+        // The bar's messages (and their videos) are this test's: an earlier test may have left some.
+        GetMessageSystem().Reset();
         menu.CreateInterfaceBar();
         ASSERT_NE(menu.GetInterfaceBar(), nullptr);
         screen.Init(&menu);
