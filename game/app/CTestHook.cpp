@@ -439,7 +439,10 @@ void CGoodsPopupTestHook::AfterFrame()
     if (!SeaMapStood(m_readyFrames, READY_FRAMES))
         return;
     m_staged = true;
+    // A demo mission that answers popups (not every demo mission has the popup's callbacks).
     const CMission* mission = GetMissionHandler().GetFirst();
+    while (mission != nullptr && mission->GetScriptName() != "DemoHarbourWatch")
+        mission = GetMissionHandler().GetNext(mission);
     if (mission == nullptr) {
         Say("no mission for the goods popup");
         return;
