@@ -26,9 +26,9 @@ void CFramePacer::Wait()
     m_next += m_interval;
 }
 
-int CFramePacer::IdleWaitMs(int unchanged)
+int CFramePacer::IdleWaitMs(int unchanged, bool playerWaits)
 {
-    if (unchanged <= 0)
+    if (unchanged <= 0 || playerWaits)
         return 0;
     // A picture that changed a moment ago often changes again soon (a page sliding in, a
     // sign's sound): 50 ms for the first ten, 200 ms for the next twenty (some four seconds of

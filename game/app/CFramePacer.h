@@ -20,7 +20,9 @@ public:
     // How long (ms) to wait for the player after a frame that showed nothing new, when the
     // frames before it showed nothing new either (unchanged counts them, this one included):
     // the longer the picture stands still, the longer; what the player does ends the wait.
-    static int IdleWaitMs(int unchanged);
+    // While the player waits for the game (playerWaits) no frame waits: the work runs in the
+    // frames, and a picture that stands (a still hourglass) would hold each of them back.
+    static int IdleWaitMs(int unchanged, bool playerWaits = false);
     Clock::duration Interval() const { return m_interval; }
 
 private:

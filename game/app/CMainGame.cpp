@@ -131,6 +131,7 @@ void CMainGame::DestroyTownView()
 
 void CMainGame::Enter()
 {
+    NWaitClock::Mark("game entering");
     CW32VantorraClient::Enter();
     if (g_pApplication)
         g_pApplication->SetCursor(155);
@@ -202,6 +203,7 @@ void CMainGame::StartGameView()
     LoadLayout();
     // The interface's number formats, symbols and separators of the tables loaded now.
     LoadFormatTexts();
+    NWaitClock::Mark("layout loaded");
     RestartScreens();
     NOrvane::Log().Write(
         4, ("MainGame: the game stands at world time " + std::to_string(g_Welt.GetTime()) + "\n").c_str());
@@ -237,7 +239,9 @@ void CMainGame::RestartScreens()
     m_gameScreen->openTradeScreen = [menu](CStadtHandle t) { menu->OpenTradeScreen(t.GetValue()); };
     // A game that stands in a town (a new game in its start town, a game saved in the town view)
     // opens that town's view; else the sea map.
+    NWaitClock::Mark("game screen made");
     m_gameScreen->SetTown(town);
+    NWaitClock::Mark("town shown");
     m_gameScreen->SetViewMode(m_viewMode == 2 ? CGameScreen::TOWN : CGameScreen::SEA_MAP);
     m_gameMenu->ShowInterfaceBar(true);
     // A game read from a savegame opens the sea map where it was left (its view is 0, 0 in a new

@@ -52,4 +52,14 @@ void FirstFrame()
     wait.what = nullptr;
 }
 
+void Cancel()
+{
+    Wait().what = nullptr;
+}
+
+bool IsWaiting()
+{
+    return Wait().what != nullptr;
+}
+
 }  // namespace NWaitClock

@@ -12,5 +12,9 @@ void Start(const char* what);
 void Mark(const char* step);
 // With the clock running: logs the time since Start and stops the clock.
 void FirstFrame();
+// Stops the clock without a log line: the wait ended without a game (a refused savegame).
+void Cancel();
+// True while the clock runs: the player waits for the game, so no frame waits for the player.
+bool IsWaiting();
 
 }  // namespace NWaitClock

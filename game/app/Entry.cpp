@@ -8,6 +8,7 @@
 #include "app/CTestHook.h"
 #include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
+#include "app/CWaitClock.h"
 
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -394,9 +395,11 @@ int RunProgram(const SEntryOptions& options)
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.
             // A stopped test clock shows a still picture, which waits as the display's does.
-            if (const int unchanged = NWin32::UnchangedPresents(window);
-                (refresh > 0 || clockStood) && manager.IsPaintingEnabled() && unchanged > 0)
-                NWin32::WaitForWindowMessages(window, CFramePacer::IdleWaitMs(unchanged));
+            // While the player waits for the game (a new game made or a savegame loaded behind
+            // the progress screen, up to the game's first frame) no frame waits.
+            if (const int idle = CFramePacer::IdleWaitMs(NWin32::UnchangedPresents(window), NWaitClock::IsWaiting());
+                (refresh > 0 || clockStood) && manager.IsPaintingEnabled() && idle > 0)
+                NWin32::WaitForWindowMessages(window, idle);
             pacer.Wait();
         }
 

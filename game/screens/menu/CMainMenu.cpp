@@ -723,6 +723,7 @@ void CMainMenu::StartGame()
 
 void CMainMenu::HideSceneStep()
 {
+    NWaitClock::Mark("menu left");
     if (m_screen)
         m_screen->ShowScene(false);
     m_sequencer->NextStep();
@@ -811,6 +812,7 @@ void CMainMenu::OnNewGameReady()
 
 void CMainMenu::OnNewGameFailed()
 {
+    NWaitClock::Cancel();
     Hooks().setMusicVolume(m_savedMusicVolume);
     if (m_progress) {
         m_progress->Stop();
@@ -924,6 +926,7 @@ void CMainMenu::LoadGameInGame(const std::string& name)
 
 void CMainMenu::OnLoadFailed()
 {
+    NWaitClock::Cancel();
     if (!m_inGame) {
         Hooks().setMusicVolume(m_savedMusicVolume);
         if (m_screen)

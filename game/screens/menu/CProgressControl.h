@@ -35,8 +35,9 @@ public:
     static constexpr const char* SCREEN = "PROGRESS_CONTROL_800x600.screen";
     static constexpr const char* HOURGLASS = "PC_Sanduhr";
     static constexpr std::uint32_t MAX_STALLED_CALLS = 20000;
-    // The time a frame's step calls may take before the frame is drawn.
-    static constexpr std::uint32_t FRAME_BUDGET_MS = 12;
+    // The time a frame's step calls may take before the frame is drawn: one refresh of the
+    // display, so that the work takes most of each frame and a frame stays short.
+    static constexpr std::uint32_t FRAME_BUDGET_MS = 16;
 
     CProgressControl();
     ~CProgressControl() override;

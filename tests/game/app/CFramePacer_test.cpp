@@ -82,4 +82,13 @@ TEST(FramePacer, AStillPictureWaitsLongerTheLongerItStands)
         EXPECT_EQ(CFramePacer::IdleWaitMs(c.unchanged), c.waitMs) << c.unchanged;
 }
 
+TEST(FramePacer, NoFrameWaitsWhileThePlayerWaitsForTheGame)
+{
+    // A still hourglass of the progress screen would otherwise hold each frame of the work back.
+    for (const int unchanged : {0, 1, 10, 11, 31, 100000}) {
+        EXPECT_EQ(CFramePacer::IdleWaitMs(unchanged, true), 0) << unchanged;
+        EXPECT_EQ(CFramePacer::IdleWaitMs(unchanged, false), CFramePacer::IdleWaitMs(unchanged)) << unchanged;
+    }
+}
+
 }  // namespace

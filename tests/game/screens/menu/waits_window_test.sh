@@ -3,12 +3,14 @@
 # clicked as a person would, until the game's first frame; then "Quit" and "Yes" back to the start
 # menu with an autosave, "Load game", the autosave's row and "Load game" until the loaded game's
 # first frame. The game logs each wait ("MainGame: first frame <ms> ms after <order>"); the test
-# prints both and, with TM2_WAIT_LIMIT_MS set (a release build), fails a wait longer than that.
-# Screenshots of both first frames are checked for the game's picture.
-#   waits_window_test.sh <Tidemark2> <data folder> <work folder>
+# prints both and fails a wait longer than the limit (milliseconds: TM2_WAIT_LIMIT_MS when set,
+# else the limit given, else none). Screenshots of both first frames are checked for the game's
+# picture.
+#   waits_window_test.sh <Tidemark2> <data folder> <work folder> [limit ms]
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
 exe=$1 data=$2 work=$3
+limit=${TM2_WAIT_LIMIT_MS:-${4:-}}
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
@@ -19,8 +21,8 @@ waited() {  # the order: the milliseconds of its last wait
 }
 check_wait() {  # order, milliseconds
   echo "window test: $2 ms from \"$1\" to the game's first frame"
-  if [ -n "${TM2_WAIT_LIMIT_MS:-}" ] && [ "$2" -gt "$TM2_WAIT_LIMIT_MS" ]; then
-    echo "window test: \"$1\" took $2 ms, more than $TM2_WAIT_LIMIT_MS ms"
+  if [ -n "$limit" ] && [ "$2" -gt "$limit" ]; then
+    echo "window test: \"$1\" took $2 ms, more than $limit ms"
     exit 1
   fi
 }
