@@ -860,58 +860,78 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{dy} + dh, cy1));
     if (x0 >= x1 || y0 >= y1)
         return;
-    // The texel column of every target column, computed once per call.
+    // The texel column of every target column, computed once per call. The columns follow the
+    // target's in one direction, so those inside the texture are one run [xa, xb): only that run
+    // is drawn, and its pixels ask no more whether their column lies inside.
     m_columns.resize(static_cast<std::size_t>(x1 - x0));
+    int xa = x1, xb = x0;
     for (int x = x0; x < x1; ++x) {
         const int tx = static_cast<int>(std::floor(sx + (x - dx + 0.5) * sw / dw));
-        m_columns[static_cast<std::size_t>(x - x0)] = (tx < 0 || tx >= tw) ? -1 : tx;
+        const bool inside = tx >= 0 && tx < tw;
+        m_columns[static_cast<std::size_t>(x - x0)] = inside ? tx : -1;
+        if (inside) {
+            xa = std::min(xa, x);
+            xb = x + 1;
+        }
     }
+    if (xa >= xb)
+        return;
     // Pictures take the constant colour as a tint (and its alpha as a fade) under the modulating
     // operations (4 and the town smoke's 16) and under the library's default operation 7.
     const bool modulate =
         (m_colorOp == R2D_COLOROP_MODULATE || m_colorOp == 7 || m_colorOp == 16) && m_constant != 0xFFFFFFFFu;
     const bool additive = IsAdditiveBlend(m_blend);
     const std::uint32_t tint = m_constant;
-    const int* columns = m_columns.data();
+    const int* columns = m_columns.data() + (xa - x0);
     std::uint32_t* fb = m_fb.data();
     const int stride = m_fbW;
     // With a depth buffer each row lies at its depth: a pixel behind the buffer is not drawn (the
-    // test comes first: what lies behind fetches no texel), a drawn one writes its depth.
-    auto rows = [&](auto depthTest) {
+    // test comes first: what lies behind fetches no texel), a drawn one writes its depth. The
+    // depth test, the tint and the blend are chosen once per call, not per pixel.
+    auto rows = [&](auto depthTest, auto tinted, auto added) {
         for (int y = y0; y < y1; ++y) {
             const int ty = static_cast<int>(std::floor(sy + (y - dy + 0.5) * sh / dh));
             if (ty < 0 || ty >= th)
                 continue;
             const std::uint32_t* row = px + static_cast<std::size_t>(ty) * tw;
-            std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride;
+            std::uint32_t* out = fb + static_cast<std::size_t>(y) * stride + xa;
             [[maybe_unused]] float z = 0.0f;
             [[maybe_unused]] float* zrow = nullptr;
             if constexpr (decltype(depthTest)::value) {
                 z = depth + depthStep * static_cast<float>(y - dy) / static_cast<float>(dh);
-                zrow = depthBuffer + static_cast<std::size_t>(y) * stride;
+                zrow = depthBuffer + static_cast<std::size_t>(y) * stride + xa;
             }
-            for (int x = x0; x < x1; ++x) {
+            for (int i = 0, n = xb - xa; i < n; ++i) {
                 if constexpr (decltype(depthTest)::value)
-                    if (z > zrow[x])
+                    if (z > zrow[i])
                         continue;
-                const int tx = columns[x - x0];
-                if (tx < 0)
-                    continue;
-                std::uint32_t argb = row[tx];
+                std::uint32_t argb = row[columns[i]];
                 if ((argb >> 24) == 0)
                     continue;
-                if (modulate)
+                if constexpr (decltype(tinted)::value)
                     argb = Modulate(argb, tint);
-                out[x] = additive ? MixBy<true>(out[x], argb) : MixBy<false>(out[x], argb);
+                out[i] = MixBy<decltype(added)::value>(out[i], argb);
                 if constexpr (decltype(depthTest)::value)
-                    zrow[x] = z;
+                    zrow[i] = z;
             }
         }
     };
+    auto blended = [&](auto depthTest, auto tinted) {
+        if (additive)
+            rows(depthTest, tinted, std::true_type{});
+        else
+            rows(depthTest, tinted, std::false_type{});
+    };
+    auto withTint = [&](auto depthTest) {
+        if (modulate)
+            blended(depthTest, std::true_type{});
+        else
+            blended(depthTest, std::false_type{});
+    };
     if (depthBuffer)
-        rows(std::true_type{});
+        withTint(std::true_type{});
     else
-        rows(std::false_type{});
+        withTint(std::false_type{});
 }
 
 void CRenderer2D::Blit(int dx, int dy, int sx, int sy, int sw, int sh)
