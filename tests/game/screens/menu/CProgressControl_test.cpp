@@ -94,8 +94,9 @@ TEST_F(ProgressRun, TheGlassPacesTheSteps)
     EXPECT_EQ(calls, 2);
 }
 
-// Calls of 5 ms each in a frame of 12: the third call spends the budget, and the frame is drawn
-// before the next call; a frame whose glass still moves runs none.
+// Calls of 5 ms each in a frame of the default budget, one refresh of 16 ms: the fourth call spends
+// the budget, and the frame is drawn before the next call; a frame whose glass still moves runs
+// none.
 TEST_F(ProgressRun, AFrameRunsCallsUntilItsBudgetIsSpent)
 {
     std::uint32_t now = 5000;
@@ -111,15 +112,15 @@ TEST_F(ProgressRun, AFrameRunsCallsUntilItsBudgetIsSpent)
         1000);
     control.Start();
     control.Update();
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(progress, (std::vector<std::uint32_t>{10, 20, 30}));
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(progress, (std::vector<std::uint32_t>{10, 20, 30, 40}));
     EXPECT_TRUE(glass->IsCatchingUp());
     control.Update();
-    EXPECT_EQ(calls, 3);
-    glass->Advance();  // timed from 0: the glass shows 30 at once
+    EXPECT_EQ(calls, 4);
+    glass->Advance();  // timed from 0: the glass shows 40 at once
     EXPECT_FALSE(glass->IsCatchingUp());
     control.Update();
-    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(calls, 8);
     // A budget of 11 ends the frame after the third call too, one of 16 after the fourth.
     for (const auto& [budget, expected] : {std::pair{11u, 3}, std::pair{15u, 3}, std::pair{16u, 4}}) {
         glass->Advance();
