@@ -44,6 +44,8 @@ public:
     static constexpr std::uint32_t RUNNING_MARK = 0x7b4e5552u;
     // The oldest save version that may hold the running part.
     static constexpr std::uint32_t RUNNING_SINCE = 1089;
+    // The running part's length: the battle's own values, then these per ship and per ball.
+    static constexpr std::uint32_t RUNNING_BYTES = 28, RUNNING_SHIP_BYTES = 10, RUNNING_BALL_BYTES = 1;
 
     using Factory = std::unique_ptr<CSeaBattle> (*)();
     // A new, empty sea battle of the installed kind; a null factory goes back to the model.

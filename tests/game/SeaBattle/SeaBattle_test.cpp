@@ -9,6 +9,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/SavegamePacking.h"
 #include "app/CSfxManager.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
@@ -471,6 +472,63 @@ TEST_F(SeaBattleRun, ABattleSavedAtAnyPointGoesOnToTheEndItWouldHaveHad)
     }
 }
 
+// The running game's way: no save is offered while a sea battle is fought, but a load begun in
+// it writes the running game first and reads it back when the savegame is refused. The game
+// read back plays the battle to the end of the game never saved: its last step's ships, balls
+// and counters.
+TEST_F(SeaBattleRun, AGameReadBackDuringItsSeaBattleEndsTheBattleAlike)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    // In the fight, with balls in flight.
+    RunToEnd(battle, 1200);
+    for (int n = 0; n < 3000 && g_Battles.GetSeaBattle(battle) != nullptr &&
+                    g_Battles.GetSeaBattle(battle)->Bullets().GetCount() == 0;
+         ++n)
+        RunToEnd(battle, 1);
+    ASSERT_NE(g_Battles.GetSeaBattle(battle), nullptr);
+    ASSERT_GT(g_Battles.GetSeaBattle(battle)->Bullets().GetCount(), 0u);
+    EXPECT_FALSE(g_Welt.IsSavingAllowed());
+    const auto saveGame = [] { return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); }); };
+    const std::vector<std::uint8_t> saved = saveGame();
+    std::vector<std::uint8_t> packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+    // The generators are the process's, not the game's: a load leaves them where they stand.
+    const CRandom world = g_Welt.GetRandom(), general = g_GameFlow.GetRandom();
+    // Plays on until the battle is over: its ships' last fates and its last block.
+    const auto playOut = [&] {
+        std::string fates;
+        std::vector<std::uint8_t> last;
+        for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
+            if (const CSeaBattle* sea = g_Battles.GetSeaBattle(battle)) {
+                fates = Fates(*sea);
+                last = Saved(*sea);
+            }
+            g_GameFlow.Tick(true);
+            if (GetQuestionStore().Head() != nullptr)
+                GetQuestionStore().OnNein();
+        }
+        EXPECT_EQ(g_Battles.GetBattle(battle), nullptr);
+        return std::pair{fates, last};
+    };
+    const auto unsaved = playOut();
+    EXPECT_NE(unsaved.first.find(' '), std::string::npos);
+
+    ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()));
+    g_Welt.GetRandom() = world;
+    g_GameFlow.GetRandom() = general;
+    ASSERT_NE(g_Battles.GetSeaBattle(battle), nullptr);
+    EXPECT_EQ(saveGame(), saved);
+    // A damaged savegame is refused and the running game, in its battle, is read back.
+    std::vector<std::uint8_t> damaged(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2));
+    std::vector<std::uint8_t> packedDamage(damaged.size() + 4);
+    packedDamage.resize(CompressSavegame(damaged.data(), packedDamage.data(), std::uint32_t(damaged.size())));
+    EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(packedDamage.data(), packedDamage.size()));
+    EXPECT_EQ(saveGame(), saved);
+    const auto loaded = playOut();
+    EXPECT_EQ(loaded.first, unsaved.first);
+    EXPECT_TRUE(loaded.second == unsaved.second);
+}
+
 TEST_F(SeaBattleRun, ASaveWithBadIndexesIsRefused)
 {
     CSeaBattle* sea = StartSeaBattle();
@@ -527,8 +585,11 @@ TEST_F(SeaBattleRun, TheRunningPartOfASaveRefusesValuesNoBattleHolds)
     const std::vector<std::uint8_t> saved = Saved(*sea);
     // mark, wind angle, drift, selection timer, end counter, quiet steps, tower activity, end
     // kind, flags; per ship wanted sail, sails on, wait counter; per ball its frame timer.
-    const std::size_t running = saved.size() - 28 - 10 * std::size_t(ships) - balls;
-    const std::size_t ship = running + 28, ball = ship + 10 * std::size_t(ships);
+    const std::size_t running = saved.size() - CSeaBattle::RUNNING_BYTES -
+                                CSeaBattle::RUNNING_SHIP_BYTES * std::size_t(ships) -
+                                CSeaBattle::RUNNING_BALL_BYTES * balls;
+    const std::size_t ship = running + CSeaBattle::RUNNING_BYTES;
+    const std::size_t ball = ship + CSeaBattle::RUNNING_SHIP_BYTES * std::size_t(ships);
     struct Case {
         const char* label;
         std::size_t at;
