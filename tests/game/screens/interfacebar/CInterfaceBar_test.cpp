@@ -5,6 +5,8 @@
 
 #include "InterfaceBarFixture.h"
 
+#include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CMinimap.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CXPBar.h"
 #include "Missions/Script/CScriptContext.h"
@@ -14,12 +16,10 @@
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
-#include "screens/interfacebar/CMessagePanel.h"
-#include "townview/CTownMap.h"
-#include "Frontend2D/Drawables/CMinimap.h"
-#include "Frontend2D/Drawables/CIconButton.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CMapPanel.h"
+#include "screens/interfacebar/CMessagePanel.h"
+#include "townview/CTownMap.h"
 
 #include "Drawables/CButton.h"
 
