@@ -9,6 +9,7 @@
 #include "Simulation/Battles/CIslandMainBattle.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/Map/CMapObjectList.h"
 #include "support/BattleWorld.h"
 #include "support/LoadRefusal.h"
 
@@ -131,6 +132,39 @@ TEST_F(BattleRecords, GameSavedDuringABattleThatAllowsItLoadsAndSavesAgainIdenti
             GetQuestionStore().OnJa();
     }
     EXPECT_EQ(g_Battles.First(), nullptr);
+}
+
+// A loaded automatic battle stands in the map's object list again, once.
+TEST_F(BattleRecords, ALoadedAutomaticBattleIsBackInTheMapsObjectList)
+{
+    const CConvoyHandle a = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle();
+    const CConvoyHandle b = AtSea(trader, CONVOY_AI_TRADER, 3, 1)->GetHandle();
+    const CBattleHandle battle = NewAutoBattle(a, b, CBattleHandle());
+    const auto listed = [](const CMapObject* wanted, int& all) {
+        int found = 0;
+        all = 0;
+        CMapObject* anchor = &CMapObjectList::Get();
+        for (CMapObject* o = anchor->GetNext(); o != nullptr && o != anchor && all < 100000; o = o->GetNext()) {
+            ++all;
+            found += o == wanted ? 1 : 0;
+        }
+        for (CMapObject* o = anchor->GetPrevious(); o != nullptr && o != anchor && all < 200000; o = o->GetPrevious()) {
+            ++all;
+            found += o == wanted ? 1 : 0;
+        }
+        return found;
+    };
+    int before = 0;
+    ASSERT_EQ(listed(static_cast<const CAutoBattle*>(g_Battles.GetAutoBattle(battle)), before), 1);
+    const std::vector<std::uint8_t> saved = SaveGame();
+    CMemStream in(saved.data(), std::uint32_t(saved.size()));
+    g_GameFlow.ReadGame(in);
+    const auto* loaded = static_cast<const CAutoBattle*>(g_Battles.GetAutoBattle(battle));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsLinked());
+    int after = 0;
+    EXPECT_EQ(listed(loaded, after), 1);
+    EXPECT_GE(after, before);
 }
 
 TEST_F(BattleRecords, BattlesThatForbidSavingSayWhen)
