@@ -137,7 +137,11 @@ void CTownHarbourShips::Clear()
 
 std::array<float, 2> CTownHarbourShips::Bow(const SHarbourShip& ship) const
 {
-    return ship.out > 0 ? std::array<float, 2>{m_seaX, m_seaY} : std::array<float, 2>{-m_seaX, -m_seaY};
+    if (ship.out > 0)
+        return {m_seaX, m_seaY};
+    // Moored turned from the docks' line, so that the hulls, sails and flags show their sides.
+    const float c = std::cos(BERTH_TURN), s = std::sin(BERTH_TURN);
+    return {-m_seaX * c + m_seaY * s, -m_seaY * c - m_seaX * s};
 }
 
 std::vector<CShipRenderer::SHarbourPose> CTownHarbourShips::Poses(float originX, float originY) const
@@ -155,8 +159,8 @@ std::vector<CShipRenderer::SHarbourPose> CTownHarbourShips::Poses(float originX,
         const std::array<float, 2> bow = Bow(ship);
         p.heading = std::atan2(bow[0], -bow[1] / sin);
         p.flag = CShipRenderer::HarbourFlag(ship.flagKind);
-        // Furled at the berth, set as it sails out.
-        p.sails = std::min(1.0f, 0.12f + ship.out * 3);
+        // Half furled at the berth, set as it sails out.
+        p.sails = std::min(1.0f, BERTH_SAILS + ship.out * 3);
         p.condition = static_cast<float>(ship.condition) / 100.0f;
         poses.push_back(p);
     }

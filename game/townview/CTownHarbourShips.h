@@ -1,5 +1,5 @@
 // The ships lying in the shown town's harbour, as the town's harbour picture holds them, each at
-// a berth on the water before the trade docks, its bow toward the docks. The town's 3D scene
+// a berth on the water before the trade docks, its bow turned toward the docks. The town's 3D scene
 // draws them as the ship models of the sea battle, through the same ship renderer; a ship that
 // left for the sea turns its bow to the sea and sails out of the harbour before it goes from the
 // picture.
@@ -44,6 +44,10 @@ public:
     static constexpr int SHIP_TYPES = 18;
     // Berths lie this far apart across the way to the sea (map units).
     static constexpr float BERTH_SPACING = 200;
+    // A ship at its berth lies turned this far (radians) from the line to the docks.
+    static constexpr float BERTH_TURN = 0.7f;
+    // How far the sails of a ship at its berth are set.
+    static constexpr float BERTH_SAILS = 0.35f;
 
     // The berths of a town's harbour: from the trade docks' site toward the sea (the map's ship
     // side, else its sea side), the first open water deep enough for a ship, spread to both
@@ -63,8 +67,8 @@ public:
     void Clear();
     const std::vector<SHarbourShip>& Ships() const { return m_ships; }
 
-    // The direction a ship's bow points on the map: toward the docks at its berth, toward the
-    // sea once it sails out.
+    // The direction a ship's bow points on the map: turned toward the docks at its berth, toward
+    // the sea once it sails out.
     std::array<float, 2> Bow(const SHarbourShip& ship) const;
     // The ships as the ship renderer shows them, in the world of the view whose map starts at
     // the origin (the view's pixel offset).

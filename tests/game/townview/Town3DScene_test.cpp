@@ -384,7 +384,7 @@ TEST_F(Town3DScene, TheDetailSettingsChooseTheTownsEngineObjects)
 }
 
 // The ships lying in the town's harbour are the sea battle's ship models, one copy each at its
-// berth with its bow to the docks, flying its own flag; a type without a model is left out. A
+// berth turned toward the docks, flying its own flag; a type without a model is left out. A
 // worse condition sits lower, heels over and shows shorter sails; a ship that left turns its bow
 // to the sea.
 TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
@@ -429,7 +429,10 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
         const std::vector<float> m = Matrix(node);
         EXPECT_FLOAT_EQ(m[12], static_cast<float>(view.m_pixelOffsetX) + ships[slot].x);
         EXPECT_FLOAT_EQ(m[14], g_ViewCamera.ViewToWorldY(static_cast<float>(view.m_pixelOffsetY) + ships[slot].y));
-        EXPECT_GT(m[10], 0.9f) << "bow up the map, to the docks";
+        // Turned toward the docks (up the map), the side to the camera.
+        const float turn = CTownHarbourShips::BERTH_TURN;
+        EXPECT_NEAR(std::atan2(m[8], m[10]), std::atan2(std::sin(turn), std::cos(turn) / g_ViewCamera.m_sin), 0.02f)
+            << int(slot);
         const int flag = slot == 0 ? 0 : 5;
         for (int f = 0; f < CShipRenderer::FLAG_NODES; ++f)
             EXPECT_EQ(FlagShown(node, f), f == flag) << int(slot) << " " << f;
@@ -471,7 +474,7 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
     ASSERT_GT(view.HarbourShips()[0].out, 0.0f);
     view.Draw(nullptr);
     EXPECT_LT(Matrix(renderer.ShipNode(0))[10], -0.9f);
-    EXPECT_GT(Matrix(Find("Segel_0", renderer.ShipNode(0)))[5], 0.12f) << "its sails set";
+    EXPECT_GT(Matrix(Find("Segel_0", renderer.ShipNode(0)))[5], CTownHarbourShips::BERTH_SAILS) << "its sails set";
     // Letting the town go lets the models go.
     view.ReleaseTown();
     EXPECT_FALSE(g_Town3DScene.ShowsHarbour());

@@ -1337,7 +1337,7 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     }
     EXPECT_EQ(ships[0].shipType, 11);
     // The view answers which ship's model covers a point, and none beside it: the hull lies
-    // bow to the docks (up the map), the masts rise above it.
+    // turned toward the docks (up the map), the masts rise above it.
     view.CentreOn(ships[0].x, ships[0].y - 60);
     view.Show(true);
     view.MouseLeft();
@@ -1345,8 +1345,9 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     int left = 0, top = 0, w = 0, hgt = 0;
     ASSERT_TRUE(view.HarbourShipRect(ships[0], left, top, w, hgt));
     const NShipGeometry::SOutline& hull = NShipGeometry::Outline(11);
-    EXPECT_NEAR(w, 2 * hull.halfBeam * view.m_inverseZoom, 1.5);
-    EXPECT_GT(hgt, w) << "a ship seen along its length: the hull's length and the masts";
+    EXPECT_GT(w, 2 * hull.halfBeam * view.m_inverseZoom) << "turned: more than its beam across";
+    EXPECT_LT(w, (hull.bow - hull.stern) * view.m_inverseZoom);
+    EXPECT_GT(hgt, NShipGeometry::MastHeight(11) * view.m_inverseZoom * 0.5f) << "the masts over the hull";
     EXPECT_EQ(view.HarbourShipAt(left, top), &ships[0]);
     EXPECT_EQ(view.HarbourShipAt(left + w - 1, top + hgt - 1), &ships[0]);
     EXPECT_EQ(view.HarbourShipAt(left - 1, top), nullptr);
