@@ -272,8 +272,7 @@ void CShipRenderer::Update(const CSeaBattle& battle)
         const float ax = ch * cl, ay = -sl, az = -sh * cl;
         const float ux = ch * sl, uy = cl, uz = -sh * sl;
         const float mat[16] = {ax, ay, az, 0, ux, uy, uz, 0, sh, 0, ch, 0, m->x, m->depth, m->y, 1};
-        Pose(*s, mat, std::clamp(m->sailSetting, 0.0f, 1.0f) * std::clamp(m->sailFactor, 0.35f, 1.0f),
-             FlagOf(*ship));
+        Pose(*s, mat, std::clamp(m->sailSetting, 0.0f, 1.0f) * std::clamp(m->sailFactor, 0.35f, 1.0f), FlagOf(*ship));
     }
     // The balls in flight; splinters (side 2) are too small to be seen.
     const CBulletArray& bullets = battle.Bullets();

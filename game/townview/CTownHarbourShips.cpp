@@ -1,8 +1,8 @@
 #include "townview/CTownHarbourShips.h"
 
+#include "SeaBattle/CShipGeometry.h"
 #include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Towns/CStadt.h"
-#include "SeaBattle/CShipGeometry.h"
 #include "townview/CLightningView.h"
 #include "townview/CViewCamera.h"
 

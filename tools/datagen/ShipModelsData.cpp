@@ -127,8 +127,8 @@ CScene ShipModel(int type, const SShipSource& s)
         if (i == main)
             for (int f = 0; f < FLAGS; ++f) {
                 scene.Node(0, "Flagge_" + std::to_string(f));
-                scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, top - 15.0f, z - 27.0f, 0.4f, top, z - 1.3f,
-                          FLAG_COLOURS[f]);
+                scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, top - 15.0f, z - 27.0f, 0.4f, top,
+                          z - 1.3f, FLAG_COLOURS[f]);
             }
     }
     if (s.masts == 0) {

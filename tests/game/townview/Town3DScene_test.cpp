@@ -456,7 +456,8 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
     const std::vector<float> a = Matrix(own.ShipNode(0)), b = Matrix(own.ShipNode(1));
     EXPECT_NEAR(a[13] - b[13], 0.5f * NShipGeometry::DeckHeight(3) * 0.4f, 1e-3f) << "lower in the water";
     EXPECT_GT(std::fabs(b[1] - a[1]), 0.05f) << "heeled over";
-    const float sailA = Matrix(Find("Segel_0", own.ShipNode(0)))[5], sailB = Matrix(Find("Segel_0", own.ShipNode(1)))[5];
+    const float sailA = Matrix(Find("Segel_0", own.ShipNode(0)))[5],
+                sailB = Matrix(Find("Segel_0", own.ShipNode(1)))[5];
     EXPECT_GE(sailA, 0.12f);
     EXPECT_LE(sailB, sailA);
     // Fewer ships hide the slots left over.
