@@ -348,7 +348,7 @@ CDrawable* BuildTownBattleScene(std::string& error)
         g_view->SetTown(town->GetHandle());
     if (g_view->HarbourShips().empty()) {
         const CStadt* home = g_view->m_base.Town();
-        error = "no ship lies in a town's harbour (" + std::to_string(g_view->HarbourShipPictures().Berths().size()) +
+        error = "no ship lies in a town's harbour (" + std::to_string(g_view->HarbourShipModels().Berths().size()) +
                 " berths, " + std::to_string(home != nullptr ? home->GetPlaceLists().Convoys.GetCount() : 0) +
                 " convoys)";
         delete page;
