@@ -338,9 +338,7 @@ CDrawable* BuildTownBattleScene(std::string& error)
     CDrawable* page = BuildTownScene(error);
     if (page == nullptr)
         return nullptr;
-    // The battle's page shows the town without its 3D scene.
-    g_view->ReleaseTown();
-    g_view->SetHooks(nullptr);
+    // The battle's page shows the town with its 3D scene: the harbour's ships are its models.
     static_cast<CTownPage*>(page)->ClearEachFrame(true);
     // The battle is fought in the first town whose harbour has ships at their berths.
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr && g_view->HarbourShips().empty();

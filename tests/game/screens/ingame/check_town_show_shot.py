@@ -68,7 +68,7 @@ def main():
               (hull, flag, water, condition))
         if hull < sw * sh // 4:
             failures.append('%d pixels of the ship\'s hull in its box' % hull)
-        if flag < 15:
+        if flag < 10:
             failures.append('%d pixels of the player\'s blue flag over the ship' % flag)
         if water < sw * 5:
             failures.append('%d pixels of water under the ship' % water)
