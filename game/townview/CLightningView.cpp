@@ -314,7 +314,6 @@ void CLightningView::Reset()
     m_remarkText.clear();
     m_streetLayer = m_warningSymbol = m_missionSymbol = m_crossSymbol = nullptr;
     m_harbourShips.Clear();
-    m_harbourShips.ReleasePictures();
     m_hooks->SceneReleaseTemplates();
     // The group table holds a one in its last entry, summed into prefix sums.
     m_groupTable.fill(0);

@@ -435,19 +435,22 @@ public:
     // whose ships are the sea battle's). SetTown finds the berths and fills them, the view
     // refreshes them once a second.
     void CreateHarbourShips();
-    // The pictures of the harbour ships' types (LoadAll loads them after the 3D scene's models).
-    void LoadHarbourShipPictures() { m_harbourShips.LoadPictures(); }
     void ReleaseHarbourShips() { m_harbourShips.Clear(); }
     const std::vector<SHarbourShip>& HarbourShips() const { return m_harbourShips.Ships(); }
-    // The harbour ship whose picture covers the view point (pixels), the front one where
-    // pictures overlap; null when none does.
+    // The harbour ship whose model covers the view point (pixels), the front one where models
+    // overlap; null when none does.
     const SHarbourShip* HarbourShipAt(int x, int y) const;
-    // Where a harbour ship's picture stands in the view (pixels); false without a picture.
+    // The box a harbour ship's model covers in the view (pixels); false without a model.
     bool HarbourShipRect(const SHarbourShip& ship, int& left, int& top, int& width, int& height) const
     {
         return m_harbourShips.ScreenRect(ship, m_visLeft, m_visTop, m_inverseZoom, left, top, width, height);
     }
-    const CTownHarbourShips& HarbourShipPictures() const { return m_harbourShips; }
+    const CTownHarbourShips& HarbourShipModels() const { return m_harbourShips; }
+    // The harbour ships as the ship renderer shows them in the 3D world of this view.
+    std::vector<CShipRenderer::SHarbourPose> HarbourShipPoses() const
+    {
+        return m_harbourShips.Poses(static_cast<float>(m_pixelOffsetX), static_cast<float>(m_pixelOffsetY));
+    }
 
     // The placed objects drawn back to front (rows from the top, a row's columns from the left)
     // over the visible area, for a view that shows the town's buildings.

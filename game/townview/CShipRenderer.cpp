@@ -1,6 +1,7 @@
 #include "townview/CShipRenderer.h"
 
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipLocal.h"
 
@@ -220,6 +221,7 @@ CShipRenderer::SShip* CShipRenderer::ShipOf(std::uint8_t slot, int type)
     if (s.node == nullptr)
         return nullptr;
     s.type = type;
+    s.flag = UNSET_FLAG;
     while (s.masts < MAX_MASTS && Factory()->Find(("Mast_" + std::to_string(s.masts)).c_str(), NODE, s.node))
         ++s.masts;
     SetVisibleBelow(s.node, true);
@@ -247,7 +249,6 @@ void CShipRenderer::Update(const CSeaBattle& battle)
 {
     if (m_scene == nullptr)
         return;
-    NVantorra::IObjectFactory* f = Factory();
     for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
         const CShipLocal* ship = battle.GetLocal(slot);
         const CShipMotion* m = ship != nullptr ? &ship->motion : nullptr;
@@ -264,7 +265,6 @@ void CShipRenderer::Update(const CSeaBattle& battle)
         SShip* s = ShipOf(slot, ship->type);
         if (s == nullptr)
             continue;
-        SetVisibleBelow(s->node, true);
         // Heeled about the keel by the lean, turned to the heading, moved to the ship's place.
         const float sh = std::sin(m->heading), ch = std::cos(m->heading);
         const float sl = std::sin(m->lean), cl = std::cos(m->lean);
@@ -272,25 +272,7 @@ void CShipRenderer::Update(const CSeaBattle& battle)
         const float ax = ch * cl, ay = -sl, az = -sh * cl;
         const float ux = ch * sl, uy = cl, uz = -sh * sl;
         const float mat[16] = {ax, ay, az, 0, ux, uy, uz, 0, sh, 0, ch, 0, m->x, m->depth, m->y, 1};
-        s->node->SetLocalMatrix(mat);
-        // The sails hang from their yards as far as they are set; torn sails hang shorter.
-        const float set = std::clamp(m->sailSetting, 0.0f, 1.0f) * std::clamp(m->sailFactor, 0.35f, 1.0f);
-        const float sy = std::max(0.12f, set);
-        for (int i = 0; i < s->masts; ++i) {
-            ITransformationNode* sail = f->Find(("Segel_" + std::to_string(i)).c_str(), NODE, s->node);
-            if (sail == nullptr)
-                continue;
-            // The node's origin lies at its yard: scaled downwards from there.
-            const float top = SailTop(s->type, i, s->masts);
-            const float sm[16] = {1, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, 0, top * (1.0f - sy), 0, 1};
-            sail->SetLocalMatrix(sm);
-        }
-        const int flag = FlagOf(*ship);
-        if (flag != s->flag) {
-            s->flag = flag;
-            for (int i = 0; i < 3; ++i)
-                SetVisibleBelow(f->Find(("Flagge_" + std::to_string(i)).c_str(), NODE, s->node), i == flag);
-        }
+        Pose(*s, mat, std::clamp(m->sailSetting, 0.0f, 1.0f) * std::clamp(m->sailFactor, 0.35f, 1.0f), FlagOf(*ship));
     }
     // The balls in flight; splinters (side 2) are too small to be seen.
     const CBulletArray& bullets = battle.Bullets();
@@ -307,6 +289,85 @@ void CShipRenderer::Update(const CSeaBattle& battle)
     for (int i = shown; i < m_visibleBalls && std::size_t(i) < m_balls.size(); ++i)
         SetVisibleBelow(m_balls[std::size_t(i)], false);
     m_visibleBalls = shown;
+}
+
+void CShipRenderer::Pose(SShip& s, const float (&matrix)[16], float sailSet, int flag)
+{
+    NVantorra::IObjectFactory* f = Factory();
+    // Showing the whole node shows every flag: the one it flies is chosen anew then.
+    if (!s.node->IsVisible()) {
+        SetVisibleBelow(s.node, true);
+        s.flag = UNSET_FLAG;
+    }
+    s.node->SetLocalMatrix(matrix);
+    // The sails hang from their yards as far as they are set.
+    const float sy = std::max(0.12f, sailSet);
+    for (int i = 0; i < s.masts; ++i) {
+        ITransformationNode* sail = f->Find(("Segel_" + std::to_string(i)).c_str(), NODE, s.node);
+        if (sail == nullptr)
+            continue;
+        // The node's origin lies at its yard: scaled downwards from there.
+        const float top = SailTop(s.type, i, s.masts);
+        const float sm[16] = {1, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, 0, top * (1.0f - sy), 0, 1};
+        sail->SetLocalMatrix(sm);
+    }
+    if (flag == s.flag)
+        return;
+    s.flag = flag;
+    for (int i = 0; i < FLAG_NODES; ++i)
+        if (ITransformationNode* node = f->Find(("Flagge_" + std::to_string(i)).c_str(), NODE, s.node))
+            SetVisibleBelow(node, i == flag);
+}
+
+void CShipRenderer::HideFrom(std::size_t slot)
+{
+    for (; slot < m_ships.size(); ++slot)
+        if (m_ships[slot].node != nullptr)
+            SetVisibleBelow(m_ships[slot].node, false);
+}
+
+int CShipRenderer::HarbourFlag(std::uint8_t flagKind)
+{
+    return flagKind == 5 ? 0 : flagKind <= 3 ? 3 + flagKind : -1;
+}
+
+void CShipRenderer::ShowHarbour(const std::vector<SHarbourPose>& ships, std::int32_t waveTime)
+{
+    if (m_scene == nullptr)
+        return;
+    std::size_t slot = 0;
+    for (const SHarbourPose& p : ships) {
+        if (slot >= m_ships.size())
+            break;
+        if (!Finite(p.x) || !Finite(p.z) || !Finite(p.heading))
+            continue;
+        SShip* s = ShipOf(std::uint8_t(slot), std::clamp(p.type, 0, 17));
+        if (s == nullptr)
+            continue;
+        ++slot;
+        // Floating on the waves: the sea's tilt under three points of the ship.
+        const float sh = std::sin(p.heading), ch = std::cos(p.heading);
+        const float origin[2] = {p.x, p.z}, right[2] = {p.x + 4 * ch, p.z - 4 * sh},
+                    ahead[2] = {p.x + 4 * sh, p.z + 4 * ch};
+        const CMatrix4 wave = NWaves::WavePose(origin, right, ahead, 0.5f, 1.0f, waveTime);
+        // A worse condition: lower in the water and heeled over.
+        const float worn = 1.0f - std::clamp(p.condition, 0.0f, 1.0f);
+        const float lean = worn * 0.12f, sl = std::sin(lean), cl = std::cos(lean);
+        const float sink = worn * NShipGeometry::DeckHeight(std::uint8_t(s->type)) * 0.4f;
+        float mat[16] = {};
+        for (int c = 0; c < 3; ++c) {
+            const float a = wave.m[0][c], u = wave.m[1][c];
+            mat[c] = a * cl - u * sl;
+            mat[4 + c] = a * sl + u * cl;
+            mat[8 + c] = wave.m[2][c];
+        }
+        mat[12] = p.x;
+        mat[13] = wave.m[3][1] - sink;
+        mat[14] = p.z;
+        mat[15] = 1;
+        Pose(*s, mat, std::clamp(p.sails, 0.0f, 1.0f) * std::clamp(p.condition, 0.35f, 1.0f), p.flag);
+    }
+    HideFrom(slot);
 }
 
 void CShipRenderer::Draw()

@@ -1,12 +1,15 @@
 // The battle renderer: the 3D ships of a sea battle, drawn by the engine from the ship models of
 // the data set ("SeaBattle/Schiff_NN.xml", one per ship type: a hull node "Rumpf", a node
 // "Mast_<i>" and a node "Segel_<i>" for each mast, and the three flags "Flagge_0" (the player's),
-// "Flagge_1" (a trader's or a navy's) and "Flagge_2" (a pirate's)), the cannon balls
+// "Flagge_1" (a trader's or a navy's) and "Flagge_2" (a pirate's), and the nations' flags
+// "Flagge_3" to "Flagge_6" that a ship lying in a harbour flies), the cannon balls
 // ("SeaBattle/Kugel.xml") and up to eight rocks ("SeaBattle/Fels.xml"). It keeps the models as
 // hidden templates under its own scene node and a copy for each ship of the battle, which every
 // frame is placed where the ship sails, heeled by its lean, lowered as it sinks, with its sails
 // set as far as the ship has them and the flag of its side. The scene's node and everything in it
-// go with Release.
+// go with Release. The town view's harbour uses the same renderer for the ships lying at its
+// berths: each floats on the waves at its berth with its flag, sitting lower, heeling and with
+// shorter sails the worse its condition.
 #pragma once
 
 #include <array>
@@ -26,6 +29,22 @@ public:
     static constexpr const char* SCENE = "Scene_SeaBattle";
     static constexpr int ROCK_SLOTS = 8;
     static constexpr int MAX_BALLS = 192;
+    static constexpr int FLAG_NODES = 7;
+    static constexpr int SLOTS = 15;
+
+    // A harbour ship as the town view shows it.
+    struct SHarbourPose {
+        int type = 0;
+        // The middle of its waterline in the world.
+        float x = 0, z = 0;
+        // Radians; 0 sails along the world's z axis.
+        float heading = 0;
+        // The flag node it flies, -1 none.
+        int flag = -1;
+        // How far its sails are set (0-1) and its condition (0 a wreck, 1 sound).
+        float sails = 0.12f;
+        float condition = 1;
+    };
 
     CShipRenderer() = default;
     ~CShipRenderer();
@@ -54,6 +73,12 @@ public:
 
     // Puts every ship, ball and rock of the battle where it is now.
     void Update(const CSeaBattle& battle);
+    // Shows the ships lying in a harbour, one slot each (the first SLOTS), floating on the waves
+    // of the wave time; the other slots are hidden.
+    void ShowHarbour(const std::vector<SHarbourPose>& ships, std::int32_t waveTime);
+    // The flag node a harbour ship of a flag kind flies: the player's (5) his own, a nation's
+    // (0-3) its own, none (4) none.
+    static int HarbourFlag(std::uint8_t flagKind);
     // Draws the scene through the matrices handed to the 3D renderer last.
     void Draw();
 
@@ -65,6 +90,7 @@ public:
     static int FlagOf(const CShipBase& ship);
 
 private:
+    static constexpr int UNSET_FLAG = -2;
     struct SShip {
         NVantorra::ITransformationNode* node = nullptr;
         int type = -1;
@@ -73,13 +99,17 @@ private:
     };
     NVantorra::ITransformationNode* Template(int type);
     SShip* ShipOf(std::uint8_t slot, int type);
+    // Gives a shown ship its matrix (rows: across, up, along, place), its sails set as far as
+    // the share (torn ones hang shorter) and the flag node (-1 none).
+    void Pose(SShip& s, const float (&matrix)[16], float sailSet, int flag);
+    void HideFrom(std::size_t slot);
 
     NVantorra::ITransformationNode* m_scene = nullptr;
     NVantorra::ITransformationNode* m_templates = nullptr;
     NVantorra::ITransformationNode* m_shipsNode = nullptr;
     NVantorra::ITransformationNode* m_ballsNode = nullptr;
     std::map<int, NVantorra::ITransformationNode*> m_typeTemplates;
-    std::array<SShip, 15> m_ships{};
+    std::array<SShip, SLOTS> m_ships{};
     std::vector<NVantorra::ITransformationNode*> m_balls;
     std::array<NVantorra::ITransformationNode*, ROCK_SLOTS> m_rocks{};
     int m_visibleBalls = 0;

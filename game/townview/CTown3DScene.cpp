@@ -265,6 +265,10 @@ void CTown3DScene::Open(bool seaBattle)
         CParticleEffects::Create(battle);
         ListenToBattle(true);
         m_battleShips.Update(*battle);
+    } else if (!seaBattle && m_battleShips.Init(nullptr)) {
+        // The ships lying in the harbour, drawn by the same renderer.
+        m_battleShips.SetDetail(shipDetail);
+        m_harbour = true;
     }
     if (m_coast != nullptr) {
         if (view != nullptr && view->m_harbourBattle)
@@ -293,11 +297,12 @@ void CTown3DScene::Close()
             m_particles->Stop();
         m_open = false;
     }
-    if (!m_listened.IsEmpty() || m_battleShips.IsReady()) {
+    if (!m_listened.IsEmpty() || (m_battleShips.IsReady() && !m_harbour)) {
         ListenToBattle(false);
-        m_battleShips.Release();
         CParticleEffects::Destroy();
     }
+    m_battleShips.Release();
+    m_harbour = false;
     m_coast = nullptr;
     m_ships = nullptr;
     m_mirror = nullptr;
@@ -402,8 +407,14 @@ void CTown3DScene::DrawShips()
 {
     HandMatrices();
     ShipCall(m_ships, m_battleCoastPlaced ? "Draw 6 0" : "Draw 2 0");
-    if (m_seaBattle && Battle() != nullptr)
+    if (m_seaBattle && Battle() != nullptr) {
         m_battleShips.Draw();
+    } else if (m_harbour) {
+        // The harbour's ships where the view has them now, rocking on the waves of the clock.
+        if (const CLightningView* view = View())
+            m_battleShips.ShowHarbour(view->HarbourShipPoses(), static_cast<std::int32_t>(timeGetTime() / 8));
+        m_battleShips.Draw();
+    }
 }
 
 CSeaBattle* CTown3DScene::Battle() const

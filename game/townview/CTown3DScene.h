@@ -72,8 +72,11 @@ public:
     CMirrorFeature* Mirror() const { return m_mirror; }
     CLandscapeGrid* Grid() const { return m_grid; }
     CExtFeature* Ships() const { return m_ships; }
-    // The 3D ships of the sea battle fought at the shown place (none without one).
+    // The 3D ships of the sea battle fought at the shown place, else those lying in the shown
+    // town's harbour.
     const CShipRenderer& BattleShips() const { return m_battleShips; }
+    // The renderer shows the harbour's ships (no sea battle is fought at the place).
+    bool ShowsHarbour() const { return m_harbour; }
     // The shots, splashes and strikes of that battle shown so far.
     int BattleEffects() const { return m_effects; }
 
@@ -111,6 +114,7 @@ private:
     int m_steps = 0;
     int m_mirrorDraws = 0;
     CShipRenderer m_battleShips;
+    bool m_harbour = false;
     // The battle whose balls the scene hears (looked up anew: it may be gone).
     CBattleHandle m_listened;
     int m_effects = 0;

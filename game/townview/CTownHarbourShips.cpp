@@ -1,8 +1,8 @@
 #include "townview/CTownHarbourShips.h"
 
+#include "SeaBattle/CShipGeometry.h"
 #include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Src/VelLibEngine.h"
 #include "townview/CLightningView.h"
 #include "townview/CViewCamera.h"
 
@@ -11,9 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-// The picture's bottom rows lie under the waterline.
-constexpr float DRAFT = 8;
 
 bool IsWater(const CHouseMap& map, float x, float y)
 {
@@ -25,26 +22,6 @@ bool IsWater(const CHouseMap& map, float x, float y)
 }
 
 }  // namespace
-
-void CTownHarbourShips::LoadPictures()
-{
-    for (int type = 0; type < SHIP_TYPES; ++type) {
-        char name[64];
-        std::snprintf(name, sizeof name, "Images/Hafenschiffe/%02d.aim", type);
-        LoadObjectTexture(name, m_pictures[std::size_t(type)]);
-    }
-}
-
-void CTownHarbourShips::ReleasePictures()
-{
-    for (TTownTexture& t : m_pictures)
-        t.Reset();
-}
-
-NVantorra::IResrcTexture* CTownHarbourShips::Picture(int shipType) const
-{
-    return shipType >= 0 && shipType < SHIP_TYPES ? m_pictures[std::size_t(shipType)].Get() : nullptr;
-}
 
 void CTownHarbourShips::FindBerths(const CHouseMap& map)
 {
@@ -158,70 +135,67 @@ void CTownHarbourShips::Clear()
     m_sailing.clear();
 }
 
+std::array<float, 2> CTownHarbourShips::Bow(const SHarbourShip& ship) const
+{
+    if (ship.out > 0)
+        return {m_seaX, m_seaY};
+    // Moored turned from the docks' line, so that the hulls, sails and flags show their sides.
+    const float c = std::cos(BERTH_TURN), s = std::sin(BERTH_TURN);
+    return {-m_seaX * c + m_seaY * s, -m_seaY * c - m_seaX * s};
+}
+
+std::vector<CShipRenderer::SHarbourPose> CTownHarbourShips::Poses(float originX, float originY) const
+{
+    std::vector<CShipRenderer::SHarbourPose> poses;
+    const float sin = g_ViewCamera.m_sin;
+    if (!(sin > 0))
+        return poses;
+    for (const SHarbourShip& ship : m_ships) {
+        CShipRenderer::SHarbourPose p;
+        p.type = ship.shipType;
+        p.x = originX + ship.x;
+        p.z = g_ViewCamera.ViewToWorldY(originY + ship.y);
+        // A step down the map is a step toward the camera, stretched by the tilt.
+        const std::array<float, 2> bow = Bow(ship);
+        p.heading = std::atan2(bow[0], -bow[1] / sin);
+        p.flag = CShipRenderer::HarbourFlag(ship.flagKind);
+        // Half furled at the berth, set as it sails out.
+        p.sails = std::min(1.0f, BERTH_SAILS + ship.out * 3);
+        p.condition = static_cast<float>(ship.condition) / 100.0f;
+        poses.push_back(p);
+    }
+    return poses;
+}
+
 bool CTownHarbourShips::ScreenRect(const SHarbourShip& ship, float visLeft, float visTop, float inverseZoom, int& left,
                                    int& top, int& width, int& height) const
 {
-    const NVantorra::IResrcTexture* picture = Picture(ship.shipType);
-    if (picture == nullptr)
+    if (ship.shipType >= SHIP_TYPES)
         return false;
-    const float w = static_cast<float>(picture->Width()), h = static_cast<float>(picture->Height());
-    left = static_cast<int>((ship.x - w / 2 - visLeft) * inverseZoom);
-    top = static_cast<int>((ship.y + DRAFT - h - visTop) * inverseZoom);
-    width = static_cast<int>(w * inverseZoom);
-    height = static_cast<int>(h * inverseZoom);
+    const std::uint8_t type = ship.shipType;
+    const NShipGeometry::SOutline& o = NShipGeometry::Outline(type);
+    const float sin = g_ViewCamera.m_sin > 0 ? g_ViewCamera.m_sin : 1.0f;
+    const float cos = std::sqrt(std::max(0.0f, 1.0f - sin * sin));
+    // The hull's corners in the world, along the bow's heading and across it, seen on the map: a
+    // step toward the camera shrinks by the tilt, a height rises up the view.
+    const std::array<float, 2> bow = Bow(ship);
+    const float wx = bow[0], wz = -bow[1] / sin, length = std::hypot(wx, wz);
+    if (!(length > 0))
+        return false;
+    const float along[2] = {wx / length, -wz / length * sin}, across[2] = {wz / length, wx / length * sin};
+    float x0 = ship.x, x1 = ship.x, y0 = ship.y, y1 = ship.y;
+    for (const float a : {o.bow, o.stern})
+        for (const float c : {o.halfBeam, -o.halfBeam}) {
+            const float x = ship.x + a * along[0] + c * across[0], y = ship.y + a * along[1] + c * across[1];
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    y0 -= NShipGeometry::MastHeight(type) * cos;
+    left = static_cast<int>((x0 - visLeft) * inverseZoom);
+    top = static_cast<int>((y0 - visTop) * inverseZoom);
+    width = std::max(1, static_cast<int>((x1 - x0) * inverseZoom));
+    height = std::max(1, static_cast<int>((y1 - y0) * inverseZoom));
     return true;
-}
-
-void CTownHarbourShips::DrawFlag(NVantorra::IRenderer2D* r, const SHarbourShip& ship, int x, int top, float inverseZoom)
-{
-    // Over the mast: the pole, the flag of its kind (a ship in a battle with a red pennant, bit
-    // 18 with a white stripe), and under it the condition as a bar.
-    auto scaled = [inverseZoom](int v) { return std::max(1, static_cast<int>(static_cast<float>(v) * inverseZoom)); };
-    const int pole = scaled(2), fw = scaled(22), fh = scaled(14), up = scaled(18);
-    const int fy = top - up;
-    r->SetColor(0xff3a2a1au);
-    r->FillRect(x, fy, pole, up + scaled(4));
-    r->SetColor(FlagColour(ship.flagKind));
-    r->FillRect(x + pole, fy, fw, fh);
-    if (ship.flagMark) {
-        r->SetColor(0xfff8f8f8u);
-        r->FillRect(x + pole, fy + fh / 3, fw, std::max(1, fh / 3));
-    }
-    if (ship.inBattle) {
-        r->SetColor(0xffe01818u);
-        r->FillRect(x + pole + fw, fy, scaled(8), scaled(5));
-    }
-    const int bw = scaled(30), bh = scaled(4), by = fy - scaled(7);
-    r->SetColor(0xff000000u);
-    r->FillRect(x - bw / 2 - 1, by - 1, bw + 2, bh + 2);
-    r->SetColor(ship.condition >= 50 ? 0xff30c040u : ship.condition >= 25 ? 0xffe0c020u : 0xffe03020u);
-    r->FillRect(x - bw / 2, by, std::max(1, bw * ship.condition / 100), bh);
-}
-
-void CTownHarbourShips::Draw(NVantorra::IRenderer2D* r, float visLeft, float visTop, float visRight, float visBottom,
-                             float inverseZoom) const
-{
-    if (r == nullptr || m_ships.empty())
-        return;
-    // The pictures are opaque: not faded by the constant colour the shadows before them left
-    // (a faded ship let what lay under it show through, and what moved there left traces).
-    const std::uint32_t colour = r->SetConstantColor(0xFFFFFFFFu);
-    for (const SHarbourShip& ship : m_ships) {
-        NVantorra::IResrcTexture* picture = Picture(ship.shipType);
-        if (picture == nullptr)
-            continue;
-        const float w = static_cast<float>(picture->Width()), h = static_cast<float>(picture->Height());
-        const float x = ship.x - w / 2, y = ship.y + DRAFT - h;
-        if (!(x + w > visLeft && y + h > visTop && x <= visRight && y <= visBottom))
-            continue;
-        int left = 0, top = 0, width = 0, height = 0;
-        ScreenRect(ship, visLeft, visTop, inverseZoom, left, top, width, height);
-        const float foot = static_cast<float>(top + height);
-        const float z1 = g_ViewCamera.DepthAt(foot, 0.0f);
-        const float z2 = g_ViewCamera.DepthAt(foot, static_cast<float>(height));
-        r->SelectTexture(picture);
-        r->DrawSpriteDepth(left, top, z2, width, height, z1 - z2, 0, 0, picture->Width(), picture->Height());
-        DrawFlag(r, ship, left + width / 2, top, inverseZoom);
-    }
-    r->SetConstantColor(colour);
 }

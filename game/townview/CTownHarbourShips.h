@@ -1,12 +1,12 @@
 // The ships lying in the shown town's harbour, as the town's harbour picture holds them, each at
-// a berth on the water before the trade docks. Each ship type has its picture
-// "Images/Hafenschiffe/<NN>.aim", drawn standing on the water as a depth sprite by its foot line,
-// so that it sorts among the town's objects; a ship that left for the sea sails out of the harbour
-// before it goes from the picture.
+// a berth on the water before the trade docks, its bow turned toward the docks. The town's 3D scene
+// draws them as the ship models of the sea battle, through the same ship renderer; a ship that
+// left for the sea turns its bow to the sea and sails out of the harbour before it goes from the
+// picture.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
-#include "townview/CTownObjectGfx.h"
+#include "townview/CShipRenderer.h"
 
 #include <array>
 #include <cstdint>
@@ -16,10 +16,6 @@
 class CHarbourPicture;
 class CHouseMap;
 class CStadt;
-
-namespace NVantorra {
-class IRenderer2D;
-}
 
 // One ship at its berth.
 struct SHarbourShip {
@@ -48,11 +44,10 @@ public:
     static constexpr int SHIP_TYPES = 18;
     // Berths lie this far apart across the way to the sea (map units).
     static constexpr float BERTH_SPACING = 200;
-
-    // The pictures of the ship types (kept for the run; a missing one leaves its type unseen).
-    void LoadPictures();
-    void ReleasePictures();
-    NVantorra::IResrcTexture* Picture(int shipType) const;
+    // A ship at its berth lies turned this far (radians) from the line to the docks.
+    static constexpr float BERTH_TURN = 0.7f;
+    // How far the sails of a ship at its berth are set.
+    static constexpr float BERTH_SAILS = 0.35f;
 
     // The berths of a town's harbour: from the trade docks' site toward the sea (the map's ship
     // side, else its sea side), the first open water deep enough for a ship, spread to both
@@ -72,15 +67,18 @@ public:
     void Clear();
     const std::vector<SHarbourShip>& Ships() const { return m_ships; }
 
-    // Where the ship's picture stands in the view (pixels); false without a picture.
+    // The direction a ship's bow points on the map: turned toward the docks at its berth, toward
+    // the sea once it sails out.
+    std::array<float, 2> Bow(const SHarbourShip& ship) const;
+    // The ships as the ship renderer shows them, in the world of the view whose map starts at
+    // the origin (the view's pixel offset).
+    std::vector<CShipRenderer::SHarbourPose> Poses(float originX, float originY) const;
+    // The box the ship's model covers in the view (pixels): hull, masts and flag; false for a
+    // type without a model.
     bool ScreenRect(const SHarbourShip& ship, float visLeft, float visTop, float inverseZoom, int& left, int& top,
                     int& width, int& height) const;
-    void Draw(NVantorra::IRenderer2D* r, float visLeft, float visTop, float visRight, float visBottom,
-              float inverseZoom) const;
 
 private:
-    static void DrawFlag(NVantorra::IRenderer2D* r, const SHarbourShip& ship, int x, int top, float inverseZoom);
-    std::array<TTownTexture, SHIP_TYPES> m_pictures;
     std::vector<std::array<float, 2>> m_berths;
     // The direction from the docks toward the sea.
     float m_seaX = 0, m_seaY = 1;

@@ -237,8 +237,6 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     if (!m_harbourBattle)
         DrawSelectionMarks();
     m_hooks->SceneDrawShips(m_frameTime);
-    if (!m_harbourBattle)
-        m_harbourShips.Draw(r, m_visLeft, m_visTop, m_visRight, m_visBottom, m_inverseZoom);
     m_progressBars.clear();
     r->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
     DrawTownObjects();

@@ -234,7 +234,6 @@ void CLightningView::LoadAll()
     for (int list = 0; list < CREATURE_LISTS; ++list)
         LoadCreatureList(list);
     LoadScene3D();
-    LoadHarbourShipPictures();
 }
 
 namespace {

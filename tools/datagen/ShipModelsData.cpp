@@ -67,7 +67,10 @@ bool IsColour(const std::string& c)
     return c.size() == 6 && c.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-const char* const FLAG_COLOURS[3] = {"1E4FA8", "C02828", "141414"};
+// The player's, a trader's or a navy's, a pirate's; then the nations' flags a ship lying in a
+// harbour shows: England, France, Holland, Spain.
+constexpr int FLAGS = 7;
+const char* const FLAG_COLOURS[FLAGS] = {"1E4FA8", "C02828", "141414", "D02828", "2850C8", "FF8C1A", "F0D020"};
 
 CScene ShipModel(int type, const SShipSource& s)
 {
@@ -122,10 +125,10 @@ CScene ShipModel(int type, const SShipSource& s)
         scene.Box(1, "Segel_" + n + "_Unten", -hb * 1.1f, deck + 6.0f, z + 1.9f, hb * 1.1f, lowerYard, z + 3.3f,
                   s.sail);
         if (i == main)
-            for (int f = 0; f < 3; ++f) {
+            for (int f = 0; f < FLAGS; ++f) {
                 scene.Node(0, "Flagge_" + std::to_string(f));
-                scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, top - 9.0f, z - 17.0f, 0.4f, top, z - 1.3f,
-                          FLAG_COLOURS[f]);
+                scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, top - 15.0f, z - 27.0f, 0.4f, top,
+                          z - 1.3f, FLAG_COLOURS[f]);
             }
     }
     if (s.masts == 0) {
@@ -133,7 +136,7 @@ CScene ShipModel(int type, const SShipSource& s)
         scene.Box(1, "Turm_Zinnen", -hb * 0.9f, 40.0f, -hb * 0.9f, hb * 0.9f, 46.0f, hb * 0.9f, s.stripe);
         scene.Box(1, "Turm_Trommel", -hb * 0.8f, -4.0f, -hb * 0.8f, hb * 0.8f, 40.0f, hb * 0.8f, s.hull);
         scene.Box(1, "Turm_Stange", -0.8f, 46.0f, -0.8f, 0.8f, 70.0f, 0.8f, s.mast);
-        for (int f = 0; f < 3; ++f) {
+        for (int f = 0; f < FLAGS; ++f) {
             scene.Node(0, "Flagge_" + std::to_string(f));
             scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, 61.0f, -16.0f, 0.4f, 70.0f, -0.8f,
                       FLAG_COLOURS[f]);

@@ -338,9 +338,7 @@ CDrawable* BuildTownBattleScene(std::string& error)
     CDrawable* page = BuildTownScene(error);
     if (page == nullptr)
         return nullptr;
-    // The battle's page shows the town without its 3D scene.
-    g_view->ReleaseTown();
-    g_view->SetHooks(nullptr);
+    // The battle's page shows the town with its 3D scene: the harbour's ships are its models.
     static_cast<CTownPage*>(page)->ClearEachFrame(true);
     // The battle is fought in the first town whose harbour has ships at their berths.
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr && g_view->HarbourShips().empty();
@@ -348,7 +346,7 @@ CDrawable* BuildTownBattleScene(std::string& error)
         g_view->SetTown(town->GetHandle());
     if (g_view->HarbourShips().empty()) {
         const CStadt* home = g_view->m_base.Town();
-        error = "no ship lies in a town's harbour (" + std::to_string(g_view->HarbourShipPictures().Berths().size()) +
+        error = "no ship lies in a town's harbour (" + std::to_string(g_view->HarbourShipModels().Berths().size()) +
                 " berths, " + std::to_string(home != nullptr ? home->GetPlaceLists().Convoys.GetCount() : 0) +
                 " convoys)";
         delete page;

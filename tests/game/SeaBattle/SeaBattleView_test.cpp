@@ -224,6 +224,19 @@ TEST_F(SeaBattleShown, TheViewTakesTheHelmShowsTheFightAndTheEndHandsTheScreenBa
     std::uint32_t clock = view->NextTick();
     view->Animate(clock);
     EXPECT_EQ(view->Renderer().ShipCount(), 4);
+    // Frame after frame each ship flies its one flag (showing the ship again showed them all).
+    view->Animate(view->NextTick());
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (NVantorra::ITransformationNode* ship = view->Renderer().ShipNode(slot); ship && ship->IsVisible()) {
+            int flags = 0;
+            for (int f = 0; f < CShipRenderer::FLAG_NODES; ++f) {
+                const std::string name = "Flagge_" + std::to_string(f);
+                NVantorra::ITransformationNode* node =
+                    NVelLib::g_pEngineObjectFactory->Find(name.c_str(), NVantorra::OBJ_TRANSFORMATION, ship);
+                flags += node != nullptr && node->IsVisible() ? 1 : 0;
+            }
+            EXPECT_EQ(flags, 1) << int(slot);
+        }
     // The effects of the data set reach the engine's particles.
     bool smokeLoaded = false;
     for (const std::string& call : NVelLib::g_pEngineSpare->CallLog())

@@ -5,10 +5,13 @@
 #include "townview/CLightningView.h"
 #include "townview/CTown3DScene.h"
 #include "townview/CTownSceneHooks.h"
+#include "townview/CViewCamera.h"
 #include "townview/CWaterSurface.h"
 #include "townview/LetWriter.h"
 
+#include "SeaBattle/CShipGeometry.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
@@ -68,6 +71,24 @@ ITransformationNode* Find(const char* name, ITransformationNode* below, int type
 std::vector<float> Matrix(const ITransformationNode* node)
 {
     return node != nullptr ? std::vector<float>(node->LocalMatrix(), node->LocalMatrix() + 16) : std::vector<float>{};
+}
+
+// A ship model with everything the renderer needs of one mast: hull, mast, sail and the flags.
+std::string ShipModelText()
+{
+    std::string text = "node Rumpf\n  geometry Rumpf_Kiel box -30 -6 -100 30 14 110 604020\n";
+    text += "node Mast_0\n  geometry Mast_0_Baum box -1 14 -1 1 120 1 3A2A1A\n";
+    text += "node Segel_0\n  geometry Segel_0_Tuch box -25 30 2 25 100 3 F0ECE0\n";
+    for (int f = 0; f < CShipRenderer::FLAG_NODES; ++f)
+        text += "node Flagge_" + std::to_string(f) + "\n  geometry Flagge_" + std::to_string(f) +
+                "_Tuch box 0 110 -16 0.4 120 -1 C02828\n";
+    return text;
+}
+
+bool FlagShown(ITransformationNode* ship, int flag)
+{
+    ITransformationNode* node = Find(("Flagge_" + std::to_string(flag)).c_str(), ship);
+    return node != nullptr && node->IsVisible();
 }
 
 struct Town3DScene : ::testing::Test {
@@ -360,6 +381,105 @@ TEST_F(Town3DScene, TheDetailSettingsChooseTheTownsEngineObjects)
     EXPECT_NE(g_pWaterSurface, nullptr);
     view.Show(true);
     view.Draw(nullptr);
+}
+
+// The ships lying in the town's harbour are the sea battle's ship models, one copy each at its
+// berth turned toward the docks, flying its own flag; a type without a model is left out. A
+// worse condition sits lower, heels over and shows shorter sails; a ship that left turns its bow
+// to the sea.
+TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
+{
+    archive.Write("SeaBattle/Schiff_03.xml", ShipModelText());
+    ASSERT_TRUE(archive.Mount());
+    CHouseMap& map = town->GetHouseMap();
+    map.harbourSite = {64, 150, 0, 0};
+    map.seaSide = 4;
+    for (int x = 0; x < CHouseMap::W; ++x)
+        for (int y = 140; y < CHouseMap::H; ++y)
+            map.SetCell(CHouseMap::Index(x, y), y < 170 ? CHouseMap::OPEN : CHouseMap::WATER);
+    const struct {
+        std::uint8_t type, nation, condition;
+        EConvoyType kind;
+    } convoys[] = {{3, 2, 100, CONVOY_AI_TRADER}, {3, 0, 50, CONVOY_PLAYER}, {4, 1, 100, CONVOY_AI_TRADER}};
+    std::vector<CConvoyHandle> handles;
+    for (const auto& c : convoys) {
+        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
+        k.LeadShipType = c.type;
+        k.Nation = c.nation;
+        k.Condition = c.condition;
+        k.Type = c.kind;
+        town->GetPlaceLists().Convoys.Add(k.GetHandle());
+        handles.push_back(k.GetHandle());
+    }
+    SetTown();
+    ASSERT_TRUE(g_Town3DScene.ShowsHarbour());
+    const std::vector<SHarbourShip>& ships = view.HarbourShips();
+    ASSERT_EQ(ships.size(), 3u);
+    view.CentreOn(ships[0].x, ships[0].y - 60);
+    view.Show(true);
+    view.Draw(nullptr);
+    const CShipRenderer& renderer = g_Town3DScene.BattleShips();
+    EXPECT_EQ(renderer.ShipCount(), 2) << "type 4 has no model";
+    // The player's convoy first, with his flag; then the Dutch trader with the Dutch flag.
+    ASSERT_EQ(ships[0].handle, handles[1].GetValue());
+    for (std::uint8_t slot = 0; slot < 2; ++slot) {
+        ITransformationNode* node = renderer.ShipNode(slot);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->IsVisible());
+        const std::vector<float> m = Matrix(node);
+        EXPECT_FLOAT_EQ(m[12], static_cast<float>(view.m_pixelOffsetX) + ships[slot].x);
+        EXPECT_FLOAT_EQ(m[14], g_ViewCamera.ViewToWorldY(static_cast<float>(view.m_pixelOffsetY) + ships[slot].y));
+        // Turned toward the docks (up the map), the side to the camera.
+        const float turn = CTownHarbourShips::BERTH_TURN;
+        EXPECT_NEAR(std::atan2(m[8], m[10]), std::atan2(std::sin(turn), std::cos(turn) / g_ViewCamera.m_sin), 0.02f)
+            << int(slot);
+        const int flag = slot == 0 ? 0 : 5;
+        for (int f = 0; f < CShipRenderer::FLAG_NODES; ++f)
+            EXPECT_EQ(FlagShown(node, f), f == flag) << int(slot) << " " << f;
+    }
+    EXPECT_EQ(renderer.ShipNode(2), nullptr);
+    // The flags of the kinds: the nations' own, none, the player's.
+    const int flags[] = {3, 4, 5, 6, -1, 0, -1};
+    for (std::uint8_t kind = 0; kind < 7; ++kind)
+        EXPECT_EQ(CShipRenderer::HarbourFlag(kind), flags[kind]) << int(kind);
+
+    // Two ships at one place and time, a sound one and one at half its condition.
+    CShipRenderer own;
+    ASSERT_TRUE(own.Init(nullptr));
+    CShipRenderer::SHarbourPose sound;
+    sound.type = 3;
+    sound.x = 500;
+    sound.z = 800;
+    CShipRenderer::SHarbourPose worn = sound;
+    worn.condition = 0.5f;
+    own.ShowHarbour({sound, worn}, 1234);
+    const std::vector<float> a = Matrix(own.ShipNode(0)), b = Matrix(own.ShipNode(1));
+    EXPECT_NEAR(a[13] - b[13], 0.5f * NShipGeometry::DeckHeight(3) * 0.4f, 1e-3f) << "lower in the water";
+    EXPECT_GT(std::fabs(b[1] - a[1]), 0.05f) << "heeled over";
+    const float sailA = Matrix(Find("Segel_0", own.ShipNode(0)))[5],
+                sailB = Matrix(Find("Segel_0", own.ShipNode(1)))[5];
+    EXPECT_GE(sailA, 0.12f);
+    EXPECT_LE(sailB, sailA);
+    // Fewer ships hide the slots left over.
+    own.ShowHarbour({sound}, 1234);
+    EXPECT_TRUE(own.ShipNode(0)->IsVisible());
+    EXPECT_FALSE(own.ShipNode(1)->IsVisible());
+    own.Release();
+
+    // The player's convoy leaves for the sea: it turns its bow to the sea and sails out.
+    g_Convoys.Get(handles[1])->Town = town->GetHandle();
+    g_Convoys.Get(handles[1])->ClearBattle();
+    view.m_frameTime = 5;
+    view.Update();
+    ASSERT_EQ(view.HarbourShips()[0].handle, handles[1].GetValue());
+    ASSERT_GT(view.HarbourShips()[0].out, 0.0f);
+    view.Draw(nullptr);
+    EXPECT_LT(Matrix(renderer.ShipNode(0))[10], -0.9f);
+    EXPECT_GT(Matrix(Find("Segel_0", renderer.ShipNode(0)))[5], CTownHarbourShips::BERTH_SAILS) << "its sails set";
+    // Letting the town go lets the models go.
+    view.ReleaseTown();
+    EXPECT_FALSE(g_Town3DScene.ShowsHarbour());
+    EXPECT_EQ(renderer.ShipCount(), 0);
 }
 
 TEST(WaterSurface, TwentyOneImpulsesFillTheSlotsAndATwentySecondIsDropped)

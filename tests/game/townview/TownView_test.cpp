@@ -6,6 +6,7 @@
 
 #include "OrvaneException.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipGeometry.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -1302,15 +1303,8 @@ TEST_F(TownView, ARaidedTownSetsItsFieldsOrBuildingsOnFire)
 // town without water before its docks has no berths.
 TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
 {
-    archive.Write("Images/Hafenschiffe/03.aim", Png(120, 90, 0xFF604020));
-    archive.Write("Images/Hafenschiffe/11.aim", Png(160, 120, 0xFF403020));
-    ASSERT_TRUE(archive.Mount());
     CLightningView view;
     Load(view);
-    view.LoadHarbourShipPictures();
-    ASSERT_NE(view.HarbourShipPictures().Picture(3), nullptr);
-    EXPECT_EQ(view.HarbourShipPictures().Picture(4), nullptr);
-    EXPECT_EQ(view.HarbourShipPictures().Picture(18), nullptr);
     // Docks at (64, 150), the sea to the south from row 170.
     CHouseMap& map = town->GetHouseMap();
     map.harbourSite = {64, 150, 0, 0};
@@ -1342,30 +1336,22 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
         EXPECT_NEAR(std::abs(ships[i].x - dockX), across, 0.5f) << i;
     }
     EXPECT_EQ(ships[0].shipType, 11);
-    // The view answers which ship stands at a point of its picture, and none beside it.
+    // The view answers which ship's model covers a point, and none beside it: the hull lies
+    // turned toward the docks (up the map), the masts rise above it.
     view.CentreOn(ships[0].x, ships[0].y - 60);
     view.Show(true);
     view.MouseLeft();
-    h.TakeCalls();
     view.Draw(nullptr);
     int left = 0, top = 0, w = 0, hgt = 0;
     ASSERT_TRUE(view.HarbourShipRect(ships[0], left, top, w, hgt));
-    EXPECT_EQ(w, 160);
-    EXPECT_EQ(hgt, 120);
+    const NShipGeometry::SOutline& hull = NShipGeometry::Outline(11);
+    EXPECT_GT(w, 2 * hull.halfBeam * view.m_inverseZoom) << "turned: more than its beam across";
+    EXPECT_LT(w, (hull.bow - hull.stern) * view.m_inverseZoom);
+    EXPECT_GT(hgt, NShipGeometry::MastHeight(11) * view.m_inverseZoom * 0.5f) << "the masts over the hull";
     EXPECT_EQ(view.HarbourShipAt(left, top), &ships[0]);
     EXPECT_EQ(view.HarbourShipAt(left + w - 1, top + hgt - 1), &ships[0]);
     EXPECT_EQ(view.HarbourShipAt(left - 1, top), nullptr);
     EXPECT_EQ(view.HarbourShipAt(left, top + hgt), nullptr);
-    // Drawn as depth sprites of their pictures, between the shadows and the objects, whole: not
-    // faded by the shadows' constant colour (a faded ship showed a selection ring under it).
-    int drawn = 0;
-    for (const std::string& call : h.TakeCalls())
-        if (call.rfind("DrawSpriteDepth " + std::to_string(left) + " " + std::to_string(top) + " ", 0) == 0 &&
-            call.find(" 0 0 160 120 tex=Images/Hafenschiffe/11.aim") != std::string::npos) {
-            ++drawn;
-            EXPECT_NE(call.find(" cc=FFFFFFFF "), std::string::npos) << call;
-        }
-    EXPECT_EQ(drawn, 1);
     // A convoy that leaves for the sea sails out of the harbour, away from the docks, and is gone
     // once out; the first convoy waiting for a berth takes its place.
     g_Convoys.Get(convoys[0])->Town = town->GetHandle();
@@ -1387,7 +1373,7 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
             map.SetCell(CHouseMap::Index(x, y), CHouseMap::OPEN);
     view.SetTown(town->GetHandle());
     EXPECT_TRUE(view.HarbourShips().empty());
-    EXPECT_TRUE(view.HarbourShipPictures().Berths().empty());
+    EXPECT_TRUE(view.HarbourShipModels().Berths().empty());
     view.ReleaseTown();
     EXPECT_TRUE(view.HarbourShips().empty());
 }

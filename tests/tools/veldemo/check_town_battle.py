@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the demo's town in its land battle (binary PPM): the ship at its berth (its hull, its
-sails and the red pennant of its main mast inside the picture's rectangle the demo names), the
+"""Checks the demo's town in its land battle (binary PPM): the ship's 3D model at its berth (its
+hull, its sails and its flag, a nation's or the player's, inside the box the demo names), the
 outlines of both sides' soldiers (the player's dark and light blue, the enemy's dark and light
 red: the first of each side is selected), and, given a later picture, that the soldiers marched.
 
@@ -53,13 +53,14 @@ def main():
         page.failures.append('the ship stands outside the picture: %d %d %d %d' % (left, top, width, height))
     else:
         sails = page.count(x0, y0, x1, y1, lambda p: min(p) >= 0xb0 and max(p) - min(p) <= 48 and p[0] >= p[2])
-        pennant = page.count(x0, y0, x1, y1, lambda p: near(p, (0xc0, 0x20, 0x20), 12))
+        # The flags are the only strongly coloured parts of a ship on the water.
+        flag = page.count(x0, y0, x1, y1, lambda p: max(p) - min(p) > 120)
         hull = page.count(x0, y0, x1, y1, lambda p: max(p) <= 0x90 and p[0] > p[2] + 12)
-        print('ship: %d sail, %d pennant, %d hull pixels' % (sails, pennant, hull))
-        if sails < width * height // 12:
+        print('ship: %d sail, %d flag, %d hull pixels' % (sails, flag, hull))
+        if sails < width * height // 400:
             page.failures.append('ship: %d sail pixels' % sails)
-        if pennant < 10:
-            page.failures.append('ship: %d pennant pixels' % pennant)
+        if flag < 10:
+            page.failures.append('ship: %d flag pixels' % flag)
         if hull < width * 3:
             page.failures.append('ship: %d hull pixels' % hull)
     found = soldiers(page)

@@ -4,8 +4,8 @@
   work L T W H        in the rectangle: the palace's gold banner, the pub's two mugs and the
                       market's people in their red, blue and green coats
   landmark X Y        the landmark's white tower above its cell's display point
-  ship L T W H C      over the harbour ship's picture: the player's green flag and the bar of the
-                      ship's condition C out of 100
+  ship L T W H C      in the box of the harbour ship's 3D model (condition C out of 100): its
+                      wooden hull, the player's blue flag, and water under it
   street X0 Y0 X1 Y1  the street's colour along a street from one display point to another
 
   check_town_show_shot.py shot.xwd shot.png step numbers..."""
@@ -59,15 +59,19 @@ def main():
         if white < 600:
             failures.append('%d white pixels of the landmark above %d %d' % (white, x, y))
     elif step == 'ship':
+        # The 3D ship model on the water: its wooden hull, and over it the player's blue flag.
         x, y, sw, sh, condition = n
-        flag = count(x, y - 60, x + sw, y + 10, lambda p: near(p, (0x28, 0xA8, 0x48)))
-        bar = count(x, y - 70, x + sw, y + 10, lambda p: near(p, (0x30, 0xC0, 0x40)) or near(p, (0xE0, 0xC0, 0x20))
-                    or near(p, (0xE0, 0x30, 0x20)))
-        print('ship: flag %d pixels, condition bar %d pixels' % (flag, bar))
-        if flag < 150:
-            failures.append('%d pixels of the player\'s green flag over the ship' % flag)
-        if condition > 0 and bar < 15:
-            failures.append('%d pixels of the condition bar over the ship' % bar)
+        hull = count(x, y, x + sw, y + sh, lambda p: p[0] - p[2] > 40 and p[0] > 80)
+        flag = count(x, y, x + sw, y + sh, lambda p: p[2] - p[1] > 60 and p[1] < 110)
+        water = count(x, y + sh, x + sw, min(y + sh + 20, 640), lambda p: p[2] > p[0] + 40)
+        print('ship: hull %d pixels, flag %d pixels, water under it %d pixels, condition %d' %
+              (hull, flag, water, condition))
+        if hull < sw * sh // 4:
+            failures.append('%d pixels of the ship\'s hull in its box' % hull)
+        if flag < 10:
+            failures.append('%d pixels of the player\'s blue flag over the ship' % flag)
+        if water < sw * 5:
+            failures.append('%d pixels of water under the ship' % water)
     elif step == 'street':
         # Along the street from one end to the other (the parts inside the window), the ground
         # shows the street's sandy colour over the grass, not black.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A new game in the game's real window on a virtual X display, used with the mouse and keys as a
 # person would: the start town shows its paved square, the work at its palace, its pub and its
-# market, its streets and its landmark; its harbour shows the player's convoy with his flag and
-# its condition. A screenshot at each step is checked.
+# market, its streets and its landmark; its harbour shows the player's convoy as a 3D ship on the
+# water at its berth, flying his flag. A screenshot at each step is checked.
 #   town_show_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -67,7 +67,7 @@ scroll_to landmark 300 250 720 560
 sleep 4
 read -r lx ly <<<"$(at "TownMode: nearest landmark")"
 shot 03_landmark landmark "$lx" "$ly"
-# The harbour: the player's convoy at its berth with his flag and its condition.
+# The harbour: the player's convoy as a 3D ship at its berth, flying his flag.
 wait_for_lines "TownMode: harbour ship at " 0
 for _ in $(seq 40); do
   read -r hx hy hw hh _ <<<"$(at "TownMode: harbour ship")"
