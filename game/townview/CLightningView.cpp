@@ -965,7 +965,20 @@ void CLightningView::SetBuildProgressAt(int column, int row, int built, int tota
         return;
     int x = 0, y = 0;
     TileToScreen(column, row, x, y);
+    auto* progress = dynamic_cast<CBuildProgress*>(o);
+    // The tenth of the way a site under construction has come, as it shows.
+    auto stage = [progress] {
+        return progress == nullptr || !progress->IsActive() ? 10
+                                                            : progress->m_built * 10 / std::max(1, +progress->m_total);
+    };
+    const bool wasActive = progress != nullptr && progress->IsActive();
+    const int before = stage();
     o->SetBuildProgress(built, total, x, y, extra);
+    if (progress != nullptr && (wasActive || progress->IsActive()) && stage() != before)
+        NOrvane::Log().Write(4, ("TownView: house at " + std::to_string(column) + " " + std::to_string(row) +
+                                 " grows, built " + std::to_string(progress->m_built) + " of " +
+                                 std::to_string(progress->m_total) + "\n")
+                                    .c_str());
 }
 
 void CLightningView::MarkDirtyAt(int column, int row)

@@ -154,6 +154,12 @@ void CTown3DScene::DeleteScene(const char* name)
         Factory()->DestroyNode(scene);
 }
 
+void CTown3DScene::SelectTownScene()
+{
+    if (NVantorra::IObjectFactory* f = Factory())
+        f->SelectScene(TownScene);
+}
+
 void CTown3DScene::HandMatrices()
 {
     if (NVantorra::IRenderer3D* r = NVelLib::g_pRenderer3D)

@@ -54,6 +54,9 @@ public:
     void DrawShips();
     // The render state of the models, then the models themselves and the particles.
     void SetupRenderState();
+    // Selects the engine scene of the trees and cannon towers; the engine throws its own error
+    // while the scene is not built.
+    void SelectTownScene();
 
     int AddCannonTower(int col, int row, bool drag);
     int AddTree(int col, int row, int kind, bool drag);

@@ -136,3 +136,8 @@ void CTownSceneHooks::RegisterEffectAnchors(int column, int row, CTownObjectGfx*
         g_TownEffects.AddFire(column | row << 8 | static_cast<int>(i) << 16, x, y, 0.0f, wy);
     }
 }
+
+void CTownSceneHooks::SceneSelectTown()
+{
+    g_Town3DScene.SelectTownScene();
+}

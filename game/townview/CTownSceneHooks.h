@@ -21,6 +21,7 @@ public:
     void SceneDrawCoast(float frameTime) override;
     void SceneDrawShips(float frameTime) override;
     void SceneSetupRenderState() override;
+    void SceneSelectTown() override;
     void PlaceTree(int column, int row, int variant) override;
     void RemoveTree(int column, int row) override;
     void PlaceCannonTower(int column, int row) override;

@@ -40,6 +40,8 @@ public:
     virtual void SceneDrawCoast(float /*frameTime*/) {}
     virtual void SceneDrawShips(float /*frameTime*/) {}
     virtual void SceneSetupRenderState() {}
+    // The buildings' pass draws into the town's scene of trees and cannon towers: it selects it.
+    virtual void SceneSelectTown() {}
     virtual void PlaceTree(int /*column*/, int /*row*/, int /*variant*/) {}
     virtual void RemoveTree(int /*column*/, int /*row*/) {}
     virtual void PlaceCannonTower(int /*column*/, int /*row*/) {}

@@ -120,6 +120,7 @@ void CLightningView::DrawTownObjects()
     if (r == nullptr)
         return;
     m_towers.clear();
+    m_hooks->SceneSelectTown();
     DrawObjectPass(r, false);
 }
 

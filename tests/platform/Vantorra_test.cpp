@@ -344,6 +344,49 @@ TEST_F(VantorraTest, ScenesLoadIntoTheGraphAndBadOnesThrow)
     made->Release();
 }
 
+// A scene is a node right below the world root; only such a node of the exact name is selected,
+// anything else is the engine's not-found error with the selection kept.
+TEST_F(VantorraTest, TheSelectedSceneIsARootNodeOfThatNameAndMissingOnesThrow)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    EXPECT_STREQ(in.objects->SelectedScene(), "");
+    auto node = [&](int type, const char* name) {
+        auto* n = static_cast<ITransformationNode*>(in.objects->Create(type));
+        n->SetName(name);
+        return n;
+    };
+    ITransformationNode* town = node(OBJ_TRANSFORMATION, "Scene_Tarvo");
+    ITransformationNode* perma = node(OBJ_TRANSFORMATION, "Scene_Tarvo_Perma");
+    in.objects->Attach(node(OBJ_TRANSFORMATION, "Scene_Inner"), town);
+    node(OBJ_GEOMETRY, "Scene_Shape");
+    in.objects->SelectScene("Scene_Tarvo");
+    EXPECT_STREQ(in.objects->SelectedScene(), "Scene_Tarvo");
+    in.objects->SelectScene("Scene_Tarvo_Perma");
+    EXPECT_STREQ(in.objects->SelectedScene(), "Scene_Tarvo_Perma");
+
+    for (const char* missing : {"Scene_Inner", "Scene_Shape", "scene_tarvo", "Scene_Tarv", "", "Scene_Gone"}) {
+        try {
+            in.objects->SelectScene(missing);
+            ADD_FAILURE() << missing << ": no exception";
+        } catch (IBaseException* e) {
+            EXPECT_EQ(e->Code(), ERR_NOT_FOUND) << missing;
+            EXPECT_NE(std::string(e->Text()).find(std::string("Scene: ") + missing), std::string::npos) << e->Text();
+            e->Release();
+        }
+        EXPECT_STREQ(in.objects->SelectedScene(), "Scene_Tarvo_Perma") << missing;
+    }
+    in.objects->SelectScene("Scene_Tarvo");
+    in.objects->DestroyNode(perma);  // another scene's end keeps the selection
+    EXPECT_STREQ(in.objects->SelectedScene(), "Scene_Tarvo");
+    in.objects->DestroyNode(town);
+    EXPECT_STREQ(in.objects->SelectedScene(), "");
+    ITransformationNode* again = node(OBJ_TRANSFORMATION, "Scene_Tarvo");
+    in.objects->SelectScene("Scene_Tarvo");
+    EXPECT_EQ(in.objects->Find("Scene_Tarvo", OBJ_TRANSFORMATION, nullptr), again);
+    in.objects->ResetWorld();
+    EXPECT_STREQ(in.objects->SelectedScene(), "");
+}
+
 TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
 {
     const fs::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -43,6 +43,13 @@ TEST(TownObjectsData, EveryVariantBecomesAFileTheViewLoads)
     ASSERT_TRUE(seat->MainTexture());
     EXPECT_EQ(seat->MainTexture()->Width(), 17 * 8);
     EXPECT_EQ(seat->MainTexture()->Height(), seat->ImageHeight());
+    // A building shows its scaffolding while it is built, of the picture's size; a tree has none.
+    const CTownObjectGfx* site = seat->Graphics();
+    ASSERT_NE(site->construction, nullptr);
+    ASSERT_NE(site->construction->texture.Get(), nullptr);
+    EXPECT_EQ(site->construction->texture.Get()->Width(), 17 * 8);
+    EXPECT_EQ(site->construction->texture.Get()->Height(), seat->ImageHeight());
+    EXPECT_EQ(view.At(18)->Graphics()->construction, nullptr);
 }
 
 TEST(TownObjectsData, BadLinesAreRefused)

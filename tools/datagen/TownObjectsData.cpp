@@ -80,6 +80,27 @@ private:
     std::vector<std::uint32_t> m_px;
 };
 
+// The construction site of a building: the footprint's trodden ground, with the scaffolding's
+// poles at the corners and middle and its beams every 12 pixels up to the building's height.
+std::vector<std::uint32_t> PaintSite(int w, int h, int a, int b)
+{
+    CObjectPainter p(w, h);
+    const int cx = a * 17, half = w / 2;
+    const int base = h - (a + b) * 11 / 2;
+    p.Diamond(cx, base, half - 2, 0xB09A70u);
+    const int top = std::max(2, h * 30 / 100);
+    for (const int x : {3, cx - 1, w - 5}) {
+        const int foot = x == cx - 1 ? base + (half - 2) * 11 / 17 : base;
+        for (int y = top; y <= foot; ++y)
+            for (int t = 0; t < 2; ++t)
+                p.Put(x + t, y, Shade(0x8A6A3Au, t == 0 ? 1.0 : 0.7));
+    }
+    for (int y = base - 4; y > top; y -= 12)
+        for (int x = 3; x < w - 3; ++x)
+            p.Put(x, y + (half - std::abs(x - cx)) * 11 / 17, Shade(0x7A5A2Au, x < cx ? 1.0 : 0.8));
+    return p.Pixels();
+}
+
 std::vector<std::uint32_t> Paint(const std::string& look, int w, int h, int a, int b, std::uint32_t wall,
                                  std::uint32_t roof, int variant)
 {
@@ -290,11 +311,26 @@ void WriteTownObjects(const SContext& context)
                     WriteBytes(context.output / "let" / "tex" / (stem + "_flag.png"),
                                NVelData::PngBytes(64, 12, FlagFrames(roofRgb)));
                 }
+                // A building shows its scaffolding while it is built, the finished picture rising
+                // from the ground in front of it.
+                const bool built = look == "house" || look == "church" || look == "palace" || look == "tower";
+                if (built) {
+                    SLetBlock site{1,
+                                   {0},
+                                   0,
+                                   0,
+                                   {{0, 0, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)}},
+                                   "let/tex/" + stem + "_site.png"};
+                    f.blocks.push_back(site);
+                    WriteBytes(context.output / "let" / "tex" / (stem + "_site.png"),
+                               NVelData::PngBytes(w, h, PaintSite(w, h, a, b)));
+                }
                 const std::string bytes = WriteLetFile(f);
                 CLetReader reader;
                 CTownObjectGfx back;
                 reader.ReadLetBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), back);
-                if (back.id != f.id || back.slices.size() != std::size_t(a + b - 1))
+                if (back.id != f.id || back.slices.size() != std::size_t(a + b - 1) ||
+                    (back.construction != nullptr) != built)
                     fail("the object file does not read back");
                 WriteBytes(context.output / "let" / (stem + ".let"), bytes);
                 WriteBytes(context.output / "let" / "tex" / (stem + ".png"),

@@ -509,6 +509,12 @@ public:
     virtual void Attach(ITransformationNode* node, ITransformationNode* parent) = 0;
     // Readies the world for drawing after a scene was loaded or set up.
     virtual void PrepareScene() = 0;
+    // The scenes are the nodes right below the world root, each named by its scene. Selects the
+    // scene of that name for the calls that follow; throws IGenericException* with ERR_NOT_FOUND
+    // (the selection left as it was) when the root holds no node of that name.
+    virtual void SelectScene(const char* name) = 0;
+    // The name of the selected scene; empty while none is selected or once it is destroyed.
+    virtual const char* SelectedScene() const = 0;
     // Moves the key tracks of the node and of every node below it on by ms milliseconds: each
     // tracked node's translation follows its track (see the scene files).
     virtual void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) = 0;

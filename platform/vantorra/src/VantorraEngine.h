@@ -23,6 +23,8 @@ public:
     void Release() override { delete this; }
     int Code() const override { return m_code; }
     const char* Text() const override { return m_text.c_str(); }
+    // Adds a line that names what the error is about.
+    void Append(const std::string& text) { m_text += "\n" + text; }
 
 private:
     int m_code;
@@ -804,6 +806,8 @@ public:
     void ResetWorld() override;
     void Attach(ITransformationNode* node, ITransformationNode* parent) override;
     void PrepareScene() override;
+    void SelectScene(const char* name) override;
+    const char* SelectedScene() const override;
     void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) override;
     ITransformationNode* Clone(ITransformationNode* node, ITransformationNode* parent, const char* name) override;
 
@@ -829,6 +833,7 @@ private:
     void DestroyTree(CNode* node);
     std::map<CNode*, std::unique_ptr<CNode>> m_nodes;
     CNode* m_root = nullptr;
+    CNode* m_selected = nullptr;
     std::vector<std::unique_ptr<CShadow>> m_shadows;
 };
 

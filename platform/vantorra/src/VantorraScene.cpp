@@ -307,6 +307,8 @@ void CObjectFactory::DestroyTree(CNode* node)
         DestroyTree(child);
     }
     node->m_children.clear();
+    if (node == m_selected)
+        m_selected = nullptr;
     for (const std::unique_ptr<CShadow>& shadow : m_shadows) {
         if (shadow->m_root == node)
             shadow->m_root = nullptr;
@@ -420,6 +422,24 @@ void CObjectFactory::ResetWorld()
         Detach(child);
         DestroyTree(child);
     }
+}
+
+void CObjectFactory::SelectScene(const char* name)
+{
+    const std::string wanted = name != nullptr ? name : "";
+    for (CNode* child : m_root->m_children)
+        if (child->IsOfType(OBJ_TRANSFORMATION) && wanted == child->Name()) {
+            m_selected = child;
+            return;
+        }
+    auto* e = new CGenericException(ERR_NOT_FOUND, "SelectScene", __LINE__);
+    e->Append("Scene: " + wanted);
+    throw static_cast<IBaseException*>(e);
+}
+
+const char* CObjectFactory::SelectedScene() const
+{
+    return m_selected != nullptr ? m_selected->Name() : "";
 }
 
 void CObjectFactory::Attach(ITransformationNode* node, ITransformationNode* parent)

@@ -346,6 +346,35 @@ TEST_F(Town3DScene, AMissingTowerNodeInTheMirrorPassIsTheEnginesErrorNamingTheSe
     towers->SetName("Tarvo_Kanonentuerme");
 }
 
+TEST_F(Town3DScene, TheBuildingsPassSelectsTheTownsSceneAndAMissingOneIsTheEnginesError)
+{
+    SetTown();
+    view.Show(true);
+    NVantorra::IObjectFactory* engine = NVelLib::g_pEngineObjectFactory;
+    engine->SelectScene("Scene_PQuimsby");
+    view.Draw(nullptr);
+    EXPECT_STREQ(engine->SelectedScene(), "Scene_Tarvo");
+    // Without the town's scene the engine's own error leaves the frame for its handlers.
+    ITransformationNode* scene = CTown3DScene::Scene("Scene_Tarvo");
+    scene->SetName("Scene_Elsewhere");
+    engine->SelectScene("Scene_PQuimsby");
+    try {
+        g_Town3DScene.SelectTownScene();
+        ADD_FAILURE() << "no error";
+    } catch (NVantorra::IBaseException* e) {
+        EXPECT_EQ(e->Code(), NVantorra::ERR_NOT_FOUND);
+        EXPECT_NE(std::string(e->Text()).find("Scene: Scene_Tarvo"), std::string::npos) << e->Text();
+        e->Release();
+    }
+    EXPECT_STREQ(engine->SelectedScene(), "Scene_PQuimsby");
+    scene->SetName("Scene_Tarvo");
+    // A view without the scene's hooks draws its buildings without selecting a scene.
+    view.SetHooks(nullptr);
+    view.Draw(nullptr);
+    EXPECT_STREQ(engine->SelectedScene(), "Scene_PQuimsby");
+    view.SetHooks(&hooks);
+}
+
 TEST_F(Town3DScene, TheDetailSettingsChooseTheTownsEngineObjects)
 {
     WriteCoast("data 1 2 3\nshore 0 10 20 10\n");
