@@ -10,6 +10,7 @@
 #include "Simulation/Battles/COceanBattle.h"
 #include "support/BattleWorld.h"
 #include "support/LoadRefusal.h"
+#include "support/MissionDataArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,12 @@ std::vector<std::uint8_t> SaveGame()
 }
 
 struct BattleRecords : ::testing::Test, CWorld {
-    void SetUp() override { CWorld::SetUp(); }
+    NTestSupport::CMissionDataArchive missionData;
+    void SetUp() override
+    {
+        ASSERT_TRUE(missionData.Mount());
+        CWorld::SetUp();
+    }
     void TearDown() override { CWorld::TearDown(); }
 };
 
