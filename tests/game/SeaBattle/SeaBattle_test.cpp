@@ -1077,7 +1077,8 @@ TEST_F(SeaTactics, AShipsMotionIsSavedWithItsRendererValuesAndPose)
     EXPECT_EQ(read.rigKind, 8);
     EXPECT_EQ(read.renderScale, 100);
     EXPECT_FLOAT_EQ(read.sailYaw, m.sailYaw);
-    EXPECT_EQ(std::memcmp(&read.pose, &m.pose, sizeof m.pose), 0);
+    // The pose comes back bit for bit.
+    EXPECT_EQ(std::memcmp(&read.pose, &m.pose, sizeof m.pose), 0);  // NOLINT(bugprone-suspicious-memory-comparison)
     // Not saved: the wanted sails are full again, the step factor whole.
     EXPECT_FLOAT_EQ(read.wantedSail, 1.0f);
     EXPECT_FLOAT_EQ(read.sailsOn, 2.0f);
