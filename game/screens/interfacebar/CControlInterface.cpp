@@ -285,6 +285,11 @@ void CControlInterface::SetBattle(CObjectHandle battle, bool boardingBlocked)
     LeavePlayerTabs();
     EnableTab(TAB_SHIPS, true);
     SelectTab(TAB_SHIPS);
+    // When the ships tab was the active one already, its page went away with the others and the
+    // selection changed nothing: the battle's ships are shown on it all the same.
+    if (m_shipsTab && ActiveTabKey() == TAB_SHIPS && m_shipsTab->GetRoot() != nullptr &&
+        !m_shipsTab->GetRoot()->IsVisible())
+        m_shipsTab->Show(true);
     if (m_shipsTab) {
         m_shipsTab->SetBattle(m_battle);
         m_shipsTab->SetMode(CControlShipsTab::MODE_BATTLE);

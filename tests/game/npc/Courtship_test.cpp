@@ -179,6 +179,23 @@ TEST_F(Courtship, FourVisitsGiveAcceptedAndTheGovernorArrangesTheWedding)
     EXPECT_EQ(letter->GetOutcome(), CLetterWedding::OUTCOME_OPEN);
 }
 
+// Her page is still made when the trader talking to her has gone from the world: her caption and
+// answers stay, and she has something to say.
+TEST_F(Courtship, HerPageStandsWhenTheTraderTalkingToHerHasGone)
+{
+    Later(11 * DAY);
+    wife->StartDialog(player);
+    const CNPCDialogData with = Page(*wife);
+    g_Traders.Free(player);
+    ASSERT_EQ(g_Traders.Get(player), nullptr);
+    const CNPCDialogData without = Page(*wife);
+    EXPECT_EQ(without.GetCaption(), with.GetCaption());
+    EXPECT_FALSE(without.GetCaption().empty());
+    EXPECT_EQ(without.GetButtonCount(), with.GetButtonCount());
+    EXPECT_EQ(without.GetKind(), CNPCDialogData::KIND_STANDARD);
+    EXPECT_FALSE(without.GetText().empty());
+}
+
 TEST_F(Courtship, ElevenDaysAfterHerYesTheCourtshipStartsAgain)
 {
     Court();

@@ -784,6 +784,40 @@ TEST_F(Creatures, TheLandBattleMovesItsSoldiersAndDrawsTheirOutlines)
             EXPECT_EQ(marks,
                       std::vector<std::string>{std::string("SetConstantColor ") + ring.colour + " BlitScaled " + at});
     }
+    // Near the view's edges a ring is drawn while a pixel of it is inside: here the view shows
+    // the map from (200, 100) to (600, 400).
+    enemy->m_selected = 1;
+    enemy->m_hovered = 0;
+    view.m_visLeft = 200;
+    view.m_visTop = 100;
+    view.m_visRight = 600;
+    view.m_visBottom = 400;
+    const struct {
+        const char* label;
+        int x, y;
+        bool drawn;
+    } edges[] = {
+        {"right edge on the left side", 183, 250, false}, {"one pixel in at the left", 184, 250, true},
+        {"bottom edge on the top side", 300, 89, false},  {"one pixel in at the top", 300, 90, true},
+        {"left edge on the right side", 618, 250, true},  {"one pixel out at the right", 619, 250, false},
+        {"top edge on the bottom side", 300, 411, true},  {"one pixel out at the bottom", 300, 412, false},
+    };
+    for (const auto& edge : edges) {
+        enemy->SetPosition(edge.x << 16, edge.y << 16);
+        h.TakeCalls();
+        view.DrawSelectionMarks();
+        std::vector<std::string> marks;
+        for (const std::string& call : h.TakeCalls())
+            if (call.rfind("BlitScaled", 0) == 0)
+                marks.push_back(call.substr(0, call.find(" tex=")));
+        if (!edge.drawn) {
+            EXPECT_TRUE(marks.empty()) << edge.label;
+            continue;
+        }
+        EXPECT_EQ(marks, std::vector<std::string>{"BlitScaled " + std::to_string(edge.x - 18 - 200) + " " +
+                                                  std::to_string(edge.y - 11 - 100) + " 35 22 0 0 35 22"})
+            << edge.label;
+    }
     view.m_landBattle = false;
     h.TakeCalls();
     view.Draw(nullptr);

@@ -389,6 +389,56 @@ TEST_F(NpcDialog, TheConvoyChoiceHoldsTheCharactersConvoyAndItsArrowsStepThrough
     }
 }
 
+// The convoy choice opens at its panel's marker, the ship choice in the same place and the
+// captain's panel at its own marker.
+TEST_F(NpcDialog, TheConvoyChoiceOpensAtItsPanelsMarker)
+{
+    const CConvoyHandle convoy = DockedConvoy(town, player)->GetHandle();
+    const auto pos = [](const NVelLib::CDrawable* d) {
+        NVelLib::CPoint p;
+        d->Pos(p);
+        return p;
+    };
+    const struct {
+        std::int32_t kind;
+        const char* marker;
+        bool ship;
+        const char* captainMarker;
+    } cases[] = {
+        {CNPCDialogData::KIND_CONVOY, "NKS_KonvoiSel_Posider", false, nullptr},
+        {CNPCDialogData::KIND_CONVOY_SHIP, "NKS_KonvoiSel_Posider", true, nullptr},
+        {CNPCDialogData::KIND_CONVOY_OFFICE, "NKS_KonvoiSel_Posider", false, nullptr},
+        {CNPCDialogData::KIND_TRANSFER, "NGT_KonvoiSel_Posider", false, nullptr},
+        {CNPCDialogData::KIND_CAPTAIN, "NGC_KonvoiSel_Posider", true, "NGC_CaptainInfo_Posider"},
+    };
+    for (const auto& c : cases) {
+        CPanelNPC character(CNPCHandle{});
+        character.kind = c.kind;
+        character.values = {std::int32_t(convoy.GetValue())};
+        CNpcDialog dialog;
+        dialog.Open(&character, nullptr);
+        const NVelLib::CDrawable* marker = CBaseControl::FindDrawable(c.marker);
+        ASSERT_NE(marker, nullptr) << c.marker;
+        const NVelLib::CPoint at = pos(marker);
+        EXPECT_NE(at, NVelLib::CPoint(0, 0)) << c.marker;
+        ASSERT_NE(dialog.ConvoySelection(), nullptr) << c.kind;
+        EXPECT_EQ(dialog.ConvoySelection()->GetRoot()->GetParent(), marker->GetParent()) << c.kind;
+        EXPECT_EQ(pos(dialog.ConvoySelection()->GetRoot()), at) << c.kind;
+        EXPECT_EQ(dialog.ShipSelection() != nullptr, c.ship) << c.kind;
+        if (dialog.ShipSelection() != nullptr) {
+            EXPECT_EQ(pos(dialog.ShipSelection()->GetRoot()), at) << c.kind;
+        }
+        EXPECT_EQ(dialog.CaptainInfo() != nullptr, c.captainMarker != nullptr) << c.kind;
+        if (c.captainMarker != nullptr && dialog.CaptainInfo() != nullptr) {
+            const NVelLib::CDrawable* captain = CBaseControl::FindDrawable(c.captainMarker);
+            ASSERT_NE(captain, nullptr);
+            EXPECT_EQ(pos(dialog.CaptainInfo()->GetRoot()), pos(captain));
+        }
+        dialog.Destroy();
+        h.Frame();
+    }
+}
+
 TEST_F(NpcDialog, TheCaptainsChoiceShowsAConvoyInItsPanelAndAShipInTheShipPanel)
 {
     const CConvoyHandle convoy = DockedConvoy(town, player)->GetHandle();

@@ -43,8 +43,12 @@ struct Widgets : ::testing::Test {
         archive.Write("pics/pic.png", NVelData::PngBytes(20, 10, 0xFF102030u));
         archive.Write("pages/hover.png", NVelData::PngBytes(16, 16, 0xFF2060C0u));
         archive.Write("hover.tex", NVelData::TexturePageBytes("pages/hover.png", 0, {{0, 0, 12, 8, "glow"}}));
+        archive.Write("pages/still.png", NVelData::PngBytes(16, 16, 0xFF30A040u));
+        archive.Write("still.tex", NVelData::TexturePageBytes("pages/still.png", 0, {{0, 0, 6, 4, "dot"}}));
+        archive.Write("still.anim", NVelData::AnimationBytes(40, 20, {{{"dot", 3, 5, 6, 4}}}, {{100, 0}}, true));
         ASSERT_TRUE(archive.Mount());
         ASSERT_TRUE(NVelLib::g_pPartMapper->AddMappingCompat("hover.tex", "glow", 0));
+        ASSERT_TRUE(NVelLib::g_pPartMapper->AddMappingCompat("still.tex", "dot", 0));
         h.Frame();
     }
     std::vector<std::string> Calls(const char* prefix)
@@ -124,6 +128,33 @@ TEST_F(Widgets, AnExtendedStaticSignalsAndShowsItsHoverPictureCentred)
     still->clickable = false;
     h.Move(210, 210);
     EXPECT_FALSE(still->IsHovered());
+    still->Destroy();
+    h.Frame();
+}
+
+TEST_F(Widgets, AnExtendedStaticDrawsItsAnimationUnlessHoveredOverAHoverPicture)
+{
+    auto* still = Make<CStaticEx>("Still", 200, 200, 40, 20);
+    still->Animation("still.anim");
+    h.Frame();
+    struct SCase {
+        const char* label;
+        bool hoverPicture;
+        int mouseX;
+        std::vector<std::string> blits;
+    } cases[] = {
+        {"not hovered, no hover picture", false, 400, {"Blit 203 205 0 0 6 4 tex=pages/still.png"}},
+        {"hovered, no hover picture", false, 210, {"Blit 203 205 0 0 6 4 tex=pages/still.png"}},
+        {"not hovered over a hover picture", true, 400, {"Blit 203 205 0 0 6 4 tex=pages/still.png"}},
+        {"hovered over a hover picture", true, 210, {"Blit 214 206 0 0 12 8 tex=pages/hover.png"}},
+    };
+    for (const SCase& c : cases) {
+        if (c.hoverPicture)
+            still->SetHoverImage("glow");
+        h.Move(c.mouseX, 210);
+        EXPECT_EQ(still->IsHovered(), c.mouseX == 210) << c.label;
+        EXPECT_EQ(Calls("Blit"), c.blits) << c.label;
+    }
     still->Destroy();
     h.Frame();
 }

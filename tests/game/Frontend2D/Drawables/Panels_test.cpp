@@ -167,6 +167,27 @@ TEST_F(Panels, TheConvoyPanelShowsItsConvoyWithTheCaptainsRank)
     panel.Destroy();
 }
 
+// Selecting a convoy the list does not hold changes nothing: no signal, the shown convoy stays.
+TEST_F(Panels, SelectingAConvoyNotInTheListLeavesTheShownOne)
+{
+    CConvoySelection panel;
+    panel.Create(nullptr);
+    const CConvoyHandle listed = Convoy(4, 1234, 75, 0), other = Convoy(17, 12, 100, 5);
+    panel.AddConvoy(listed);
+    int signals = 0;
+    panel.selectionChanged.connect([&](CConvoyHandle) { ++signals; });
+    panel.SelectConvoy(listed);
+    ASSERT_EQ(signals, 1);
+    for (const CConvoyHandle wanted : {other, CConvoyHandle()}) {
+        panel.SelectConvoy(wanted);
+        EXPECT_EQ(panel.Current(), listed);
+        EXPECT_EQ(signals, 1);
+        EXPECT_EQ(TextOf("KAW_Crew"), u"1.234");
+        EXPECT_EQ(panel.Convoys().size(), 1u);
+    }
+    panel.Destroy();
+}
+
 TEST_F(Panels, TheConvoyPanelsConditionBarSlidesItsPictureInFromTheLeft)
 {
     CConvoySelection panel;

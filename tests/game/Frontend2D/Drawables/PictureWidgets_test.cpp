@@ -424,6 +424,33 @@ TEST_F(Pictures, TheStretchedBackgroundLaysItsNinePiecesOut)
     h.Frame();
 }
 
+// A piece given a page but index -1 is unset: it is neither laid out nor drawn, and the pieces
+// beside it are drawn as before.
+TEST_F(Pictures, AStretchedPieceWithAPageButIndexMinusOneIsNotDrawn)
+{
+    auto* bg = Make<CStretchBg>("Bg", 10, 10, 100, 60);
+    const NVelLib::CResPtr<NVelLib::RT_TEXTUREPAGE, NVelLib::CTexturePage> page("pages/nine.tex", nullptr);
+    ASSERT_TRUE(page);
+    ASSERT_NO_THROW(bg->SetPart(CStretchBg::MIDDLE, page, -1));
+    EXPECT_EQ(bg->PartIndex(CStretchBg::MIDDLE), -1);
+    EXPECT_TRUE(Starting(Frame(), "BlitScaled").empty());
+    for (int p = 0; p < 9; ++p)
+        bg->SetPartByName(p, "pages/nine.tex", p);
+    const std::vector<std::string> all = Starting(Frame(), "BlitScaled");
+    ASSERT_EQ(all.size(), 9u);
+    for (const int piece : {int(CStretchBg::TOP_LEFT), int(CStretchBg::MIDDLE), int(CStretchBg::BOTTOM_RIGHT)}) {
+        for (int p = 0; p < 9; ++p)
+            bg->SetPartByName(p, "pages/nine.tex", p);
+        ASSERT_NO_THROW(bg->SetPart(piece, page, -1)) << piece;
+        EXPECT_EQ(bg->PartIndex(piece), -1) << piece;
+        std::vector<std::string> rest = all;
+        rest.erase(rest.begin() + piece);
+        EXPECT_EQ(Starting(Frame(), "BlitScaled"), rest) << piece;
+    }
+    bg->Destroy();
+    h.Frame();
+}
+
 TEST_F(Pictures, TheShipLoadBarFillsItsShareFromEitherSide)
 {
     auto* load = Make<CShipLoadProgress>("Load", 20, 30, 100, 8);

@@ -471,6 +471,55 @@ TEST_F(OfficeTest, MergeMovesBuildingsWorkersAndGoods)
     EXPECT_EQ(source.GetGoods().GetBarrels(3), 0);
 }
 
+// A house that changes office takes its workers (and a residence its tenants) along when asked:
+// the new office hires those the old one lost, the town's settlers stay as they were; without the
+// move neither office is recounted.
+TEST_F(OfficeTest, AHouseChangingOfficeTakesItsWorkersAlongWhenAsked)
+{
+    struct SCase {
+        const char* label;
+        bool move;
+        std::uint8_t type;
+        int sourceHouses;  // of the type, the moved one first
+        std::int32_t workers, tenants;  // the source's before the move
+        std::int32_t sourceWorkers, targetWorkers, sourceTenants, targetTenants, settlersGained;
+    } cases[] = {
+        {"one workshop moved with its workers", true, 5, 1, 10, 0, 0, 10, 0, 0, 0},
+        {"one of two full workshops moved", true, 5, 2, 20, 0, 10, 10, 0, 0, 0},
+        {"one of two workshops, the workers in the one left", true, 5, 2, 10, 0, 10, 0, 0, 0, 0},
+        {"the workers not moved stay counted with the old office", false, 5, 1, 10, 0, 10, 0, 0, 0, 0},
+        {"a residence moved with its tenants", true, 16, 1, 0, 60, 0, 0, 0, 60, 0},
+        {"a residence's tenants not moved", false, 16, 1, 0, 60, 0, 0, 60, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        CStadt& town = StockedTown();
+        CKontor& source = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+        CKontor& target = NewOffice(NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false), town);
+        CHouseList& list = town.GetHouseList();
+        CHouse* moved = nullptr;
+        for (int i = 0; i < c.sourceHouses; ++i) {
+            CHouse* h = list.AddBuilding(source.GetHandle(), c.type, std::uint8_t(20 + 20 * i), 40, 0, false);
+            moved = moved ? moved : h;
+        }
+        ASSERT_NE(moved, nullptr) << c.label;
+        source.Recount();
+        target.Recount();
+        std::int32_t people = c.workers;
+        source.GetEnterprises().Hire(people, 1, 1);
+        ASSERT_EQ(source.GetEnterprises().GetWorkers(), c.workers) << c.label;
+        source.GetLink().tenants = std::uint16_t(c.tenants);
+        const std::int32_t settlers = town.GetGoods().GetBarrels(GOOD_SETTLERS);
+
+        ASSERT_TRUE(moved->ChangeOwner(list, target.GetHandle(), c.move)) << c.label;
+        EXPECT_EQ(moved->GetOwner(), target.GetHandle()) << c.label;
+        EXPECT_EQ(source.GetEnterprises().GetWorkers(), c.sourceWorkers) << c.label;
+        EXPECT_EQ(target.GetEnterprises().GetWorkers(), c.targetWorkers) << c.label;
+        EXPECT_EQ(source.GetLink().tenants, c.sourceTenants) << c.label;
+        EXPECT_EQ(target.GetLink().tenants, c.targetTenants) << c.label;
+        EXPECT_EQ(town.GetGoods().GetBarrels(GOOD_SETTLERS) - settlers, c.settlersGained) << c.label;
+    }
+}
+
 TEST_F(OfficeTest, TenantsShareTheFreeRoom)
 {
     CKontorLink link;

@@ -308,6 +308,41 @@ TEST_F(BuildingWindows, AResidencesPurchaseNeedsNoWarehouseAndARebuildWaitsForTh
     EXPECT_EQ(menu.OpenWindowCount(), 1);
 }
 
+// The residence window takes its kind from the house's own type, 16 for a house the town does
+// not know; its panels carry that kind, and a rebuild keeps it.
+TEST_F(BuildingWindows, AResidenceWindowsKindIsItsHousesType)
+{
+    CKontor& theirs = Office(*rival, 1);
+    struct SCase {
+        const char* label;
+        int type;  // -1: a handle no house of the town has
+        std::uint8_t kind;
+    } cases[] = {
+        {"a house of level 1", TYPE_HOUSE, 16},
+        {"a house of level 2", TYPE_HOUSE + 1, 17},
+        {"a house of level 6", TYPE_HOUSE + 5, 21},
+        {"no such house", -1, 16},
+    };
+    for (const SCase& c : cases) {
+        CGebaeudeHandle handle;
+        if (c.type >= 0) {
+            CHouse& house = Building(&theirs, std::uint8_t(c.type), true);
+            ASSERT_EQ(house.GetType(), c.type) << c.label;
+            handle = house.GetHandle();
+        }
+        menu.OpenResidenceInfo(handle);
+        ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::RESIDENCE)) << c.label;
+        ASSERT_NE(menu.BuildingPanel(0), nullptr) << c.label;
+        EXPECT_EQ(menu.BuildingPanel(0)->kind, c.kind) << c.label;
+        EXPECT_EQ(ActiveTab(), 0xaff0) << c.label;
+        menu.RebuildBuildingWindowLater();
+        menu.Update();
+        ASSERT_NE(menu.BuildingPanel(0), nullptr) << c.label;
+        EXPECT_EQ(menu.BuildingPanel(0)->kind, c.kind) << c.label;
+        menu.CloseAllWindows(false);
+    }
+}
+
 TEST_F(BuildingWindows, DemolitionIsAskedForAndOnlyTheOwnersFinishedBuildingGoes)
 {
     CKontor& own = Office(*player, 1);

@@ -4,6 +4,7 @@
 
 #include "InterfaceBarFixture.h"
 
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "screens/interfacebar/CControlAttackModeTab.h"
@@ -51,6 +52,42 @@ TEST_F(ControlInterfaceTest, APlayersConvoyShowsItsHeadEveryTabAndReopensOnItsLa
     Panel().SetConvoy(k.GetHandle());
     EXPECT_EQ(Panel().ActiveTabKey(), CControlInterface::TAB_CREW);
     EXPECT_EQ(Panel().RememberedTab(), CControlInterface::TAB_CREW);
+}
+
+// The tab buttons are copies of the button panel's hidden "IBP_Btn", named after it and the key,
+// in a column from (4, 15) that overlaps each button by 4 pixels.
+TEST_F(ControlInterfaceTest, TheTabButtonsAreCopiesOfTheButtonPanelsTemplateInOneColumn)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    Panel().SetConvoy(k.GetHandle());
+    ASSERT_NE(bar->GetButtonPanel(), nullptr);
+    NVelLib::CDrawable* source = bar->GetButtonPanel()->OptionalControl("IBP_Btn");
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(source->IsVisible());
+    int tw = 0, th = 0;
+    source->Size(tw, th);
+    ASSERT_GT(th, 4);
+    const struct {
+        std::int32_t key;
+        const char* name;
+    } tabs[] = {{11, "IBP_Btn_11"}, {22, "IBP_Btn_22"}, {88, "IBP_Btn_88"}, {99, "IBP_Btn_99"}, {222, "IBP_Btn_222"}};
+    EXPECT_EQ(Panel().TabKeys(), (std::vector<std::int32_t>{11, 22, 88, 99, 222}));
+    int y = 15;
+    for (const auto& t : tabs) {
+        const CTabEntry* tab = Panel().FindTab(t.key);
+        ASSERT_TRUE(tab != nullptr && tab->button != nullptr) << t.key;
+        EXPECT_EQ(tab->button->GetName(), t.name);
+        EXPECT_EQ(tab->button->GetParent(), Panel().GetRoot()) << t.key;
+        NVelLib::CPoint at;
+        tab->button->Pos(at);
+        EXPECT_EQ(at, NVelLib::CPoint(4, y)) << t.key;
+        int w = 0, hh = 0;
+        tab->button->Size(w, hh);
+        EXPECT_EQ(w, tw) << t.key;
+        EXPECT_EQ(hh, th) << t.key;
+        EXPECT_TRUE(tab->button->IsVisible()) << t.key;
+        y += hh - 4;
+    }
 }
 
 TEST_F(ControlInterfaceTest, AVisibleForeignConvoyShowsTheForeignHeadWithOnlyTheShipsTab)

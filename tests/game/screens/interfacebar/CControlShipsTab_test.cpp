@@ -8,6 +8,7 @@
 #include "Simulation/Towns/CStadt.h"
 
 #include "Frontend2D/Drawables/CColorStatic.h"
+#include "Frontend2D/TextFormat.h"
 
 #include "Drawables/CStatic.h"
 
@@ -87,6 +88,47 @@ TEST_F(ControlShipsTabTest, TheBattleShipToggleMarksAndUnmarksTheShip)
     Panel().SetConvoy(foreign.GetHandle());
     Ships().ToggleBattleShip(0);
     EXPECT_FALSE(ShipOf(foreign, 0).IsBattleShip());
+}
+
+// In a sea battle the page lists no convoy's ships: it shows the places of the battle's ship
+// portraits until the battle fills them, also when the page was open before the battle; back with
+// a convoy the places go and its ships return.
+TEST_F(ControlShipsTabTest, InABattleThePageShowsTheShipPlacesAndNoConvoysShips)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    const auto places = [this] {
+        std::string out;
+        for (int i = 0; i < CControlShipsTab::ENTRIES; ++i) {
+            const NVelLib::CDrawable* slot = Ships().OptionalControl(FormatIndexedName("INS_Slot_bg_%02d", i, 0));
+            out += slot == nullptr ? '?' : slot->IsVisible() ? '1' : '0';
+        }
+        return out;
+    };
+    const std::string none(std::size_t(CControlShipsTab::ENTRIES), '0');
+    const std::string all(std::size_t(CControlShipsTab::ENTRIES), '1');
+    for (const std::int32_t before : {CControlInterface::TAB_GOODS, CControlInterface::TAB_SHIPS}) {
+        Panel().SetConvoy(k.GetHandle());
+        Panel().SelectTab(CControlInterface::TAB_SHIPS);
+        EXPECT_EQ(Ships().Mode(), CControlShipsTab::MODE_CONVOY) << before;
+        EXPECT_EQ(Shown().size(), 2u) << before;
+        EXPECT_EQ(places(), none) << before;
+        Panel().SelectTab(before);
+
+        Panel().SetBattle(CBattleHandle(), false);
+        EXPECT_EQ(Panel().ActiveTabKey(), CControlInterface::TAB_SHIPS) << before;
+        EXPECT_EQ(Panel().HeadMode(), CControlInterface::HEAD_SEA_BATTLE) << before;
+        EXPECT_EQ(Ships().Mode(), CControlShipsTab::MODE_BATTLE) << before;
+        EXPECT_TRUE(Ships().GetRoot()->IsVisible()) << before;
+        EXPECT_TRUE(Shown().empty()) << before;
+        EXPECT_EQ(places(), all) << before;
+        // The battle-ship toggle is the convoy's alone.
+        Ships().ToggleBattleShip(0);
+        EXPECT_FALSE(ShipOf(k, 0).IsBattleShip()) << before;
+
+        Ships().SetMode(CControlShipsTab::MODE_CONVOY);
+        EXPECT_EQ(places(), none) << before;
+        EXPECT_EQ(Shown().size(), 2u) << before;
+    }
 }
 
 TEST_F(ControlShipsTabTest, ASelectedShipSwitchesTheHeadAndAClickOnItAgainGoesBack)

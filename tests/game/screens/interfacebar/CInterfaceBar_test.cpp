@@ -5,6 +5,8 @@
 
 #include "InterfaceBarFixture.h"
 
+#include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/Drawables/CMinimap.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/Drawables/CXPBar.h"
 #include "Missions/Script/CScriptContext.h"
@@ -14,7 +16,10 @@
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CGameScreen.h"
+#include "screens/interfacebar/CMapPanel.h"
 #include "screens/interfacebar/CMessagePanel.h"
+#include "townview/CTownMap.h"
 
 #include "Drawables/CButton.h"
 
@@ -123,6 +128,38 @@ TEST_F(InterfaceBarTest, AMessagesVideoGoesToTheTownMenuAndWaitsWhileTheLandBatt
     EXPECT_EQ(std::vector<int>(m.menu.VideoQueue().begin(), m.menu.VideoQueue().end()), (std::vector<int>{83, 91}));
     EXPECT_EQ(CGameMenu::VideoPath(83), "videos/aufstieg/Aufstieg_02.wmv");
     bar->owner = nullptr;
+}
+
+// Each view shows the map panel in its own mode: the chart at sea, the town map in the town and
+// in the town's battles, the battle map in the sea battle, nothing in the duel; only the town's
+// view lets the switch change the map.
+TEST_F(InterfaceBarTest, EachViewShowsItsMapAndOnlyTheTownLetsTheSwitchChangeIt)
+{
+    const struct {
+        int view, mode;
+        bool shown, switchable;
+    } cases[] = {
+        {CGameScreen::TOWN, CMapPanel::MODE_TOWN, true, true},
+        {CGameScreen::SEA_MAP, CMapPanel::MODE_SEA, true, false},
+        {CGameScreen::SEA_BATTLE, CMapPanel::MODE_BATTLE, true, false},
+        {CGameScreen::TOWN_BATTLE, CMapPanel::MODE_TOWN, true, false},
+        {CGameScreen::LAND_BATTLE, CMapPanel::MODE_TOWN, true, false},
+        {CGameScreen::DUEL, -1, false, false},
+        {CGameScreen::TOWN, CMapPanel::MODE_TOWN, true, true},
+    };
+    for (const auto& c : cases) {
+        bar->ShowMapPanelForView(c.view);
+        CMapPanel* panel = bar->GetMapPanel();
+        ASSERT_NE(panel, nullptr) << c.view;
+        EXPECT_EQ(panel->GetRoot()->IsVisible(), c.shown) << c.view;
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(panel->GetMode(), c.mode) << c.view;
+        EXPECT_EQ(panel->GetTownMap()->IsVisible(), c.mode == CMapPanel::MODE_TOWN) << c.view;
+        EXPECT_EQ(panel->GetSeaMinimap()->IsVisible(), c.mode == CMapPanel::MODE_SEA) << c.view;
+        EXPECT_EQ(panel->GetBattleMinimap()->IsVisible(), c.mode == CMapPanel::MODE_BATTLE) << c.view;
+        EXPECT_EQ(panel->GetSwitchButton()->IsEnabled(), c.switchable) << c.view;
+    }
 }
 
 TEST_F(InterfaceBarTest, ASecondTabWindowIsRefusedAndTheFirstKeepsItsMode)

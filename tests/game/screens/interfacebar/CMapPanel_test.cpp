@@ -206,6 +206,26 @@ TEST_F(CMapPanelTest, TheSwitchGoesBetweenTownMapChartAndFilm)
     EXPECT_EQ(panel->GetMode(), CMapPanel::MODE_TOWN) << "only the film's own mode returns";
 }
 
+TEST_F(CMapPanelTest, EachModeShowsItsOwnMapAndHidesTheOthers)
+{
+    struct SCase {
+        int mode;
+        bool sea, battle, town;
+    } cases[] = {
+        {CMapPanel::MODE_TOWN, false, false, true},   {CMapPanel::MODE_SEA, true, false, false},
+        {CMapPanel::MODE_BATTLE, false, true, false}, {CMapPanel::MODE_TOWN, false, false, true},
+        {CMapPanel::MODE_VIDEO, false, false, false}, {CMapPanel::MODE_TOWN, false, false, true},
+        {CMapPanel::MODE_BATTLE, false, true, false}, {CMapPanel::MODE_SEA, true, false, false},
+    };
+    for (const SCase& c : cases) {
+        panel->SetMode(c.mode);
+        EXPECT_EQ(panel->GetMode(), c.mode);
+        EXPECT_EQ(panel->GetSeaMinimap()->IsVisible(), c.sea) << c.mode;
+        EXPECT_EQ(panel->GetBattleMinimap()->IsVisible(), c.battle) << c.mode;
+        EXPECT_EQ(panel->GetTownMap()->IsVisible(), c.town) << c.mode;
+    }
+}
+
 TEST_F(CMapPanelTest, AFilmFromTheChartReturnsToItWhenItEnds)
 {
     std::vector<int> modesAtEnd;

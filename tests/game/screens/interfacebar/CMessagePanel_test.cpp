@@ -171,6 +171,48 @@ TEST_F(MessagePanelTest, WrittenMessagesMoreThanAHundredPixelsAboveTheTableGoWhe
     EXPECT_EQ(CBaseControl::FindDrawable("MsgBoxEntry_0001"), nullptr);
 }
 
+// Once a message is written the panel drops exactly the written ones whose bottom lies more than
+// 100 pixels above the table after the text moved up for it, and the separators move up with the
+// text they stand between.
+TEST_F(MessagePanelTest, AWrittenMessageDropsTheEntriesScrolledOutAndTheSeparatorsMoveWithTheText)
+{
+    int dropped = 0;
+    for (int i = 0; i < 10; ++i) {
+        std::vector<std::pair<std::u16string, int>> before;
+        for (const auto& e : Panel().Entries())
+            before.emplace_back(e->text, Bottom(e->box));
+        const std::u16string text = u"Message " + std::u16string(1, char16_t(u'0' + i));
+        Panel().AddMessages(-1, text, 0, false, true);
+        ASSERT_TRUE(WriteAll()) << i;
+        const auto& entries = Panel().Entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back()->text, u"<c>" + text);
+        // How far the text moved: the message before the new one always stays.
+        int shift = 0;
+        if (!before.empty()) {
+            ASSERT_GE(entries.size(), 2u) << i;
+            ASSERT_EQ(entries[entries.size() - 2]->text, before.back().first) << i;
+            shift = before.back().second - Bottom(entries[entries.size() - 2]->box);
+        }
+        std::vector<std::u16string> kept, wanted;
+        for (std::size_t k = 0; k + 1 < entries.size(); ++k)
+            kept.push_back(entries[k]->text);
+        for (const auto& [old, bottom] : before) {
+            if (bottom - shift >= -100)
+                wanted.push_back(old);
+            else
+                ++dropped;
+        }
+        EXPECT_EQ(kept, wanted) << i;
+        for (std::size_t k = 1; k < entries.size(); ++k) {
+            ASSERT_NE(entries[k]->separator, nullptr) << k;
+            EXPECT_GE(Top(entries[k]->separator), Bottom(entries[k - 1]->box)) << i << " " << k;
+            EXPECT_LE(Bottom(entries[k]->separator), Top(entries[k]->box)) << i << " " << k;
+        }
+    }
+    EXPECT_GT(dropped, 0);
+}
+
 TEST_F(MessagePanelTest, TenSecondsAfterTheLastMessageTheTextScrollsOutAndTheMissionFadesIn)
 {
     bar->UpdateMissionText();

@@ -222,6 +222,43 @@ TEST_F(MainMenu, ScenarioRowsTakeAClickTheArrowKeysAndADoubleClick)
     g_GameInfo.Reset();
 }
 
+// A row outside the list (one past the last, or an id no row has) clears the selection: no row
+// keeps the selected ink and the settings button goes off again.
+TEST_F(MainMenu, SelectingARowOutsideTheListClearsTheSelection)
+{
+    ScenarioManager().Init();  // the demo data's two scenarios
+    g_StartMenuPage = 4;
+    menu.Open(false, true, true);
+    RunUntil(menu, [&] { return Shown(menu, 4); });
+    CScenarioList* list = menu.ScenarioListPage();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Entries().size(), 2u);
+    const auto ink = [&](int id) {
+        return static_cast<NVelLib::CTextBox*>(list->RowControl(id, "SZE_TxtName"))->Colour(0);
+    };
+    const struct {
+        int row, selected;
+    } cases[] = {{1, 1}, {2, -1}, {0, 0}, {7, -1}, {1, 1}, {-1, -1}};
+    for (const auto& c : cases) {
+        list->Select(c.row);
+        EXPECT_EQ(list->Selected(), c.selected) << c.row;
+        const CScrollListEntry* entry = list->SelectedEntry();
+        EXPECT_EQ(entry != nullptr ? entry->id : -1, c.selected) << c.row;
+        EXPECT_EQ(ink(0) == CMenuList::SELECTED_INK, c.selected == 0) << c.row;
+        EXPECT_EQ(ink(1) == CMenuList::SELECTED_INK, c.selected == 1) << c.row;
+        EXPECT_EQ(menu.Board()->Button(CScenarioList::BUTTON_SETTINGS)->IsEnabled(), c.selected >= 0) << c.row;
+    }
+    // Shown without the hooks: an id no row has clears it too.
+    list->ShowSelected(1);
+    ASSERT_NE(list->SelectedEntry(), nullptr);
+    list->ShowSelected(9);
+    EXPECT_EQ(list->SelectedEntry(), nullptr);
+    EXPECT_NE(ink(1), CMenuList::SELECTED_INK);
+    menu.Close();
+    ScenarioManager().Clear();
+    g_GameInfo.Reset();
+}
+
 TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
 {
     NMenuTest::CMenuTexts texts({{"ID_SONDERZEICHEN", "\\/:*?\"<>|"},

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -48,6 +49,34 @@ TEST_F(GoodsAmountsPanel, OneGoodStandsInTheMiddleAndThreeOfColumnSixtyInThreeHu
     }
     // The templates stay hidden.
     EXPECT_FALSE(CBaseControl::FindDrawable("WM_Good_Tmpl")->IsVisible());
+}
+
+// Each symbol stands at the symbol template's height (4), its amount at the amount template's
+// (46), the symbol of its own good with the template's size and the amount's centred under it.
+TEST_F(GoodsAmountsPanel, SymbolsAndAmountsStandAtTheirTemplatesHeightsWithTheGoodsOwnSymbol)
+{
+    panel.GetRoot()->SetSize(300, 80);
+    const SMeasure icon = Measure(CBaseControl::FindDrawable("WM_Good_Tmpl"));
+    const SMeasure amount = Measure(CBaseControl::FindDrawable("WM_GoodAmount_Tmpl"));
+    ASSERT_EQ(icon.y, 4);
+    ASSERT_EQ(amount.y, 46);
+    const std::uint8_t goods[] = {4, 11, 0};
+    for (const std::uint8_t g : goods)
+        panel.AddGood(g, 10);
+    ASSERT_EQ(panel.Entries().size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& e = *panel.Entries()[k];
+        char anim[48];
+        std::snprintf(anim, sizeof anim, "scripts\\Tm2_Waren_Gross_%02d.anim", unsigned(goods[k]));
+        EXPECT_EQ(e.icon->AnimationRecord(), anim) << k;
+        const SMeasure i = Measure(e.icon), a = Measure(e.amount);
+        EXPECT_EQ(i.y, 4) << k;
+        EXPECT_EQ(a.y, 46) << k;
+        EXPECT_EQ(i.width, icon.width) << k;
+        EXPECT_EQ(i.height, icon.height) << k;
+        EXPECT_EQ(i.x, 60 + 60 * int(k) + (60 - icon.width) / 2) << k;
+        EXPECT_EQ(a.x, 60 + 60 * int(k) + (60 - amount.width) / 2) << k;
+    }
 }
 
 TEST_F(GoodsAmountsPanel, FiveAtMostAndARowWiderThanThePanelIsHalvedTowardMinusInfinity)
