@@ -11,6 +11,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CQuestionStore.h"
+#include "support/MissionDataArchive.h"
 #include "support/SimulationFixtures.h"
 
 #include <cstdint>
@@ -20,6 +21,11 @@ namespace NFuzzSaveWorld {
 
 inline void Build()
 {
+    // A load reads the mission data file (the small world runs no mission); it lives until the
+    // process ends.
+    static auto* missionData = new NTestSupport::CMissionDataArchive;
+    if (!missionData->Mount())
+        std::abort();
     g_GameFlow.SetTimeSource([] { return 1000u; });
     NSimFixtures::BuildSmallWorld();
     g_Storms.Alloc();

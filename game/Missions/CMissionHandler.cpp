@@ -201,14 +201,8 @@ void CMissionHandler::ReadBlock(CMemStream& stream, std::uint32_t version)
     if ((folder != DEFAULT_SCRIPT_PATH && folder.rfind(CMission::SCENARIO_FOLDER, 0) != 0) ||
         folder.find("..") != std::string::npos || folder.find(':') != std::string::npos)
         throw NOrvane::CException(0, "CMissionHandler::MemoryRead - bad script path '%s'", path.c_str());
-    // Without mission data a game without missions still loads; a saved mission then fails.
-    CArchiveFile data;
-    if (data.Open(CMission::MISSION_DATA)) {
-        data.Close();
-        CMission::LoadScriptPath(path);
-    } else {
-        CMission::SetScriptPath(folder);
-    }
+    // The saved missions' types come from the mission data: a game without it does not load.
+    CMission::LoadScriptPath(path);
     if (version > LAST_VERSION_WITHOUT_GLOBALS) {
         std::string text = m_globalsText;
         if (version < CMission::VERSION_NUMBER_TEXT)

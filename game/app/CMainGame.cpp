@@ -90,12 +90,7 @@ void CMainGame::Init()
     // The main game's drawable type (99) when its class exists.
     if (NVelLib::g_pDrawableFab != nullptr)
         NGameDrawableTypes::RegisterMainGameTypes(*NVelLib::g_pDrawableFab);
-    // The game's one town view, hidden until a town is shown; the town mode takes it up.
-    if (CLightningView::Get() == nullptr) {
-        m_townView = CLightningView::Create("CLightningView", nullptr, 0);
-        m_townView->Show(false);
-        NOrvane::Log().Write(4, "MainGame: the town view is made, hidden\n");
-    }
+    MakeTownView();
     GetQuestionPopups().Install(GetQuestionStore());
     ShowCursor(true);
 }
@@ -114,6 +109,17 @@ void CMainGame::Exit()
     DestroyTownView();
     NResolutionLayout::UnloadResolutionLayouts();
     CW32VantorraClient::Exit();
+}
+
+CLightningView* CMainGame::MakeTownView()
+{
+    // Hidden until a town is shown; the town mode takes it up.
+    if (CLightningView::Get() == nullptr) {
+        m_townView = CLightningView::Create("CLightningView", nullptr, 0);
+        m_townView->Show(false);
+        NOrvane::Log().Write(4, "MainGame: the town view is made, hidden\n");
+    }
+    return CLightningView::Get();
 }
 
 void CMainGame::DestroyTownView()

@@ -80,6 +80,12 @@ public:
     static void ShowWaitingQuestion();
     void LogOpeningTown();
 
+    // The game's one town view, made hidden when there is none yet (the new game's preload makes
+    // it before the game starts); the main game gives up the one it made when it exits.
+    CLightningView* MakeTownView();
+    // The view made here goes (as at the exit).
+    void DestroyTownView();
+
     static constexpr const char* ToolTipName = "Starling_Tooltip";
     static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
 
@@ -93,7 +99,6 @@ private:
     // still behind everything, so that what covers it for a while (the in-game menu with its
     // toned copy) leaves it as it was.
     void KeepGameFrame();
-    void DestroyTownView();
 
     std::unique_ptr<CGameMenu> m_gameMenu;
     std::unique_ptr<CGameScreen> m_gameScreen;

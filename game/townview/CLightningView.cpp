@@ -232,8 +232,11 @@ void CLightningView::OnDestroy(NVelLib::CDestroyEvent* event)
 
 bool CLightningView::Init(CStadtHandle town, bool loadAll)
 {
-    if (m_initialised)
+    if (m_initialised) {
+        if (loadAll && !m_loadedAll)
+            LoadAll();
         return true;
+    }
     Reset();
     g_townView = this;
     if (town.Resolve() != nullptr)
@@ -256,6 +259,8 @@ CLightningView* CLightningView::Get()
 void CLightningView::Reset()
 {
     m_initialised = false;
+    m_loadedAll = false;
+    m_loadJobsDone = 0;
     m_landBattle = false;
     m_harbourBattle = false;
     m_highlightTimer = 10;

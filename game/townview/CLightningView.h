@@ -133,8 +133,9 @@ public:
     void SetSize(int width, int height);
     void SetSize(const NVelLib::CPoint& size) { SetSize(size.x, size.y); }
 
-    // Sets the view up once (true at once when it is): binds the town when the handle names
-    // one and, with loadAll, loads every town object and creature and the 3D scene's templates.
+    // Sets the view up once: binds the town when the handle names one and, with loadAll, loads
+    // every town object and creature and the 3D scene's templates. A view already set up is kept
+    // as it is; with loadAll it loads what its loading jobs have not loaded yet.
     bool Init(CStadtHandle town, bool loadAll);
     bool IsInitialised() const { return m_initialised; }
     // The camera and the visible area for a display of the size, centred on (x, y) of the map.
@@ -203,7 +204,14 @@ public:
     // The static catalogue and its per-type-code lists.
     void CountObjectKinds() { FreezeStatic(); }
     void LoadScene3D() { m_hooks->SceneLoadTemplates(); }
-    // Everything Init(loadAll) loads, in its order.
+    // The loading in jobs, in the order Init(loadAll) runs them: the map symbols, the nine object
+    // lists, the object kinds' count, the three creature lists and the 3D scene's templates. A
+    // job runs once a setting up; the scene's job counts as done only once the view has its
+    // neighbours (the town mode's scene).
+    static constexpr int LOAD_JOBS = 15;
+    void RunLoadJob(int job);
+    bool LoadJobDone(int job) const { return job >= 0 && job < LOAD_JOBS && (m_loadJobsDone >> job & 1u) != 0; }
+    // Everything Init(loadAll) loads that no job has loaded yet, in its order.
     void LoadAll();
     void LoadMapSymbols();
     void LoadPlotTexture();
@@ -525,6 +533,8 @@ private:
                     std::uint32_t colour);
 
     bool m_initialised = false;
+    bool m_loadedAll = false;
+    std::uint32_t m_loadJobsDone = 0;
     int m_displayWidth = 800, m_displayHeight = 600;
     ITownViewHooks m_noHooks;
     ITownViewHooks* m_hooks = &m_noHooks;

@@ -225,15 +225,30 @@ void CLightningView::LoadCreatureList(int list)
         LoadCreatureFile(name.c_str());
 }
 
+void CLightningView::RunLoadJob(int job)
+{
+    if (job < 0 || job >= LOAD_JOBS || LoadJobDone(job))
+        return;
+    if (job == 0)
+        LoadMapSymbols();
+    else if (job <= OBJECT_LISTS)
+        LoadObjectList(job - 1);
+    else if (job == OBJECT_LISTS + 1)
+        CountObjectKinds();
+    else if (job < LOAD_JOBS - 1)
+        LoadCreatureList(job - OBJECT_LISTS - 2);
+    else
+        LoadScene3D();
+    // Without its neighbours the view has no scene to load the templates into yet.
+    if (job != LOAD_JOBS - 1 || m_hooks != &m_noHooks)
+        m_loadJobsDone |= 1u << job;
+}
+
 void CLightningView::LoadAll()
 {
-    LoadMapSymbols();
-    for (int list = 0; list < OBJECT_LISTS; ++list)
-        LoadObjectList(list);
-    CountObjectKinds();
-    for (int list = 0; list < CREATURE_LISTS; ++list)
-        LoadCreatureList(list);
-    LoadScene3D();
+    for (int job = 0; job < LOAD_JOBS; ++job)
+        RunLoadJob(job);
+    m_loadedAll = true;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Synchronisation/CGameFlow.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,10 @@ inline void Reset()
     g_EventSystem.Clear();
     g_Storms.Clear();
     g_Welt.Clear();
+    // Both generators start again unseeded, as the game flow's reset leaves them: a test draws
+    // what it draws alone, whatever an earlier one drew.
+    g_Welt.GetRandom() = CRandom();
+    g_GameFlow.GetRandom() = CRandom();
 }
 
 // A new world with its four nations, a few objects and standing events.

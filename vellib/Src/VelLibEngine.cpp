@@ -1,4 +1,5 @@
 #include "Src/VelLibEngine.h"
+#include "Src/VelLibWorlds.h"
 
 #include "Win32System.h"
 
@@ -11,6 +12,7 @@ NVantorra::IRenderer3D* g_pRenderer3D = nullptr;
 NVantorra::IResourceManager* g_pEngineResMgr = nullptr;
 NVantorra::IObjectFactory* g_pEngineObjectFactory = nullptr;
 NVantorra::IEngineSpare* g_pEngineSpare = nullptr;
+NVantorra::IWorldManager* g_pEngineWorldManager = nullptr;
 NKPX::ISound* g_pKPXSound = nullptr;
 void* g_pKPXFirst = nullptr;
 void* g_pKPXThird = nullptr;
@@ -69,8 +71,13 @@ int EnterVantorraEngine(std::uint32_t start1, std::uint32_t start2, int flag1, i
             }
         }
     }
-    if (result == 0)
+    if (result == 0) {
         ReleaseVantorraEngine();
+        return result;
+    }
+    const auto worlds =
+        reinterpret_cast<VantorraWorldManagerFn>(GetProcAddress(g_engineModule, "VantorraWorldManager"));
+    g_pEngineWorldManager = worlds != nullptr ? worlds() : nullptr;
     return result;
 }
 
@@ -102,6 +109,7 @@ int ReleaseVantorraEngine()
     g_pEngineResMgr = nullptr;
     g_pEngineObjectFactory = nullptr;
     g_pEngineSpare = nullptr;
+    g_pEngineWorldManager = nullptr;
     return 0;
 }
 

@@ -2,9 +2,11 @@
 
 #include "Missions/Script/CLuaTranslator.h"
 #include "Src/IVantorraServer.h"
+#include "Src/VelLibWorlds.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +25,7 @@ std::vector<std::vector<SLibraryToken>>& Libraries()
     return lists;
 }
 
-IScriptWorldManager* g_worldManager = nullptr;
+NVantorra::IWorldManager* g_worldManager = nullptr;
 std::uint32_t g_randomState = 1;
 
 // The platform runtime's generator: a linear congruence, 15 bits a value.
@@ -208,24 +210,32 @@ int WorldLoad(lua_State* L)
     if (lua_type(L, 1) != LUA_TSTRING && lua_type(L, 1) != LUA_TNUMBER)
         return 0;
     const std::string name = lua_tostring(L, 1);
-    if (g_worldManager == nullptr)
+    NVantorra::IWorldManager* worlds = ScriptWorldManager();
+    if (worlds == nullptr)
         return 0;
+    // The name becomes a file of the engine's: only a bare name is loaded.
+    if (!IsScriptWorldName(name)) {
+        NOrvane::Log().Write(1, ("Vantorra.WorldManager.Load: refused world name '" + name + "'\n").c_str());
+        return 0;
+    }
     try {
-        void* target = g_worldManager->GetTarget();
-        g_worldManager->Load(target, name.c_str());
-        g_worldManager->Activate();
-    } catch (const std::exception&) {
+        NVantorra::ITransformationNode* target = worlds->Target();
+        worlds->LoadWorld(target, name.c_str());
+        worlds->Activate();
+    } catch (NVantorra::IBaseException* e) {
         // The engine reports its own failures; the script goes on.
+        worlds->Report(e);
     }
     return 0;
 }
 
 int WorldDestroy(lua_State* /*L*/)
 {
-    if (g_worldManager != nullptr) {
+    if (NVantorra::IWorldManager* worlds = ScriptWorldManager()) {
         try {
-            g_worldManager->Destroy();
-        } catch (const std::exception&) {
+            worlds->DestroyWorld();
+        } catch (NVantorra::IBaseException* e) {
+            worlds->Report(e);
         }
     }
     return 0;
@@ -461,7 +471,21 @@ void PushSortedKeys(lua_State* L, int tablePosition)
     lua_remove(L, scratch);
 }
 
-void SetScriptWorldManager(IScriptWorldManager* manager)
+NVantorra::IWorldManager* ScriptWorldManager()
+{
+    return g_worldManager != nullptr ? g_worldManager : NVelLib::g_pEngineWorldManager;
+}
+
+bool IsScriptWorldName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+void SetScriptWorldManager(NVantorra::IWorldManager* manager)
 {
     g_worldManager = manager;
 }

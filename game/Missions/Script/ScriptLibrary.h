@@ -9,7 +9,12 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+namespace NVantorra {
+class IWorldManager;
+}
 
 struct SLibraryToken {
     enum EKind : std::uint32_t { END = 0, START = 1, OPEN = 2, CLOSE = 3, FUNCTION = 4, SETUP = 5 };
@@ -29,16 +34,12 @@ int RaiseNilOperation(lua_State* L, const char* event);
 // value first, then texts in byte order, then booleans; other keys are left out.
 void PushSortedKeys(lua_State* L, int tablePosition);
 
-// The 3D engine's world manager as the script library reaches it (none until the engine gives one).
-class IScriptWorldManager {
-public:
-    virtual ~IScriptWorldManager() = default;
-    virtual void* GetTarget() = 0;
-    virtual void Load(void* target, const char* name) = 0;
-    virtual void Activate() = 0;
-    virtual void Destroy() = 0;
-};
-void SetScriptWorldManager(IScriptWorldManager* manager);
+// The 3D engine's world manager the script library loads and destroys worlds through: the one
+// the engine gave when it started, unless one is set here (null: the engine's again).
+void SetScriptWorldManager(NVantorra::IWorldManager* manager);
+NVantorra::IWorldManager* ScriptWorldManager();
+// A world name scripts may load: 1 to 64 letters, digits, '_' or '-' (it names the engine's file).
+bool IsScriptWorldName(const std::string& name);
 
 // The generator behind math.random (values 0 to 32767).
 void SeedScriptRandom(std::uint32_t seed);

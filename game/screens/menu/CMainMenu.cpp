@@ -7,6 +7,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "app/CGameOptions.h"
+#include "app/CMainGame.h"
 #include "app/CTM2ExtLoader.h"
 #include "app/CTM2Extension.h"
 #include "app/CWaitClock.h"
@@ -24,6 +25,7 @@
 #include "screens/menu/CScenarioInfo.h"
 #include "screens/menu/CScenarioList.h"
 #include "screens/menu/CSoundOptionsPage.h"
+#include "townview/CLightningView.h"
 
 #include "Drawables/CButton.h"
 #include "Src/CDrawable.h"
@@ -774,10 +776,15 @@ int CMainMenu::FinishNewGameStep()
 
 int CMainMenu::PreloadTownView()
 {
-    // The fifteen jobs of the town view's loading are counted; the view itself, made hidden by
-    // the main game, loads its objects when the town mode first shows a town.
-    if (g_preloadJob >= 15)
+    // The game's town view is set up (without its loading) for the new game's town at the first
+    // call of a run, then each call runs one of its fifteen loading jobs; the town mode's full
+    // load later runs only what is left.
+    CLightningView* view = GetMainGame().MakeTownView();
+    if (g_preloadJob >= CLightningView::LOAD_JOBS) {
         g_preloadJob = 0;
+        view->Init(CStadtHandle(CObjectHandle(g_GameInfo.townView)), false);
+    }
+    view->RunLoadJob(g_preloadJob);
     ++g_preloadJob;
     return g_preloadJob;
 }

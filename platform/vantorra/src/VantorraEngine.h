@@ -5,6 +5,7 @@
 #include "VantorraBands.h"
 #include "VantorraRaster.h"
 #include "VantorraShadow.h"
+#include "VantorraWorlds.h"
 
 #include <atomic>
 #include <cstdint>
@@ -845,5 +846,25 @@ IWaterSurface* RunningWater();
 IParticleSystem* RunningParticles();
 // A new sea-map renderer, or null while the engine is not started.
 ISeaMapRenderer* NewSeaMapRenderer();
+
+// The engine's world manager (see IWorldManager) over the object factory's scene graph.
+class CWorlds final : public IWorldManager {
+public:
+    explicit CWorlds(IObjectFactory& objects) : m_objects(objects) {}
+    ITransformationNode* Target() override { return m_objects.WorldRoot(); }
+    void LoadWorld(ITransformationNode* target, const char* name) override;
+    void Activate() override;
+    void DestroyWorld() override;
+    ITransformationNode* LoadedWorld() const override;
+    void Report(IBaseException* exception) override;
+    const char* LastReport() const override { return m_lastReport.c_str(); }
+
+private:
+    IObjectFactory& m_objects;
+    // The loaded world's node name (empty: none); the node is looked up, since a reset of the
+    // world takes it along.
+    std::string m_worldNode;
+    std::string m_lastReport;
+};
 
 }  // namespace NVantorra::NEngine

@@ -52,6 +52,7 @@ struct Engine {
     CObjectFactory objects;
     CParticleSystem particles;
     CSpare spare;
+    CWorlds worlds{objects};
 
     explicit Engine(std::uint32_t b);
 };
@@ -225,6 +226,11 @@ extern "C" __attribute__((visibility("default"))) NVantorra::IWaterSurface* Vant
 extern "C" __attribute__((visibility("default"))) NVantorra::IShadowSystem* VantorraShadows()
 {
     return g_engine ? &g_engine->objects : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) NVantorra::IWorldManager* VantorraWorldManager()
+{
+    return g_engine ? &g_engine->worlds : nullptr;
 }
 
 extern "C" __attribute__((visibility("default"))) NVantorra::IParticleSystem* VantorraParticles()

@@ -628,6 +628,30 @@ TEST_F(MissionRuntime, BadBlocksAreRefusedAndLeaveNoMission)
     EXPECT_EQ(GetMissionHandler().GetLiveCount(), 0u);
 }
 
+// The types of the saved missions come from the mission data file: without it a block, with or
+// without missions, is refused by the runtime's own error and nothing of it stays.
+TEST_F(MissionRuntime, ABlockReadWithoutTheMissionDataFileIsRefused)
+{
+    CMission::LoadScriptPath("");
+    const std::string globals = "GLOBALS = {\n\t[\"n\"] = 7\n}";
+    const Bytes withMission = OldBlock(&globals, 0x50000u, " vtb = {\n\t[\"SCRIPT\"] = \"A\"\n}");
+    Bytes none;
+    Text(none, "lua/config/default/");
+    Text(none, globals);
+    for (std::uint16_t v : {0, 0, 0xffff, 0, 0})
+        U16(none, v);
+    ASSERT_NO_THROW(Load(none, 1089)) << "the empty block reads while the data is there";
+    NTestSupport::CTestArchive empty{"nodata"};
+    ASSERT_TRUE(empty.Mount());
+    for (const Bytes* block : {&withMission, static_cast<const Bytes*>(&none)}) {
+        CMemStream in(block->data(), std::uint32_t(block->size()));
+        EXPECT_EQ(Error([&] { GetMissionHandler().MemoryRead(in, 1089); }),
+                  "CMission::LoadScriptPath - unable to open mission data file 'lua/data/missions.bin'");
+        EXPECT_EQ(GetMissionHandler().GetLiveCount(), 0u);
+        EXPECT_EQ(GetMissionHandler().GetGlobalsText(), CMissionHandler::EMPTY_GLOBALS);
+    }
+}
+
 TEST_F(MissionRuntime, AMissionReadBeforeTheScriptsIsRefused)
 {
     CMission::LoadScriptPath("");

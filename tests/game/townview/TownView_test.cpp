@@ -687,6 +687,38 @@ TEST_F(TownView, TheViewIsTheProgramsOneTownDrawable)
     EXPECT_EQ(CLightningView::Get(), nullptr);
 }
 
+// Set up without its loading (the new game's preload), then some or all of its jobs: the full
+// load of the town mode loads what is left, the scene's templates (which wait for the scene's
+// neighbours) once, and nothing twice.
+TEST_F(TownView, APreloadedViewLoadsOnlyWhatItsJobsLeft)
+{
+    for (const int jobs : {0, 6, CLightningView::LOAD_JOBS}) {
+        CLightningView view;
+        EXPECT_TRUE(view.Init(town->GetHandle(), false));
+        EXPECT_TRUE(view.IsInitialised());
+        EXPECT_EQ(view.GetTown(), town->GetHandle());
+        EXPECT_EQ(view.StaticCount(), 0u) << "loading off loads nothing";
+        for (int job = 0; job < jobs; ++job)
+            view.RunLoadJob(job);
+        for (int job = 0; job < CLightningView::LOAD_JOBS; ++job)
+            EXPECT_EQ(view.LoadJobDone(job), job < jobs && job != CLightningView::LOAD_JOBS - 1) << jobs << " " << job;
+        if (jobs == CLightningView::LOAD_JOBS) {
+            EXPECT_EQ(view.StaticCount(), files.size());
+        }
+        RecordingHooks hooks;
+        view.SetHooks(&hooks);
+        EXPECT_TRUE(view.Init(CStadtHandle(), true));
+        EXPECT_EQ(view.GetTown(), town->GetHandle()) << "the set-up view keeps its town";
+        EXPECT_EQ(view.StaticCount(), files.size()) << jobs;
+        EXPECT_EQ(hooks.Count("templates"), 1) << jobs;
+        EXPECT_TRUE(view.LoadJobDone(CLightningView::LOAD_JOBS - 1));
+        EXPECT_TRUE(view.Init(CStadtHandle(), true));
+        EXPECT_EQ(hooks.Count("templates"), 1) << "a loaded view loads no more";
+        view.Reset();
+        EXPECT_FALSE(view.LoadJobDone(0));
+    }
+}
+
 TEST_F(TownView, UpdateRingsTheHalfDayStormsAndFadesHighlights)
 {
     RecordingHooks hooks;

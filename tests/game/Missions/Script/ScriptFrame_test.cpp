@@ -6,8 +6,13 @@
 #include "Missions/Script/CLuaState.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptConstants.h"
+#include "Missions/Script/ScriptLibrary.h"
 #include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/CGoods.h"
+
+#include "Src/VelLibEngine.h"
+#include "Src/VelLibWorlds.h"
+#include "support/TestArchive.h"
 
 #include "OrvaneException.h"
 
@@ -308,6 +313,46 @@ TEST_F(ScriptFrame, TheMathLibraryWorksInWholeNumbers)
     EXPECT_EQ(
         RunError("VantorraManager.SelectClient({}) Vantorra.WorldManager.Load({}) Vantorra.WorldManager.Destroy()"),
         "");
+}
+
+// The engine's world manager, as the engine gave it at its start: a world loads below its target
+// and is shown, one that does not load is the engine's to report (the script goes on), a name
+// that would name another of the engine's files is refused, and Destroy takes the world away.
+TEST_F(ScriptFrame, ScriptsLoadAndDestroyAWorldThroughTheEnginesWorldManager)
+{
+    NTestSupport::CTestArchive archive{"worlds"};
+    archive.Write("worlds/cove.scn", "node bay\n  geometry rock\n");
+    archive.Write("worlds/broken.scn", "node a\n      geometry too_deep\n");
+    archive.Write("cove.scn", "node other\n");
+    ASSERT_TRUE(archive.Mount());
+    NVantorra::IWorldManager* worlds = NVelLib::g_pEngineWorldManager;
+    ASSERT_NE(worlds, nullptr);
+    ASSERT_EQ(ScriptWorldManager(), worlds);
+    EXPECT_EQ(RunError("Vantorra.WorldManager.Load('cove')"), "");
+    const auto* world = worlds->LoadedWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_STREQ(world->Name(), "cove_world");
+    EXPECT_EQ(world->Parent(), worlds->Target());
+    EXPECT_TRUE(world->IsVisible()) << "activated";
+    EXPECT_NE(NVelLib::g_pEngineObjectFactory->Find("bay", NVantorra::OBJ_TRANSFORMATION, worlds->LoadedWorld()),
+              nullptr);
+    for (const char* name : {"../cove", "worlds/cove", "cove.scn", "cove:x", "cove world", ""})
+        EXPECT_EQ(RunError(std::string("Vantorra.WorldManager.Load('") + name + "')"), "") << name;
+    ASSERT_NE(worlds->LoadedWorld(), nullptr) << "a refused name leaves the world loaded";
+    EXPECT_STREQ(worlds->LoadedWorld()->Name(), "cove_world");
+    EXPECT_EQ(NVelLib::g_pEngineObjectFactory->Find("other", NVantorra::OBJ_TRANSFORMATION, nullptr), nullptr);
+    EXPECT_TRUE(IsScriptWorldName(std::string(64, 'a')));
+    EXPECT_FALSE(IsScriptWorldName(std::string(65, 'a')));
+    EXPECT_TRUE(IsScriptWorldName("Cove_2-b"));
+    // A scene that does not load: reported by the engine, no world held, the script goes on.
+    EXPECT_EQ(RunError("Vantorra.WorldManager.Load('broken') after = 1"), "");
+    EXPECT_EQ(Global("after"), 1);
+    EXPECT_EQ(worlds->LoadedWorld(), nullptr);
+    EXPECT_NE(std::string(worlds->LastReport()), "");
+    EXPECT_EQ(RunError("Vantorra.WorldManager.Load('cove') Vantorra.WorldManager.Destroy()"), "");
+    EXPECT_EQ(worlds->LoadedWorld(), nullptr);
+    EXPECT_EQ(NVelLib::g_pEngineObjectFactory->Find("cove_world", NVantorra::OBJ_TRANSFORMATION, nullptr), nullptr);
+    EXPECT_EQ(RunError("Vantorra.WorldManager.Destroy()"), "") << "nothing to destroy";
 }
 
 TEST_F(ScriptFrame, ConstantsHoldTheirCodes)

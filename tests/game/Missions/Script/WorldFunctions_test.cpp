@@ -1529,4 +1529,6 @@ TEST_F(WorldFunctions, TheRewardsGoldStandsInAMissionLettersTextOnly)
     const std::u16string mapText = text(*map);
     EXPECT_EQ(Run("Global_AddLogGold(" + std::to_string(*map) + ", 500)"), "");
     EXPECT_EQ(text(*map), mapText);
+    // The suite's game goes on without the map (a treasure search of a later test finds none).
+    EXPECT_EQ(Run("Global_DeleteMapLetter(" + std::to_string(*map) + ")"), "");
 }

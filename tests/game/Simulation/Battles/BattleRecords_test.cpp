@@ -12,6 +12,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "support/BattleWorld.h"
 #include "support/LoadRefusal.h"
+#include "support/MissionDataArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,12 @@ std::vector<std::uint8_t> WithoutRunningPart(std::vector<std::uint8_t> bytes, st
 }
 
 struct BattleRecords : ::testing::Test, CWorld {
-    void SetUp() override { CWorld::SetUp(); }
+    NTestSupport::CMissionDataArchive missionData;
+    void SetUp() override
+    {
+        ASSERT_TRUE(missionData.Mount());
+        CWorld::SetUp();
+    }
     void TearDown() override { CWorld::TearDown(); }
 };
 

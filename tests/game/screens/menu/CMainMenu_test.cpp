@@ -13,10 +13,12 @@
 #include "screens/menu/CProgressControl.h"
 #include "screens/menu/CSavegameOverview.h"
 #include "screens/menu/CScenarioList.h"
+#include "townview/CLightningView.h"
 
 #include "Missions/CScenarioManager.h"
 #include "Simulation/CWelt.h"
 #include "app/CGameOptions.h"
+#include "app/CMainGame.h"
 #include "app/CUserFiles.h"
 
 #include "Drawables/CEditBox.h"
@@ -364,6 +366,16 @@ TEST_F(MainMenu, StartRunsTheFourWeightedStepsFadesTheMusicAndSwitchesToTheGame)
     EXPECT_EQ(volumes[volumes.size() - 2], 0);
     EXPECT_EQ(volumes.back(), 200);
     EXPECT_EQ(musicStops, 1);
+    // The run set the game's town view up and ran its loading jobs; the scene's templates wait
+    // for the town mode's scene.
+    CLightningView* view = CLightningView::Get();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsInitialised());
+    for (int job = 0; job + 1 < CLightningView::LOAD_JOBS; ++job)
+        EXPECT_TRUE(view->LoadJobDone(job)) << job;
+    EXPECT_GT(view->StaticCount(), 0u);
+    GetMainGame().DestroyTownView();
+    EXPECT_EQ(CLightningView::Get(), nullptr);
 }
 
 TEST_F(MainMenu, AFailedLoadShowsTheNoticeAndBuildsTheLoadPageAgain)
