@@ -65,3 +65,32 @@ function(tm2_test_program name)
     TM2_GAMEDATA_DIR="${TM2_GAMEDATA_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# A test of a program in a real window on a virtual X display, driven by the shell script SCRIPT
+# (below the calling folder) with the mouse and keys. The script gets the program, then with DATA
+# the demo data folder, with HOME a work folder of its own under testhome/, then ARGS. Exit status
+# 77 means skipped (no Xvfb or its tools). TIMEOUT in seconds (1200 unless given); SERIAL keeps a
+# test that records sound or times its frames from running beside others; PROPERTIES are added
+# as they stand.
+function(tm2_window_test name script)
+  cmake_parse_arguments(PARSE_ARGV 2 W "DATA;SERIAL" "PROGRAM;HOME;TIMEOUT" "ARGS;PROPERTIES")
+  if(NOT W_PROGRAM)
+    message(FATAL_ERROR "tm2_window_test(${name}): PROGRAM is missing")
+  endif()
+  set(command bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} $<TARGET_FILE:${W_PROGRAM}>)
+  if(W_DATA)
+    list(APPEND command ${TM2_GAMEDATA_DIR})
+  endif()
+  if(W_HOME)
+    list(APPEND command ${CMAKE_BINARY_DIR}/testhome/${W_HOME})
+  endif()
+  add_test(NAME ${name} COMMAND ${command} ${W_ARGS})
+  if(NOT W_TIMEOUT)
+    set(W_TIMEOUT 1200)
+  endif()
+  set(properties SKIP_RETURN_CODE 77 TIMEOUT ${W_TIMEOUT})
+  if(W_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  set_tests_properties(${name} PROPERTIES ${properties} ${W_PROPERTIES})
+endfunction()

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libzip-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  fonts-dejavu-core python3 clang-format gcovr
+  fonts-dejavu-core python3 clang-format clang-tidy gcovr
   xvfb x11-apps xdotool
 )
 

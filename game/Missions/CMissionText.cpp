@@ -2,13 +2,13 @@
 // mission's instance table.
 #include "Missions/CMission.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptValues.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/TextFormat.h"
 
 #include "Src/CStringManager.h"
 #include "Src/VelLibGlobals.h"

@@ -1,7 +1,7 @@
 #include "Missions/CScenarioManager.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/TextFormat.h"
 #include "Synchronisation/CGameInfo.h"
 
 #include "Src/CStringManager.h"

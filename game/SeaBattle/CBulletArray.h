@@ -87,6 +87,7 @@ public:
     void StepBalls(CShipLocal* const* slots);
     std::uint32_t GetCount() const { return std::uint32_t(m_balls.size()); }
     const CCannonBall* GetBalls() const { return m_balls.data(); }
+    CCannonBall& Ball(std::uint32_t index) { return m_balls[index]; }
     void SpawnSplinters(std::size_t index);
     // The battle's ear, which every shot, splash and strike is played through.
     CSeaBattleSound& Sound() { return m_sound; }

@@ -22,10 +22,19 @@ CSeaBattle::Factory g_factory = nullptr;
 
 constexpr float PI = 3.14159265f;
 constexpr float WIND_STEP = 0.00013962634f;
+// Far beyond what the drifts turn the wind in any battle, and well inside what its direction
+// byte can be taken from.
+constexpr float MOST_WIND_ANGLE = 65536.0f;
 
 std::uint8_t WindByte(float angle)
 {
     return std::uint8_t(std::int32_t((angle + 0.012271847f) * 40.743664f) & 0xff);
+}
+
+// lo <= f <= hi, and never for a value that is no number (tested first, as comparing one traps).
+bool Between(float f, float lo, float hi)
+{
+    return !std::isnan(f) && f >= lo && f <= hi;
 }
 
 CRandom& General()
@@ -889,35 +898,9 @@ void CSeaBattle::RunTactics()
     m_replan = false;
 }
 
-void CSeaBattle::Write(CMemStream& stream) const
+template <class V>
+void CSeaBattle::Fields(V& v)
 {
-    CFieldWriter v(stream);
-    auto& self = const_cast<CSeaBattle&>(*this);
-    self.m_coastHolder.Fields(v);
-    self.m_bullets.BallFields(v);
-    for (auto& rock : self.m_rocks)
-        for (float& c : rock)
-            F32Finite(v, c, MODULE, BAD_FIELD);
-    v.U8(self.m_rockCount);
-    for (const auto& s : m_ships) {
-        if (!v.Presence(s != nullptr))
-            continue;
-        v.U8(s->slot);
-        s->Fields(v);
-    }
-    v.U32(self.m_battleStepCount);
-    v.U32(self.m_stepCount);
-    v.S32(self.m_fieldWidth);
-    v.S32(self.m_fieldHeight);
-    v.U8(self.m_windDirection);
-    v.U8(self.m_playerSide);
-    v.U8(self.m_sceneryLevel);
-    v.U8(self.m_winner);
-}
-
-void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
-{
-    CFieldReader v(stream, version);
     m_coastHolder.Fields(v);
     m_bullets.BallFields(v);
     // A rock is a place on the field: one that is no number is refused.
@@ -926,31 +909,36 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
             F32Finite(v, c, MODULE, BAD_FIELD);
     v.U8(m_rockCount);
     v.AtMost(m_rockCount, MAX_ROCKS, MODULE, BAD_FIELD);
+    if constexpr (V::IS_READER)
+        for (int i = 0; i < SLOTS; ++i) {
+            if (m_ships[i] && m_ships[i]->inContainer)
+                m_container.Remove(m_ships[i].get());
+            m_ships[i].reset();
+            m_slots[i] = nullptr;
+        }
     for (int i = 0; i < SLOTS; ++i) {
-        if (m_ships[i] && m_ships[i]->inContainer)
-            m_container.Remove(m_ships[i].get());
-        m_ships[i].reset();
-        m_slots[i] = nullptr;
-    }
-    for (int i = 0; i < SLOTS; ++i) {
-        const std::uint8_t presence = stream.ReadU8();
+        std::uint8_t presence = m_ships[i] ? 1 : 0;
+        v.U8(presence);
+        v.Check(presence <= 1, MODULE, BAD_PRESENCE);
         if (presence == 0)
             continue;
-        if (presence != 1)
-            throw CLoadExeption(MODULE, BAD_PRESENCE);
-        auto* made = new (std::nothrow) CShipLocal();
-        if (made == nullptr)
-            throw CLoadExeption(MODULE, SHIP_NOT_CREATED);
-        m_ships[i].reset(made);
-        m_slots[i] = made;
-        v.U8(made->slot);
-        v.Check(made->slot == i, MODULE, BAD_PRESENCE);
-        made->Fields(v);
-        made->AttachToBattle(this, m_slots);
-        // Towers stand outside the container, as they were added.
-        if (!made->IsTower()) {
-            m_container.Add(made);
-            made->inContainer = true;
+        if constexpr (V::IS_READER) {
+            auto* made = new (std::nothrow) CShipLocal();
+            v.Check(made != nullptr, MODULE, SHIP_NOT_CREATED);
+            m_ships[i].reset(made);
+            m_slots[i] = made;
+        }
+        CShipLocal& ship = *m_ships[i];
+        v.U8(ship.slot);
+        v.Check(ship.slot == i, MODULE, BAD_PRESENCE);
+        ship.Fields(v);
+        if constexpr (V::IS_READER) {
+            ship.AttachToBattle(this, m_slots);
+            // Towers stand outside the container, as they were added.
+            if (!ship.IsTower()) {
+                m_container.Add(&ship);
+                ship.inContainer = true;
+            }
         }
     }
     // Slots fill from 0 without gaps.
@@ -965,17 +953,82 @@ void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
     v.U8(m_windDirection);
     v.U8(m_playerSide);
     v.U8(m_sceneryLevel);
-    if (version >= 1079)
-        v.U8(m_winner);
-    else
-        m_winner = 255;
-    m_coast = m_sceneryLevel == 255;
-    m_selectionTimer = m_endCounter = m_towerActivity = 0;
-    m_quietSteps = 0;
-    m_endKind = 0;
-    m_windAngle = float(m_windDirection) * 2.0f * PI / 256.0f;
-    m_windDrift = 0;
-    m_replan = true;
+    v.Since(1079).U8(m_winner, std::uint8_t(255));
+    if constexpr (V::IS_READER) {
+        m_coast = m_sceneryLevel == 255;
+        m_towerActivity = 0;
+        // The fixed form ends here: what it leaves out starts as Init sets it.
+        m_selectionTimer = m_endCounter = 0;
+        m_quietSteps = 0;
+        m_endKind = 0;
+        m_windAngle = float(m_windDirection) * 2.0f * PI / 256.0f;
+        m_windDrift = 0;
+        m_replan = true;
+        m_enemyFleeing = false;
+    }
+    RunningFields(v);
+}
+
+template <class V>
+void CSeaBattle::RunningFields(V& v)
+{
+    std::uint32_t mark = RUNNING_MARK;
+    if constexpr (V::IS_READER) {
+        // A record of an older save, or one written before the running part was kept, ends
+        // with the fixed form.
+        CMemStream probe = v.GetStream();
+        if (v.GetVersion() < RUNNING_SINCE || probe.GetRemaining() < 4 || probe.ReadU32() != RUNNING_MARK)
+            return;
+    }
+    v.U32(mark);
+    // The wind turns a little every step: an angle beyond any battle's turning is refused, as
+    // its direction byte could not be taken from it.
+    F32(v, m_windAngle);
+    v.Check(!std::isnan(m_windAngle) && std::fabs(m_windAngle) < MOST_WIND_ANGLE, MODULE, BAD_FIELD);
+    v.S16(m_windDrift);
+    v.U32(m_selectionTimer);
+    v.U32(m_endCounter);
+    v.U32(m_quietSteps);
+    v.U32(m_towerActivity);
+    v.AtMost(m_towerActivity, (1u << SLOTS) - 1, MODULE, BAD_FIELD);
+    v.U8(m_endKind);
+    v.AtMost(m_endKind, 1, MODULE, BAD_FIELD);
+    std::uint8_t flags = std::uint8_t((m_replan ? 1 : 0) | (m_enemyFleeing ? 2 : 0));
+    v.U8(flags);
+    v.AtMost(flags, 3, MODULE, BAD_FIELD);
+    if constexpr (V::IS_READER) {
+        m_replan = (flags & 1) != 0;
+        m_enemyFleeing = (flags & 2) != 0;
+    }
+    for (const auto& s : m_ships) {
+        if (!s)
+            break;
+        CShipMotion& m = s->motion;
+        F32(v, m.wantedSail);
+        v.Check(Between(m.wantedSail, 0.0f, 1.0f), MODULE, BAD_FIELD);
+        // Sails going up (1), coming down (0), or not yet set since the ship was made (2).
+        F32(v, m.sailsOn);
+        v.Check(!std::isnan(m.sailsOn) && (m.sailsOn == 0.0f || m.sailsOn == 1.0f || m.sailsOn == 2.0f), MODULE,
+                BAD_FIELD);
+        v.U16(s->course.waitCounter);
+    }
+    for (std::uint32_t i = 0; i < m_bullets.GetCount(); ++i) {
+        CCannonBall& ball = m_bullets.Ball(i);
+        v.U8(ball.frameTimer);
+        v.AtMost(ball.frameTimer, 3, MODULE, BAD_FIELD);
+    }
+}
+
+void CSeaBattle::Write(CMemStream& stream) const
+{
+    CFieldWriter v(stream);
+    const_cast<CSeaBattle&>(*this).Fields(v);
+}
+
+void CSeaBattle::Read(CMemStream& stream, std::uint32_t version)
+{
+    CFieldReader v(stream, version);
+    Fields(v);
     PrepareBallistics();
     SetBroadsideArc();
     if (m_playerSide <= 1)

@@ -40,6 +40,12 @@ public:
     static constexpr int MAX_ROCKS = 8;
     // Steps without a shot, a hit or a boarding after which a battle that cannot go on ends.
     static constexpr std::uint32_t STALL_STEPS = 12000;
+    // The mark before the running part of the save block ("RUN{" little-endian).
+    static constexpr std::uint32_t RUNNING_MARK = 0x7b4e5552u;
+    // The oldest save version that may hold the running part.
+    static constexpr std::uint32_t RUNNING_SINCE = 1089;
+    // The running part's length: the battle's own values, then these per ship and per ball.
+    static constexpr std::uint32_t RUNNING_BYTES = 28, RUNNING_SHIP_BYTES = 10, RUNNING_BALL_BYTES = 1;
 
     using Factory = std::unique_ptr<CSeaBattle> (*)();
     // A new, empty sea battle of the installed kind; a null factory goes back to the model.
@@ -152,6 +158,15 @@ protected:
     // the start position as it is.
     void PlaceShip(CShipLocal& ship, std::uint8_t keep);
     void SteerPlayersShip();
+    // The one description of the save block that Write and Read both walk.
+    template <class V>
+    void Fields(V& v);
+    // What a running battle holds beyond the block's fixed form: the wind's exact angle and
+    // drift, the end phase's counters, the planner's pending request, and per ship and ball the
+    // values a step reads that the fixed form leaves out. Written after the fixed form behind
+    // its own mark; a record without it reads as the fixed form alone gives it.
+    template <class V>
+    void RunningFields(V& v);
 
     CCoastHolder m_coastHolder;
     CBulletArray m_bullets;

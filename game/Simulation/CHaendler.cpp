@@ -2,7 +2,6 @@
 #include "Missions/CEventPlayerLevelUp.h"
 #include "Simulation/Map/CSeaMarker.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Simulation/CAccountLedger.h"
@@ -30,6 +29,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"

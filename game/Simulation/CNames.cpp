@@ -1,11 +1,11 @@
 #include "Simulation/CNames.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CNPC.h"
 

@@ -1,6 +1,5 @@
 #include "Synchronisation/CGameFlow.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Missions/CEventPauseGame.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
@@ -33,6 +32,7 @@
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"

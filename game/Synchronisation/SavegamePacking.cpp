@@ -125,9 +125,8 @@ public:
     std::uint32_t Head(std::uint32_t p) const { return m_chains[TWO].head[Key2(p)]; }
     std::uint32_t Head3(std::uint32_t p) const { return m_chains[THREE].head[Hash3(p)]; }
     std::uint32_t Head4(std::uint32_t p) const { return m_chains[FOUR].head[Hash4(p)]; }
-    // The position before q in the chain of two (three, four) that still lies in the window of p,
-    // or NONE.
-    std::uint32_t Older(std::uint32_t q, std::uint32_t p) const { return InWindow(m_chains[TWO].older[q % LINKS], p); }
+    // The position before q in the chain of three (four) that still lies in the window of p, or
+    // NONE. The chain of two is only ever asked for its newest position: it keeps no links.
     std::uint32_t Older3(std::uint32_t q, std::uint32_t p) const
     {
         return InWindow(m_chains[THREE].older[q % LINKS], p);
@@ -142,11 +141,16 @@ public:
     // p is below n - 1: its two bytes are there; it joins the longer chains where their bytes are.
     void Insert(std::uint32_t p)
     {
-        Link(m_chains[TWO], Key2(p), p);
-        if (p + 3 <= m_n)
+        m_chains[TWO].head[Key2(p)] = p;
+        if (p + 4 <= m_n) {
+            // One load of the four bytes gives both hashes.
+            std::uint32_t v;
+            std::memcpy(&v, m_in + p, 4);
+            Link(m_chains[THREE], Hashed(v & 0xffffff), p);
+            Link(m_chains[FOUR], Hashed(v), p);
+        } else if (p + 3 <= m_n) {
             Link(m_chains[THREE], Hash3(p), p);
-        if (p + 4 <= m_n)
-            Link(m_chains[FOUR], Hash4(p), p);
+        }
     }
 
 private:
@@ -177,15 +181,15 @@ private:
     std::uint32_t Key2(std::uint32_t p) const { return static_cast<std::uint16_t>(m_in[p] | m_in[p + 1] << 8); }
     std::uint32_t Hash3(std::uint32_t p) const
     {
-        const std::uint32_t v = m_in[p] | m_in[p + 1] << 8 | static_cast<std::uint32_t>(m_in[p + 2]) << 16;
-        return (v * 0x9E3779B1u) >> (32 - HASH_BITS);
+        return Hashed(m_in[p] | m_in[p + 1] << 8 | static_cast<std::uint32_t>(m_in[p + 2]) << 16);
     }
     std::uint32_t Hash4(std::uint32_t p) const
     {
         std::uint32_t v;
         std::memcpy(&v, m_in + p, 4);
-        return (v * 0x9E3779B1u) >> (32 - HASH_BITS);
+        return Hashed(v);
     }
+    static std::uint32_t Hashed(std::uint32_t v) { return (v * 0x9E3779B1u) >> (32 - HASH_BITS); }
 
     const std::uint8_t* m_in;
     std::uint32_t m_n;
@@ -287,25 +291,36 @@ public:
     // k from 1 to 32. The words are taken in as needed, up to 64 bits at a time.
     std::uint32_t Get(unsigned k)
     {
+        const std::uint32_t v = Peek(k);
+        Skip(k);
+        return v;
+    }
+    // The next k bits (k from 1 to 32) without taking them: a token's first fields are seen at
+    // once. Bits past the end of the stream read as 0; Skip refuses to take them.
+    std::uint32_t Peek(unsigned k)
+    {
         if (m_bits < k)
-            Refill(k);
-        const std::uint32_t v = static_cast<std::uint32_t>(m_acc & ((std::uint64_t(1) << k) - 1));
+            Fill();
+        return static_cast<std::uint32_t>(m_acc & ((std::uint64_t(1) << k) - 1));
+    }
+    // Takes k bits; fails when they are not there.
+    void Skip(unsigned k)
+    {
+        if (m_bits < k)
+            Corrupt(LINE_BITS_END);
         m_acc >>= k;
         m_bits -= k;
-        return v;
     }
 
 private:
-    // Takes in words while they fit beside the bits at hand; fails when k bits are not there.
-    void Refill(unsigned k)
+    // Takes in words while they fit beside the bits at hand.
+    void Fill()
     {
         while (m_bits <= 32 && m_pos + 4 <= m_size) {
             m_acc |= static_cast<std::uint64_t>(LoadWord(m_in + m_pos)) << m_bits;
             m_pos += 4;
             m_bits += 32;
         }
-        if (m_bits < k)
-            Corrupt(LINE_BITS_END);
     }
 
     const std::uint8_t* m_in;
@@ -434,14 +449,22 @@ std::uint32_t DecompressSavegame(const std::uint8_t* input, std::size_t inputSiz
     CBitReader bits(input, inputSize);
     std::uint32_t produced = 0;
     while (produced < size) {
-        if (bits.Get(1) == 0) {
-            output[produced++] = static_cast<std::uint8_t>(bits.Get(8));
+        // A literal's flag and byte, or a match's flag, distance code, distance (at most 12 bits)
+        // and the first field of its length, in one look.
+        const std::uint32_t head = bits.Peek(14);
+        if ((head & 1) == 0) {
+            bits.Skip(9);
+            output[produced++] = static_cast<std::uint8_t>(head >> 1);
             continue;
         }
-        const unsigned c = bits.Get(3);
-        const std::uint32_t distance = (2u << c) - 2 + bits.Get(c + 1) + 1;
-        std::uint64_t length = 2;
-        for (unsigned k = 2;; ++k) {
+        const unsigned c = head >> 1 & 7;
+        const std::uint32_t distance = (2u << c) - 2 + (head >> 4 & ((2u << c) - 1)) + 1;
+        const std::uint32_t first = head >> (5 + c) & 3;
+        bits.Skip(5 + c + 2);
+        std::uint64_t length = 2 + first;
+        if (length > size)
+            Corrupt(LINE_LENGTH);
+        for (unsigned k = 3; first == 3; ++k) {
             if (k > 32)
                 Corrupt(LINE_LENGTH_CODE);
             const std::uint32_t allOnes = k == 32 ? 0xffffffffu : (1u << k) - 1;

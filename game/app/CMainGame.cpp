@@ -4,7 +4,7 @@
 #include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
-#include "Frontend2D/TextFormat.h"
+#include "Simulation/TextFormat.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CTTipDrawable.h"
 #include "Src/CTTipManager.h"

@@ -19,8 +19,8 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CNames.h"
+#include "Simulation/TextFormat.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"

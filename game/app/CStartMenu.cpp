@@ -5,7 +5,7 @@
 #include "Frontend2D/Drawables/C3DHarbourScene.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
-#include "Frontend2D/TextFormat.h"
+#include "Simulation/TextFormat.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"

@@ -2,7 +2,6 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Missions/CEventGameMenu.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
@@ -11,6 +10,7 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "OrvaneException.h"

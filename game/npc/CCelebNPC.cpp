@@ -2,11 +2,11 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventNPC.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CEventTownCelebration.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "OrvaneException.h"

@@ -2,10 +2,10 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/TextFormat.h"
 
 namespace {
 constexpr std::int32_t CATEGORY_CHARACTERS = 12;

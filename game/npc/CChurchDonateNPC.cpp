@@ -2,9 +2,9 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownFunds.h"
 

@@ -2,7 +2,7 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
+#include "Simulation/TextFormat.h"
 #include "app/CSfxManager.h"
 
 void CChurchPrayNPC::MemoryWrite(CMemStream& stream) const

@@ -2,7 +2,6 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Missions/CEventNPCDestroy.h"
 #include "Missions/CEventNPCDlgButton.h"
 #include "Missions/CEventNPCDlgEnd.h"
@@ -20,6 +19,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventPeace.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "OrvaneException.h"

@@ -2,7 +2,6 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Missions/CEventNPCDestroy.h"
 #include "Missions/CEventNPCDlgEnd.h"
 #include "Missions/CEventNPCDlgStart.h"
@@ -17,6 +16,7 @@
 #include "Simulation/Events/CEventNPC.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "OrvaneException.h"

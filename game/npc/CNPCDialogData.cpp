@@ -1,6 +1,6 @@
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
+#include "Simulation/TextFormat.h"
 
 void CNPCDialogData::Reset()
 {

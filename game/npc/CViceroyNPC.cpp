@@ -2,7 +2,6 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CNames.h"
@@ -13,6 +12,7 @@
 #include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/Letters/CLetterAnnexationOrder.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtCreate.h"
 

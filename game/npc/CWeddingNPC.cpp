@@ -3,7 +3,6 @@
 #include "npc/CNPCDialogData.h"
 #include "npc/CWifeNPC.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventNPC.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -11,6 +10,7 @@
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/CLetterWedding.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "OrvaneException.h"

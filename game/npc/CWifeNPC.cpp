@@ -2,7 +2,6 @@
 
 #include "npc/CNPCDialogData.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
@@ -15,6 +14,7 @@
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>

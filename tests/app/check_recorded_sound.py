@@ -18,24 +18,26 @@ RATE = 44100
 
 
 def read_wave_mono(path):
+    """A 16-bit WAVE file's first channel at the recording's rate (44100 Hz)."""
     data = open(path, 'rb').read()
     if data[:4] != b'RIFF' or data[8:12] != b'WAVE':
         raise SystemExit('%s is no WAVE file' % path)
-    pos, rate, samples = 12, 0, None
+    pos, rate, samples, channels = 12, 0, None, 1
     while pos + 8 <= len(data):
         kind, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], 'little')
         body = data[pos + 8:pos + 8 + size]
         if kind == b'fmt ':
             channels, rate, bits = int.from_bytes(body[2:4], 'little'), int.from_bytes(body[4:8], 'little'), \
                 int.from_bytes(body[14:16], 'little')
-            if channels != 1 or bits != 16:
-                raise SystemExit('%s is not 16-bit mono' % path)
+            if bits != 16 or channels < 1:
+                raise SystemExit('%s is not 16-bit' % path)
         elif kind == b'data':
             samples = array.array('h')
             samples.frombytes(body[:len(body) // 2 * 2])
         pos += 8 + size + (size & 1)
     if samples is None or rate not in (11025, 22050, 44100):
         raise SystemExit('%s has no samples at a rate the check takes' % path)
+    samples = samples[0::channels]
     step = RATE // rate
     return [v for v in samples for _ in range(step)]
 

@@ -2,7 +2,6 @@
 // entries, letters, map letters and chronicle entries, messages, sounds and voices, the
 // game-wide switches, the game speed, saving and result files. Texts given as ids are expanded
 // by the calling mission.
-#include "Frontend2D/TextFormat.h"
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -11,6 +10,7 @@
 #include "Simulation/Events/Letters/CLetterPosMap.h"
 #include "Simulation/Events/Letters/CLetterTreasureMap.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"

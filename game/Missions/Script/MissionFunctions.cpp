@@ -1,6 +1,5 @@
 #include "Missions/Script/MissionFunctions.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Missions/CEventCountdown.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
@@ -16,6 +15,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"

@@ -361,7 +361,8 @@ int Global_SetMilConvoys(CLuaState& state)
     const std::uint32_t nation = LuaCastUInt(state, -2);
     CNation* n = nation <= 3 ? g_Welt.GetNation(std::uint8_t(nation)) : nullptr;
     if (n == nullptr)
-        throw NOrvane::CException(0, ScriptFormat("LUAGlobal_SetMilConvoys - invalid nation id %u!", nation).c_str());
+        throw NOrvane::CException(0, "%s",
+                                  ScriptFormat("LUAGlobal_SetMilConvoys - invalid nation id %u!", nation).c_str());
     std::int32_t difference = count - std::int32_t(n->GetMilitaryConvoys().GetCount());
     for (; difference > 0; --difference)
         if (NewMilitaryFromEdge(std::uint8_t(nation)) == nullptr)

@@ -4,6 +4,7 @@
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
+#include "screens/ingame/BattleModeView.h"
 #include "screens/ingame/CGameMenu.h"
 
 #include "Drawables/CButton.h"
@@ -43,24 +44,10 @@ CFencingView* CFencingMode::View() const
 
 void CFencingMode::Create(NVelLib::CObject*)
 {
-    if (GetRoot() != nullptr || NVelLib::g_pDrawableFab == nullptr)
+    auto* view =
+        MakeBattleModeView<CFencingView>(*this, "CFencingView", "FencingView", "FencingMode: no fencing view\n");
+    if (view == nullptr)
         return;
-    NVelLib::CDrawable* made = NVelLib::g_pDrawableFab->CreateTypeRaw("CFencingView", "FencingView", nullptr);
-    auto* view = dynamic_cast<CFencingView*>(made);
-    if (view == nullptr) {
-        NOrvane::Log().Write(1, "FencingMode: no fencing view\n");
-        if (made != nullptr)
-            made->Destroy();
-        return;
-    }
-    SetRoot(view);
-    const auto& set = NResolutionLayout::ResolutionSet(NResolutionLayout::GetResolutionLayoutIndex());
-    view->SetSize(set.width, set.height);
-    view->SetPos(0, 0);
-    view->NVelLib::CDrawable::Create();
-    view->Enable(true);
-    view->Show(false);
-    view->InstallEventFilter(this);
     m_filtering = true;
     view->Create();
 }

@@ -8,6 +8,7 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "app/CGameOptions.h"
+#include "screens/ingame/BattleModeView.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "townview/CSeaBattleView.h"
@@ -41,25 +42,12 @@ CSeaBattleView* CSeaBattleMode::View() const
 
 void CSeaBattleMode::Create(NVelLib::CObject*)
 {
-    if (GetRoot() != nullptr || NVelLib::g_pDrawableFab == nullptr)
+    auto* view = MakeBattleModeView<CSeaBattleView>(*this, "CSeaBattleView", "SeaBattleView",
+                                                    "SeaBattleMode: no sea-battle view\n");
+    if (view == nullptr)
         return;
-    NVelLib::CDrawable* made = NVelLib::g_pDrawableFab->CreateTypeRaw("CSeaBattleView", "SeaBattleView", nullptr);
-    auto* view = dynamic_cast<CSeaBattleView*>(made);
-    if (view == nullptr) {
-        NOrvane::Log().Write(1, "SeaBattleMode: no sea-battle view\n");
-        if (made != nullptr)
-            made->Destroy();
-        return;
-    }
-    SetRoot(view);
-    const auto& set = NResolutionLayout::ResolutionSet(NResolutionLayout::GetResolutionLayoutIndex());
-    view->SetSize(set.width, set.height);
-    view->SetPos(0, 0);
-    view->NVelLib::CDrawable::Create();
-    view->Enable(true);
-    view->Show(false);
-    view->InstallEventFilter(this);
     m_filtering = true;
+    const auto& set = NResolutionLayout::ResolutionSet(NResolutionLayout::GetResolutionLayoutIndex());
     view->SetScreen(set.width, set.height, 0, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameInfo.h"
+#include "Synchronisation/SavegamePacking.h"
 #include "app/CSfxManager.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
@@ -17,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,6 +185,13 @@ struct SeaBattleRun : ::testing::Test, CWorld {
         goods.AddEquipment(3, 100);
         k->UpdateDerived();
         return k;
+    }
+    // The sea battle of the two fleets' meeting, once the game's first tick has set it up.
+    CSeaBattle* StartSeaBattle()
+    {
+        const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+        g_GameFlow.Tick(true);
+        return g_Battles.GetSeaBattle(battle);
     }
     // Ticks the game as a running game would, answering every question with its first button.
     int RunToEnd(CBattleHandle battle, int limit)
@@ -370,9 +380,7 @@ std::string RunLoaded(const std::vector<std::uint8_t>& saved)
 
 TEST_F(SeaBattleRun, TheSameSeedRunsTheSameBattleAndASaveGoesOnToTheSameEnd)
 {
-    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
-    g_GameFlow.Tick(true);
-    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    CSeaBattle* sea = StartSeaBattle();
     ASSERT_NE(sea, nullptr);
     const CConvoyHandle sides[2] = {own, pirate};
     SWorldState start, middle;
@@ -393,13 +401,137 @@ TEST_F(SeaBattleRun, TheSameSeedRunsTheSameBattleAndASaveGoesOnToTheSameEnd)
     const std::string fromSave = RunLoaded(saved);
     middle.Restore(sides);
     EXPECT_EQ(RunLoaded(saved), fromSave);
+    EXPECT_EQ(fromSave, first);
+}
+
+// A battle saved at several points of its course, each loaded into a fresh battle, goes on to
+// the end the unsaved battle reached: every ship's record in the battle (state, hull, crew,
+// guns, sunk or boarded), the balls, the step count, and what the ship records and convoys keep.
+TEST_F(SeaBattleRun, ABattleSavedAtAnyPointGoesOnToTheEndItWouldHaveHad)
+{
+    CSeaBattle* sea = StartSeaBattle();
+    ASSERT_NE(sea, nullptr);
+    const CConvoyHandle sides[2] = {own, pirate};
+    struct Point {
+        std::string label;
+        SWorldState world;
+        std::vector<std::uint8_t> saved;
+    };
+    std::vector<Point> points;
+    const auto take = [&](const char* label) {
+        for (const Point& p : points)
+            if (p.label == label)
+                return;
+        points.push_back({label, {}, Saved(*sea)});
+        points.back().world.Take(sides);
+    };
+    const auto midVolley = [&] {
+        for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+            if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && s->deck.nextCannon[0] != 255)
+                return sea->Bullets().GetCount() > 0;
+        return false;
+    };
+    std::uint8_t wind = sea->GetWindDirection();
+    bool over = false;
+    for (int n = 0; n < 40000 && !over; ++n) {
+        if (n == 3)
+            take("early");
+        if (n > 300 && sea->GetWindDirection() != wind)
+            take("the wind turns past a direction");
+        if (midVolley())
+            take("mid-volley, balls in flight");
+        if (sea->GetWinner() != 255)
+            take("the end phase");
+        wind = sea->GetWindDirection();
+        over = sea->Step();
+    }
+    ASSERT_TRUE(over);
+    ASSERT_EQ(points.size(), 4u);
+    SWorldState end;
+    end.Take(sides);
+    const std::vector<std::uint8_t> last = Saved(*sea);
+    const std::string fates = Fates(*sea);
+    // A ship was taken by boarding and crews were lost: the end says something.
+    EXPECT_NE(fates.find(" 6:"), std::string::npos) << fates;
+    for (const Point& p : points) {
+        p.world.Restore(sides);
+        CSeaBattle loaded;
+        CMemStream in(p.saved.data(), std::uint32_t(p.saved.size()));
+        loaded.Read(in, CGameFlow::SAVE_VERSION);
+        EXPECT_EQ(in.GetRemaining(), 0u) << p.label;
+        EXPECT_EQ(Saved(loaded), p.saved) << p.label;
+        StepToEnd(loaded, 40000);
+        EXPECT_EQ(Fates(loaded), fates) << p.label;
+        EXPECT_EQ(Saved(loaded), last) << p.label;
+        SWorldState after;
+        after.Take(sides);
+        EXPECT_EQ(after.records, end.records) << p.label;
+        EXPECT_EQ(std::memcmp(after.arms, end.arms, sizeof end.arms), 0) << p.label;
+        EXPECT_EQ(after.crew[0], end.crew[0]) << p.label;
+        EXPECT_EQ(after.crew[1], end.crew[1]) << p.label;
+    }
+}
+
+// The running game's way: no save is offered while a sea battle is fought, but a load begun in
+// it writes the running game first and reads it back when the savegame is refused. The game
+// read back plays the battle to the end of the game never saved: its last step's ships, balls
+// and counters.
+TEST_F(SeaBattleRun, AGameReadBackDuringItsSeaBattleEndsTheBattleAlike)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    // In the fight, with balls in flight.
+    RunToEnd(battle, 1200);
+    for (int n = 0; n < 3000 && g_Battles.GetSeaBattle(battle) != nullptr &&
+                    g_Battles.GetSeaBattle(battle)->Bullets().GetCount() == 0;
+         ++n)
+        RunToEnd(battle, 1);
+    ASSERT_NE(g_Battles.GetSeaBattle(battle), nullptr);
+    ASSERT_GT(g_Battles.GetSeaBattle(battle)->Bullets().GetCount(), 0u);
+    EXPECT_FALSE(g_Welt.IsSavingAllowed());
+    const auto saveGame = [] { return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); }); };
+    const std::vector<std::uint8_t> saved = saveGame();
+    std::vector<std::uint8_t> packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+    // The generators are the process's, not the game's: a load leaves them where they stand.
+    const CRandom world = g_Welt.GetRandom(), general = g_GameFlow.GetRandom();
+    // Plays on until the battle is over: its ships' last fates and its last block.
+    const auto playOut = [&] {
+        std::string fates;
+        std::vector<std::uint8_t> last;
+        for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
+            if (const CSeaBattle* sea = g_Battles.GetSeaBattle(battle)) {
+                fates = Fates(*sea);
+                last = Saved(*sea);
+            }
+            g_GameFlow.Tick(true);
+            if (GetQuestionStore().Head() != nullptr)
+                GetQuestionStore().OnNein();
+        }
+        EXPECT_EQ(g_Battles.GetBattle(battle), nullptr);
+        return std::pair{fates, last};
+    };
+    const auto unsaved = playOut();
+    EXPECT_NE(unsaved.first.find(' '), std::string::npos);
+
+    ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()));
+    g_Welt.GetRandom() = world;
+    g_GameFlow.GetRandom() = general;
+    ASSERT_NE(g_Battles.GetSeaBattle(battle), nullptr);
+    EXPECT_EQ(saveGame(), saved);
+    // A damaged savegame is refused and the running game, in its battle, is read back.
+    std::vector<std::uint8_t> damaged(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2));
+    std::vector<std::uint8_t> packedDamage(damaged.size() + 4);
+    packedDamage.resize(CompressSavegame(damaged.data(), packedDamage.data(), std::uint32_t(damaged.size())));
+    EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(packedDamage.data(), packedDamage.size()));
+    EXPECT_EQ(saveGame(), saved);
+    const auto loaded = playOut();
+    EXPECT_EQ(loaded.first, unsaved.first);
+    EXPECT_TRUE(loaded.second == unsaved.second);
 }
 
 TEST_F(SeaBattleRun, ASaveWithBadIndexesIsRefused)
 {
-    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
-    g_GameFlow.Tick(true);
-    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    CSeaBattle* sea = StartSeaBattle();
     ASSERT_NE(sea, nullptr);
     std::vector<std::uint8_t> saved = Saved(*sea);
     const std::size_t rocks = 60 + 1 + 2 + 1;
@@ -436,6 +568,88 @@ TEST_F(SeaBattleRun, ASaveWithBadIndexesIsRefused)
     CSeaBattle other;
     CMemStream in(shortened.data(), std::uint32_t(shortened.size()));
     EXPECT_THROW(other.Read(in, CGameFlow::SAVE_VERSION), CLoadExeption);
+}
+
+// The running part after the block's fixed form: each value it refuses, tried at its limit.
+TEST_F(SeaBattleRun, TheRunningPartOfASaveRefusesValuesNoBattleHolds)
+{
+    CSeaBattle* sea = StartSeaBattle();
+    ASSERT_NE(sea, nullptr);
+    for (int i = 0; i < 5000 && sea->Bullets().GetCount() == 0; ++i)
+        sea->Step();
+    const std::uint32_t balls = sea->Bullets().GetCount();
+    ASSERT_GT(balls, 0u);
+    int ships = 0;
+    while (ships < CSeaBattle::SLOTS && sea->GetLocal(std::uint8_t(ships)) != nullptr)
+        ++ships;
+    const std::vector<std::uint8_t> saved = Saved(*sea);
+    // mark, wind angle, drift, selection timer, end counter, quiet steps, tower activity, end
+    // kind, flags; per ship wanted sail, sails on, wait counter; per ball its frame timer.
+    const std::size_t running = saved.size() - CSeaBattle::RUNNING_BYTES -
+                                CSeaBattle::RUNNING_SHIP_BYTES * std::size_t(ships) -
+                                CSeaBattle::RUNNING_BALL_BYTES * balls;
+    const std::size_t ship = running + CSeaBattle::RUNNING_BYTES;
+    const std::size_t ball = ship + CSeaBattle::RUNNING_SHIP_BYTES * std::size_t(ships);
+    struct Case {
+        const char* label;
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        bool refused;
+    };
+    const auto f32 = [](float f) {
+        const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
+        return std::vector<std::uint8_t>{std::uint8_t(u), std::uint8_t(u >> 8), std::uint8_t(u >> 16),
+                                         std::uint8_t(u >> 24)};
+    };
+    const auto u32 = [](std::uint32_t u) {
+        return std::vector<std::uint8_t>{std::uint8_t(u), std::uint8_t(u >> 8), std::uint8_t(u >> 16),
+                                         std::uint8_t(u >> 24)};
+    };
+    for (const Case& c :
+         std::vector<Case>{{"wind angle at the limit", running + 4, f32(65536.0f), true},
+                           {"wind angle just inside", running + 4, f32(std::nextafter(65536.0f, 0.0f)), false},
+                           {"wind angle below the limit", running + 4, f32(-65536.0f), true},
+                           {"wind angle no number", running + 4, f32(std::nanf("")), true},
+                           {"tower activity of a 16th slot", running + 22, u32(1u << 15), true},
+                           {"tower activity of all 15 slots", running + 22, u32((1u << 15) - 1), false},
+                           {"end kind", running + 26, {2}, true},
+                           {"end kind of a scene", running + 26, {1}, false},
+                           {"flags", running + 27, {4}, true},
+                           {"both flags", running + 27, {3}, false},
+                           {"wanted sail above full", ship, f32(std::nextafter(1.0f, 2.0f)), true},
+                           {"wanted sail full", ship, f32(1.0f), false},
+                           {"wanted sail below none", ship, f32(-std::numeric_limits<float>::denorm_min()), true},
+                           {"wanted sail none", ship, f32(0.0f), false},
+                           {"sails on between", ship + 4, f32(0.5f), true},
+                           {"sails on beyond unset", ship + 4, f32(3.0f), true},
+                           {"sails on unset", ship + 4, f32(2.0f), false},
+                           {"frame timer", ball, {4}, true},
+                           {"frame timer last", ball, {3}, false}}) {
+        std::vector<std::uint8_t> bad = saved;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + std::ptrdiff_t(c.at));
+        CSeaBattle other;
+        CMemStream in(bad.data(), std::uint32_t(bad.size()));
+        if (c.refused) {
+            EXPECT_THROW(other.Read(in, CGameFlow::SAVE_VERSION), CLoadExeption) << c.label;
+        } else {
+            EXPECT_NO_THROW(other.Read(in, CGameFlow::SAVE_VERSION)) << c.label;
+            EXPECT_EQ(Saved(other), bad) << c.label;
+        }
+    }
+    // Without its mark, or in a save older than the running part, the record ends with the fixed
+    // form and the wind starts from its direction byte; the rest is the next record's.
+    std::vector<std::uint8_t> unmarked = saved;
+    unmarked[running] ^= 1;
+    const auto fixedFormOnly = [&](const std::vector<std::uint8_t>& bytes, std::uint32_t version) {
+        CSeaBattle other;
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        other.Read(in, version);
+        EXPECT_EQ(in.GetRemaining(), saved.size() - running) << version;
+        EXPECT_FLOAT_EQ(other.GetWindAngle(), float(other.GetWindDirection()) * 2.0f * 3.14159265f / 256.0f);
+        EXPECT_TRUE(other.IsPlanRequested());
+    };
+    fixedFormOnly(unmarked, CGameFlow::SAVE_VERSION);
+    fixedFormOnly(saved, CGameFlow::SAVE_VERSION - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1077,7 +1291,8 @@ TEST_F(SeaTactics, AShipsMotionIsSavedWithItsRendererValuesAndPose)
     EXPECT_EQ(read.rigKind, 8);
     EXPECT_EQ(read.renderScale, 100);
     EXPECT_FLOAT_EQ(read.sailYaw, m.sailYaw);
-    EXPECT_EQ(std::memcmp(&read.pose, &m.pose, sizeof m.pose), 0);
+    // The pose comes back bit for bit.
+    EXPECT_EQ(std::memcmp(&read.pose, &m.pose, sizeof m.pose), 0);  // NOLINT(bugprone-suspicious-memory-comparison)
     // Not saved: the wanted sails are full again, the step factor whole.
     EXPECT_FLOAT_EQ(read.wantedSail, 1.0f);
     EXPECT_FLOAT_EQ(read.sailsOn, 2.0f);

@@ -82,7 +82,7 @@ TEST(ShipCollider, AFileIsReadWholeAndEachDamageIsRefusedByItsOwnCheck)
         std::function<std::vector<std::uint8_t>()> make;
         const char* reason;  // empty: read
     };
-    const auto with = [&](std::function<void(std::vector<std::uint8_t>&)> change) {
+    const auto with = [&](const std::function<void(std::vector<std::uint8_t>&)>& change) {
         return [&good, change] {
             std::vector<std::uint8_t> b = good;
             change(b);

@@ -415,6 +415,17 @@ TEST(SavegamePacking, EachRefusalAtItsEdgeNamesItsCheck)
     EXPECT_EQ(Unpack(LiteralThenMatch(3, 0, 0)), (Bytes{'A', 'A', 'A'})) << "a match as far back as the output";
     const Bytes stored = {0xfd, 0xff, 0xff, 0xff, 7, 8, 9};
     EXPECT_EQ(Unpack(stored), (Bytes{7, 8, 9})) << "a stored form as long as its bytes";
+    // A literal 'A', two matches of two bytes and a literal 'B' fill the one word exactly: the
+    // last token is read with no bits behind it.
+    const Bytes exact = Stream(6, {{0, 1}, {'A', 8}, {1, 5}, {0, 2}, {1, 5}, {0, 2}, {0, 1}, {'B', 8}});
+    ASSERT_EQ(exact.size(), 8u);
+    EXPECT_EQ(Unpack(exact), (Bytes{'A', 'A', 'A', 'A', 'A', 'B'})) << "a last literal that ends the words";
+    // Three literals and a match's flag, distance code and distance fill the word: its length is
+    // cut off by the end; so is the longer length of a match whose first field (all ones) ends it.
+    const Bytes cutLength = Stream(6, {{0, 1}, {'A', 8}, {0, 1}, {'B', 8}, {0, 1}, {'C', 8}, {1, 5}});
+    const Bytes cutLonger = Stream(9, {{0, 1}, {'A', 8}, {1, 5}, {0, 2}, {0, 1}, {'B', 8}, {1, 5}, {3, 2}});
+    ASSERT_EQ(cutLength.size(), 8u);
+    ASSERT_EQ(cutLonger.size(), 8u);
     const struct {
         const char* what;
         Bytes bytes;
@@ -425,6 +436,8 @@ TEST(SavegamePacking, EachRefusalAtItsEdgeNamesItsCheck)
         {"a stored form one byte longer than its bytes", {0xfc, 0xff, 0xff, 0xff, 7, 8, 9}, 16, 11},
         {"a size one byte above the room", LiteralThenMatch(3, 0, 0), 2, 12},
         {"bits that end before the size is reached", Stream(5, {{0, 1}, {'A', 8}}), 16, 13},
+        {"a match whose length the end cuts off", cutLength, 16, 13},
+        {"a match whose longer length the end cuts off", cutLonger, 16, 13},
         {"a match one byte farther back than the output", LiteralThenMatch(3, 1, 0), 16, 14},
         {"a match one byte longer than what is left", LiteralThenMatch(3, 0, 1), 16, 15},
     };

@@ -3,11 +3,11 @@
 // its save code, and the names its texts are built from.
 #pragma once
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Templates/SaveFields.h"
+#include "Simulation/TextFormat.h"
 
 #include "OrvaneException.h"
 

@@ -1,6 +1,5 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
-#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
@@ -8,6 +7,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Messages/CMessageTownFlagExpiry.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 #include "npc/CNPC.h"

@@ -1,6 +1,7 @@
 // The battles' records in the savegame: every kind reads back what it wrote, a game saved in the
 // middle of a battle loads and saves again to the same bytes, and damaged records are refused.
 #include "SeaBattle/CCannonContainer.h"
+#include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CAutoBattle.h"
 #include "Simulation/Battles/CBattleBuildingEntry.h"
 #include "Simulation/Battles/CBattleShipEntry.h"
@@ -37,6 +38,13 @@ std::vector<std::uint8_t> SaveBattles()
 std::vector<std::uint8_t> SaveGame()
 {
     return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
+}
+
+// The bytes with the running part of an empty sea battle taken out before end, where it ends.
+std::vector<std::uint8_t> WithoutRunningPart(std::vector<std::uint8_t> bytes, std::size_t end)
+{
+    bytes.erase(bytes.begin() + std::ptrdiff_t(end - CSeaBattle::RUNNING_BYTES), bytes.begin() + std::ptrdiff_t(end));
+    return bytes;
 }
 
 struct BattleRecords : ::testing::Test, CWorld {
@@ -248,16 +256,19 @@ TEST_F(BattleRecords, OceanBattleRecordChecks)
         b[f.at] = f.value;
         EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), f.line) << f.label << " " << int(f.value);
     }
-    // After the sea battle (with its winner byte) and three empty snapshots: state, guns, count.
-    const std::size_t state = slots + 15 + 16 + 4 + 3 * 4;
+    // After the sea battle (with its winner byte and its running part) and three empty
+    // snapshots: state, guns, count.
+    const std::size_t state = slots + 15 + 16 + 4 + CSeaBattle::RUNNING_BYTES + 3 * 4;
     std::vector<std::uint8_t> b = one.bytes;
     PutS32(b, state, 16);
     EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), -1);
     PutS32(b, state, 17);
     EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), COceanBattle::BAD_STATE);
     PutS32(b, state, 16);
-    // Before 1084 a state above 10 is one lower: 16 then reads as 17.
-    EXPECT_EQ(ReadLine(b, 1083), COceanBattle::BAD_STATE);
+    // Before 1084 a state above 10 is one lower: 16 then reads as 17. Such a save holds no
+    // running part of the sea battle.
+    std::vector<std::uint8_t> older = WithoutRunningPart(b, state - 3 * 4);
+    EXPECT_EQ(ReadLine(older, 1083), COceanBattle::BAD_STATE);
     b[state + 6] = 20;
     EXPECT_EQ(ReadLine(b, CGameFlow::SAVE_VERSION), -1);
     b[state + 6] = 21;
@@ -269,9 +280,11 @@ TEST_F(BattleRecords, OceanBattleOfAnOlderSaveGoesOnInItsNextState)
     g_Battles.Add(CBaseElement::Factories()[CBattle::OCEAN]());
     SOneBattle one = OneBattleBlock();
     const std::size_t slots = one.record + 27 * 4 + 60 + 1 + 2 + 1 + 64 + 1;
+    // A save of 1083 holds no running part of the sea battle.
+    std::vector<std::uint8_t> older = WithoutRunningPart(one.bytes, slots + 15 + 16 + 4 + CSeaBattle::RUNNING_BYTES);
     const std::size_t state = slots + 15 + 16 + 4 + 3 * 4;
-    PutS32(one.bytes, state, 12);
-    ASSERT_EQ(ReadLine(one.bytes, 1083), -1);
+    PutS32(older, state, 12);
+    ASSERT_EQ(ReadLine(older, 1083), -1);
     EXPECT_EQ(static_cast<const COceanBattle*>(g_Battles.First())->GetState(), 13);
 }
 

@@ -202,7 +202,7 @@ struct CViewMusic {
         }
         std::string ini;
         for (const auto& [name, lines] : sections)
-            ini += "[" + name + "]\n" + lines;
+            ini.append("[").append(name).append("]\n").append(lines);
         archive.Write("music/music.ini", ini);
         // The archive holds the files it found when mounted: it is mounted again with these.
         EXPECT_TRUE(archive.Mount());

@@ -13,10 +13,7 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() { check_shot "$here/check_characters_shot.py" "$@"; }  # name, step and its values
-rect() {  # the rectangle after a word of a logged line ("<word> at x y w h")
-  echo "$1" | sed "s/.*$2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"
-}
+. "$here/characters.sh"
 
 new_game_on_sea_map
 enter_convoys_town || { echo "window test: no town shows the player's convoy"; exit 1; }
@@ -47,20 +44,7 @@ shot 01_citizen bubble "$cx" "$cy"
 key_until_log "GameMenu: \(pub of town $hkey opened\|town $hkey has no pub\)" 0 p
 grep -q "GameMenu: pub of town $hkey opened" "$log" || { echo "window test: town $hkey has no pub"; exit 1; }
 sleep 2
-tabs=$(grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //')
-found=0
-IFS=',' read -ra entries <<<"$tabs"
-for entry in "${entries[@]:1}"; do
-  read -r key _ tx ty tw th <<<"$entry"
-  click_until_log "GameMenu: character page of $key " 2 $((tx + tw / 2)) $((ty + th / 2))
-  if grep "GameMenu: character page of $key " "$log" | tail -n1 | grep -q " kind 12 .*captain panel at "; then
-    found=1
-    break
-  fi
-done
-[ "$found" = 1 ] || { echo "window test: the pub has no captain for hire"; exit 1; }
-page=$(grep "GameMenu: character page of $key " "$log" | tail -n1)
-echo "window test: $page"
+character_page_with 1 12 "captain panel" || { echo "window test: the pub has no captain for hire"; exit 1; }
 read -r px py pw ph <<<"$(rect "$page" "captain panel")"
 sleep 1
 shot 02_captain text "$px" "$py" "$pw" "$ph"

@@ -11,33 +11,11 @@ import math
 import operator
 import sys
 
-RATE = 44100
+sys.path.insert(0, __file__.rsplit("/", 5)[0] + "/tests/app")
+from check_recorded_sound import RATE, read_wave_mono  # noqa: E402
+
 STEP = 8
 WINDOW = 512
-
-
-def read_wave_mono(path):
-    data = open(path, 'rb').read()
-    if data[:4] != b'RIFF' or data[8:12] != b'WAVE':
-        raise SystemExit('%s is no WAVE file' % path)
-    pos, rate, samples, channels = 12, 0, None, 1
-    while pos + 8 <= len(data):
-        kind, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], 'little')
-        body = data[pos + 8:pos + 8 + size]
-        if kind == b'fmt ':
-            channels, rate, bits = int.from_bytes(body[2:4], 'little'), int.from_bytes(body[4:8], 'little'), \
-                int.from_bytes(body[14:16], 'little')
-            if bits != 16:
-                raise SystemExit('%s is not 16-bit' % path)
-        elif kind == b'data':
-            samples = array.array('h')
-            samples.frombytes(body[:len(body) // 2 * 2])
-        pos += 8 + size + (size & 1)
-    if samples is None or rate not in (11025, 22050, 44100):
-        raise SystemExit('%s has no samples at a rate the check takes' % path)
-    samples = samples[0::channels]
-    step = RATE // rate
-    return [v for v in samples for _ in range(step)]
 
 
 def reduce(samples):

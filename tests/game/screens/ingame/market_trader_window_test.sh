@@ -14,10 +14,7 @@ support=$here/../../../support
 . "$support/xvfb.sh"
 start_game "$exe" "$data" "$work"
 
-shot() { check_shot "$here/check_characters_shot.py" "$@"; }  # name, step and its values
-rect() {  # the rectangle after a word of a logged line ("<word> at x y w h")
-  echo "$1" | sed "s/.*$2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"
-}
+. "$here/characters.sh"
 
 new_game_on_sea_map
 enter_convoys_town || { echo "window test: no town shows the player's convoy"; exit 1; }
@@ -29,22 +26,7 @@ sleep 2
 click_until_log "GameMenu: market of town $hkey " 0 "$mx" "$my"
 wait_for_lines "GameMenu: market of town $hkey opened with [1-9]" 3
 # Each character's tab until the merchant's page with its goods panel (kind 6) shows.
-tabs=$(grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //')
-found=0
-IFS=',' read -ra entries <<<"$tabs"
-for entry in "${entries[@]}"; do
-  read -r key _ tx ty tw th <<<"$entry"
-  # The tab the market opened with shows its page already; a click on it changes nothing.
-  grep "GameMenu: character page of " "$log" | tail -n1 | grep -q "page of $key " ||
-    click_until_log "GameMenu: character page of $key " 2 $((tx + tw / 2)) $((ty + th / 2))
-  if grep "GameMenu: character page of $key " "$log" | tail -n1 | grep -q " kind 6 .*goods panel at "; then
-    found=1
-    break
-  fi
-done
-[ "$found" = 1 ] || { echo "window test: the market has no merchant with a request"; exit 1; }
-page=$(grep "GameMenu: character page of $key " "$log" | tail -n1)
-echo "window test: $page"
+character_page_with 0 6 "goods panel" || { echo "window test: the market has no merchant with a request"; exit 1; }
 read -r gx gy gw gh <<<"$(rect "$page" "goods panel")"
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 60
 sleep 2

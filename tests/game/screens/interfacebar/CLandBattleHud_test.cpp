@@ -179,9 +179,10 @@ TEST_F(LandBattleHud, TheNumberKeysSelectOneUnitOrWithCtrlToggleItAndRepeatsDoNo
     ASSERT_NE(hud.UnitOf(0), nullptr);
     ASSERT_NE(hud.UnitOf(1), nullptr);
     ASSERT_NE(hud.UnitOf(2), nullptr);
-    const auto press = [&hud](unsigned key, bool repeat = false) {
+    CLandBattleHud& keys = hud;
+    const auto press = [&keys](unsigned key, bool repeat = false) {
         NVelLib::CKeyboardEvent down(NVelLib::CEvent::EV_KEYDOWN, key, 1, repeat ? CLandBattleHud::KEY_WAS_DOWN : 0u);
-        return hud.EventFilter(nullptr, &down);
+        return keys.EventFilter(nullptr, &down);
     };
 
     // A fresh "2" keeps only the second unit, whatever was selected before.

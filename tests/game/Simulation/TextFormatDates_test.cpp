@@ -1,4 +1,4 @@
-#include "Frontend2D/TextFormat.h"
+#include "Simulation/TextFormat.h"
 
 #include "../screens/menu/MenuTexts.h"
 
