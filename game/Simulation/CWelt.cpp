@@ -18,6 +18,7 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CPosList.h"
 #include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
 #include "npc/CNPC.h"
@@ -505,35 +506,55 @@ bool CWelt::FindBlockingBattle() const
     return true;
 }
 
-void CWelt::MemoryWrite(CMemStream& stream)
+// The world block: the mission events' filters, the time and the byte after it, the town
+// table, the nations, then the world's arrays in three groups, each closed by its marker.
+template <class V>
+void CWelt::Fields(V& v)
 {
-    m_eventSource.MemoryWrite(stream);
-    stream.WriteU32(m_time);
-    stream.WriteU8(m_spareByte);
-    stream.WriteArray<std::uint32_t>(m_townTable);
-    for (CNation* nation : m_nations) {
-        // A world without its nations (never initialised) writes fresh ones.
-        if (nation != nullptr) {
-            nation->MemoryWrite(stream);
+    v.Block(m_eventSource);
+    v.U32(m_time);
+    v.U8(m_spareByte);
+    // The town table is read as town handles: a value of another type reads as no town.
+    for (std::uint32_t& town : m_townTable) {
+        if constexpr (V::IS_READER) {
+            CStadtHandle handle;
+            v.Handle(handle);
+            town = handle.GetValue();
         } else {
-            const CNation fresh(std::uint8_t(&nation - m_nations));
-            fresh.MemoryWrite(stream);
+            v.U32(town);
         }
     }
-    stream.WriteU8(MARKER_GROUP);
-    g_Towns.MemoryWrite(stream);
-    g_Convoys.MemoryWrite(stream);
-    g_Ships.MemoryWrite(stream);
-    g_Traders.MemoryWrite(stream);
-    g_Kontors.MemoryWrite(stream);
-    g_Captains.MemoryWrite(stream);
-    g_Battles.MemoryWrite(stream);
-    GetNPCHandler().MemoryWrite(stream);
-    stream.WriteU8(MARKER_GROUP);
-    g_SeaMarkers.MemoryWrite(stream);
-    g_TreasureState.MemoryWrite(stream);
-    g_DistanceMap.Write(stream);
-    stream.WriteU8(MARKER_GROUP);
+    for (std::uint8_t i = 0; i < NATIONS; ++i) {
+        if constexpr (V::IS_READER) {
+            m_nations[i] = new CNation(i);
+            v.Block(*m_nations[i]);
+        } else if (m_nations[i] != nullptr) {
+            v.Block(*m_nations[i]);
+        } else {
+            // A world without its nations (never initialised) writes fresh ones.
+            CNation fresh(i);
+            v.Block(fresh);
+        }
+    }
+    v.Marker(MARKER_GROUP, MODULE, 206);
+    v.Block(g_Towns);
+    v.Block(g_Convoys);
+    v.Block(g_Ships);
+    v.Block(g_Traders);
+    v.Block(g_Kontors);
+    v.Block(g_Captains);
+    v.Block(g_Battles);
+    v.Block(GetNPCHandler());
+    v.Marker(MARKER_GROUP, MODULE, 242);
+    v.Block(g_SeaMarkers);
+    v.Block(g_TreasureState);
+    v.Block(g_DistanceMap);
+    v.Marker(MARKER_GROUP, MODULE, 269);
+}
+
+void CWelt::MemoryWrite(CMemStream& stream)
+{
+    WriteFields(stream, *this);
 }
 
 void CWelt::MemoryRead(CMemStream& stream, std::uint32_t version)
@@ -550,32 +571,7 @@ void CWelt::MemoryRead(CMemStream& stream, std::uint32_t version)
 void CWelt::ReadWorldBlock(CMemStream& stream, std::uint32_t version)
 {
     Clear();
-    m_eventSource.MemoryRead(stream, version);
-    m_time = stream.ReadU32();
-    m_spareByte = stream.ReadU8();
-    for (std::uint32_t& town : m_townTable) {
-        CStadtHandle handle;
-        stream.ReadHandle(handle);
-        town = handle.GetValue();
-    }
-    for (std::uint8_t i = 0; i < NATIONS; ++i) {
-        m_nations[i] = new CNation(i);
-        m_nations[i]->MemoryRead(stream, version);
-    }
-    stream.ReadMarker(MARKER_GROUP, MODULE, 206);
-    g_Towns.MemoryRead(stream, version);
-    g_Convoys.MemoryRead(stream, version);
-    g_Ships.MemoryRead(stream, version);
-    g_Traders.MemoryRead(stream, version);
-    g_Kontors.MemoryRead(stream, version);
-    g_Captains.MemoryRead(stream, version);
-    g_Battles.MemoryRead(stream, version);
-    GetNPCHandler().MemoryRead(stream, version);
-    stream.ReadMarker(MARKER_GROUP, MODULE, 242);
-    g_SeaMarkers.MemoryRead(stream, version);
-    g_TreasureState.MemoryRead(stream, version);
-    g_DistanceMap.Read(stream);
-    stream.ReadMarker(MARKER_GROUP, MODULE, 269);
+    ReadFields(stream, version, *this);
     UpdateDate();
     // The special characters: a later one of a type replaces an earlier one.
     CNPCHandler& npcs = GetNPCHandler();

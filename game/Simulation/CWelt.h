@@ -47,6 +47,9 @@ public:
 
     void MemoryWrite(CMemStream& stream);
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The block's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
     // Date and time.
     std::uint32_t GetTime() const { return m_time; }

@@ -19,6 +19,7 @@
 #include "Simulation/Events/Letters/CLetterAutoTradeAttacked.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
@@ -633,75 +634,61 @@ void CAutoBattle::WriteReportLetter(const CKonvoi& b, bool hadWinner, std::uint8
     FileBattleReport(&report, "CAutoBattle");
 }
 
+// The record: the place on the map (from version 1031; older battles stand at 1, 1), the sides,
+// the state, the counters, the ticks, the result and the snapshots. Older saves held two spare
+// words before the counters, a one-byte tick count, no closed snapshot (before 1019) and at most
+// the second side's snapshot behind a presence byte (1037-1061): the snapshots they lack are
+// taken from the convoys as they are.
+template <class V>
+void CAutoBattle::Fields(V& v)
+{
+    CMapObject& place = *this;
+    if (v.Since(1031).Holds())
+        v.Block(place);
+    else if constexpr (V::IS_READER)
+        SetPos(1, 1);
+    v.Handle(m_attacker);
+    v.Handle(m_defender);
+    v.Handle(m_convoyA);
+    v.Handle(m_convoyB);
+    v.Handle(m_town);
+    v.Handle(m_parent);
+    v.S32(m_state);
+    v.Check(m_state >= 0 && m_state <= 8, MODULE, BAD_STATE);
+    v.Until(1056).Skip(3 * 2);
+    v.U8(m_counters);
+    if (v.Since(1031).Holds())
+        v.U16(m_ticks);
+    else
+        v.U8(m_ticks);
+    v.U8(m_result);
+    if (v.Since(1019).Holds())
+        v.Object(m_closed);
+    else if constexpr (V::IS_READER)
+        m_closed.Clear();
+    if (v.Since(1062).Holds()) {
+        v.Object(m_fleetA);
+        v.Object(m_fleetB);
+    } else if constexpr (V::IS_READER) {
+        std::uint8_t presence = 0;
+        v.Since(1037).U8(presence);
+        v.AtMost(presence, 1, MODULE, BAD_SNAPSHOT_PRESENCE);
+        m_fleetA.Fill(m_convoyA);
+        if (presence == 1)
+            v.Object(m_fleetB);
+        else
+            m_fleetB.Fill(m_convoyB);
+    }
+}
+
 void CAutoBattle::Write(CMemStream& stream)
 {
-    CMapObject::Write(stream);
-    stream.WriteHandle(m_attacker);
-    stream.WriteHandle(m_defender);
-    stream.WriteHandle(m_convoyA);
-    stream.WriteHandle(m_convoyB);
-    stream.WriteHandle(m_town);
-    stream.WriteHandle(m_parent);
-    stream.WriteS32(m_state);
-    for (const auto& row : m_counters)
-        for (const std::uint8_t v : row)
-            stream.WriteU8(v);
-    stream.WriteU16(m_ticks);
-    stream.WriteU8(m_result);
-    m_closed.Write(stream);
-    m_fleetA.Write(stream);
-    m_fleetB.Write(stream);
+    WriteFields(stream, *this);
 }
 
 void CAutoBattle::Read(CMemStream& stream, std::uint32_t version)
 {
-    if (version > 1030) {
-        CMapObject::Read(stream, version);
-    } else {
-        SetPos(1, 1);
-    }
-    m_attacker = CHaendlerHandle();
-    m_defender = CHaendlerHandle();
-    m_convoyA = CConvoyHandle();
-    m_convoyB = CConvoyHandle();
-    m_town = CStadtHandle();
-    m_parent = CBattleHandle();
-    stream.ReadHandle(m_attacker);
-    stream.ReadHandle(m_defender);
-    stream.ReadHandle(m_convoyA);
-    stream.ReadHandle(m_convoyB);
-    stream.ReadHandle(m_town);
-    stream.ReadHandle(m_parent);
-    m_state = stream.ReadS32();
-    if (m_state < 0 || m_state > 8)
-        throw CLoadExeption(MODULE, BAD_STATE);
-    if (version < 1057)
-        stream.Read(nullptr, 3 * 2);
-    for (auto& row : m_counters)
-        for (std::uint8_t& v : row)
-            v = stream.ReadU8();
-    m_ticks = version <= 1030 ? stream.ReadU8() : stream.ReadU16();
-    m_result = stream.ReadU8();
-    if (version > 1018)
-        m_closed.Read(stream, version);
-    else
-        m_closed.Clear();
-    if (version > 1061) {
-        m_fleetA.Read(stream, version);
-        m_fleetB.Read(stream, version);
-    } else if (version >= 1037) {
-        const std::uint8_t presence = stream.ReadU8();
-        if (presence > 1)
-            throw CLoadExeption(MODULE, BAD_SNAPSHOT_PRESENCE);
-        m_fleetA.Fill(m_convoyA);
-        if (presence == 1)
-            m_fleetB.Read(stream, version);
-        else
-            m_fleetB.Fill(m_convoyB);
-    } else {
-        m_fleetA.Fill(m_convoyA);
-        m_fleetB.Fill(m_convoyB);
-    }
+    ReadFields(stream, version, *this);
     m_visible = 0;
     m_visibleBefore = 0;
     m_shown = 0;

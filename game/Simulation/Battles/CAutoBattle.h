@@ -33,6 +33,9 @@ public:
     bool IsFinished() const override { return m_state == 8; }
     void Write(CMemStream& stream) override;
     void Read(CMemStream& stream, std::uint32_t version) override;
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
     bool Step() override;
     CHaendlerHandle GetAttacker() const override { return m_attacker; }
     CHaendlerHandle GetDefender() const override { return m_defender; }

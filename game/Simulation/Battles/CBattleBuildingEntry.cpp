@@ -1,6 +1,7 @@
 #include "Simulation/Battles/CBattleBuildingEntry.h"
 
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -29,21 +30,12 @@ float CBattleBuildingEntry::GetY() const
 
 void CBattleBuildingEntry::Write(CMemStream& stream) const
 {
-    stream.WriteHandle(building);
-    stream.WriteU32(owner);
-    stream.WriteU8(column);
-    stream.WriteU8(row);
-    stream.WriteU8(slot);
+    WriteFields(stream, *this);
 }
 
-void CBattleBuildingEntry::Read(CMemStream& stream, std::uint32_t)
+void CBattleBuildingEntry::Read(CMemStream& stream, std::uint32_t version)
 {
-    building = CGebaeudeHandle();
-    stream.ReadHandle(building);
-    owner = stream.ReadU32();
-    column = stream.ReadU8();
-    row = stream.ReadU8();
-    slot = stream.ReadU8();
+    ReadFields(stream, version, *this);
 }
 
 void CBattleBuildingEntry::RemoveDefenceBuilding() const

@@ -26,6 +26,15 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(building);
+        v.U32(owner);
+        v.U8(column);
+        v.U8(row);
+        v.U8(slot);
+    }
 
     CGebaeudeHandle building;
     std::uint32_t owner = 0;

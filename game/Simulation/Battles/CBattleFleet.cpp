@@ -4,6 +4,7 @@
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <algorithm>
 
@@ -117,43 +118,10 @@ std::int32_t CBattleFleet::TotalValue() const
 
 void CBattleFleet::Write(CMemStream& stream) const
 {
-    stream.WriteHandle(convoy);
-    if (convoy.GetSlotIndex() == CObjectHandle::NO_SLOT)
-        return;
-    for (const CSchiffHandle& h : ships)
-        stream.WriteHandle(h);
-    stream.WriteArray<std::uint16_t>(goods);
-    stream.WriteU16(cannons);
-    stream.WriteU16(crew);
-    stream.WriteU8(battleShips);
-    stream.WriteU8(otherShips);
-    stream.WriteU8(done);
-    stream.WriteS32(hull);
-    stream.WriteU8(hullPercentage);
-    stream.WriteU8(battleShipsSunk);
-    stream.WriteU8(otherShipsSunk);
-    stream.WriteS32(value);
+    WriteFields(stream, *this);
 }
 
-void CBattleFleet::Read(CMemStream& stream, std::uint32_t)
+void CBattleFleet::Read(CMemStream& stream, std::uint32_t version)
 {
-    Clear();
-    // What follows depends on the stored index, whatever the stored type.
-    const std::uint32_t raw = stream.ReadU32();
-    if ((raw & 0xffff) == CObjectHandle::NO_SLOT)
-        return;
-    convoy.SetValue(raw);
-    for (CSchiffHandle& h : ships)
-        stream.ReadHandle(h);
-    stream.ReadArray<std::uint16_t>(goods);
-    cannons = stream.ReadU16();
-    crew = stream.ReadU16();
-    battleShips = stream.ReadU8();
-    otherShips = stream.ReadU8();
-    done = stream.ReadU8();
-    hull = stream.ReadS32();
-    hullPercentage = stream.ReadU8();
-    battleShipsSunk = stream.ReadU8();
-    otherShipsSunk = stream.ReadU8();
-    value = stream.ReadS32();
+    ReadFields(stream, version, *this);
 }

@@ -25,6 +25,31 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+    // The convoy's handle; the rest only for a handle with a slot, whatever its stored type.
+    template <class V>
+    void Fields(V& v)
+    {
+        if constexpr (V::IS_READER)
+            Clear();
+        std::uint32_t raw = convoy.GetValue();
+        v.U32(raw);
+        if ((raw & 0xffff) == CObjectHandle::NO_SLOT)
+            return;
+        if constexpr (V::IS_READER)
+            convoy.SetValue(raw);
+        v.Handle(ships);
+        v.U16(goods);
+        v.U16(cannons);
+        v.U16(crew);
+        v.U8(battleShips);
+        v.U8(otherShips);
+        v.U8(done);
+        v.S32(hull);
+        v.U8(hullPercentage);
+        v.U8(battleShipsSunk);
+        v.U8(otherShipsSunk);
+        v.S32(value);
+    }
 
     CConvoyHandle convoy;
     CSchiffHandle ships[SHIPS];

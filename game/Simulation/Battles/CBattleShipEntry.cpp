@@ -6,6 +6,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Templates/SaveFields.h"
 
 bool CBattleShipEntry::Set(CSchiffHandle handle, std::int32_t side)
 {
@@ -116,17 +117,10 @@ void CBattleShipEntry::ChooseLead(CBattleShipEntry*& previous)
 
 void CBattleShipEntry::Write(CMemStream& stream) const
 {
-    stream.WriteHandle(ship);
-    stream.WriteS32(startHull);
-    stream.WriteU8(slot);
-    stream.WriteU8(flags);
+    WriteFields(stream, *this);
 }
 
-void CBattleShipEntry::Read(CMemStream& stream, std::uint32_t)
+void CBattleShipEntry::Read(CMemStream& stream, std::uint32_t version)
 {
-    ship = CSchiffHandle();
-    stream.ReadHandle(ship);
-    startHull = stream.ReadS32();
-    slot = stream.ReadU8();
-    flags = stream.ReadU8();
+    ReadFields(stream, version, *this);
 }

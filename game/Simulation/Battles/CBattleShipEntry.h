@@ -37,6 +37,14 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(ship);
+        v.S32(startHull);
+        v.U8(slot);
+        v.U8(flags);
+    }
 
     CSchiffHandle ship;
     std::int32_t startHull = 0;

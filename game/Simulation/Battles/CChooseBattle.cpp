@@ -6,6 +6,7 @@
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
 
@@ -120,29 +121,24 @@ void CChooseBattle::OnAnswer(std::int32_t answer)
     }
 }
 
-void CChooseBattle::Write(CMemStream& stream)
+template <class V>
+void CChooseBattle::Fields(V& v)
 {
-    stream.WriteHandle(m_attacker);
-    stream.WriteHandle(m_defender);
-    stream.WriteHandle(m_convoyA);
-    stream.WriteHandle(m_convoyB);
-    stream.WriteHandle(m_parent);
-    stream.WriteS32(m_question);
-    stream.WriteU8(m_finished);
+    v.Handle(m_attacker);
+    v.Handle(m_defender);
+    v.Handle(m_convoyA);
+    v.Handle(m_convoyB);
+    v.Handle(m_parent);
+    v.S32(m_question);
+    v.U8(m_finished);
 }
 
-void CChooseBattle::Read(CMemStream& stream, std::uint32_t)
+void CChooseBattle::Write(CMemStream& stream)
 {
-    m_attacker = CHaendlerHandle();
-    m_defender = CHaendlerHandle();
-    m_convoyA = CConvoyHandle();
-    m_convoyB = CConvoyHandle();
-    m_parent = CBattleHandle();
-    stream.ReadHandle(m_attacker);
-    stream.ReadHandle(m_defender);
-    stream.ReadHandle(m_convoyA);
-    stream.ReadHandle(m_convoyB);
-    stream.ReadHandle(m_parent);
-    m_question = stream.ReadS32();
-    m_finished = stream.ReadU8();
+    WriteFields(stream, *this);
+}
+
+void CChooseBattle::Read(CMemStream& stream, std::uint32_t version)
+{
+    ReadFields(stream, version, *this);
 }

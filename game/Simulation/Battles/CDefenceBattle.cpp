@@ -181,23 +181,3 @@ void CDefenceBattle::BookBooty(std::int32_t booty) const
     if (CHaendler* player = m_attacker.Resolve(); player != nullptr && player->GetAccount().IsActive())
         player->GetAccount().AddMoney(booty, BOOTY_CATEGORY);
 }
-
-void CDefenceBattle::WriteEntries(CMemStream& stream) const
-{
-    for (int i = 0; i < m_shipCount; ++i)
-        m_ships[i].Write(stream);
-    for (int i = 0; i < m_defenceCount; ++i)
-        m_defences[i].Write(stream);
-}
-
-void CDefenceBattle::ReadEntries(CMemStream& stream, std::uint32_t version)
-{
-    for (CBattleShipEntry& e : m_ships)
-        e = CBattleShipEntry();
-    for (CBattleBuildingEntry& e : m_defences)
-        e = CBattleBuildingEntry();
-    for (int i = 0; i < m_shipCount; ++i)
-        m_ships[i].Read(stream, version);
-    for (int i = 0; i < m_defenceCount; ++i)
-        m_defences[i].Read(stream, version);
-}

@@ -90,8 +90,27 @@ protected:
         v.Since(VERSION_VIEW).U8(m_viewFlag, std::uint8_t(0));
         v.Since(VERSION_VIEW).S32(m_question, std::int32_t(-1));
     }
-    void WriteEntries(CMemStream& stream) const;
-    void ReadEntries(CMemStream& stream, std::uint32_t version);
+    // The sea battle comes first in the block; a reader makes it anew from what it reads.
+    template <class V>
+    void SeaBattleFields(V& v)
+    {
+        v.Block(*m_seaBattle);
+    }
+    // The used entries (their counts read before); a reader empties the others.
+    template <class V>
+    void EntryFields(V& v)
+    {
+        if constexpr (V::IS_READER) {
+            for (CBattleShipEntry& e : m_ships)
+                e = CBattleShipEntry();
+            for (CBattleBuildingEntry& e : m_defences)
+                e = CBattleBuildingEntry();
+        }
+        for (int i = 0; i < m_shipCount; ++i)
+            v.Object(m_ships[i]);
+        for (int i = 0; i < m_defenceCount; ++i)
+            v.Object(m_defences[i]);
+    }
 
     std::unique_ptr<CSeaBattle> m_seaBattle;
     CBattleShipEntry m_ships[ENTRIES];

@@ -309,20 +309,3 @@ void CHarbourBattle::End(bool won)
     m_town = CStadtHandle();
     m_state = FINISHED;
 }
-
-void CHarbourBattle::Write(CMemStream& stream)
-{
-    m_seaBattle->Write(stream);
-    WriteFields(stream, *this);
-    WriteEntries(stream);
-}
-
-void CHarbourBattle::Read(CMemStream& stream, std::uint32_t version)
-{
-    m_convoy = CConvoyHandle();
-    m_attacker = CHaendlerHandle();
-    m_town = CStadtHandle();
-    m_seaBattle->Read(stream, version);
-    ReadFields(stream, version, *this);
-    ReadEntries(stream, version);
-}

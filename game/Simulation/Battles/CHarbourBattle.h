@@ -11,6 +11,9 @@
 class CHarbourBattle : public CDefenceBattle {
 public:
     static constexpr const char* MODULE = ".\\Simulation\\Battles\\HarbourBattle";
+    // The refusals of a damaged record: entry counts above the entries, a state outside the steps.
+    static constexpr std::int32_t COUNT_REFUSED = 41;
+    static constexpr std::int32_t STATE_REFUSED = 42;
     static constexpr std::int32_t FINISHED = 15;
     enum EQuestion : std::uint8_t {
         Q_LOST = 3,
@@ -24,8 +27,8 @@ public:
 
     std::uint8_t GetType() const override { return HARBOUR; }
     bool IsFinished() const override { return m_state == FINISHED; }
-    void Write(CMemStream& stream) override;
-    void Read(CMemStream& stream, std::uint32_t version) override;
+    void Write(CMemStream& stream) override { WriteFields(stream, *this); }
+    void Read(CMemStream& stream, std::uint32_t version) override { ReadFields(stream, version, *this); }
     bool Step() override;
     void OnAnswer(std::int32_t answer) override;
     void OnNotify(std::int32_t code) override;
@@ -38,8 +41,10 @@ public:
     template <class V>
     void Fields(V& v)
     {
-        DefenceFields(v, m_town, 0, MODULE, __LINE__);
-        v.Check(m_state >= 0 && m_state <= FINISHED, MODULE, __LINE__);
+        SeaBattleFields(v);
+        DefenceFields(v, m_town, 0, MODULE, COUNT_REFUSED);
+        v.Check(m_state >= 0 && m_state <= FINISHED, MODULE, STATE_REFUSED);
+        EntryFields(v);
     }
 
 private:

@@ -253,20 +253,3 @@ void CIslandBattle::End(bool won)
     }
     m_state = FINISHED;
 }
-
-void CIslandBattle::Write(CMemStream& stream)
-{
-    m_seaBattle->Write(stream);
-    WriteFields(stream, *this);
-    WriteEntries(stream);
-}
-
-void CIslandBattle::Read(CMemStream& stream, std::uint32_t version)
-{
-    m_convoy = CConvoyHandle();
-    m_attacker = CHaendlerHandle();
-    m_island = CIslandHandle();
-    m_seaBattle->Read(stream, version);
-    ReadFields(stream, version, *this);
-    ReadEntries(stream, version);
-}

@@ -13,6 +13,9 @@ class CPiratesIsland;
 class CIslandBattle : public CDefenceBattle {
 public:
     static constexpr const char* MODULE = ".\\Simulation\\Battles\\IslandBattle";
+    // The refusals of a damaged record: entry counts above the entries, a state outside the steps.
+    static constexpr std::int32_t COUNT_REFUSED = 35;
+    static constexpr std::int32_t STATE_REFUSED = 36;
     static constexpr std::int32_t FINISHED = 13;
     static constexpr std::uint32_t FLAG_NO_DUEL = 0x8000;
     static constexpr std::uint32_t TRADER_FLAG_ISLAND_DESTROYED = 0x20;
@@ -20,8 +23,8 @@ public:
 
     std::uint8_t GetType() const override { return ISLAND; }
     bool IsFinished() const override { return m_state == FINISHED; }
-    void Write(CMemStream& stream) override;
-    void Read(CMemStream& stream, std::uint32_t version) override;
+    void Write(CMemStream& stream) override { WriteFields(stream, *this); }
+    void Read(CMemStream& stream, std::uint32_t version) override { ReadFields(stream, version, *this); }
     bool Step() override;
     void OnAnswer(std::int32_t answer) override;
     void OnNotify(std::int32_t code) override;
@@ -32,8 +35,10 @@ public:
     template <class V>
     void Fields(V& v)
     {
-        DefenceFields(v, m_island, 0, MODULE, __LINE__);
-        v.Check(m_state >= 0 && m_state <= FINISHED, MODULE, __LINE__);
+        SeaBattleFields(v);
+        DefenceFields(v, m_island, 0, MODULE, COUNT_REFUSED);
+        v.Check(m_state >= 0 && m_state <= FINISHED, MODULE, STATE_REFUSED);
+        EntryFields(v);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "app/CQuestionStore.h"
 
 #include <new>
@@ -196,24 +197,23 @@ void CIslandMainBattle::WaitForIslandConvoys()
     }
 }
 
-void CIslandMainBattle::Write(CMemStream& stream)
+template <class V>
+void CIslandMainBattle::Fields(V& v)
 {
-    stream.WriteHandle(m_island);
-    stream.WriteHandle(m_convoy);
-    stream.WriteHandle(m_trader);
-    stream.WriteS32(m_state);
+    v.Handle(m_island);
+    v.Handle(m_convoy);
+    v.Handle(m_trader);
+    v.S32(m_state);
+    v.Check(m_state >= 0 && m_state <= 6, MODULE, BAD_STATE);
 }
 
-void CIslandMainBattle::Read(CMemStream& stream, std::uint32_t)
+void CIslandMainBattle::Write(CMemStream& stream)
 {
-    m_island = CIslandHandle();
-    m_convoy = CConvoyHandle();
-    m_trader = CHaendlerHandle();
-    stream.ReadHandle(m_island);
-    stream.ReadHandle(m_convoy);
-    stream.ReadHandle(m_trader);
-    m_state = stream.ReadS32();
-    if (m_state < 0 || m_state > 6)
-        throw CLoadExeption(MODULE, BAD_STATE);
+    WriteFields(stream, *this);
+}
+
+void CIslandMainBattle::Read(CMemStream& stream, std::uint32_t version)
+{
+    ReadFields(stream, version, *this);
     m_question = -1;
 }

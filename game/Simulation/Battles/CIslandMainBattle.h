@@ -21,6 +21,9 @@ public:
     bool IsFinished() const override { return m_state > 5; }
     void Write(CMemStream& stream) override;
     void Read(CMemStream& stream, std::uint32_t version) override;
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
     bool Step() override;
     void OnAnswer(std::int32_t answer) override;
     void OnNotify(std::int32_t code) override;

@@ -8,6 +8,7 @@
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Synchronisation/CGameFlow.h"
@@ -219,32 +220,26 @@ void CMilitaryEncounter::SettleTown()
     m_state = 9;
 }
 
-void CMilitaryEncounter::Write(CMemStream& stream)
+template <class V>
+void CMilitaryEncounter::Fields(V& v)
 {
-    stream.WriteHandle(m_military);
-    stream.WriteHandle(m_player);
-    stream.WriteHandle(m_town);
-    stream.WriteHandle(m_trader);
-    stream.WriteHandle(m_autoBattle);
-    stream.WriteS32(m_state);
-    stream.WriteU8(m_militaryWon);
+    v.Handle(m_military);
+    v.Handle(m_player);
+    v.Handle(m_town);
+    v.Handle(m_trader);
+    v.Handle(m_autoBattle);
+    v.S32(m_state);
+    v.Check(m_state >= 0 && m_state <= 9, MODULE, BAD_STATE);
+    v.U8(m_militaryWon);
 }
 
-void CMilitaryEncounter::Read(CMemStream& stream, std::uint32_t)
+void CMilitaryEncounter::Write(CMemStream& stream)
 {
-    m_military = CConvoyHandle();
-    m_player = CConvoyHandle();
-    m_town = CStadtHandle();
-    m_trader = CHaendlerHandle();
-    m_autoBattle = CBattleHandle();
-    stream.ReadHandle(m_military);
-    stream.ReadHandle(m_player);
-    stream.ReadHandle(m_town);
-    stream.ReadHandle(m_trader);
-    stream.ReadHandle(m_autoBattle);
-    m_state = stream.ReadS32();
-    if (m_state < 0 || m_state > 9)
-        throw CLoadExeption(MODULE, BAD_STATE);
-    m_militaryWon = stream.ReadU8();
+    WriteFields(stream, *this);
+}
+
+void CMilitaryEncounter::Read(CMemStream& stream, std::uint32_t version)
+{
+    ReadFields(stream, version, *this);
     m_question = -1;
 }

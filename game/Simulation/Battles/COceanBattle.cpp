@@ -19,6 +19,7 @@
 #include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Events/CEventNationTimers.h"
 #include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CQuestionStore.h"
@@ -646,63 +647,43 @@ void COceanBattle::ApplyResult()
     m_state = 16;
 }
 
+// The record: the sides, the prize, the sunk ships, the sea battle and the fleets, then the
+// steps. Older saves count the states from 11 on one lower and hold no question.
+template <class V>
+void COceanBattle::Fields(V& v)
+{
+    v.Handle(m_attacker);
+    v.Handle(m_defender);
+    v.Handle(m_convoyA);
+    v.Handle(m_convoyB);
+    v.Handle(m_prize);
+    v.Handle(m_parent);
+    v.Handle(m_duelShip);
+    v.Handle(m_sunk);
+    v.Block(*m_seaBattle);
+    for (CBattleFleet& f : m_fleets)
+        v.Object(f);
+    v.S32(m_state);
+    if constexpr (V::IS_READER)
+        if (v.GetVersion() < 1084 && m_state > 10)
+            ++m_state;
+    v.Check(m_state >= 0 && m_state <= 16, MODULE, BAD_STATE);
+    v.U16(m_pirateGuns);
+    v.U8(m_entryCount);
+    v.AtMost(m_entryCount, ENTRIES, MODULE, BAD_ENTRY_COUNT);
+    v.U8(m_winner);
+    v.U8(m_duelAsked);
+    v.Since(1076).S32(m_question, std::int32_t(-1));
+}
+
 void COceanBattle::Write(CMemStream& stream)
 {
-    stream.WriteHandle(m_attacker);
-    stream.WriteHandle(m_defender);
-    stream.WriteHandle(m_convoyA);
-    stream.WriteHandle(m_convoyB);
-    stream.WriteHandle(m_prize);
-    stream.WriteHandle(m_parent);
-    stream.WriteHandle(m_duelShip);
-    for (const CSchiffHandle& h : m_sunk)
-        stream.WriteHandle(h);
-    m_seaBattle->Write(stream);
-    for (const CBattleFleet& f : m_fleets)
-        f.Write(stream);
-    stream.WriteS32(m_state);
-    stream.WriteU16(m_pirateGuns);
-    stream.WriteU8(m_entryCount);
-    stream.WriteU8(m_winner);
-    stream.WriteU8(m_duelAsked);
-    stream.WriteS32(m_question);
+    WriteFields(stream, *this);
 }
 
 void COceanBattle::Read(CMemStream& stream, std::uint32_t version)
 {
-    m_attacker = CHaendlerHandle();
-    m_defender = CHaendlerHandle();
-    m_convoyA = CConvoyHandle();
-    m_convoyB = CConvoyHandle();
-    m_prize = CConvoyHandle();
-    m_parent = CBattleHandle();
-    m_duelShip = CSchiffHandle();
-    stream.ReadHandle(m_attacker);
-    stream.ReadHandle(m_defender);
-    stream.ReadHandle(m_convoyA);
-    stream.ReadHandle(m_convoyB);
-    stream.ReadHandle(m_prize);
-    stream.ReadHandle(m_parent);
-    stream.ReadHandle(m_duelShip);
-    for (CSchiffHandle& h : m_sunk) {
-        h = CSchiffHandle();
-        stream.ReadHandle(h);
-    }
-    m_seaBattle->Read(stream, version);
-    for (CBattleFleet& f : m_fleets)
-        f.Read(stream, version);
-    m_state = stream.ReadS32();
-    if (version < 1084 && m_state > 10)
-        ++m_state;
-    if (m_state < 0 || m_state > 16)
-        throw CLoadExeption(MODULE, BAD_STATE);
-    m_pirateGuns = stream.ReadU16();
-    m_entryCount = stream.ReadU8();
-    if (m_entryCount > ENTRIES)
-        throw CLoadExeption(MODULE, BAD_ENTRY_COUNT);
-    m_winner = stream.ReadU8();
-    m_duelAsked = stream.ReadU8();
-    m_question = version >= 1076 ? stream.ReadS32() : -1;
+    ReadFields(stream, version, *this);
     // The entries are not saved: they start empty.
     for (CBattleShipEntry& e : m_entries)
         e = CBattleShipEntry();

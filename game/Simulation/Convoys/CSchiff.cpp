@@ -10,6 +10,7 @@
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Events/CEventShipRepair.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>
@@ -349,59 +350,53 @@ void CSchiff::Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost)
     }
 }
 
-void CSchiff::MemoryWrite(CMemStream& stream) const
+// The record: the flags; for a ship in use its handle and type; for a ship of a type its owner,
+// its second, its place, hull, sails, state and crew. A reader drops what a shorter record does
+// not hold.
+template <class V>
+void CSchiff::Fields(V& v)
 {
-    stream.WriteU8(m_flags);
-    if (!IsInUse())
+    v.U8(m_flags);
+    if (!IsInUse()) {
+        if constexpr (V::IS_READER) {
+            m_handle = CSchiffHandle();
+            m_type = NO_TYPE;
+        }
         return;
-    stream.WriteHandle(m_handle);
-    stream.WriteU8(m_type);
-    if (m_type == NO_TYPE)
+    }
+    v.Handle(m_handle);
+    v.U8(m_type);
+    if (m_type == NO_TYPE) {
+        if constexpr (V::IS_READER) {
+            m_owner = CHaendlerHandle();
+            m_second = CSchiffHandle();
+            m_location = NO_LOCATION;
+            m_maxHull = m_hull = m_sails = 0;
+            m_state = SHIPSTATE_NONE;
+            m_guns = m_sailors = m_cutlasses = 0;
+        }
         return;
-    stream.WriteHandle(m_owner);
-    stream.WriteHandle(m_second);
-    stream.WriteU32(m_location);
-    stream.WriteS32(m_maxHull);
-    stream.WriteS32(m_hull);
-    stream.WriteS32(m_sails);
-    stream.WriteU32(m_state);
-    stream.WriteU8(m_guns);
-    stream.WriteU8(m_sailors);
-    stream.WriteU8(m_cutlasses);
+    }
+    v.Handle(m_owner);
+    v.Handle(m_second);
+    v.U32(m_location);
+    v.S32(m_maxHull);
+    v.S32(m_hull);
+    v.S32(m_sails);
+    v.U32(m_state);
+    v.U8(m_guns);
+    v.U8(m_sailors);
+    v.U8(m_cutlasses);
 }
 
-void CSchiff::MemoryRead(CMemStream& stream, std::uint32_t)
+void CSchiff::MemoryWrite(CMemStream& stream) const
 {
-    m_flags = stream.ReadU8();
-    if (!IsInUse()) {
-        m_handle = CSchiffHandle();
-        m_type = NO_TYPE;
-        return;
-    }
-    m_handle = CSchiffHandle();
-    stream.ReadHandle(m_handle);
-    m_type = stream.ReadU8();
-    if (m_type == NO_TYPE) {
-        m_owner = CHaendlerHandle();
-        m_second = CSchiffHandle();
-        m_location = NO_LOCATION;
-        m_maxHull = m_hull = m_sails = 0;
-        m_state = SHIPSTATE_NONE;
-        m_guns = m_sailors = m_cutlasses = 0;
-        return;
-    }
-    m_owner = CHaendlerHandle();
-    stream.ReadHandle(m_owner);
-    m_second = CSchiffHandle();
-    stream.ReadHandle(m_second);
-    m_location = stream.ReadU32();
-    m_maxHull = stream.ReadS32();
-    m_hull = stream.ReadS32();
-    m_sails = stream.ReadS32();
-    m_state = stream.ReadU32();
-    m_guns = stream.ReadU8();
-    m_sailors = stream.ReadU8();
-    m_cutlasses = stream.ReadU8();
+    WriteFields(stream, *this);
+}
+
+void CSchiff::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    ReadFields(stream, version, *this);
 }
 
 std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly)

@@ -137,6 +137,9 @@ public:
     void EndRepair();
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
 private:
     // Gives up the slot of another convoy or the place in a town's lists.

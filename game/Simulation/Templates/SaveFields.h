@@ -9,7 +9,8 @@
 // `Since(n)`, `Until(n)` or `Versions(since, until)`, each with the value the reader gives a
 // field that an older or newer save does not hold. `Marker`, `Presence`, `Check`, `AtMost`,
 // `Room` and `RaiseTo` carry the block's marker bytes, presence bytes, read limits and the least
-// value a field is read as. Work only the reader does (making a table before it is read) goes
+// value a field is read as; `Block` nests an object that keeps its own MemoryWrite/MemoryRead
+// (a slot array, a record another block owns). Work only the reader does (making a table before it is read) goes
 // under `if constexpr (V::IS_READER)`.
 //
 // The writer writes the newest layout: a field that ends at a version (`Until`) is not written.
@@ -245,6 +246,15 @@ public:
         for (std::uint32_t i = 0; i < n; ++i)
             m_stream.WriteU8(0);
     }
+    // A nested object that keeps its own MemoryWrite (or Write).
+    template <class T>
+    void Block(T& object)
+    {
+        if constexpr (requires { object.MemoryWrite(m_stream); })
+            object.MemoryWrite(m_stream);
+        else
+            object.Write(m_stream);
+    }
     // A value only the writer makes (worked out from other fields); the reader drops it.
     template <class W>
     void Unread(W value)
@@ -315,6 +325,17 @@ public:
             text.push_back(char16_t(c));
     }
     void Skip(std::uint32_t n) { m_stream.Read(nullptr, n); }
+    // A nested object that keeps its own MemoryRead (or Read, with or without the version).
+    template <class T>
+    void Block(T& object)
+    {
+        if constexpr (requires { object.MemoryRead(m_stream, GetVersion()); })
+            object.MemoryRead(m_stream, GetVersion());
+        else if constexpr (requires { object.Read(m_stream, GetVersion()); })
+            object.Read(m_stream, GetVersion());
+        else
+            object.Read(m_stream);
+    }
     template <class W>
     void Unread(W /*value*/)
     {

@@ -1,6 +1,12 @@
 // The world: the calendar, the tick and the order of its steps, and the world block.
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Map/CSeaMarker.h"
+#include "npc/CNPC.h"
 #include "support/SimulationFixtures.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +172,46 @@ TEST_F(World, SaveLoadSaveWithEventsIsByteIdentical)
     EXPECT_NE(g_Welt.GetTownHandle(2).Resolve(), nullptr);
     EXPECT_EQ(g_Welt.GetEventSource().GetFilters().at(0).name, "OnConvoyEnterTown");
     EXPECT_EQ(NSimFixtures::SaveWorldAndEvents(), bytes);
+}
+
+TEST_F(World, WorldBlockIsItsPartsInTheirOrderAndReadsBackToTheSameBytes)
+{
+    NSimFixtures::BuildSmallWorld();
+    for (int i = 0; i < 300; ++i)
+        g_Welt.TimeStep();
+    // The layout of every savegame so far, part by part from each part's own writer.
+    const auto layout = [](CMemStream& s) {
+        g_Welt.GetEventSource().MemoryWrite(s);
+        s.WriteU32(g_Welt.GetTime());
+        s.WriteU8(0);
+        for (std::uint32_t i = 0; i < CWelt::TOWN_TABLE_SIZE; ++i)
+            s.WriteHandle(g_Welt.GetTownHandle(i));
+        for (std::uint32_t i = 0; i < CWelt::NATIONS; ++i)
+            g_Welt.GetNation(i)->MemoryWrite(s);
+        s.WriteU8(MARKER_GROUP);
+        g_Towns.MemoryWrite(s);
+        g_Convoys.MemoryWrite(s);
+        g_Ships.MemoryWrite(s);
+        g_Traders.MemoryWrite(s);
+        g_Kontors.MemoryWrite(s);
+        g_Captains.MemoryWrite(s);
+        g_Battles.MemoryWrite(s);
+        GetNPCHandler().MemoryWrite(s);
+        s.WriteU8(MARKER_GROUP);
+        g_SeaMarkers.MemoryWrite(s);
+        g_TreasureState.MemoryWrite(s);
+        g_DistanceMap.Write(s);
+        s.WriteU8(MARKER_GROUP);
+    };
+    const auto expected = WriteTwoPass(layout);
+    ASSERT_GT(g_Ships.GetCount(), 0);
+    EXPECT_EQ(WriteTwoPass([](CMemStream& s) { g_Welt.MemoryWrite(s); }), expected);
+
+    NSimFixtures::Reset();
+    CMemStream in(expected.data(), std::uint32_t(expected.size()));
+    g_Welt.MemoryRead(in, NSimFixtures::VERSION);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(WriteTwoPass([](CMemStream& s) { g_Welt.MemoryWrite(s); }), expected);
 }
 
 TEST_F(World, TheSpareByteAfterTheTimeTravelsWithTheSave)
