@@ -4,6 +4,8 @@
 // is text the input held; the layout always ends, one character a line at the least.
 #include "Frontend2D/Drawables/CDrawText.h"
 
+#include "Src/VelLibEngine.h"
+#include "Src/VelLibGlobals.h"
 #include "Support/CArchiveManager.h"
 #include "datagen/VelDataWriters.h"
 #include "support/FuzzSeeds.h"
@@ -59,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > 4096)
         return 0;
     SWorld& w = World();
+    // Every measurement of the layout writes a call into the recording engine's log: without
+    // this the log would grow from input to input until the run is out of memory.
+    if (NVelLib::g_pEngineSpare)
+        NVelLib::g_pEngineSpare->ClearCallLog();
     CTextLayout layout;
     layout.startFont = w.font;
     std::u16string text;

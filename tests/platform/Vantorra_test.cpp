@@ -528,6 +528,35 @@ TEST_F(VantorraTest, ASeaMapRendererReadsNoTileListOnceTheEngineStopped)
     map->Release();
 }
 
+// A tile list whose map is wider or higher than an int is refused; the tile counts of the largest
+// sizes are worked out without overflowing.
+TEST_F(VantorraTest, ATileListOfAMapBeyondAnIntIsRefused)
+{
+    const auto create =
+        reinterpret_cast<VantorraCreateSeaMapRendererFn>(GetProcAddress(module, "VantorraCreateSeaMapRenderer"));
+    ASSERT_NE(create, nullptr);
+    Start(VANTORRA_BACKEND_RECORDING);
+    const struct {
+        const char* list;
+        bool made;
+    } cases[] = {
+        {"size 64 32 32\n", true},
+        {"size 2147483647 1 32\n", false},  // an int, but too many tiles
+        {"size 2147483648 1 32\n", false},
+        {"size 1 2147483648 32\n", false},
+        {"size 9223372036854775807 9223372036854775807 32\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string list = c.list;
+        PutBytes(root / "Map/tiles.txt", std::vector<std::uint8_t>(list.begin(), list.end()));
+        Remount();
+        ISeaMapRenderer* map = create();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->Create("map", 64, 32, 100), c.made) << c.list;
+        map->Release();
+    }
+}
+
 TEST_F(VantorraTest, StartWithAnotherInterfaceVersionThrows)
 {
     try {

@@ -3,6 +3,7 @@
 #include "VantorraEngine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <sstream>
 
@@ -81,7 +82,9 @@ bool CSeaMapRenderer::Create(const char* folder, int width, int height, int deta
     list->Release();
     std::string word;
     long long w = 0, h = 0, side = 0;
-    if (!(in >> word >> w >> h >> side) || word != "size" || w <= 0 || h <= 0 || side <= 0 || side > kMaxTileSide)
+    // The map's size is an int's; beyond it the tile counts below would overflow.
+    if (!(in >> word >> w >> h >> side) || word != "size" || w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX ||
+        side <= 0 || side > kMaxTileSide)
         return false;
     const long long columns = (w + side - 1) / side, rows = (h + side - 1) / side;
     if (columns * rows > kMaxTiles)
