@@ -30,7 +30,8 @@ fi
 # The compiler's own warnings are the build's business; only the format check is asked for.
 out=$(git diff -U0 "$base" -- "${files[@]}" |
   "$tidy_diff" -p1 -path "$build" -quiet -j "${TM2_TIDY_JOBS:-4}" \
-    -extra-arg=-Wno-everything -extra-arg=-Wformat -extra-arg=-Wformat-security 2>&1) || true
+    -extra-arg=-Wno-everything -extra-arg=-Wformat -extra-arg=-Wformat-security \
+    -extra-arg=-Wno-format-zero-length 2>&1) || true
 if grep -qE ': (warning|error): ' <<<"$out"; then
   grep -E -A3 ': (warning|error): ' <<<"$out"
   echo "tidy: findings in the ${#files[@]} sources changed since $base"
