@@ -348,6 +348,41 @@ TEST(KPXAudio, ADataChunkClaimingMoreThanTheFileIsCutToItsBytes)
     FreeLibrary(module);
 }
 
+// Only a RIFF WAVE file, a bare "WAVE" and MPEG audio (an ID3 tag or a frame's sync bits first)
+// reach the decoder: other formats it knows, such as tracker modules, can make hours of samples
+// of a few damaged bytes. Each is told by its first bytes, one byte short of them refused.
+TEST(KPXAudio, OnlyWaveFilesAndMpegAudioReachTheDecoder)
+{
+    setenv("TM2_AUDIO", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HMODULE module = LoadLibraryA("KPXAudio.dll");
+    ASSERT_NE(module, nullptr);
+    const auto open = reinterpret_cast<bool (*)()>(GetProcAddress(module, "KPXAudioOpen"));
+    const auto load =
+        reinterpret_cast<std::uintptr_t (*)(const char*, std::size_t)>(GetProcAddress(module, "KPXAudioLoad"));
+    const auto release = reinterpret_cast<void (*)(std::uintptr_t)>(GetProcAddress(module, "KPXAudioFree"));
+    const auto close = reinterpret_cast<void (*)()>(GetProcAddress(module, "KPXAudioClose"));
+    ASSERT_TRUE(open && load && release && close);
+    ASSERT_TRUE(open());
+    // 8-bit mono at 11025 Hz with 64 samples.
+    std::string wave("RIFF\x4c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0data\x40\0\0\0",
+                     44);
+    wave += std::string(64, '\x80');
+    const std::uintptr_t chunk = load(wave.data(), wave.size());
+    EXPECT_NE(chunk, 0u);
+    release(chunk);
+    // What the fuzzer found: zeros first, a module's worth of patterns after.
+    std::string zeros(2659, '\0');
+    zeros.replace(0x120, 3, "MP3");
+    for (std::size_t i = 0xa10; i < 0xa4a; ++i)
+        zeros[i] = '\x98';
+    for (const std::string& refused : {zeros, std::string("RIF"), std::string("ID"), std::string("\xff\xc0", 2),
+                                       std::string("\xfe\xe0", 2), std::string("OggS") + std::string(60, '\0')})
+        EXPECT_EQ(load(refused.data(), refused.size()), 0u) << refused.size();
+    close();
+    FreeLibrary(module);
+}
+
 // The sound output opens only when asked for and only on a device that opens; each refusal says
 // why in the description and leaves the output closed, and the same output opens afterwards.
 TEST(KPXAudio, EachRefusedOpenSaysWhyAndLeavesTheOutputClosed)

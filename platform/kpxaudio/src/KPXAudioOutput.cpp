@@ -87,6 +87,19 @@ bool CutWaveToItsBytes(const unsigned char* data, std::size_t size, std::vector<
     return false;
 }
 
+// The game's sounds are RIFF WAVE files (also the bare "WAVE" the decoder takes) and MPEG audio
+// for the voices (an ID3 tag or a frame's sync bits first). The decoder would also take tracker
+// modules and other music formats, where a few damaged bytes make hours of samples (2.6 KB gave
+// more than a gigabyte): only the game's two kinds reach it.
+bool IsWaveOrMpeg(const unsigned char* data, std::size_t size)
+{
+    if (size >= 4 && (std::memcmp(data, "RIFF", 4) == 0 || std::memcmp(data, "WAVE", 4) == 0))
+        return true;
+    if (size >= 3 && std::memcmp(data, "ID3", 3) == 0)
+        return true;
+    return size >= 2 && data[0] == 0xFF && (data[1] & 0xE0) == 0xE0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -151,6 +164,8 @@ KPXAUDIO_EXPORT bool KPXAudioIsOpen()
 KPXAUDIO_EXPORT std::uintptr_t KPXAudioLoad(const char* data, std::size_t size)
 {
     if (!g_open || !data || size == 0 || size > 0x7FFFFFFFu)
+        return 0;
+    if (!IsWaveOrMpeg(reinterpret_cast<const unsigned char*>(data), size))
         return 0;
     std::vector<unsigned char> cut;
     if (CutWaveToItsBytes(reinterpret_cast<const unsigned char*>(data), size, cut))
