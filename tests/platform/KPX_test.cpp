@@ -301,23 +301,49 @@ struct SMixChunk {
     unsigned char volume;
 };
 
+// The sound output's functions bound from its module, the output opened on SDL's dummy driver;
+// closed and the module let go at the end.
+struct SAudioOutput {
+    HMODULE module = nullptr;
+    bool (*open)() = nullptr;
+    std::uintptr_t (*load)(const char*, std::size_t) = nullptr;
+    void (*release)(std::uintptr_t) = nullptr;
+    void (*close)() = nullptr;
+    bool opened = false;
+
+    SAudioOutput()
+    {
+        setenv("TM2_AUDIO", "sdl", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        module = LoadLibraryA("KPXAudio.dll");
+        if (module == nullptr)
+            return;
+        open = reinterpret_cast<bool (*)()>(GetProcAddress(module, "KPXAudioOpen"));
+        load = reinterpret_cast<std::uintptr_t (*)(const char*, std::size_t)>(GetProcAddress(module, "KPXAudioLoad"));
+        release = reinterpret_cast<void (*)(std::uintptr_t)>(GetProcAddress(module, "KPXAudioFree"));
+        close = reinterpret_cast<void (*)()>(GetProcAddress(module, "KPXAudioClose"));
+        opened = open && load && release && close && open();
+    }
+    ~SAudioOutput()
+    {
+        if (opened)
+            close();
+        if (module != nullptr)
+            FreeLibrary(module);
+    }
+    bool Opened() const { return opened; }
+};
+
 }  // namespace
 
 // A damaged sample whose data chunk claims 4 GB is decoded from the bytes it has, in both forms
 // the decoder takes: a RIFF file and a bare "WAVE" without the RIFF header.
 TEST(KPXAudio, ADataChunkClaimingMoreThanTheFileIsCutToItsBytes)
 {
-    setenv("TM2_AUDIO", "sdl", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    HMODULE module = LoadLibraryA("KPXAudio.dll");
-    ASSERT_NE(module, nullptr);
-    const auto open = reinterpret_cast<bool (*)()>(GetProcAddress(module, "KPXAudioOpen"));
-    const auto load =
-        reinterpret_cast<std::uintptr_t (*)(const char*, std::size_t)>(GetProcAddress(module, "KPXAudioLoad"));
-    const auto release = reinterpret_cast<void (*)(std::uintptr_t)>(GetProcAddress(module, "KPXAudioFree"));
-    const auto close = reinterpret_cast<void (*)()>(GetProcAddress(module, "KPXAudioClose"));
-    ASSERT_TRUE(open && load && release && close);
-    ASSERT_TRUE(open());
+    SAudioOutput output;
+    ASSERT_TRUE(output.Opened());
+    const auto load = output.load;
+    const auto release = output.release;
     // 8-bit mono at 11025 Hz: "fmt " of 16 bytes, then "data" claiming 0xFFFFFFFF with 64 bytes.
     std::string body("fmt \x10\0\0\0\x01\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0data\xff\xff\xff\xff", 32);
     body += std::string(64, '\x80');
@@ -344,8 +370,6 @@ TEST(KPXAudio, ADataChunkClaimingMoreThanTheFileIsCutToItsBytes)
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
 #endif
-    close();
-    FreeLibrary(module);
 }
 
 // Only a RIFF WAVE file, a bare "WAVE" and MPEG audio (an ID3 tag or a frame's sync bits first)
@@ -353,17 +377,10 @@ TEST(KPXAudio, ADataChunkClaimingMoreThanTheFileIsCutToItsBytes)
 // of a few damaged bytes. Each is told by its first bytes, one byte short of them refused.
 TEST(KPXAudio, OnlyWaveFilesAndMpegAudioReachTheDecoder)
 {
-    setenv("TM2_AUDIO", "sdl", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    HMODULE module = LoadLibraryA("KPXAudio.dll");
-    ASSERT_NE(module, nullptr);
-    const auto open = reinterpret_cast<bool (*)()>(GetProcAddress(module, "KPXAudioOpen"));
-    const auto load =
-        reinterpret_cast<std::uintptr_t (*)(const char*, std::size_t)>(GetProcAddress(module, "KPXAudioLoad"));
-    const auto release = reinterpret_cast<void (*)(std::uintptr_t)>(GetProcAddress(module, "KPXAudioFree"));
-    const auto close = reinterpret_cast<void (*)()>(GetProcAddress(module, "KPXAudioClose"));
-    ASSERT_TRUE(open && load && release && close);
-    ASSERT_TRUE(open());
+    SAudioOutput output;
+    ASSERT_TRUE(output.Opened());
+    const auto load = output.load;
+    const auto release = output.release;
     // 8-bit mono at 11025 Hz with 64 samples.
     std::string wave("RIFF\x4c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x08\0data\x40\0\0\0",
                      44);
@@ -379,8 +396,6 @@ TEST(KPXAudio, OnlyWaveFilesAndMpegAudioReachTheDecoder)
     for (const std::string& refused : {zeros, std::string("RIF"), std::string("ID"), std::string("\xff\xc0", 2),
                                        std::string("\xfe\xe0", 2), std::string("OggS") + std::string(60, '\0')})
         EXPECT_EQ(load(refused.data(), refused.size()), 0u) << refused.size();
-    close();
-    FreeLibrary(module);
 }
 
 // The sound output opens only when asked for and only on a device that opens; each refusal says
