@@ -1,5 +1,7 @@
 #include "SaveDump.h"
 
+#include "support/MissionDataArchive.h"
+
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 
@@ -13,6 +15,9 @@
 
 TEST(SaveDump, PrintsHeaderAndBlockSizes)
 {
+    // A whole game reads only with the mission data file, as the game's loads do.
+    NTestSupport::CMissionDataArchive missionData;
+    ASSERT_TRUE(missionData.Mount());
     g_GameFlow.Reset();
     g_GameInfo.Reset();
     g_GameInfo.firstName = u"Anne";
@@ -49,6 +54,8 @@ TEST(SaveDump, RefusesHugeClaimsAndWritesNothingToTheUserFolders)
         EXPECT_NE(out.str().find("unpack failed"), std::string::npos) << out.str();
     }
     // A whole save read without navigation data logs that; the log goes nowhere.
+    NTestSupport::CMissionDataArchive missionData;
+    ASSERT_TRUE(missionData.Mount());
     g_GameFlow.Reset();
     std::vector<std::uint8_t> packed;
     ASSERT_TRUE(g_GameFlow.PackGame(packed));
