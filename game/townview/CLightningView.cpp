@@ -1231,12 +1231,41 @@ void CLightningView::DrawProgressBars()
         TileToWorld(bar.column, bar.row, tx, ty);
         const int x = static_cast<int>((tx - m_visLeft) * m_inverseZoom) - 50;
         const int y = static_cast<int>((ty - m_visTop) * m_inverseZoom - BarHeight(bar.typeCode) * m_inverseZoom);
-        r->SetColor(0xff000000u);
-        r->FillRect(x - 1, y - 1, 102, 6);
-        r->SetColor(0xff283c78u);
-        r->FillRect(x, y, 100, 4);
-        r->SetColor(0xff648cffu);
-        r->FillRect(x, y, std::clamp(bar.percent, 0, 100), 4);
+        DrawBar(r, x, y, bar.percent);
+    }
+}
+
+void CLightningView::DrawBar(NVantorra::IRenderer2D* r, int x, int y, int percent)
+{
+    r->SetColor(0xff000000u);
+    r->FillRect(x - 1, y - 1, 102, 6);
+    r->SetColor(0xff283c78u);
+    r->FillRect(x, y, 100, 4);
+    r->SetColor(0xff648cffu);
+    r->FillRect(x, y, std::clamp(percent, 0, 100), 4);
+}
+
+bool CLightningView::HarbourShipBarPos(const SHarbourShip& ship, int& x, int& y) const
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!HarbourShipRect(ship, left, top, width, height))
+        return false;
+    // Centred over the model, clear of its pennant.
+    x = left + width / 2 - 50;
+    y = top - 12;
+    return true;
+}
+
+void CLightningView::DrawHarbourShipBars()
+{
+    NVantorra::IRenderer2D* r = NVelLib::g_pRenderer2D;
+    if (r == nullptr)
+        return;
+    for (const SHarbourShip& ship : HarbourShips()) {
+        int x = 0, y = 0;
+        if (HarbourShipBarPos(ship, x, y) && x + 101 >= 0 && y + 5 >= 0 && x - 1 < m_displayWidth &&
+            y - 1 < m_displayHeight)
+            DrawBar(r, x, y, ship.condition);
     }
 }
 

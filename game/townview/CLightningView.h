@@ -362,6 +362,12 @@ public:
 
     // The bars of the buildings under construction, over their cells.
     void DrawProgressBars();
+    // The condition of each harbour ship as the same bar, over the top of its model's mast.
+    void DrawHarbourShipBars();
+    // Where that bar of a harbour ship stands (its top-left, pixels); false without a model.
+    bool HarbourShipBarPos(const SHarbourShip& ship, int& x, int& y) const;
+    // One such bar: a black frame of 102 x 6 pixels round a 100 x 4 bar filled to the percent.
+    static void DrawBar(NVantorra::IRenderer2D* r, int x, int y, int percent);
     // The land battle closes the gates (open states 1 and 4 become 6 and 7) and opens them again.
     void CloseGates();
     void OpenGates();

@@ -272,7 +272,8 @@ void CShipRenderer::Update(const CSeaBattle& battle)
         const float ax = ch * cl, ay = -sl, az = -sh * cl;
         const float ux = ch * sl, uy = cl, uz = -sh * sl;
         const float mat[16] = {ax, ay, az, 0, ux, uy, uz, 0, sh, 0, ch, 0, m->x, m->depth, m->y, 1};
-        Pose(*s, mat, std::clamp(m->sailSetting, 0.0f, 1.0f) * std::clamp(m->sailFactor, 0.35f, 1.0f), FlagOf(*ship));
+        Pose(*s, mat, std::clamp(m->sailSetting, 0.0f, 1.0f) * std::clamp(m->sailFactor, 0.35f, 1.0f), FlagOf(*ship),
+             0);
     }
     // The balls in flight; splinters (side 2) are too small to be seen.
     const CBulletArray& bullets = battle.Bullets();
@@ -291,14 +292,37 @@ void CShipRenderer::Update(const CSeaBattle& battle)
     m_visibleBalls = shown;
 }
 
-void CShipRenderer::Pose(SShip& s, const float (&matrix)[16], float sailSet, int flag)
+void CShipRenderer::SetDetail(int detail)
+{
+    m_detail = std::clamp(detail, 0, 2);
+    for (SShip& s : m_ships)
+        if (s.node != nullptr && s.node->IsVisible())
+            ApplyDetail(s);
+}
+
+void CShipRenderer::ApplyDetail(SShip& s)
+{
+    if (s.detail == m_detail)
+        return;
+    s.detail = m_detail;
+    NVantorra::IObjectFactory* f = Factory();
+    if (ITransformationNode* node = f->Find(FITTINGS, NODE, s.node))
+        SetVisibleBelow(node, m_detail >= 1);
+    if (ITransformationNode* node = f->Find(FINE_FITTINGS, NODE, s.node))
+        SetVisibleBelow(node, m_detail >= 2);
+}
+
+void CShipRenderer::Pose(SShip& s, const float (&matrix)[16], float sailSet, int flag, int marks)
 {
     NVantorra::IObjectFactory* f = Factory();
-    // Showing the whole node shows every flag: the one it flies is chosen anew then.
+    // Showing the whole node shows every flag, mark and fitting: they are chosen anew then.
     if (!s.node->IsVisible()) {
         SetVisibleBelow(s.node, true);
         s.flag = UNSET_FLAG;
+        s.marks = UNSET;
+        s.detail = UNSET;
     }
+    ApplyDetail(s);
     s.node->SetLocalMatrix(matrix);
     // The sails hang from their yards as far as they are set.
     const float sy = std::max(0.12f, sailSet);
@@ -310,6 +334,16 @@ void CShipRenderer::Pose(SShip& s, const float (&matrix)[16], float sailSet, int
         const float top = SailTop(s.type, i, s.masts);
         const float sm[16] = {1, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, 0, top * (1.0f - sy), 0, 1};
         sail->SetLocalMatrix(sm);
+    }
+    // The stripe lies on the flag: none without one.
+    if (flag < 0)
+        marks &= ~2;
+    if (marks != s.marks) {
+        s.marks = marks;
+        if (ITransformationNode* node = f->Find(BATTLE_PENNANT, NODE, s.node))
+            SetVisibleBelow(node, (marks & 1) != 0);
+        if (ITransformationNode* node = f->Find(FLAG_STRIPE, NODE, s.node))
+            SetVisibleBelow(node, (marks & 2) != 0);
     }
     if (flag == s.flag)
         return;
@@ -365,7 +399,8 @@ void CShipRenderer::ShowHarbour(const std::vector<SHarbourPose>& ships, std::int
         mat[13] = wave.m[3][1] - sink;
         mat[14] = p.z;
         mat[15] = 1;
-        Pose(*s, mat, std::clamp(p.sails, 0.0f, 1.0f) * std::clamp(p.condition, 0.35f, 1.0f), p.flag);
+        Pose(*s, mat, std::clamp(p.sails, 0.0f, 1.0f) * std::clamp(p.condition, 0.35f, 1.0f), p.flag,
+             (p.battleMark ? 1 : 0) | (p.flagMark ? 2 : 0));
     }
     HideFrom(slot);
 }

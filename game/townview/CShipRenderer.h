@@ -9,7 +9,11 @@
 // set as far as the ship has them and the flag of its side. The scene's node and everything in it
 // go with Release. The town view's harbour uses the same renderer for the ships lying at its
 // berths: each floats on the waves at its berth with its flag, sitting lower, heeling and with
-// shorter sails the worse its condition.
+// shorter sails the worse its condition; a ship held in a battle flies the red pennant
+// ("Wimpel") over its flag, and a convoy's marked flag shows the white stripe ("Flaggenstreifen").
+// A model's fittings lie in two nodes the ship detail setting chooses: "Zierrat" (waterline, gun
+// ports, bowsprit) is drawn from detail 1 up, "Feinzierrat" (lantern, tops, the bow's decks) only
+// at detail 2, so the lower levels draw fewer parts of every ship.
 #pragma once
 
 #include <array>
@@ -44,6 +48,9 @@ public:
         // How far its sails are set (0-1) and its condition (0 a wreck, 1 sound).
         float sails = 0.12f;
         float condition = 1;
+        // Held in a battle: the pennant over the flag. The convoy's flag mark: the stripe.
+        bool battleMark = false;
+        bool flagMark = false;
     };
 
     CShipRenderer() = default;
@@ -66,8 +73,14 @@ public:
     bool Init(CSeaBattle* battle);
     void Release();
     bool IsReady() const { return m_scene != nullptr; }
-    // The player's ship detail setting (kept: every ship is drawn whole).
-    void SetDetail(int detail) { m_detail = detail; }
+    // The player's ship detail setting (0-2, clamped): the fittings each ship shows.
+    void SetDetail(int detail);
+    int Detail() const { return m_detail; }
+    // The fitting nodes shown from a detail level up.
+    static constexpr const char* FITTINGS = "Zierrat";
+    static constexpr const char* FINE_FITTINGS = "Feinzierrat";
+    static constexpr const char* BATTLE_PENNANT = "Wimpel";
+    static constexpr const char* FLAG_STRIPE = "Flaggenstreifen";
     // A rock slot (0-7) shown at (x, y, z) or hidden.
     void ShowObstacle(int slot, bool on, float x, float y, float z);
 
@@ -91,17 +104,23 @@ public:
 
 private:
     static constexpr int UNSET_FLAG = -2;
+    static constexpr int UNSET = -1;
     struct SShip {
         NVantorra::ITransformationNode* node = nullptr;
         int type = -1;
         int masts = 0;
         int flag = -1;
+        // The marks (bit 0 the pennant, bit 1 the stripe) and the detail shown, UNSET anew.
+        int marks = UNSET;
+        int detail = UNSET;
     };
     NVantorra::ITransformationNode* Template(int type);
     SShip* ShipOf(std::uint8_t slot, int type);
     // Gives a shown ship its matrix (rows: across, up, along, place), its sails set as far as
-    // the share (torn ones hang shorter) and the flag node (-1 none).
-    void Pose(SShip& s, const float (&matrix)[16], float sailSet, int flag);
+    // the share (torn ones hang shorter), the flag node (-1 none) and its marks (bits as SShip's).
+    void Pose(SShip& s, const float (&matrix)[16], float sailSet, int flag, int marks);
+    // Shows the fittings of the renderer's detail when the ship shows another.
+    void ApplyDetail(SShip& s);
     void HideFrom(std::size_t slot);
 
     NVantorra::ITransformationNode* m_scene = nullptr;
@@ -113,5 +132,5 @@ private:
     std::vector<NVantorra::ITransformationNode*> m_balls;
     std::array<NVantorra::ITransformationNode*, ROCK_SLOTS> m_rocks{};
     int m_visibleBalls = 0;
-    int m_detail = 0;
+    int m_detail = 2;
 };

@@ -162,6 +162,8 @@ std::vector<CShipRenderer::SHarbourPose> CTownHarbourShips::Poses(float originX,
         // Half furled at the berth, set as it sails out.
         p.sails = std::min(1.0f, BERTH_SAILS + ship.out * 3);
         p.condition = static_cast<float>(ship.condition) / 100.0f;
+        p.battleMark = ship.inBattle;
+        p.flagMark = ship.flagMark;
         poses.push_back(p);
     }
     return poses;

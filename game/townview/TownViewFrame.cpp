@@ -262,8 +262,10 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
     if (m_harbourBattle) {
         DrawTowerDamage(m_frameTime);
     } else {
-        if (!m_landBattle)
+        if (!m_landBattle) {
             DrawProgressBars();
+            DrawHarbourShipBars();
+        }
         PlaceRemarkBox();
         if (m_base.Town() != nullptr && m_base.m_battleScene == nullptr) {
             DrawOfferMarkers();

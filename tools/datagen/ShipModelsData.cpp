@@ -81,55 +81,67 @@ CScene ShipModel(int type, const SShipSource& s)
     scene.Comment("Ship type " + std::to_string(type) + ", made by the demo data generator from data/ships.txt.");
     scene.Node(0, "Rumpf");
     scene.Box(1, "Rumpf_Mitte", -hb, -4.0f, o.stern, hb, deck, o.shoulder, s.hull);
+    // The bow in three sections narrowing forward: (start, end, half width) each.
+    float bow[3][3];
     for (int k = 0; k < 3; ++k) {
-        const float z0 = o.shoulder + (o.bow - o.shoulder) * float(k) / 3.0f;
-        const float z1 = o.shoulder + (o.bow - o.shoulder) * float(k + 1) / 3.0f;
-        const float half = hb * (1.0f - (float(k) + 0.6f) / 3.4f);
-        scene.Box(1, "Rumpf_Bug" + std::to_string(k), -half, -4.0f, z0, half, deck + float(k), z1, s.hull);
-        scene.Box(1, "Deck_Bug" + std::to_string(k), -half + 1.0f, deck + float(k), z0, half - 1.0f,
-                  deck + float(k) + 0.4f, z1, s.deck);
+        bow[k][0] = o.shoulder + (o.bow - o.shoulder) * float(k) / 3.0f;
+        bow[k][1] = o.shoulder + (o.bow - o.shoulder) * float(k + 1) / 3.0f;
+        bow[k][2] = hb * (1.0f - (float(k) + 0.6f) / 3.4f);
+        scene.Box(1, "Rumpf_Bug" + std::to_string(k), -bow[k][2], -4.0f, bow[k][0], bow[k][2], deck + float(k),
+                  bow[k][1], s.hull);
     }
-    scene.Box(1, "Wasserlinie", -hb - 0.3f, -4.0f, o.stern - 0.3f, hb + 0.3f, 1.5f, o.shoulder, "2A2420");
-    scene.Box(1, "Stueckpforten", -hb - 0.4f, deck * 0.45f, o.stern + 4.0f, hb + 0.4f, deck * 0.72f, o.shoulder - 2.0f,
-              s.stripe);
     scene.Box(1, "Deck", -hb + 1.5f, deck - 0.2f, o.stern + 1.5f, hb - 1.5f, deck + 0.4f, o.shoulder, s.deck);
     scene.Box(1, "Reling_Links", -hb, deck, o.stern, -hb + 1.2f, deck + 2.6f, o.shoulder, s.hull);
     scene.Box(1, "Reling_Rechts", hb - 1.2f, deck, o.stern, hb, deck + 2.6f, o.shoulder, s.hull);
+    const float castle = s.castle * length, castleEnd = o.stern + length * 0.2f;
     if (s.castle > 0.0f) {
-        const float h = s.castle * length;
-        const float z1 = o.stern + length * 0.2f;
-        scene.Box(1, "Achterkastell", -hb, deck, o.stern, hb, deck + h, z1, s.hull);
-        scene.Box(1, "Achterdeck", -hb + 1.2f, deck + h, o.stern + 1.2f, hb - 1.2f, deck + h + 0.4f, z1 - 1.0f, s.deck);
-        scene.Box(1, "Achterlaterne", -1.0f, deck + h + 0.4f, o.stern + 1.0f, 1.0f, deck + h + 4.0f, o.stern + 3.0f,
-                  "E8C040");
+        scene.Box(1, "Achterkastell", -hb, deck, o.stern, hb, deck + castle, castleEnd, s.hull);
+        scene.Box(1, "Achterdeck", -hb + 1.2f, deck + castle, o.stern + 1.2f, hb - 1.2f, deck + castle + 0.4f,
+                  castleEnd - 1.0f, s.deck);
     }
-    scene.Box(1, "Bugspriet", -0.8f, deck + 2.0f, o.bow - 4.0f, 0.8f, deck + 3.6f, o.bow + length * 0.16f, s.mast);
     const int main = s.masts / 2;
+    float mainZ = 0.0f, mainTop = 0.0f;
+    // Each mast's place along the hull and the height of its lower yard.
+    float mastZ[4] = {}, mastLowerYard[4] = {};
     for (int i = 0; i < s.masts; ++i) {
         const float z = CShipRenderer::MastAlong(type, i, s.masts);
         const float top = CShipRenderer::MastTop(type, i, s.masts);
         const float yard = CShipRenderer::SailTop(type, i, s.masts);
         const float span = yard - (deck + 6.0f);
         const float lowerYard = yard - span * 0.46f;
+        mastZ[i] = z;
+        mastLowerYard[i] = lowerYard;
         const std::string n = std::to_string(i);
         scene.Node(0, "Mast_" + n);
         scene.Box(1, "Mast_" + n + "_Baum", -1.3f, deck, z - 1.3f, 1.3f, top, z + 1.3f, s.mast);
         scene.Box(1, "Mast_" + n + "_Rah_Oben", -hb * 0.95f, yard, z + 0.6f, hb * 0.95f, yard + 1.2f, z + 1.8f, s.mast);
         scene.Box(1, "Mast_" + n + "_Rah_Unten", -hb * 1.2f, lowerYard, z + 0.6f, hb * 1.2f, lowerYard + 1.2f, z + 1.8f,
                   s.mast);
-        scene.Box(1, "Mast_" + n + "_Mars", -3.0f, lowerYard + 1.2f, z - 3.0f, 3.0f, lowerYard + 2.2f, z + 3.0f,
-                  s.mast);
         scene.Node(0, "Segel_" + n);
         scene.Box(1, "Segel_" + n + "_Oben", -hb * 0.85f, lowerYard + 1.6f, z + 1.9f, hb * 0.85f, yard, z + 3.1f,
                   s.sail);
         scene.Box(1, "Segel_" + n + "_Unten", -hb * 1.1f, deck + 6.0f, z + 1.9f, hb * 1.1f, lowerYard, z + 3.3f,
                   s.sail);
-        if (i == main)
+        if (i == main) {
+            mainZ = z;
+            mainTop = top;
             for (int f = 0; f < FLAGS; ++f) {
                 scene.Node(0, "Flagge_" + std::to_string(f));
                 scene.Box(1, "Flagge_" + std::to_string(f) + "_Tuch", -0.4f, top - 15.0f, z - 27.0f, 0.4f, top,
                           z - 1.3f, FLAG_COLOURS[f]);
             }
+        }
+    }
+    if (s.masts > 0) {
+        // The marks over the main mast's flag: the white stripe across its middle for a marked
+        // convoy, the red pennant above it for a ship held in a battle (the renderer shows them).
+        scene.Node(0, "Flaggenstreifen");
+        scene.Box(1, "Flagge_Streifen_Tuch", -0.6f, mainTop - 10.0f, mainZ - 27.0f, 0.6f, mainTop - 5.0f, mainZ - 1.3f,
+                  "F8F8F8");
+        scene.Node(0, "Wimpel");
+        scene.Box(1, "Flagge_Wimpel_Stange", -0.9f, mainTop, mainZ - 0.9f, 0.9f, mainTop + 8.0f, mainZ + 0.9f, s.mast);
+        scene.Box(1, "Flagge_Wimpel_Tuch", -0.4f, mainTop + 3.0f, mainZ - 20.0f, 0.4f, mainTop + 8.0f, mainZ - 0.9f,
+                  "E01818");
     }
     if (s.masts == 0) {
         // The gun tower: a stone drum with its battlements, the flags on a pole above.
@@ -142,6 +154,25 @@ CScene ShipModel(int type, const SShipSource& s)
                       FLAG_COLOURS[f]);
         }
     }
+    // The fittings the lower ship details leave out: from detail 1 the waterline, the gun
+    // ports and the bowsprit; only at detail 2 the bow's decks, the tops and the lantern.
+    scene.Node(0, CShipRenderer::FITTINGS);
+    scene.Box(1, "Wasserlinie", -hb - 0.3f, -4.0f, o.stern - 0.3f, hb + 0.3f, 1.5f, o.shoulder, "2A2420");
+    scene.Box(1, "Stueckpforten", -hb - 0.4f, deck * 0.45f, o.stern + 4.0f, hb + 0.4f, deck * 0.72f, o.shoulder - 2.0f,
+              s.stripe);
+    scene.Box(1, "Bugspriet", -0.8f, deck + 2.0f, o.bow - 4.0f, 0.8f, deck + 3.6f, o.bow + length * 0.16f, s.mast);
+    scene.Node(0, CShipRenderer::FINE_FITTINGS);
+    for (int k = 0; k < 3; ++k)
+        scene.Box(1, "Deck_Bug" + std::to_string(k), -bow[k][2] + 1.0f, deck + float(k), bow[k][0], bow[k][2] - 1.0f,
+                  deck + float(k) + 0.4f, bow[k][1], s.deck);
+    for (int i = 0; i < s.masts; ++i) {
+        const float z = mastZ[i], lowerYard = mastLowerYard[i];
+        scene.Box(1, "Mast_" + std::to_string(i) + "_Mars", -3.0f, lowerYard + 1.2f, z - 3.0f, 3.0f, lowerYard + 2.2f,
+                  z + 3.0f, s.mast);
+    }
+    if (s.castle > 0.0f)
+        scene.Box(1, "Achterlaterne", -1.0f, deck + castle + 0.4f, o.stern + 1.0f, 1.0f, deck + castle + 4.0f,
+                  o.stern + 3.0f, "E8C040");
     return scene;
 }
 

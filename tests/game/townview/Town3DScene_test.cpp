@@ -18,6 +18,7 @@
 #include "Src/VelLibEngine.h"
 #include "app/CGameOptions.h"
 #include "app/CTM2ExtLoader.h"
+#include "support/HarbourMap.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
@@ -73,10 +74,15 @@ std::vector<float> Matrix(const ITransformationNode* node)
     return node != nullptr ? std::vector<float>(node->LocalMatrix(), node->LocalMatrix() + 16) : std::vector<float>{};
 }
 
-// A ship model with everything the renderer needs of one mast: hull, mast, sail and the flags.
+// A ship model with everything the renderer needs of one mast: hull, mast, sail and the flags,
+// the flag's two marks and the fittings of the two higher details.
 std::string ShipModelText()
 {
     std::string text = "node Rumpf\n  geometry Rumpf_Kiel box -30 -6 -100 30 14 110 604020\n";
+    text += "node Wimpel\n  geometry Flagge_Wimpel_Tuch box 0 121 -12 0.4 126 -1 E01818\n";
+    text += "node Flaggenstreifen\n  geometry Flagge_Streifen_Tuch box -0.1 113 -16 0.5 117 -1 F8F8F8\n";
+    text += "node Zierrat\n  geometry Bugspriet box -1 14 110 1 16 130 3A2A1A\n";
+    text += "node Feinzierrat\n  geometry Achterlaterne box -1 14 -100 1 18 -98 E8C040\n";
     text += "node Mast_0\n  geometry Mast_0_Baum box -1 14 -1 1 120 1 3A2A1A\n";
     text += "node Segel_0\n  geometry Segel_0_Tuch box -25 30 2 25 100 3 F0ECE0\n";
     for (int f = 0; f < CShipRenderer::FLAG_NODES; ++f)
@@ -85,10 +91,15 @@ std::string ShipModelText()
     return text;
 }
 
+bool Shown(ITransformationNode* ship, const std::string& name)
+{
+    ITransformationNode* node = Find(name.c_str(), ship);
+    return node != nullptr && node->IsVisible();
+}
+
 bool FlagShown(ITransformationNode* ship, int flag)
 {
-    ITransformationNode* node = Find(("Flagge_" + std::to_string(flag)).c_str(), ship);
-    return node != nullptr && node->IsVisible();
+    return Shown(ship, "Flagge_" + std::to_string(flag));
 }
 
 struct Town3DScene : ::testing::Test {
@@ -421,11 +432,7 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
     archive.Write("SeaBattle/Schiff_03.xml", ShipModelText());
     ASSERT_TRUE(archive.Mount());
     CHouseMap& map = town->GetHouseMap();
-    map.harbourSite = {64, 150, 0, 0};
-    map.seaSide = 4;
-    for (int x = 0; x < CHouseMap::W; ++x)
-        for (int y = 140; y < CHouseMap::H; ++y)
-            map.SetCell(CHouseMap::Index(x, y), y < 170 ? CHouseMap::OPEN : CHouseMap::WATER);
+    NTestSupport::LayHarbour(map);
     const struct {
         std::uint8_t type, nation, condition;
         EConvoyType kind;
@@ -509,6 +516,105 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
     view.ReleaseTown();
     EXPECT_FALSE(g_Town3DScene.ShowsHarbour());
     EXPECT_EQ(renderer.ShipCount(), 0);
+}
+
+TEST_F(Town3DScene, AHarbourShipShowsItsBattlePennantAndFlagStripe)
+{
+    archive.Write("SeaBattle/Schiff_03.xml", ShipModelText());
+    ASSERT_TRUE(archive.Mount());
+    CShipRenderer ships;
+    ASSERT_TRUE(ships.Init(nullptr));
+    // The stripe lies on the flag: a ship without a flag shows none.
+    const struct {
+        bool battle, mark;
+        int flag;
+        bool pennant, stripe;
+    } cases[] = {{false, false, 3, false, false},
+                 {true, false, 0, true, false},
+                 {false, true, 4, false, true},
+                 {true, true, 0, true, true},
+                 {false, true, -1, false, false}};
+    std::vector<CShipRenderer::SHarbourPose> poses;
+    for (const auto& c : cases) {
+        CShipRenderer::SHarbourPose p;
+        p.type = 3;
+        p.x = 500 + 200 * static_cast<float>(poses.size());
+        p.z = 800;
+        p.flag = c.flag;
+        p.battleMark = c.battle;
+        p.flagMark = c.mark;
+        poses.push_back(p);
+    }
+    ships.ShowHarbour(poses, 1234);
+    for (std::uint8_t slot = 0; slot < std::size(cases); ++slot) {
+        ITransformationNode* node = ships.ShipNode(slot);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(Shown(node, CShipRenderer::BATTLE_PENNANT), cases[slot].pennant) << int(slot);
+        EXPECT_EQ(Shown(node, CShipRenderer::FLAG_STRIPE), cases[slot].stripe) << int(slot);
+    }
+    // The marks follow the ship: the battle over and the mark gone, both go.
+    for (CShipRenderer::SHarbourPose& p : poses)
+        p.battleMark = p.flagMark = false;
+    ships.ShowHarbour(poses, 1300);
+    for (std::uint8_t slot = 0; slot < std::size(cases); ++slot) {
+        EXPECT_FALSE(Shown(ships.ShipNode(slot), CShipRenderer::BATTLE_PENNANT)) << int(slot);
+        EXPECT_FALSE(Shown(ships.ShipNode(slot), CShipRenderer::FLAG_STRIPE)) << int(slot);
+    }
+    // A ship hidden and shown again (every node shown with it) gets its marks anew.
+    ships.ShowHarbour({}, 1400);
+    ASSERT_FALSE(ships.ShipNode(0)->IsVisible());
+    poses[0].battleMark = true;
+    ships.ShowHarbour({poses[0]}, 1500);
+    EXPECT_TRUE(Shown(ships.ShipNode(0), CShipRenderer::BATTLE_PENNANT));
+    EXPECT_FALSE(Shown(ships.ShipNode(0), CShipRenderer::FLAG_STRIPE));
+    ships.Release();
+}
+
+TEST_F(Town3DScene, TheShipDetailChoosesTheFittingsEveryShipShows)
+{
+    archive.Write("SeaBattle/Schiff_03.xml", ShipModelText());
+    ASSERT_TRUE(archive.Mount());
+    CShipRenderer ships;
+    ASSERT_TRUE(ships.Init(nullptr));
+    EXPECT_EQ(ships.Detail(), 2) << "every part until told otherwise";
+    CShipRenderer::SHarbourPose p;
+    p.type = 3;
+    p.x = 500;
+    p.z = 800;
+    p.flag = 0;
+    // Out of the range the nearest level; each level shows what the one below does and more.
+    const struct {
+        int set, detail;
+        bool fittings, fine;
+    } cases[] = {{-1, 0, false, false}, {0, 0, false, false}, {1, 1, true, false},
+                 {2, 2, true, true},    {3, 2, true, true},   {1, 1, true, false}};
+    for (const auto& c : cases) {
+        // Set before the ships are shown and while they are: both give the level's parts.
+        CShipRenderer fresh;
+        ASSERT_TRUE(fresh.Init(nullptr));
+        fresh.SetDetail(c.set);
+        fresh.ShowHarbour({p}, 1234);
+        ships.ShowHarbour({p}, 1234);
+        ships.SetDetail(c.set);
+        for (CShipRenderer* r : {&fresh, &ships}) {
+            EXPECT_EQ(r->Detail(), c.detail) << c.set;
+            ITransformationNode* node = r->ShipNode(0);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(Shown(node, CShipRenderer::FITTINGS), c.fittings) << c.set;
+            EXPECT_EQ(Shown(node, CShipRenderer::FINE_FITTINGS), c.fine) << c.set;
+            EXPECT_TRUE(Shown(node, "Rumpf")) << c.set;
+            EXPECT_TRUE(Shown(node, "Segel_0")) << c.set;
+            EXPECT_TRUE(FlagShown(node, 0)) << c.set;
+        }
+        fresh.Release();
+    }
+    // A ship shown again after it was hidden keeps to the level.
+    ships.SetDetail(0);
+    ships.ShowHarbour({}, 1300);
+    ships.ShowHarbour({p}, 1400);
+    EXPECT_FALSE(Shown(ships.ShipNode(0), CShipRenderer::FITTINGS));
+    EXPECT_TRUE(Shown(ships.ShipNode(0), "Rumpf"));
+    ships.Release();
 }
 
 TEST(WaterSurface, TwentyOneImpulsesFillTheSlotsAndATwentySecondIsDropped)

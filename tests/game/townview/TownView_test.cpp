@@ -21,6 +21,7 @@
 #include "Simulation/Towns/ShownTown.h"
 #include "app/CGameOptions.h"
 #include "app/CSfxManager.h"
+#include "support/HarbourMap.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
 #include "support/SurfaceRecord.h"
@@ -1333,17 +1334,68 @@ TEST_F(TownView, ARaidedTownSetsItsFieldsOrBuildingsOnFire)
 // The ships of the convoys in the town, then the player's laid-up ships, take the berths on the
 // water before the docks, nearest first; more ships than berths leave the rest unseen, and a
 // town without water before its docks has no berths.
+TEST_F(TownView, EachHarbourShipShowsItsConditionAsABarOverItsModel)
+{
+    CLightningView view;
+    Load(view);
+    CHouseMap& map = town->GetHouseMap();
+    NTestSupport::LayHarbour(map);
+    // The bar's share at its ends and one inside.
+    const std::uint8_t conditions[] = {100, 37, 0};
+    for (const std::uint8_t c : conditions) {
+        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
+        k.LeadShipType = 3;
+        k.Condition = c;
+        town->GetPlaceLists().Convoys.Add(k.GetHandle());
+    }
+    view.SetTown(town->GetHandle());
+    const std::vector<SHarbourShip>& ships = view.HarbourShips();
+    ASSERT_EQ(ships.size(), std::size(conditions));
+    view.CentreOn(ships[0].x, ships[0].y - 60);
+    view.Show(true);
+    view.MouseLeft();
+    h.TakeCalls();
+    view.Draw(nullptr);
+    std::vector<std::string> calls;
+    for (const std::string& c : h.TakeCalls())
+        calls.push_back(c.substr(0, std::min(c.find(" |"), c.find(" colour="))));
+    for (const SHarbourShip& ship : ships) {
+        int x = 0, y = 0, left = 0, top = 0, w = 0, hgt = 0;
+        ASSERT_TRUE(view.HarbourShipBarPos(ship, x, y));
+        ASSERT_TRUE(view.HarbourShipRect(ship, left, top, w, hgt));
+        // Centred over the model, above its masthead.
+        EXPECT_EQ(x + 50, left + w / 2);
+        EXPECT_LT(y + 5, top);
+        const std::string frame = "FillRect " + std::to_string(x - 1) + " " + std::to_string(y - 1) + " 102 6";
+        const std::string share =
+            "FillRect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(ship.condition) + " 4";
+        const auto at = std::find(calls.begin(), calls.end(), frame);
+        ASSERT_NE(at, calls.end()) << int(ship.condition);
+        ASSERT_GE(std::distance(at, calls.end()), 5);
+        EXPECT_EQ(*(at + 4), share) << int(ship.condition);
+        EXPECT_EQ(*(at + 3), "SetColor FF648CFF");
+    }
+    // In a land battle the town's bars give way to the soldiers' and the ships show none.
+    int x = 0, y = 0;
+    ASSERT_TRUE(view.HarbourShipBarPos(ships[1], x, y));
+    view.m_landBattle = true;
+    h.TakeCalls();
+    view.Draw(nullptr);
+    const std::vector<std::string> battle = h.TakeCalls();
+    const std::string frame = "FillRect " + std::to_string(x - 1) + " " + std::to_string(y - 1) + " 102 6";
+    EXPECT_TRUE(
+        std::none_of(battle.begin(), battle.end(), [&](const std::string& c) { return c.rfind(frame, 0) == 0; }));
+    view.m_landBattle = false;
+    view.ReleaseTown();
+}
+
 TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
 {
     CLightningView view;
     Load(view);
     // Docks at (64, 150), the sea to the south from row 170.
     CHouseMap& map = town->GetHouseMap();
-    map.harbourSite = {64, 150, 0, 0};
-    map.seaSide = 4;
-    for (int x = 0; x < CHouseMap::W; ++x)
-        for (int y = 140; y < CHouseMap::H; ++y)
-            map.SetCell(CHouseMap::Index(x, y), y < 170 ? CHouseMap::OPEN : CHouseMap::WATER);
+    NTestSupport::LayHarbour(map);
     std::vector<CConvoyHandle> convoys;
     for (int i = 0; i < 12; ++i) {
         CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());

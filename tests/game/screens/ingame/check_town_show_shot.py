@@ -5,7 +5,8 @@
                       market's people in their red, blue and green coats
   landmark X Y        the landmark's white tower above its cell's display point
   ship L T W H C      in the box of the harbour ship's 3D model (condition C out of 100): its
-                      wooden hull, the player's blue flag, and water under it
+                      wooden hull, the player's blue flag, and water under it; over the box its
+                      condition bar, 100 pixels centred 12 above it, light blue to C, dark after
   street X0 Y0 X1 Y1  the street's colour along a street from one display point to another
 
   check_town_show_shot.py shot.xwd shot.png step numbers..."""
@@ -72,6 +73,18 @@ def main():
             failures.append('%d pixels of the player\'s blue flag over the ship' % flag)
         if water < sw * 5:
             failures.append('%d pixels of water under the ship' % water)
+        # The condition bar: a 4-pixel track in its black frame, filled light blue to the share.
+        bx, by = x + sw // 2 - 50, y - 12
+        share = count(bx, by, bx + condition, by + 4, lambda p: near(p, (0x64, 0x8C, 0xFF), 12))
+        track = count(bx + condition, by, bx + 100, by + 4, lambda p: near(p, (0x28, 0x3C, 0x78), 12))
+        frame = count(bx - 1, by - 1, bx + 101, by, lambda p: max(p[:3]) < 20)
+        print('condition bar at %d %d: share %d, track %d, frame %d pixels' % (bx, by, share, track, frame))
+        if share < condition * 4 * 9 // 10:
+            failures.append('%d pixels of the condition bar\'s share (condition %d)' % (share, condition))
+        if track < (100 - condition) * 4 * 9 // 10:
+            failures.append('%d pixels of the condition bar\'s track (condition %d)' % (track, condition))
+        if frame < 90:
+            failures.append('%d pixels of the condition bar\'s black frame' % frame)
     elif step == 'street':
         # Along the street from one end to the other (the parts inside the window), the ground
         # shows the street's sandy colour over the grass, not black.
