@@ -4,8 +4,8 @@
 // stand-in's software framebuffer, bound to the battle as the in-game screen binds it and run
 // into the fire. Each iteration is a drawn frame: the view's animation tick, the water, the ships
 // with their sails and flags, the balls' smoke and splashes. Goal: a frame costs at most 8 full-
-// screen blits of the same machine; the full-screen blit is measured beside it and the frame's
-// cost in those blits is reported ("blits per frame").
+// screen blits of the same machine; a full-screen blit is measured beside each frame (the machine's
+// load changes both alike) and the frame's cost in those blits is reported ("blits per frame").
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/CBattleConst.h"
@@ -44,33 +44,53 @@ void StartEngine()
     NVelLib::g_pEngineDevice->SetPresentationParameters(params);
 }
 
-// The time of one full-screen blit of a display-sized picture, in nanoseconds.
-double FullScreenBlitNs()
-{
-    NVantorra::TextureParam param;
-    param.width = WIDTH;
-    param.height = HEIGHT;
-    auto* picture = static_cast<NVantorra::IResrcTexture*>(
-        NVelLib::g_pEngineResMgr->Load("bench_full_screen", NVantorra::RESRC_BLANKTEXTURE, &param, 0));
-    NVantorra::IRenderer2D* r2d = NVelLib::g_pRenderer2D;
-    if (picture == nullptr || r2d == nullptr)
-        return 0.0;
-    constexpr int BLITS = 64;
-    r2d->BeginBatch();
-    r2d->SelectTexture(picture);
-    r2d->Blit(0, 0, 0, 0, WIDTH, HEIGHT);
-    r2d->EndBatch();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < BLITS; ++i) {
+// Full-screen blits of a display-sized picture, timed one by one between the frames so that
+// both meet the same load of the machine.
+class CFullScreenBlit {
+public:
+    CFullScreenBlit()
+    {
+        NVantorra::TextureParam param;
+        param.width = WIDTH;
+        param.height = HEIGHT;
+        m_picture = static_cast<NVantorra::IResrcTexture*>(
+            NVelLib::g_pEngineResMgr->Load("bench_full_screen", NVantorra::RESRC_BLANKTEXTURE, &param, 0));
+        if (m_picture != nullptr)
+            Blit();
+    }
+    ~CFullScreenBlit()
+    {
+        if (m_picture != nullptr)
+            m_picture->Release();
+    }
+    CFullScreenBlit(const CFullScreenBlit&) = delete;
+    CFullScreenBlit& operator=(const CFullScreenBlit&) = delete;
+    // One more blit timed; false without the picture.
+    bool Time()
+    {
+        if (m_picture == nullptr || NVelLib::g_pRenderer2D == nullptr)
+            return false;
+        const auto start = std::chrono::steady_clock::now();
+        Blit();
+        m_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ++m_count;
+        return true;
+    }
+    double MeanNs() const { return m_count > 0 ? m_ns / double(m_count) : 0.0; }
+
+private:
+    void Blit()
+    {
+        NVantorra::IRenderer2D* r2d = NVelLib::g_pRenderer2D;
         r2d->BeginBatch();
-        r2d->SelectTexture(picture);
+        r2d->SelectTexture(m_picture);
         r2d->Blit(0, 0, 0, 0, WIDTH, HEIGHT);
         r2d->EndBatch();
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    picture->Release();
-    return ns / BLITS;
-}
+    NVantorra::IResrcTexture* m_picture = nullptr;
+    double m_ns = 0.0;
+    std::uint64_t m_count = 0;
+};
 
 void SeaBattleFrame(benchmark::State& state)
 {
@@ -90,8 +110,8 @@ void SeaBattleFrame(benchmark::State& state)
     }
     CSeaBattle::SetFactory(nullptr);
     CEventSource::SetDelivery(nullptr);
-    const double blitNs = FullScreenBlitNs();
     {
+        CFullScreenBlit blit;
         auto view = std::make_unique<CSeaBattleView>("SeaBattleView", nullptr, 0);
         view->SetScreen(WIDTH, HEIGHT, 0, 0);
         SeaBattleScreen().startSeaBattle = [&view](CBattleHandle b) {
@@ -126,13 +146,16 @@ void SeaBattleFrame(benchmark::State& state)
                 view->OnDraw(&draw);
                 NVelLib::g_pRenderer2D->EndBatch();
                 drawNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-                // The battle runs on between frames as it does at the display's rate.
+                // The battle runs on between frames as it does at the display's rate; a blit is
+                // timed beside each frame.
                 state.PauseTiming();
                 sea->Step();
+                blit.Time();
                 state.ResumeTiming();
                 ++frames;
             }
             state.counters["ships drawn"] = double(view->Renderer().ShipCount());
+            const double blitNs = blit.MeanNs();
             state.counters["full-screen blit us"] = blitNs / 1000.0;
             state.counters["blits per frame"] = blitNs > 0.0 && frames > 0 ? drawNs / double(frames) / blitNs : 0.0;
         }
