@@ -546,19 +546,20 @@ TEST_F(Town3DScene, AHarbourShipShowsItsBattlePennantAndFlagStripe)
         poses.push_back(p);
     }
     ships.ShowHarbour(poses, 1234);
-    for (std::uint8_t slot = 0; slot < std::size(cases); ++slot) {
-        ITransformationNode* node = ships.ShipNode(slot);
+    for (std::size_t slot = 0; slot < std::size(cases); ++slot) {
+        ITransformationNode* node = ships.ShipNode(static_cast<std::uint8_t>(slot));
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(Shown(node, CShipRenderer::BATTLE_PENNANT), cases[slot].pennant) << int(slot);
-        EXPECT_EQ(Shown(node, CShipRenderer::FLAG_STRIPE), cases[slot].stripe) << int(slot);
+        EXPECT_EQ(Shown(node, CShipRenderer::BATTLE_PENNANT), cases[slot].pennant) << slot;
+        EXPECT_EQ(Shown(node, CShipRenderer::FLAG_STRIPE), cases[slot].stripe) << slot;
     }
     // The marks follow the ship: the battle over and the mark gone, both go.
     for (CShipRenderer::SHarbourPose& p : poses)
         p.battleMark = p.flagMark = false;
     ships.ShowHarbour(poses, 1300);
-    for (std::uint8_t slot = 0; slot < std::size(cases); ++slot) {
-        EXPECT_FALSE(Shown(ships.ShipNode(slot), CShipRenderer::BATTLE_PENNANT)) << int(slot);
-        EXPECT_FALSE(Shown(ships.ShipNode(slot), CShipRenderer::FLAG_STRIPE)) << int(slot);
+    for (std::size_t slot = 0; slot < std::size(cases); ++slot) {
+        ITransformationNode* node = ships.ShipNode(static_cast<std::uint8_t>(slot));
+        EXPECT_FALSE(Shown(node, CShipRenderer::BATTLE_PENNANT)) << slot;
+        EXPECT_FALSE(Shown(node, CShipRenderer::FLAG_STRIPE)) << slot;
     }
     // A ship hidden and shown again (every node shown with it) gets its marks anew.
     ships.ShowHarbour({}, 1400);
