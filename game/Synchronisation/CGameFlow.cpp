@@ -1,8 +1,5 @@
 #include "Synchronisation/CGameFlow.h"
 
-#include "Missions/CEventPauseGame.h"
-#include "Missions/CMission.h"
-#include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
@@ -23,6 +20,7 @@
 #include "Simulation/Events/CEventStormGenerator.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CEventWelcome.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
@@ -62,6 +60,11 @@
 #include <utility>
 
 CGameFlow g_GameFlow;
+
+IGameClock& GameClock()
+{
+    return g_GameFlow;
+}
 std::uint32_t g_FrameTime = 0;
 std::uint32_t g_SubTickFraction = 0;
 
@@ -89,14 +92,14 @@ void CGameFlow::Start()
         return;
     m_running = true;
     m_lastTickTime = Now();
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPauseGame(0));
+    MissionRuntime().PauseGame(g_Welt.GetEventSource(), 0);
 }
 
 // Missions hear of every stop, also of one while the game already stands (a question, a reset).
 void CGameFlow::Stop()
 {
     m_running = false;
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPauseGame(1));
+    MissionRuntime().PauseGame(g_Welt.GetEventSource(), 1);
 }
 
 std::uint8_t CGameFlow::SetSpeed(std::uint8_t speed)
@@ -366,7 +369,7 @@ void CGameFlow::Reset()
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
     GetLetterHandler().Clear();
-    GetMissionHandler().Reset();
+    MissionRuntime().ResetMissions();
     GetMessageSystem().Reset();
     ResetPirateIslands();
     CSchatzPosTable::ResetAll();
@@ -431,8 +434,8 @@ std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks()
              CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Read(s);
              CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Read(s);
          }},
-        {"missions", 310, [](Flow&, S& s) { GetMissionHandler().MemoryWrite(s); },
-         [](Flow&, S& s, std::uint32_t& version) { GetMissionHandler().MemoryRead(s, version); }},
+        {"missions", 310, [](Flow&, S& s) { MissionRuntime().WriteMissions(s); },
+         [](Flow&, S& s, std::uint32_t& version) { MissionRuntime().ReadMissions(s, version); }},
         {"name pools", 316, [](Flow&, S& s) { g_Names.MemoryWrite(s); },
          [](Flow&, S& s, std::uint32_t& version) { g_Names.MemoryRead(s, version); }},
         {"questions", 322, [](Flow&, S& s) { GetQuestionStore().Write(s); },
@@ -866,7 +869,7 @@ int CGameFlow::NewGameStep()
         CreatePiratesEvent(0);
         break;
     case 10:
-        CMission::LoadScriptPath(g_GameInfo.scriptPath);
+        MissionRuntime().LoadScriptPath(g_GameInfo.scriptPath);
         break;
     }
     m_newGameStep = phase + 1;
@@ -896,7 +899,7 @@ void CGameFlow::FinishNewGame()
     GetLetterHandler().DeleteChroniclesExcept(20);
     CAction::DoCreatePlayer();
     GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES;
-    CMission::RunStartScript();
+    MissionRuntime().RunStartScript();
     if (g_GameInfo.startFlag == 0)
         CreateWelcomeEvent();
     CreatePlayerStatistic();
