@@ -102,31 +102,37 @@ TEST_F(MissionRuntimeLink, EachCallArrivesAsItsOwnEventWithItsFiguresAtTheNamedS
 {
     CBattleFleet raided;
     const SCase cases[] = {
-        {"trader enters town", [](const CEventSource& s) { MissionRuntime().TraderEnterTown(s, TOWN, CHaendlerHandle(0x00090007u)); },
-         CEventTraderEnterTown::BIT,
-         Read<CEventTraderEnterTown>([](const CEventTraderEnterTown& e) { return Hex(e.GetTown().GetValue()) + " " + Hex(e.GetTrader().GetValue()); }),
+        {"trader enters town",
+         [](const CEventSource& s) { MissionRuntime().TraderEnterTown(s, TOWN, CHaendlerHandle(0x00090007u)); },
+         CEventTraderEnterTown::BIT, Read<CEventTraderEnterTown>([](const CEventTraderEnterTown& e) {
+             return Hex(e.GetTown().GetValue()) + " " + Hex(e.GetTrader().GetValue());
+         }),
          "10002 90007"},
         {"building placed", [](const CEventSource& s) { MissionRuntime().BuildingPlaced(s, TOWN, 17); },
-         CEventGameMenu::BIT,
-         Read<CEventGameMenu>([](const CEventGameMenu& e) {
-             return std::to_string(e.GetCode()) + " " + Hex(e.GetTown().GetValue()) + " " + std::to_string(e.GetValue());
+         CEventGameMenu::BIT, Read<CEventGameMenu>([](const CEventGameMenu& e) {
+             return std::to_string(e.GetCode()) + " " + Hex(e.GetTown().GetValue()) + " " +
+                    std::to_string(e.GetValue());
          }),
          "27 10002 17"},
         {"convoy destroyed", [](const CEventSource& s) { MissionRuntime().ConvoyDestroy(s, CONVOY); },
          CEventConvoyDestroy::BIT,
-         Read<CEventConvoyDestroy>([](const CEventConvoyDestroy& e) { return Hex(e.GetConvoy().GetValue()); }), "20003"},
+         Read<CEventConvoyDestroy>([](const CEventConvoyDestroy& e) { return Hex(e.GetConvoy().GetValue()); }),
+         "20003"},
         {"convoy leaves town", [](const CEventSource& s) { MissionRuntime().ConvoyLeaveTown(s, TOWN, CONVOY); },
-         CEventConvoyLeaveTown::BIT,
-         Read<CEventConvoyLeaveTown>([](const CEventConvoyLeaveTown& e) { return Hex(e.GetTown().GetValue()) + " " + Hex(e.GetConvoy().GetValue()); }),
+         CEventConvoyLeaveTown::BIT, Read<CEventConvoyLeaveTown>([](const CEventConvoyLeaveTown& e) {
+             return Hex(e.GetTown().GetValue()) + " " + Hex(e.GetConvoy().GetValue());
+         }),
          "10002 20003"},
         {"convoy enters town", [](const CEventSource& s) { MissionRuntime().ConvoyEnterTown(s, TOWN, CONVOY); },
-         CEventConvoyEnterTown::BIT,
-         Read<CEventConvoyEnterTown>([](const CEventConvoyEnterTown& e) { return Hex(e.GetTown().GetValue()) + " " + Hex(e.GetConvoy().GetValue()); }),
+         CEventConvoyEnterTown::BIT, Read<CEventConvoyEnterTown>([](const CEventConvoyEnterTown& e) {
+             return Hex(e.GetTown().GetValue()) + " " + Hex(e.GetConvoy().GetValue());
+         }),
          "10002 20003"},
         {"player level up", [](const CEventSource& s) { MissionRuntime().PlayerLevelUp(s, 4); },
          CEventPlayerLevelUp::BIT,
          Read<CEventPlayerLevelUp>([](const CEventPlayerLevelUp& e) { return std::to_string(e.GetRank()); }), "4"},
-        {"town battle end", [](const CEventSource& s) { MissionRuntime().TownBattleEnd(s, CONVOY, TOWN, true, false, true); },
+        {"town battle end",
+         [](const CEventSource& s) { MissionRuntime().TownBattleEnd(s, CONVOY, TOWN, true, false, true); },
          CEventTownBattleEnd::BIT, nullptr, ""},
         {"island battle start", [](const CEventSource& s) { MissionRuntime().IslandBattleStart(s, BATTLE); },
          CEventIslandBattleStart::BIT, nullptr, ""},
@@ -134,27 +140,32 @@ TEST_F(MissionRuntimeLink, EachCallArrivesAsItsOwnEventWithItsFiguresAtTheNamedS
          CEventIslandBattleEnd::BIT, nullptr, ""},
         {"sea battle start", [](const CEventSource& s) { MissionRuntime().SeaBattleStart(s, BATTLE); },
          CEventSeaBattleStart::BIT,
-         Read<CEventSeaBattleStart>([](const CEventSeaBattleStart& e) { return Hex(e.GetBattle().GetValue()); }), "d0004"},
+         Read<CEventSeaBattleStart>([](const CEventSeaBattleStart& e) { return Hex(e.GetBattle().GetValue()); }),
+         "d0004"},
         {"sea battle end",
          [&raided](const CEventSource& s) {
              MissionRuntime().SeaBattleEnd(s, CONVOY, CConvoyHandle(0x00020009u), raided, raided, raided);
          },
-         CEventSeaBattleEnd::BIT,
-         Read<CEventSeaBattleEnd>([](const CEventSeaBattleEnd& e) { return Hex(e.GetWinner().GetValue()) + " " + Hex(e.GetLoser().GetValue()); }),
+         CEventSeaBattleEnd::BIT, Read<CEventSeaBattleEnd>([](const CEventSeaBattleEnd& e) {
+             return Hex(e.GetWinner().GetValue()) + " " + Hex(e.GetLoser().GetValue());
+         }),
          "20003 20009"},
         {"sea marker trigger", [](const CEventSource& s) { MissionRuntime().SeaMarkerTrigger(s, MARKER, CONVOY); },
-         CEventSeaMarkerTrigger::BIT,
-         Read<CEventSeaMarkerTrigger>([](const CEventSeaMarkerTrigger& e) { return Hex(e.GetMarker().GetValue()) + " " + Hex(e.GetConvoy().GetValue()); }),
+         CEventSeaMarkerTrigger::BIT, Read<CEventSeaMarkerTrigger>([](const CEventSeaMarkerTrigger& e) {
+             return Hex(e.GetMarker().GetValue()) + " " + Hex(e.GetConvoy().GetValue());
+         }),
          "b0005 20003"},
         {"sea marker delete", [](const CEventSource& s) { MissionRuntime().SeaMarkerDelete(s, MARKER); },
          CEventSeaMarkerDelete::BIT,
-         Read<CEventSeaMarkerDelete>([](const CEventSeaMarkerDelete& e) { return Hex(e.GetMarker().GetValue()); }), "b0005"},
-        {"pause game", [](const CEventSource& s) { MissionRuntime().PauseGame(s, 1); },
-         CEventPauseGame::BIT,
+         Read<CEventSeaMarkerDelete>([](const CEventSeaMarkerDelete& e) { return Hex(e.GetMarker().GetValue()); }),
+         "b0005"},
+        {"pause game", [](const CEventSource& s) { MissionRuntime().PauseGame(s, 1); }, CEventPauseGame::BIT,
          Read<CEventPauseGame>([](const CEventPauseGame& e) { return std::to_string(e.GetPaused()); }), "1"},
-        {"battle ship status", [](const CEventSource& s) { MissionRuntime().BattleShipStatus(s, CSchiffHandle(0x00030006u), 2); },
-         CEventBattleShipStatus::BIT,
-         Read<CEventBattleShipStatus>([](const CEventBattleShipStatus& e) { return Hex(e.GetShip().GetValue()) + " " + std::to_string(e.GetStatus()); }),
+        {"battle ship status",
+         [](const CEventSource& s) { MissionRuntime().BattleShipStatus(s, CSchiffHandle(0x00030006u), 2); },
+         CEventBattleShipStatus::BIT, Read<CEventBattleShipStatus>([](const CEventBattleShipStatus& e) {
+             return Hex(e.GetShip().GetValue()) + " " + std::to_string(e.GetStatus());
+         }),
          "30006 2"},
     };
     for (const SCase& c : cases) {
@@ -166,7 +177,8 @@ TEST_F(MissionRuntimeLink, EachCallArrivesAsItsOwnEventWithItsFiguresAtTheNamedS
         c.raise(source);
         ASSERT_EQ(Heard().size(), 1u);
         EXPECT_EQ(Hex(Heard()[0].bit), Hex(c.bit));
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(Heard()[0].figures, c.figures);
+        }
     }
 }
