@@ -4,8 +4,9 @@
 // stand-in's software framebuffer, bound to the battle as the in-game screen binds it and run
 // into the fire. Each iteration is a drawn frame: the view's animation tick, the water, the ships
 // with their sails and flags, the balls' smoke and splashes. Goal: a frame costs at most 8 full-
-// screen blits of the same machine; the full-screen blit is measured beside it and the frame's
-// cost in those blits is reported ("blits per frame").
+// screen blits of the same machine; the full-screen blit is sampled after every frame and the
+// frame's cost in those blits is reported ("blits per frame", and by processor time "cpu blits
+// per frame").
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/CBattleConst.h"
@@ -20,10 +21,10 @@
 #include "townview/CSeaBattleView.h"
 
 #include "BattleFleets.h"
+#include "FullScreenBlit.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -44,34 +45,6 @@ void StartEngine()
     NVelLib::g_pEngineDevice->SetPresentationParameters(params);
 }
 
-// The time of one full-screen blit of a display-sized picture, in nanoseconds.
-double FullScreenBlitNs()
-{
-    NVantorra::TextureParam param;
-    param.width = WIDTH;
-    param.height = HEIGHT;
-    auto* picture = static_cast<NVantorra::IResrcTexture*>(
-        NVelLib::g_pEngineResMgr->Load("bench_full_screen", NVantorra::RESRC_BLANKTEXTURE, &param, 0));
-    NVantorra::IRenderer2D* r2d = NVelLib::g_pRenderer2D;
-    if (picture == nullptr || r2d == nullptr)
-        return 0.0;
-    constexpr int BLITS = 64;
-    r2d->BeginBatch();
-    r2d->SelectTexture(picture);
-    r2d->Blit(0, 0, 0, 0, WIDTH, HEIGHT);
-    r2d->EndBatch();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < BLITS; ++i) {
-        r2d->BeginBatch();
-        r2d->SelectTexture(picture);
-        r2d->Blit(0, 0, 0, 0, WIDTH, HEIGHT);
-        r2d->EndBatch();
-    }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    picture->Release();
-    return ns / BLITS;
-}
-
 void SeaBattleFrame(benchmark::State& state)
 {
     static NVelLib::CArchiveManager archives;
@@ -90,7 +63,6 @@ void SeaBattleFrame(benchmark::State& state)
     }
     CSeaBattle::SetFactory(nullptr);
     CEventSource::SetDelivery(nullptr);
-    const double blitNs = FullScreenBlitNs();
     {
         auto view = std::make_unique<CSeaBattleView>("SeaBattleView", nullptr, 0);
         view->SetScreen(WIDTH, HEIGHT, 0, 0);
@@ -117,24 +89,25 @@ void SeaBattleFrame(benchmark::State& state)
             if (const CShipLocal* me = static_cast<const CShipLocal*>(sea->FindControlledShip()))
                 view->SetViewport(me->motion.x, view->WorldToViewY(me->motion.y));
             NVelLib::CRenderData data(NVelLib::g_pRenderer2D, NVelLib::g_pRenderer3D, nullptr, 0, 0);
+            NBenchBlit::CFullScreenBlit blit(WIDTH, HEIGHT);
             std::uint64_t frames = 0;
-            double drawNs = 0.0;
+            NBenchBlit::STimes drawTimes;
             for (auto _ : state) {
-                const auto start = std::chrono::steady_clock::now();
-                NVelLib::g_pRenderer2D->BeginBatch();
-                NVelLib::CDrawEvent draw(NVelLib::CEvent::EV_DRAW, &data);
-                view->OnDraw(&draw);
-                NVelLib::g_pRenderer2D->EndBatch();
-                drawNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+                drawTimes.Add([&] {
+                    NVelLib::g_pRenderer2D->BeginBatch();
+                    NVelLib::CDrawEvent draw(NVelLib::CEvent::EV_DRAW, &data);
+                    view->OnDraw(&draw);
+                    NVelLib::g_pRenderer2D->EndBatch();
+                });
                 // The battle runs on between frames as it does at the display's rate.
                 state.PauseTiming();
                 sea->Step();
                 state.ResumeTiming();
+                blit.Sample(state);
                 ++frames;
             }
             state.counters["ships drawn"] = double(view->Renderer().ShipCount());
-            state.counters["full-screen blit us"] = blitNs / 1000.0;
-            state.counters["blits per frame"] = blitNs > 0.0 && frames > 0 ? drawNs / double(frames) / blitNs : 0.0;
+            blit.Report(state, drawTimes, frames);
         }
         SeaBattleScreen() = SSeaBattleScreen();
         view.reset();

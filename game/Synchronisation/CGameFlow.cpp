@@ -304,6 +304,8 @@ void LogLine(const std::string& text)
 // The large buffers of saves and loads (a megabyte and more late in a game), kept from one to the
 // next: fresh ones would cost their page faults at every save and load. Only the main thread
 // saves and loads, one at a time.
+// The largest buffer a write is tried into in one pass (a stream's size is a 32-bit count).
+constexpr std::size_t MAX_ONE_PASS = 0x7fffffff;
 enum EScratch { GAME_BYTES, PACKED_BYTES, FILE_BYTES, UNPACKED_BYTES, SNAPSHOT_BYTES, SCRATCH_COUNT };
 std::vector<std::uint8_t>* ScratchBuffers()
 {
@@ -315,18 +317,49 @@ std::vector<std::uint8_t>& Scratch(EScratch which)
     return ScratchBuffers()[which];
 }
 
-// The two-pass write (measure, then write) into bytes, made that size: a buffer kept from an
-// earlier write keeps its memory.
+// The write of the game into bytes, made the size written. A buffer kept from an earlier write
+// takes it in one pass at its whole capacity; only a game that has outgrown it (or the first
+// write) is measured first and written again, into a buffer with room for some growth, so that
+// the next writes of a game that grows by a little are single passes again.
 template <class Writer>
 void WriteTwoPassInto(std::vector<std::uint8_t>& bytes, Writer&& writer)
 {
+    if (bytes.capacity() > 0 && bytes.capacity() <= MAX_ONE_PASS) {
+        bytes.resize(bytes.capacity());
+        CMemStream once(bytes.data(), std::uint32_t(bytes.size()));
+        try {
+            writer(once);
+            bytes.resize(once.GetPosition());
+            return;
+        } catch (const NOrvane::CException&) {
+            // The buffer is too small (or the writer failed: the passes below say which).
+        }
+    }
     CMemStream measure;
     writer(measure);
-    bytes.resize(measure.GetPosition());
+    const std::uint32_t size = measure.GetPosition();
+    bytes.clear();
+    bytes.reserve(std::min<std::size_t>(std::size_t(size) + size / 8 + 4096, MAX_ONE_PASS));
+    bytes.resize(size);
     if (!bytes.empty()) {
         CMemStream real(bytes.data(), std::uint32_t(bytes.size()));
         writer(real);
     }
+}
+
+// The game written and packed into the kept packing buffer; answers the number of packed bytes,
+// which stand at the buffer's start. The buffer only grows (with room for a growing game), so no
+// part of it is cleared again for the next save.
+template <class Writer>
+std::uint32_t PackIntoScratch(Writer&& writer)
+{
+    std::vector<std::uint8_t>& bytes = Scratch(GAME_BYTES);
+    WriteTwoPassInto(bytes, writer);
+    std::vector<std::uint8_t>& packed = Scratch(PACKED_BYTES);
+    // The stored form, the most the packer writes, takes the bytes and a size word.
+    if (packed.size() < bytes.size() + 4)
+        packed.resize(bytes.size() + 4 + bytes.size() / 8);
+    return CompressSavegame(bytes.data(), packed.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 }  // namespace
@@ -537,10 +570,9 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
 bool CGameFlow::PackGame(std::vector<std::uint8_t>& packed)
 {
     try {
-        std::vector<std::uint8_t>& bytes = Scratch(GAME_BYTES);
-        WriteTwoPassInto(bytes, [this](CMemStream& s) { WriteGame(s); });
-        packed.resize(bytes.size() + 4);
-        packed.resize(CompressSavegame(bytes.data(), packed.data(), static_cast<std::uint32_t>(bytes.size())));
+        const std::uint32_t size = PackIntoScratch([this](CMemStream& s) { WriteGame(s); });
+        const std::uint8_t* bytes = Scratch(PACKED_BYTES).data();
+        packed.assign(bytes, bytes + size);
         return true;
     } catch (const std::bad_alloc&) {
         packed.clear();
@@ -557,10 +589,9 @@ bool CGameFlow::SaveGame(const std::string& name)
             return false;
         }
         g_GameInfo.Capture();
-        std::vector<std::uint8_t>& packed = Scratch(PACKED_BYTES);
-        if (!PackGame(packed))
-            return false;
-        if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
+        // Written straight from the packing buffer.
+        const std::uint32_t size = PackIntoScratch([this](CMemStream& s) { WriteGame(s); });
+        if (!NSavegameFile::WriteReplacing(path, Scratch(PACKED_BYTES).data(), size)) {
             LogLine("CGameFlow::SaveGame - could not write " + path);
             return false;
         }
