@@ -4,8 +4,9 @@
 // stand-in's software framebuffer, bound to the battle as the in-game screen binds it and run
 // into the fire. Each iteration is a drawn frame: the view's animation tick, the water, the ships
 // with their sails and flags, the balls' smoke and splashes. Goal: a frame costs at most 8 full-
-// screen blits of the same machine; a full-screen blit is measured beside each frame (the machine's
-// load changes both alike) and the frame's cost in those blits is reported ("blits per frame").
+// screen blits of the same machine; the full-screen blit is sampled after every frame and the
+// frame's cost in those blits is reported ("blits per frame", and by processor time "cpu blits
+// per frame").
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/CBattleConst.h"
@@ -20,10 +21,10 @@
 #include "townview/CSeaBattleView.h"
 
 #include "BattleFleets.h"
+#include "FullScreenBlit.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -44,54 +45,6 @@ void StartEngine()
     NVelLib::g_pEngineDevice->SetPresentationParameters(params);
 }
 
-// Full-screen blits of a display-sized picture, timed one by one between the frames so that
-// both meet the same load of the machine.
-class CFullScreenBlit {
-public:
-    CFullScreenBlit()
-    {
-        NVantorra::TextureParam param;
-        param.width = WIDTH;
-        param.height = HEIGHT;
-        m_picture = static_cast<NVantorra::IResrcTexture*>(
-            NVelLib::g_pEngineResMgr->Load("bench_full_screen", NVantorra::RESRC_BLANKTEXTURE, &param, 0));
-        if (m_picture != nullptr)
-            Blit();
-    }
-    ~CFullScreenBlit()
-    {
-        if (m_picture != nullptr)
-            m_picture->Release();
-    }
-    CFullScreenBlit(const CFullScreenBlit&) = delete;
-    CFullScreenBlit& operator=(const CFullScreenBlit&) = delete;
-    // One more blit timed; false without the picture.
-    bool Time()
-    {
-        if (m_picture == nullptr || NVelLib::g_pRenderer2D == nullptr)
-            return false;
-        const auto start = std::chrono::steady_clock::now();
-        Blit();
-        m_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        ++m_count;
-        return true;
-    }
-    double MeanNs() const { return m_count > 0 ? m_ns / double(m_count) : 0.0; }
-
-private:
-    void Blit()
-    {
-        NVantorra::IRenderer2D* r2d = NVelLib::g_pRenderer2D;
-        r2d->BeginBatch();
-        r2d->SelectTexture(m_picture);
-        r2d->Blit(0, 0, 0, 0, WIDTH, HEIGHT);
-        r2d->EndBatch();
-    }
-    NVantorra::IResrcTexture* m_picture = nullptr;
-    double m_ns = 0.0;
-    std::uint64_t m_count = 0;
-};
-
 void SeaBattleFrame(benchmark::State& state)
 {
     static NVelLib::CArchiveManager archives;
@@ -111,7 +64,6 @@ void SeaBattleFrame(benchmark::State& state)
     CSeaBattle::SetFactory(nullptr);
     CEventSource::SetDelivery(nullptr);
     {
-        CFullScreenBlit blit;
         auto view = std::make_unique<CSeaBattleView>("SeaBattleView", nullptr, 0);
         view->SetScreen(WIDTH, HEIGHT, 0, 0);
         SeaBattleScreen().startSeaBattle = [&view](CBattleHandle b) {
@@ -137,27 +89,25 @@ void SeaBattleFrame(benchmark::State& state)
             if (const CShipLocal* me = static_cast<const CShipLocal*>(sea->FindControlledShip()))
                 view->SetViewport(me->motion.x, view->WorldToViewY(me->motion.y));
             NVelLib::CRenderData data(NVelLib::g_pRenderer2D, NVelLib::g_pRenderer3D, nullptr, 0, 0);
+            NBenchBlit::CFullScreenBlit blit(WIDTH, HEIGHT);
             std::uint64_t frames = 0;
-            double drawNs = 0.0;
+            NBenchBlit::STimes drawTimes;
             for (auto _ : state) {
-                const auto start = std::chrono::steady_clock::now();
-                NVelLib::g_pRenderer2D->BeginBatch();
-                NVelLib::CDrawEvent draw(NVelLib::CEvent::EV_DRAW, &data);
-                view->OnDraw(&draw);
-                NVelLib::g_pRenderer2D->EndBatch();
-                drawNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-                // The battle runs on between frames as it does at the display's rate; a blit is
-                // timed beside each frame.
+                drawTimes.Add([&] {
+                    NVelLib::g_pRenderer2D->BeginBatch();
+                    NVelLib::CDrawEvent draw(NVelLib::CEvent::EV_DRAW, &data);
+                    view->OnDraw(&draw);
+                    NVelLib::g_pRenderer2D->EndBatch();
+                });
+                // The battle runs on between frames as it does at the display's rate.
                 state.PauseTiming();
                 sea->Step();
-                blit.Time();
                 state.ResumeTiming();
+                blit.Sample(state);
                 ++frames;
             }
             state.counters["ships drawn"] = double(view->Renderer().ShipCount());
-            const double blitNs = blit.MeanNs();
-            state.counters["full-screen blit us"] = blitNs / 1000.0;
-            state.counters["blits per frame"] = blitNs > 0.0 && frames > 0 ? drawNs / double(frames) / blitNs : 0.0;
+            blit.Report(state, drawTimes, frames);
         }
         SeaBattleScreen() = SSeaBattleScreen();
         view.reset();

@@ -5,10 +5,12 @@
 // quads, shadows, objects as depth sprites with their animations, the walkers, birds and roaming
 // animals the citizens manager and the view keep, bars) with the town's 3D scene (the sea bed,
 // the moving water with the towers' mirror image, the coast, the trees and towers as models) and
-// its fire and smoke. Goal: under 8 ms a frame for the view held still; the frame of a view that
-// scrolls a pixel a frame is measured beside it. The number of placed objects, of creatures, of
-// renderer calls per frame, of the renderer's threads and of the ground calls per frame laid from
-// the layers kept from the frames before are reported.
+// its fire and smoke. Goal: a frame of the view held still costs at most 8 full-screen blits of
+// the same machine (the blit is measured beside it in the same run, "blits per frame" is the
+// frame's cost in those blits); the frame of a view that scrolls a pixel a frame is measured
+// beside it. The number of placed objects, of creatures, of renderer calls per frame, of the
+// renderer's threads and of the ground calls per frame laid from the layers kept from the frames
+// before are reported.
 #include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Src/VelLibEngine.h"
@@ -19,6 +21,8 @@
 #include "townview/CLightningView.h"
 #include "townview/CTownEffects.h"
 #include "townview/CTownSceneHooks.h"
+
+#include "FullScreenBlit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,15 +84,22 @@ void TownFrames(benchmark::State& state, bool scrolling)
     WithTown(state, [&](CLightningView& view) {
         const std::uint64_t before = NVelLib::g_pEngineSpare->CallCount();
         const std::uint64_t laidBefore = NVelLib::g_pEngineSpare->KeptGroundLays();
+        NBenchBlit::CFullScreenBlit blit;
         std::uint64_t frames = 0;
+        NBenchBlit::STimes frameTimes;
         for (auto _ : state) {
-            if (scrolling)
-                view.Scroll(frames / 64 % 2 == 0 ? 1.0f : -1.0f, 0.0f);
-            NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-            view.Update();
-            view.Draw(nullptr);
+            frameTimes.Add([&] {
+                if (scrolling)
+                    view.Scroll(frames / 64 % 2 == 0 ? 1.0f : -1.0f, 0.0f);
+                NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFF000000u, 1.0f,
+                                                0);
+                view.Update();
+                view.Draw(nullptr);
+            });
+            blit.Sample(state);
             ++frames;
         }
+        blit.Report(state, frameTimes, frames);
         state.counters["placed"] = static_cast<double>(view.Nodes().size());
         state.counters["creatures"] = static_cast<double>(view.CreatureCount());
         state.counters["calls_per_frame"] =
@@ -99,7 +110,7 @@ void TownFrames(benchmark::State& state, bool scrolling)
     });
 }
 
-// The view held still (the goal: under 8 ms a frame).
+// The view held still (the goal: at most 8 full-screen blits a frame).
 void BM_TownFrame(benchmark::State& state)
 {
     TownFrames(state, false);

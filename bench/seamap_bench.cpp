@@ -1,10 +1,14 @@
 // One frame of the sea map as a player sees it: the demo data loaded as the game loads it, the
 // demo world started and run for two days, the map's tiles at 1024 x 768 in the software
 // framebuffer with a marker for every town and every convoy at sea, a route and a storm (the
-// page of "veldemo --scene seamap" with every marker). Goal: under 4 ms a frame.
+// page of "veldemo --scene seamap" with every marker). Goal: a frame costs at most 4 full-screen
+// blits of the same machine (the blit is measured beside it in the same run, "blits per frame" is
+// the frame's cost in those blits).
 #include "support/FramebufferEngine.h"
 #include "support/VelHarness.h"
 #include "veldemo/SeaMapScene.h"
+
+#include "FullScreenBlit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +35,15 @@ void BM_SeaMapFrame(benchmark::State& state)
         StartSeaMapToolTips();
         h.Frame();
         h.Frame(16);  // every tile of the view read
-        for (auto _ : state)
-            h.Frame(16);
+        NBenchBlit::CFullScreenBlit blit;
+        std::uint64_t frames = 0;
+        NBenchBlit::STimes frameTimes;
+        for (auto _ : state) {
+            frameTimes.Add([&] { h.Frame(16); });
+            blit.Sample(state);
+            ++frames;
+        }
+        blit.Report(state, frameTimes, frames);
         int markers = 0;
         for (CObject* child : map->Children())
             markers += child->IsDrawableObject() ? 1 : 0;

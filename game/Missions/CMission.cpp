@@ -10,8 +10,8 @@
 #include "Simulation/CArchiveFile.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"

@@ -7,8 +7,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Events/CEventScriptTimer.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"

@@ -1,6 +1,5 @@
 #include "SeaBattle/CShipLocal.h"
 
-#include "Missions/CEventBattleShipStatus.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
@@ -9,6 +8,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Synchronisation/CGameInfo.h"
 
 #include <algorithm>
@@ -110,7 +110,7 @@ CShipLocal* CShipLocal::CourseTarget() const
 
 void CShipLocal::Status(std::uint32_t status) const
 {
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventBattleShipStatus(ship, status));
+    MissionRuntime().BattleShipStatus(g_Welt.GetEventSource(), ship, status);
 }
 
 bool CShipLocal::IsInsideField() const

@@ -1,5 +1,5 @@
 #include "Simulation/CHaendler.h"
-#include "Missions/CEventPlayerLevelUp.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Map/CSeaMarker.h"
 
 #include "OrvaneException.h"
@@ -31,8 +31,8 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/TextFormat.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 #include <algorithm>
 #include <bit>
@@ -369,7 +369,7 @@ void CHaendler::OnRankChange(uint8_t oldRank, uint8_t newRank)
             NOrvane::Log().Write(1, line.c_str());
         }
     }
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPlayerLevelUp(newRank));
+    MissionRuntime().PlayerLevelUp(g_Welt.GetEventSource(), newRank);
 }
 
 void CHaendler::SetRank(uint32_t rank)

@@ -7,6 +7,7 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -22,14 +23,14 @@
 #include "Simulation/Events/Letters/CLetterAnnexationOrder.h"
 #include "Simulation/Events/Letters/CLetterWifeLeave.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Kontor/CKontorGewerbe.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
-#include "Synchronisation/CGameFlow.h"
-#include "npc/CNPC.h"
 
 namespace {
 int32_t ClampToS32(int64_t v)
@@ -555,7 +556,7 @@ bool CNation::AnnexTown(CStadtHandle townHandle)
     };
     if (viceroySeat) {
         CNPC* viceroy = town->FindNPCOfType(NPC_VICEROY);
-        CStadt* seat = g_Towns.Get(seats[seats.size() > 1 ? g_GameFlow.GetRandom().Next() % seats.size() : 0]);
+        CStadt* seat = g_Towns.Get(seats[seats.size() > 1 ? GameClock().GetRandom().Next() % seats.size() : 0]);
         newSeat = seat->GetHandle();
         wife = seat->FindNPCOfType(NPC_WIFE);
         governorLeaves(*seat);
@@ -719,7 +720,7 @@ uint32_t CNation::PlanProduction()
     }
 
     const uint32_t n = uint32_t(candidates.size());
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     for (uint32_t i = 0; i < n; ++i)
         std::swap(candidates[i], candidates[random.Next() % n]);
     if (n == 0)

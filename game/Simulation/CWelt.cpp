@@ -19,9 +19,9 @@
 #include "Simulation/Map/CPosList.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Templates/SaveFields.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
-#include "npc/CNPC.h"
 #include "npc/CPirateNPC.h"
 
 #include "OrvaneLogging.h"

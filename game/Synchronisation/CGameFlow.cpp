@@ -1,8 +1,5 @@
 #include "Synchronisation/CGameFlow.h"
 
-#include "Missions/CEventPauseGame.h"
-#include "Missions/CMission.h"
-#include "Missions/CMissionHandler.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
@@ -23,6 +20,7 @@
 #include "Simulation/Events/CEventStormGenerator.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/CEventWelcome.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
@@ -62,6 +60,11 @@
 #include <utility>
 
 CGameFlow g_GameFlow;
+
+IGameClock& GameClock()
+{
+    return g_GameFlow;
+}
 std::uint32_t g_FrameTime = 0;
 std::uint32_t g_SubTickFraction = 0;
 
@@ -89,14 +92,14 @@ void CGameFlow::Start()
         return;
     m_running = true;
     m_lastTickTime = Now();
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPauseGame(0));
+    MissionRuntime().PauseGame(g_Welt.GetEventSource(), 0);
 }
 
 // Missions hear of every stop, also of one while the game already stands (a question, a reset).
 void CGameFlow::Stop()
 {
     m_running = false;
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventPauseGame(1));
+    MissionRuntime().PauseGame(g_Welt.GetEventSource(), 1);
 }
 
 std::uint8_t CGameFlow::SetSpeed(std::uint8_t speed)
@@ -301,6 +304,8 @@ void LogLine(const std::string& text)
 // The large buffers of saves and loads (a megabyte and more late in a game), kept from one to the
 // next: fresh ones would cost their page faults at every save and load. Only the main thread
 // saves and loads, one at a time.
+// The largest buffer a write is tried into in one pass (a stream's size is a 32-bit count).
+constexpr std::size_t MAX_ONE_PASS = 0x7fffffff;
 enum EScratch { GAME_BYTES, PACKED_BYTES, FILE_BYTES, UNPACKED_BYTES, SNAPSHOT_BYTES, SCRATCH_COUNT };
 std::vector<std::uint8_t>* ScratchBuffers()
 {
@@ -312,18 +317,49 @@ std::vector<std::uint8_t>& Scratch(EScratch which)
     return ScratchBuffers()[which];
 }
 
-// The two-pass write (measure, then write) into bytes, made that size: a buffer kept from an
-// earlier write keeps its memory.
+// The write of the game into bytes, made the size written. A buffer kept from an earlier write
+// takes it in one pass at its whole capacity; only a game that has outgrown it (or the first
+// write) is measured first and written again, into a buffer with room for some growth, so that
+// the next writes of a game that grows by a little are single passes again.
 template <class Writer>
 void WriteTwoPassInto(std::vector<std::uint8_t>& bytes, Writer&& writer)
 {
+    if (bytes.capacity() > 0 && bytes.capacity() <= MAX_ONE_PASS) {
+        bytes.resize(bytes.capacity());
+        CMemStream once(bytes.data(), std::uint32_t(bytes.size()));
+        try {
+            writer(once);
+            bytes.resize(once.GetPosition());
+            return;
+        } catch (const NOrvane::CException&) {
+            // The buffer is too small (or the writer failed: the passes below say which).
+        }
+    }
     CMemStream measure;
     writer(measure);
-    bytes.resize(measure.GetPosition());
+    const std::uint32_t size = measure.GetPosition();
+    bytes.clear();
+    bytes.reserve(std::min<std::size_t>(std::size_t(size) + size / 8 + 4096, MAX_ONE_PASS));
+    bytes.resize(size);
     if (!bytes.empty()) {
         CMemStream real(bytes.data(), std::uint32_t(bytes.size()));
         writer(real);
     }
+}
+
+// The game written and packed into the kept packing buffer; answers the number of packed bytes,
+// which stand at the buffer's start. The buffer only grows (with room for a growing game), so no
+// part of it is cleared again for the next save.
+template <class Writer>
+std::uint32_t PackIntoScratch(Writer&& writer)
+{
+    std::vector<std::uint8_t>& bytes = Scratch(GAME_BYTES);
+    WriteTwoPassInto(bytes, writer);
+    std::vector<std::uint8_t>& packed = Scratch(PACKED_BYTES);
+    // The stored form, the most the packer writes, takes the bytes and a size word.
+    if (packed.size() < bytes.size() + 4)
+        packed.resize(bytes.size() + 4 + bytes.size() / 8);
+    return CompressSavegame(bytes.data(), packed.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 }  // namespace
@@ -366,7 +402,7 @@ void CGameFlow::Reset()
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
     GetLetterHandler().Clear();
-    GetMissionHandler().Reset();
+    MissionRuntime().ResetMissions();
     GetMessageSystem().Reset();
     ResetPirateIslands();
     CSchatzPosTable::ResetAll();
@@ -431,8 +467,8 @@ std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks()
              CSchatzPosTable::Of(CSchatzPosTable::TREASURE).Read(s);
              CSchatzPosTable::Of(CSchatzPosTable::TOWN_APPROACH).Read(s);
          }},
-        {"missions", 310, [](Flow&, S& s) { GetMissionHandler().MemoryWrite(s); },
-         [](Flow&, S& s, std::uint32_t& version) { GetMissionHandler().MemoryRead(s, version); }},
+        {"missions", 310, [](Flow&, S& s) { MissionRuntime().WriteMissions(s); },
+         [](Flow&, S& s, std::uint32_t& version) { MissionRuntime().ReadMissions(s, version); }},
         {"name pools", 316, [](Flow&, S& s) { g_Names.MemoryWrite(s); },
          [](Flow&, S& s, std::uint32_t& version) { g_Names.MemoryRead(s, version); }},
         {"questions", 322, [](Flow&, S& s) { GetQuestionStore().Write(s); },
@@ -534,10 +570,9 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
 bool CGameFlow::PackGame(std::vector<std::uint8_t>& packed)
 {
     try {
-        std::vector<std::uint8_t>& bytes = Scratch(GAME_BYTES);
-        WriteTwoPassInto(bytes, [this](CMemStream& s) { WriteGame(s); });
-        packed.resize(bytes.size() + 4);
-        packed.resize(CompressSavegame(bytes.data(), packed.data(), static_cast<std::uint32_t>(bytes.size())));
+        const std::uint32_t size = PackIntoScratch([this](CMemStream& s) { WriteGame(s); });
+        const std::uint8_t* bytes = Scratch(PACKED_BYTES).data();
+        packed.assign(bytes, bytes + size);
         return true;
     } catch (const std::bad_alloc&) {
         packed.clear();
@@ -554,10 +589,9 @@ bool CGameFlow::SaveGame(const std::string& name)
             return false;
         }
         g_GameInfo.Capture();
-        std::vector<std::uint8_t>& packed = Scratch(PACKED_BYTES);
-        if (!PackGame(packed))
-            return false;
-        if (!NSavegameFile::WriteReplacing(path, packed.data(), packed.size())) {
+        // Written straight from the packing buffer.
+        const std::uint32_t size = PackIntoScratch([this](CMemStream& s) { WriteGame(s); });
+        if (!NSavegameFile::WriteReplacing(path, Scratch(PACKED_BYTES).data(), size)) {
             LogLine("CGameFlow::SaveGame - could not write " + path);
             return false;
         }
@@ -866,7 +900,7 @@ int CGameFlow::NewGameStep()
         CreatePiratesEvent(0);
         break;
     case 10:
-        CMission::LoadScriptPath(g_GameInfo.scriptPath);
+        MissionRuntime().LoadScriptPath(g_GameInfo.scriptPath);
         break;
     }
     m_newGameStep = phase + 1;
@@ -896,7 +930,7 @@ void CGameFlow::FinishNewGame()
     GetLetterHandler().DeleteChroniclesExcept(20);
     CAction::DoCreatePlayer();
     GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES;
-    CMission::RunStartScript();
+    MissionRuntime().RunStartScript();
     if (g_GameInfo.startFlag == 0)
         CreateWelcomeEvent();
     CreatePlayerStatistic();

@@ -4,6 +4,7 @@
 
 #include "Simulation/CRandom.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Synchronisation/CActionQueue.h"
 #include "Synchronisation/CGameInfo.h"
@@ -26,7 +27,7 @@ struct SBlock;
 std::span<const SBlock> Blocks();
 }  // namespace NSavegameFile
 
-class CGameFlow : public sigc::trackable {
+class CGameFlow : public sigc::trackable, public IGameClock {
 public:
     // Where the clock reads real time (ms, wrapping like timeGetTime). Tests drive it.
     using TimeSource = std::function<std::uint32_t()>;
@@ -48,7 +49,7 @@ public:
     void Start();
     void Stop();
     bool IsRunning() const { return m_running; }
-    bool IsInTick() const { return m_inTick; }
+    bool IsInTick() const override { return m_inTick; }
 
     // Game speed 0-4; 5 or more is taken as 1. Returns the index used.
     std::uint8_t SetSpeed(std::uint8_t speed);
@@ -69,7 +70,7 @@ public:
 
     std::uint64_t GetPlayTime() const { return m_playTime; }
     void SetPlayTime(std::uint64_t ms) { m_playTime = ms; }
-    std::uint64_t GetPlaySeconds() const { return m_playTime / 1000; }
+    std::uint64_t GetPlaySeconds() const override { return m_playTime / 1000; }
     // The play-time sample restarts from now (after a load).
     void RestartPlayTimeSample() { m_lastPlaySample = Now(); }
 
@@ -85,7 +86,7 @@ public:
 
     // The game flow's own random generator, beside the world's: unseeded (its first draw seeds
     // it with 4357), never reseeded, not saved.
-    CRandom& GetRandom() { return m_random; }
+    CRandom& GetRandom() override { return m_random; }
 
     void QueueAction(const CAction& action) { m_actions.Push(action); }
     const CActionQueue& GetActionQueue() const { return m_actions; }
@@ -134,7 +135,7 @@ public:
 
     // True while a new game's pre-run has not reached its length in ticks; letters and
     // chronicle entries stay silent then. Set by the new-game steps.
-    bool IsPreRunning() const { return preRunning; }
+    bool IsPreRunning() const override { return preRunning; }
     bool preRunning = false;
 
     // A new game, in the steps the new-game screen runs while it shows its progress bar:
@@ -245,8 +246,6 @@ extern CGameFlow g_GameFlow;
 
 // The time read at the start of the frame routine.
 extern std::uint32_t g_FrameTime;
-// How far real time has advanced into the next tick, 16.16 fixed point (0 to 65535).
-extern std::uint32_t g_SubTickFraction;
 
 // (a << 16) / b in 64 bits.
 std::uint32_t FixedDiv16(std::uint32_t a, std::uint32_t b);

@@ -59,6 +59,11 @@ CApplication& GetApplication()
     return *g_application;
 }
 
+IApplication& TheApplication()
+{
+    return GetApplication();
+}
+
 CApplication::CApplication()
 {
     _controlfp(_controlfp(0, 0) & ~(_EM_INVALID | _EM_ZERODIVIDE | _EM_OVERFLOW), _MCW_EM);

@@ -64,7 +64,6 @@ private:
 };
 
 CApplication& GetApplication();
-extern IApplication* g_pApplication;
 // Display mode (0 full screen, 1 window with caption, 2 borderless window covering the screen)
 // and the plain-cursor flag, set by the entry at start-up.
 extern std::uint32_t g_DisplayMode;

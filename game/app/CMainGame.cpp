@@ -78,6 +78,11 @@ CMainGame& GetMainGame()
     return *g_mainGame;
 }
 
+IMainGame& TheMainGame()
+{
+    return GetMainGame();
+}
+
 CMainGame::CMainGame() : m_gameMenu(std::make_unique<CGameMenu>())
 {
 }

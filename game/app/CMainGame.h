@@ -2,6 +2,8 @@
 // logic step and offers the start, stop and end of the game clock.
 #pragma once
 
+#include "services/IMainGame.h"
+
 #include "Src/CW32VantorraClient.h"
 
 #include <cstdint>
@@ -15,7 +17,7 @@ namespace NVelLib {
 class CDrawable;
 }
 
-class CMainGame : public NVelLib::CW32VantorraClient {
+class CMainGame : public NVelLib::CW32VantorraClient, public IMainGame {
 public:
     CMainGame();
     ~CMainGame() override;
@@ -32,9 +34,9 @@ public:
     void AppExit() override {}
 
     // Starts the game clock (nothing while a question waits).
-    virtual void RunGame();
-    virtual void StopGame();
-    virtual bool IsRunning();
+    void RunGame() override;
+    void StopGame() override;
+    bool IsRunning() override;
     virtual void HaltGame() { StopGame(); }
     // The layout screens of the main game's resolution again, then the clock runs.
     virtual void ReloadLayout();
@@ -61,13 +63,14 @@ public:
     // or another world time than then. A refresh remembers both.
     bool InterfaceRefreshDue(std::uint32_t nowMs, std::uint32_t worldTime);
     // The view the current game started with: 1 the sea map, 2 the town view (0 before).
-    int GetViewMode() const { return m_viewMode; }
+    int GetViewMode() const override { return m_viewMode; }
     // The in-game screen of the running game (null while none runs).
     CGameScreen* GetGameScreen() const { return m_gameScreen.get(); }
 
     bool IsGameActive() const { return m_gameActive; }
     // The town menu: the message boxes the questions are shown in.
-    CGameMenu& GetGameMenu() { return *m_gameMenu; }
+    CGameMenu& GetGameMenu() override { return *m_gameMenu; }
+    NVelLib::CW32VantorraClient& Client() override { return *this; }
     // The characters' talks while the game runs (null before the first Enter).
     // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).
     NVelLib::CDrawable* ToolTip() const { return m_toolTip; }
@@ -82,12 +85,11 @@ public:
 
     // The game's one town view, made hidden when there is none yet (the new game's preload makes
     // it before the game starts); the main game gives up the one it made when it exits.
-    CLightningView* MakeTownView();
+    CLightningView* MakeTownView() override;
     // The view made here goes (as at the exit).
     void DestroyTownView();
 
     static constexpr const char* ToolTipName = "Starling_Tooltip";
-    static constexpr const char* OptionalToolTips = "TTGRP_OPTIONAL";
 
 private:
     // The layout screens of the resolution index; a set that does not load is logged and the

@@ -63,6 +63,11 @@ CVantorraManager& GetVantorraManager()
     return *g_manager;
 }
 
+IGameStates& TheGameStates()
+{
+    return GetVantorraManager();
+}
+
 CVantorraManager::CVantorraManager()
 {
     DefaultParameters();

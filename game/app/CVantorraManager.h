@@ -3,12 +3,14 @@
 // plug-in manager as "VantorraManager".
 #pragma once
 
+#include "services/IGameStates.h"
+
 #include "Src/IVantorraServer.h"
 
 #include <map>
 #include <string>
 
-class CVantorraManager final : public NVelLib::IVantorraServer {
+class CVantorraManager final : public NVelLib::IVantorraServer, public IGameStates {
 public:
     CVantorraManager();
 
@@ -35,7 +37,7 @@ public:
         int town = 2;
         bool operator==(const SGraphicsDetail&) const = default;
     };
-    void ApplyGraphicsOptions();
+    void ApplyGraphicsOptions() override;
     const SGraphicsDetail& GraphicsDetail() const { return m_detail; }
 
     const std::string& CurrentName() const { return m_currentName; }

@@ -3,7 +3,7 @@
 // town whose palace is asked for him. He never leaves by himself.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
 class CBuildingMasterNPC : public CNPC {
 public:

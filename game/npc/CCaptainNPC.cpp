@@ -1,6 +1,6 @@
 #include "npc/CCaptainNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Missions/CEventGameMenu.h"
 #include "Simulation/CBattleConst.h"

@@ -5,7 +5,7 @@
 // is hired or gone.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 #include "npc/CNPCSelectList.h"
 
 class CCaptain;

@@ -1,6 +1,6 @@
 #include "npc/CCelebNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventNPC.h"

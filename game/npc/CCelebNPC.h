@@ -6,8 +6,8 @@
 // one from its creation on.
 #pragma once
 
+#include "Simulation/Towns/CNPC.h"
 #include "npc/CMarketNPC.h"
-#include "npc/CNPC.h"
 #include "npc/CNPCSelectList.h"
 
 class CCelebNPC : public CNPC {

@@ -3,7 +3,7 @@
 // takes the nation of the town it stands in, and each is made from {type, town}.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "npc/CChurchPrayNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/TextFormat.h"
 #include "services/CSfxManager.h"

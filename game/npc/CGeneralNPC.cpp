@@ -1,6 +1,6 @@
 #include "npc/CGeneralNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"

@@ -5,7 +5,7 @@
 // one in the whole world; the world moves him into each town whose palace is asked for him.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 #include "npc/CNPCSelectList.h"
 
 class CGeneralNPC : public CNPC {

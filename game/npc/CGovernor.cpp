@@ -1,6 +1,6 @@
 #include "npc/CGovernor.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Missions/CEventNPCDestroy.h"
 #include "Missions/CEventNPCDlgButton.h"

@@ -7,7 +7,7 @@
 // their pages.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
 class CCaptain;
 class CHaendler;

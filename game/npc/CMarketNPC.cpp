@@ -1,6 +1,6 @@
 #include "npc/CMarketNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Missions/CEventNPCDestroy.h"
 #include "Missions/CEventNPCDlgEnd.h"

@@ -1,6 +1,6 @@
 #include "npc/CPirateNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"

@@ -6,7 +6,7 @@
 // taverns once the player's rank is above 1.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 #include "npc/CNPCSelectList.h"
 
 class CPirateNPC : public CNPC {

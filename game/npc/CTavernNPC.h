@@ -4,7 +4,7 @@
 // town, telling its mission (OnNPCDestroy).
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 #include "npc/CNPCSelectList.h"
 
 #include <string>

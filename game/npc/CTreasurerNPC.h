@@ -5,7 +5,7 @@
 // moves him into each town whose palace is asked for him.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
 #include "Simulation/Events/CEventLoan.h"
 

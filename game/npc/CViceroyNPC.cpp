@@ -1,6 +1,6 @@
 #include "npc/CViceroyNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"

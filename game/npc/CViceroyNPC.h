@@ -6,7 +6,7 @@
 // strong convoy for the war and, last, why no annexation is possible.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 #include "npc/CNPCSelectList.h"
 
 class CEventBase;

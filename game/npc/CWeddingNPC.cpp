@@ -1,6 +1,6 @@
 #include "npc/CWeddingNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "npc/CWifeNPC.h"
 
 #include "Simulation/CWelt.h"

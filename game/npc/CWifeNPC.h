@@ -4,7 +4,7 @@
 // the pirates at sea, the treasure fleet's town and which goods sell best in one nation's towns.
 #pragma once
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
 #include <array>
 

@@ -1,5 +1,6 @@
 #include "npc/NPCTypes.h"
 
+#include "Simulation/Towns/CNPC.h"
 #include "npc/CBuildingMasterNPC.h"
 #include "npc/CCaptainNPC.h"
 #include "npc/CCelebNPC.h"
@@ -9,7 +10,6 @@
 #include "npc/CGeneralNPC.h"
 #include "npc/CGovernor.h"
 #include "npc/CMarketNPC.h"
-#include "npc/CNPC.h"
 #include "npc/CPirateNPC.h"
 #include "npc/CTavernNPC.h"
 #include "npc/CTreasurerNPC.h"

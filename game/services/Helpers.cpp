@@ -1,7 +1,7 @@
 #include "services/Helpers.h"
 
-#include "app/CApplication.h"
 #include "services/CPluginStreams.h"
+#include "services/IApplication.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"

@@ -25,3 +25,7 @@ protected:
 };
 
 inline constexpr const char* kApplicationName = "Tidemark2";
+
+// The application object (made on first use) and, while its module runs, the pointer to it.
+IApplication& TheApplication();
+extern IApplication* g_pApplication;

@@ -1,8 +1,8 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "app/CApplication.h"
 #include "services/CSfxManager.h"
+#include "services/IApplication.h"
 
 #include "OrvaneException.h"
 #include "Src/CRenderData.h"
@@ -245,7 +245,7 @@ void CIconButton::OnEnter(NVelLib::CMouseEvent* event)
     if (alive.expired())
         return;
     if (m_hoverCursor != 0 && m_hoverCursor != m_currentCursor) {
-        GetApplication().SetCursor(m_hoverCursor);
+        TheApplication().SetCursor(m_hoverCursor);
         m_currentCursor = m_hoverCursor;
     }
 }
@@ -257,7 +257,7 @@ void CIconButton::OnLeave(NVelLib::CMouseEvent* event)
     if (alive.expired())
         return;
     if (m_hoverCursor != 0) {
-        GetApplication().SetCursor(kNormalCursor);
+        TheApplication().SetCursor(kNormalCursor);
         m_currentCursor = 0;
     }
 }
@@ -265,7 +265,7 @@ void CIconButton::OnLeave(NVelLib::CMouseEvent* event)
 void CIconButton::OnDestroy(NVelLib::CDestroyEvent*)
 {
     if (m_hoverCursor != 0) {
-        GetApplication().SetCursor(kNormalCursor);
+        TheApplication().SetCursor(kNormalCursor);
         m_currentCursor = 0;
     }
 }

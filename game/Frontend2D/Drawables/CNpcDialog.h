@@ -15,8 +15,8 @@
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/THeld.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "Src/CPoint.h"
-#include "npc/CNPCDialogData.h"
 
 #include <sigc++/sigc++.h>
 

@@ -3,7 +3,7 @@
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 
-#include "app/CApplication.h"
+#include "services/IApplication.h"
 
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
@@ -126,7 +126,7 @@ void CStaticEx::OnEnter(NVelLib::CMouseEvent* event)
     if (alive.expired())
         return;
     if (m_hoverCursor != 0 && m_hoverCursor != m_currentCursor) {
-        GetApplication().SetCursor(m_hoverCursor);
+        TheApplication().SetCursor(m_hoverCursor);
         m_currentCursor = m_hoverCursor;
     }
 }
@@ -142,7 +142,7 @@ void CStaticEx::OnLeave(NVelLib::CMouseEvent* event)
     if (alive.expired())
         return;
     if (m_hoverCursor != 0) {
-        GetApplication().SetCursor(kNormalCursor);
+        TheApplication().SetCursor(kNormalCursor);
         m_currentCursor = 0;
     }
 }

@@ -2,6 +2,7 @@
 // entries, letters, map letters and chronicle entries, messages, sounds and voices, the
 // game-wide switches, the game speed, saving and result files. Texts given as ids are expanded
 // by the calling mission.
+#include "Missions/Script/IScriptScreen.h"
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -14,18 +15,11 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CMainGame.h"
-#include "app/CVantorraManager.h"
-#include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
-#include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/CControlInterface.h"
-#include "screens/interfacebar/CInterfaceBar.h"
-#include "screens/interfacebar/CMessagePanel.h"
-#include "screens/menu/CMainMenu.h"
 #include "services/CGameOptions.h"
 #include "services/CMusicManager.h"
 #include "services/CUserFiles.h"
+#include "services/IGameStates.h"
+#include "services/IMainGame.h"
 
 #include "Src/CStringManager.h"
 #include "Src/VelLibGlobals.h"
@@ -401,25 +395,11 @@ int Global_AddLogGold(CLuaState& state)
     return 0;
 }
 
-// The town menu of the running game view, else the main game's.
-CGameMenu& GameMenu()
-{
-    CGameScreen* screen = GetGameScreen();
-    return screen != nullptr && screen->GetGameMenu() != nullptr ? *screen->GetGameMenu() : GetMainGame().GetGameMenu();
-}
-
-CInterfaceBar* InterfaceBar()
-{
-    return GameMenu().GetInterfaceBar();
-}
-
 // The waiting messages go, and so do those the panel shows.
 int Global_ClearMessageSystem(CLuaState& /*state*/)
 {
     GetMessageSystem().Reset();
-    if (CInterfaceBar* bar = InterfaceBar())
-        if (CMessagePanel* panel = bar->GetMessagePanel())
-            panel->Clear(false);
+    ScriptScreen().ClearMessages();
     return 0;
 }
 
@@ -447,13 +427,13 @@ int Global_EndGame(CLuaState& state)
     g_GameFlow.Stop();
     if (toScenarios)
         g_StartMenuPage = SCENARIO_PAGE;
-    GetVantorraManager().SwitchTo("StartMenu");
+    TheGameStates().SwitchTo("StartMenu");
     return 0;
 }
 
 int Global_GetView(CLuaState& state)
 {
-    state.PushInteger(GetMainGame().GetViewMode());
+    state.PushInteger(TheMainGame().GetViewMode());
     return 1;
 }
 
@@ -471,36 +451,20 @@ int Global_GetSelectedConvoy(CLuaState& state)
     return 1;
 }
 
-// The in-game screen's selection, or null while no game view runs.
-CConvoyShipSelection* Selection()
-{
-    const CGameScreen* screen = GetGameScreen();
-    return screen != nullptr ? screen->GetSelection() : nullptr;
-}
-
 // While the selection's first ship lives: the ship the control interface's ship panel shows.
 int Global_GetSelectedShip(CLuaState& state)
 {
-    const CConvoyShipSelection* selection = Selection();
-    const CSchiffHandle first =
-        selection != nullptr && !selection->Ships().empty() ? selection->Ships().front() : CSchiffHandle();
+    const CSchiffHandle first = ScriptScreen().FirstSelectedShip();
     CSchiffHandle shown;
     if (!first.IsEmpty() && first.Resolve() != nullptr)
-        if (const CInterfaceBar* bar = InterfaceBar())
-            if (const CControlInterface* panel = bar->GetControlInterface())
-                shown = panel->Ship();
+        shown = ScriptScreen().ShownShip();
     state.PushInteger(!shown.IsEmpty() && shown.Resolve() != nullptr ? std::int32_t(shown.GetValue()) : -1);
     return 1;
 }
 
 int Global_ClearConvoyShipSelection(CLuaState&)
 {
-    if (CConvoyShipSelection* selection = Selection()) {
-        selection->ClearConvoys(true);
-        // A handler of the convoys' clear may have ended the game view.
-        if (CConvoyShipSelection* still = Selection())
-            still->ClearShips(true);
-    }
+    ScriptScreen().ClearConvoyShipSelection();
     return 0;
 }
 
@@ -511,7 +475,7 @@ int Global_IsMenuOpen(CLuaState& state)
     const std::int32_t value1 = LuaCastInt(state, -2);
     const std::int32_t sub = LuaCastInt(state, -3);
     const std::int32_t menu = LuaCastInt(state, -4);
-    state.PushInteger(GameMenu().IsMenuOpen(menu, sub, value1, value2) ? 1 : 0);
+    state.PushInteger(ScriptScreen().IsMenuOpen(menu, sub, value1, value2) ? 1 : 0);
     return 1;
 }
 

@@ -6,9 +6,9 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 #include "npc/CMarketNPC.h"
-#include "npc/CNPC.h"
 #include "npc/CTavernNPC.h"
 
 #include "OrvaneException.h"

@@ -12,8 +12,8 @@
 #include "Simulation/Events/CEventPlayerStatistic.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CHouseList.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"

@@ -9,8 +9,8 @@
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CHouseList.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 #include "OrvaneException.h"
 

@@ -1,7 +1,5 @@
 #include "Simulation/Battles/CAutoBattle.h"
 
-#include "Missions/CEventSeaBattleEnd.h"
-#include "Missions/CEventSeaBattleStart.h"
 #include "OrvaneException.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -16,6 +14,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Letters/CLetterAutoTradeAttacked.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -265,7 +264,7 @@ void CAutoBattle::Setup(CKonvoi& a, CKonvoi& b, CBattleHandle parent, CStadtHand
         std::uint8_t& cell = m_counters[IN_FIGHT][s->IsBattleShip() ? COL_B_BATTLE : COL_B_OTHER];
         cell = Inc(cell);
     }
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventSeaBattleStart(GetHandle()));
+    MissionRuntime().SeaBattleStart(g_Welt.GetEventSource(), GetHandle());
     const MapPos p = a.GetPosition();
     SetPos(p.x, p.y);
     InsertSorted(&CMapObjectList::Get());
@@ -584,10 +583,9 @@ void CAutoBattle::ApplyResult()
     CKonvoi* b = convoys[1];
     if (a != nullptr && b != nullptr) {
         const bool aWon = m_result == 1;
-        CEventSource::TriggerEvent(g_Welt.GetEventSource(),
-                                   CEventSeaBattleEnd(aWon ? handles[0] : handles[1], aWon ? handles[1] : handles[0],
-                                                      m_closed, aWon ? m_fleetA : m_fleetB,
-                                                      aWon ? m_fleetB : m_fleetA));
+        MissionRuntime().SeaBattleEnd(g_Welt.GetEventSource(), aWon ? handles[0] : handles[1],
+                                      aWon ? handles[1] : handles[0], m_closed, aWon ? m_fleetA : m_fleetB,
+                                      aWon ? m_fleetB : m_fleetA);
         if (b->HasActiveAutoTrade() && (a->Type == CONVOY_PIRATE || a->Type == CONVOY_MILITARY))
             GetMessageSystem().PostMessage(a->Type == CONVOY_PIRATE ? MESSAGE_PIRATES : MESSAGE_MILITARY,
                                            handles[1].GetValue(), -1, -1);

@@ -1,7 +1,5 @@
 #include "Simulation/Battles/CHarbourBattle.h"
 
-#include "Missions/CEventSource.h"
-#include "Missions/CEventTownBattleEnd.h"
 #include "OrvaneException.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
@@ -11,6 +9,7 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 
@@ -301,8 +300,7 @@ void CHarbourBattle::End(bool won)
             dissolve = true;
         }
     }
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(),
-                               CEventTownBattleEnd(convoy, m_town, false, won, m_annexed != 0));
+    MissionRuntime().TownBattleEnd(g_Welt.GetEventSource(), convoy, m_town, false, won, m_annexed != 0);
     if (dissolve)
         if (CKonvoi* k = convoy.Resolve())
             k->Dissolve(CConvoyHandle());

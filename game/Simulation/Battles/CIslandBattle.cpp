@@ -1,8 +1,5 @@
 #include "Simulation/Battles/CIslandBattle.h"
 
-#include "Missions/CEventIslandBattleEnd.h"
-#include "Missions/CEventIslandBattleStart.h"
-#include "Missions/CEventSource.h"
 #include "OrvaneException.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -14,6 +11,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Letters/CChroniclePirateIslandDestroyed.h"
 
 #include <algorithm>
@@ -61,7 +59,7 @@ void CIslandBattle::Init(CConvoyHandle convoy, CIslandHandle island)
     m_question = -1;
     m_duelFlag = 1;
     m_viewFlag = 0;
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventIslandBattleStart(GetHandle()));
+    MissionRuntime().IslandBattleStart(g_Welt.GetEventSource(), GetHandle());
 }
 
 bool CIslandBattle::Step()
@@ -221,7 +219,7 @@ void CIslandBattle::End(bool won)
     }
     CPiratesIsland* island = m_island.Resolve();
     if (won) {
-        CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventIslandBattleEnd(GetHandle(), standing == 0));
+        MissionRuntime().IslandBattleEnd(g_Welt.GetEventSource(), GetHandle(), standing == 0);
         if (standing == 0 && island != nullptr) {
             CChroniclePirateIslandDestroyed::CreateData report;
             report.island = m_island;

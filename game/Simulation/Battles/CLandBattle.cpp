@@ -1,7 +1,5 @@
 #include "Simulation/Battles/CLandBattle.h"
 
-#include "Missions/CEventSource.h"
-#include "Missions/CEventTownBattleEnd.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
@@ -10,6 +8,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
@@ -670,7 +669,7 @@ void CLandBattle::End()
     const CStadtHandle town = m_town;
     m_town = CStadtHandle();
     m_state = FINISHED;
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventTownBattleEnd(convoy, town, true, won, m_annexed != 0));
+    MissionRuntime().TownBattleEnd(g_Welt.GetEventSource(), convoy, town, true, won, m_annexed != 0);
 }
 
 bool CLandBattle::CountUnitsForHud(int side, std::uint32_t& units0, std::uint32_t& units1, std::uint32_t& men0,

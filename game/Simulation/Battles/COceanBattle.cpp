@@ -1,7 +1,5 @@
 #include "Simulation/Battles/COceanBattle.h"
 
-#include "Missions/CEventSeaBattleEnd.h"
-#include "Missions/CEventSeaBattleStart.h"
 #include "OrvaneException.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -18,6 +16,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Events/CEventNationTimers.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
@@ -395,7 +394,7 @@ void COceanBattle::StartSeaBattle()
     // clock runs on: a stopped clock steps no battle, and the game would stand still for good.
     if (m_seaBattle->HasHelmsman())
         g_GameFlow.Start();
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventSeaBattleStart(GetHandle()));
+    MissionRuntime().SeaBattleStart(g_Welt.GetEventSource(), GetHandle());
     m_seaBattle->UpdateShipMotion();
 }
 
@@ -632,10 +631,8 @@ void COceanBattle::ApplyResult()
     m_fleets[SNAPSHOT_A].ComputeLosses();
     m_fleets[SNAPSHOT_B].ComputeLosses();
     const bool aWon = m_winner == 0;
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(),
-                               CEventSeaBattleEnd(WinnerConvoy(), LoserConvoy(), m_fleets[SNAPSHOT_PRIZE],
-                                                  m_fleets[aWon ? SNAPSHOT_A : SNAPSHOT_B],
-                                                  m_fleets[aWon ? SNAPSHOT_B : SNAPSHOT_A]));
+    MissionRuntime().SeaBattleEnd(g_Welt.GetEventSource(), WinnerConvoy(), LoserConvoy(), m_fleets[SNAPSHOT_PRIZE],
+                                  m_fleets[aWon ? SNAPSHOT_A : SNAPSHOT_B], m_fleets[aWon ? SNAPSHOT_B : SNAPSHOT_A]);
     for (int i = 0; i < 2; ++i)
         if (doomed[i])
             DestroyKonvoi(order[i]);

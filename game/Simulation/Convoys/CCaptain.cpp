@@ -2,12 +2,13 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Synchronisation/CGameFlow.h"
-#include "npc/CNPC.h"
 
 #include "OrvaneException.h"
 
@@ -229,7 +230,7 @@ int CCaptain::SetCaptive()
     if (convoy == nullptr)
         return 0;
     CaptainNation = convoy->Nation;
-    TimeMark = g_Welt.GetTime() + (g_GameFlow.GetRandom().Next() % 20) * 256 + 7680;
+    TimeMark = g_Welt.GetTime() + (GameClock().GetRandom().Next() % 20) * 256 + 7680;
     LeaveConvoy();
     if (CHandleList* captives = PlayerCaptives()) {
         captives->Remove(OwnHandle);
@@ -312,7 +313,7 @@ CCaptain* CreateCaptain(CStadtHandle town, std::uint32_t points, std::uint32_t n
     if (captain == nullptr)
         return nullptr;
     captain->TimeMark = g_Welt.GetTime();
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     std::vector<std::uint8_t*> candidates = {&captain->Navigation, &captain->Barter, &captain->Combat};
     for (std::uint32_t left = std::min<std::uint32_t>(points, 15); left > 0 && !candidates.empty();) {
         const std::size_t f = candidates.size() >= 2 ? random.Next() % candidates.size() : 0;
@@ -343,7 +344,7 @@ CCaptain* CreateConvoyCaptain(CConvoyHandle convoyHandle)
     CCaptain* captain = g_Captains.Get(g_Captains.Alloc());
     if (captain == nullptr)
         return nullptr;
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     const std::uint32_t c = random.Next();
     std::uint8_t d = convoy->Nation;
     if (d > 3) {

@@ -80,6 +80,8 @@ public:
     std::uint16_t BattleCrew = 0;
     std::uint16_t ShipValue = 0;
     std::uint32_t State = 12;
+    // Beside the state: the tick reads both of every convoy.
+    std::uint32_t Type = CONVOY_NONE;
     std::uint8_t LeadShipType = 0;
     std::uint8_t ShipCount = 0;
     std::uint8_t Condition = 0;
@@ -92,7 +94,6 @@ public:
     CCaptainHandle Captain;
     CHaendlerHandle Trader;
     std::uint32_t Owner = NO_OWNER;
-    std::uint32_t Type = CONVOY_NONE;
     std::uint8_t Nation = NO_NATION;
     std::uint16_t Load = 0;
     std::int16_t Goods[GOODS] = {};

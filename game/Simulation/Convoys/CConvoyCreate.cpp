@@ -1,6 +1,5 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 
-#include "Missions/CEventConvoyDestroy.h"
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -10,6 +9,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/FleetChoices.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/TownLocator.h"
@@ -299,7 +299,7 @@ void DestroyKonvoi(CConvoyHandle handle)
     const CHaendlerHandle owner = convoy->GetOwnerTrader();
     const bool hasOwner = TraderInUse(owner) != nullptr;
 
-    CEventSource::TriggerEvent(convoy->GetEventSource(), CEventConvoyDestroy(handle));
+    MissionRuntime().ConvoyDestroy(convoy->GetEventSource(), handle);
 
     convoy = g_Convoys.Get(handle);  // a mission may have ended it already
     if (convoy == nullptr)

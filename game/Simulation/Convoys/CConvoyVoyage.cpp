@@ -1,9 +1,8 @@
 #include "Simulation/Convoys/CConvoyVoyage.h"
 
-#include "Missions/CEventConvoyEnterTown.h"
-#include "Missions/CEventConvoyLeaveTown.h"
 #include "OrvaneException.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/Convoys/CBattleStarter.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
@@ -14,10 +13,12 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/Convoys/ConvoyRules.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
-#include "Synchronisation/CGameFlow.h"
+#include "services/CQuestionStore.h"
 
 #include <algorithm>
 #include <vector>
@@ -83,7 +84,7 @@ bool CConvoyVoyage::CheckBeforeSailing()
     if (warnings == 0)
         return true;
     const CHaendlerHandle player = GetPlayerHandle();
-    if (!g_GameFlow.IsInTick() && !player.IsEmpty() && m_convoy.GetOwnerTrader() == player &&
+    if (!GameClock().IsInTick() && !player.IsEmpty() && m_convoy.GetOwnerTrader() == player &&
         !m_convoy.HasActiveAutoTrade())
         GetQuestionStore().Add(CKonvoi::QUESTION_SAIL_WARNINGS, m_convoy.m_handle.GetValue(), warnings, 0xffffffffu);
     return false;
@@ -140,7 +141,7 @@ bool CConvoyVoyage::StartVoyage(MapPos position)
             captain->AddBarterExperience();
     m_convoy.EstimateArrival();
     if (left)
-        CEventSource::TriggerEvent(m_convoy.GetEventSource(), CEventConvoyLeaveTown(fromTown, m_convoy.m_handle));
+        MissionRuntime().ConvoyLeaveTown(m_convoy.GetEventSource(), fromTown, m_convoy.m_handle);
     return true;
 }
 
@@ -529,8 +530,8 @@ void CConvoyVoyage::OnArrival()
             m_convoy.NextEncounterTick = 0;
         m_convoy.SetTownHandle(goal);
         m_convoy.TradePhase = 0;
-        CEventSource::TriggerEvent(m_convoy.GetEventSource(), CEventConvoyEnterTown(goal, m_convoy.m_handle));
-        CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventConvoyEnterTown(goal, m_convoy.m_handle));
+        MissionRuntime().ConvoyEnterTown(m_convoy.GetEventSource(), goal, m_convoy.m_handle);
+        MissionRuntime().ConvoyEnterTown(g_Welt.GetEventSource(), goal, m_convoy.m_handle);
         const CHaendler* owner = TraderInUse(m_convoy.GetOwnerTrader());
         if (owner != nullptr && (m_convoy.Type == CONVOY_PLAYER || m_convoy.Type == CONVOY_AI_TRADER)) {
             if (!owner->IsPlayer()) {

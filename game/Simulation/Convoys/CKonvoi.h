@@ -300,7 +300,10 @@ public:
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
+    // What the tick reads of every convoy first, together after the base fields it reads.
     CConvoyMorale Morale;
+    std::uint32_t WaitTicks = 255;
+    std::uint32_t Task = TASK_NONE;
     CConvoyHandle Target;
     std::uint32_t TypeData = 0;
     std::uint32_t TownSet[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
@@ -308,7 +311,6 @@ public:
     std::uint32_t ArrivalTick = 0;
     std::uint32_t LastStormTick = 0;
     std::uint32_t NextEncounterTick = 0;
-    std::uint32_t WaitTicks = 255;
     std::uint8_t TradePhase = 255;
     std::uint32_t SpareValue = 0;
     MapPos SparePos;
@@ -316,7 +318,6 @@ public:
     CStadtHandle TradeDestTown;
     std::uint8_t TradeGood = 255;
     std::uint8_t TradeHistory = 0;
-    std::uint32_t Task = TASK_NONE;
     CConvoyHandle TaskTarget;
     std::uint8_t TaskNation = 255;
     MapPos TaskPos;

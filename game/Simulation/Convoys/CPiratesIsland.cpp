@@ -2,9 +2,11 @@
 
 #include "OrvaneException.h"
 #include "Simulation/CBattleConst.h"
+#include "Simulation/CGameGlobals.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
@@ -18,14 +20,13 @@
 #include "Simulation/Events/Letters/CChroniclePirateIslandKnown.h"
 #include "Simulation/Events/Letters/CChroniclePirateIslandNew.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ITownLayout.h"
-#include "Synchronisation/CGameFlow.h"
-#include "Synchronisation/CGameInfo.h"
 
 #include <algorithm>
 #include <new>
@@ -212,7 +213,7 @@ void CPiratesIsland::AddCannons(std::uint8_t n)
             taken[site] = true;
     }
     m_cannons = count;
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     for (std::uint8_t k = 0; k < n && m_cannons < MAX_CANNONS; ++k) {
         std::vector<std::uint8_t> free;
         for (std::uint8_t s = 0; s < MAX_CANNONS; ++s)
@@ -751,7 +752,7 @@ CHouseMap* CPiratesIsland::AccessBauplatz()
         }
     const SMapSite yard = m_houseMap->shipyardSite;
     PlaceFinished(m_buildings, SHIPYARD_TYPE, yard.a, yard.x, yard.y);
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     int x = int(yard.x) - 15;
     x += int(random.Next() % 11);
     x += int(random.Next() % 21);
@@ -775,7 +776,7 @@ void CPiratesIsland::UpdateHouses()
     }
     if (!m_houseMap)
         return;
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     int x = m_houseMap->shipyardSite.x, y = m_houseMap->shipyardSite.y;
     while (m_houses < wanted) {
         x += int(random.Next() % 9) - 4;

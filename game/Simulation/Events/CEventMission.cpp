@@ -1,19 +1,14 @@
 #include "Simulation/Events/CEventMission.h"
 
-#include "Missions/CEventMissionTimer.h"
-#include "Missions/CMission.h"
+#include "Simulation/Events/IMissionRuntime.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 
 std::uint32_t CEventMission::Work()
 {
-    CMission* m = mission.Resolve();
-    if (m != nullptr && m->GetHandle() == mission) {
-        // A failing callback is reported; the timer has run and the game goes on.
-        RunReported([&] { m->Call(CEventMissionTimer(ownHandle)); });
+    if (MissionRuntime().MissionTimer(mission, ownHandle))
         return 0;
-    }
     // The mission is gone. Thrown out of the queue, the same error would come back every tick
     // with the timer still in place; it is reported and the timer ends.
     NOrvane::CException error(0, "CEventMission::Work - mission not found!");
@@ -24,13 +19,13 @@ std::uint32_t CEventMission::Work()
 
 void CreateScriptTimer(CEventHandle& out, CMissionHandle mission, std::uint32_t startTime)
 {
-    CMission::CalledMission();
+    MissionRuntime().RequireMissionOnCall();
     out = CEventHandle();
     std::unique_ptr<CEventMission> event(new (std::nothrow) CEventMission());
     if (event == nullptr)
         return;
     event->mission = mission;
-    event->scriptName = mission->GetScriptName();
+    event->scriptName = MissionRuntime().ScriptNameOf(mission);
     CEventMission* timer = event.get();
     out = StartEvent(event, startTime);
     timer->ownHandle = out;

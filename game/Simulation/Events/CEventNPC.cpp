@@ -1,6 +1,6 @@
 #include "Simulation/Events/CEventNPC.h"
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
 #include "OrvaneException.h"
 

@@ -1,10 +1,10 @@
 #include "Simulation/Events/CEventPlayerTowns.h"
 
+#include "Simulation/CGameGlobals.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Synchronisation/CGameInfo.h"
 
 #include <algorithm>
 

@@ -1,17 +1,16 @@
 #include "Simulation/Events/CEventRealTimeTimer.h"
 
-#include "Missions/CEventNPCTimer.h"
-#include "Missions/CMission.h"
 #include "Simulation/CWelt.h"
-#include "Synchronisation/CGameFlow.h"
+#include "Simulation/Events/IMissionRuntime.h"
+#include "Simulation/IGameClock.h"
 
 std::uint32_t CEventRealTimeTimer::Work()
 {
-    if (g_GameFlow.GetPlaySeconds() < dueSecond)
+    if (GameClock().GetPlaySeconds() < dueSecond)
         return period;
     period = 0;
     // A vanished mission ends the timer with a report.
-    RunReported([&] { mission->Call(CEventNPCTimer(ownHandle)); });
+    RunReported([&] { MissionRuntime().NPCTimer(mission, ownHandle); });
     return 0;
 }
 
@@ -24,8 +23,8 @@ void CreateRTTimer(CEventHandle& out, CMissionHandle mission, std::uint32_t dueS
     event->dueSecond = dueSecond;
     event->period = period > 1 ? period : 1;
     event->mission = mission;
-    if (const CMission* m = mission.Resolve())
-        event->scriptName = m->GetScriptName();
+    if (mission.Resolve() != nullptr)
+        event->scriptName = MissionRuntime().ScriptNameOf(mission);
     CEventRealTimeTimer* timer = event.get();
     out = StartEvent(event, g_Welt.GetTime() + timer->period);
     timer->ownHandle = out;

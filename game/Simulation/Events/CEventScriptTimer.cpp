@@ -1,11 +1,11 @@
 #include "Simulation/Events/CEventScriptTimer.h"
 
-#include "Missions/CMission.h"
+#include "Simulation/Events/IMissionRuntime.h"
 
 std::uint32_t CEventScriptTimer::Work()
 {
     // A timer of a type that is no longer loaded is reported and ends.
-    RunReported([&] { CMission::OnScriptTimer(typeName); });
+    RunReported([&] { MissionRuntime().ScriptTimer(typeName); });
     return 0;
 }
 

@@ -3,8 +3,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 std::uint32_t CEventWedding::Work()
 {

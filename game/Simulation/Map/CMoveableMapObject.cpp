@@ -1,10 +1,10 @@
 #include "Simulation/Map/CMoveableMapObject.h"
 
 #include "OrvaneException.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
-#include "Synchronisation/CGameFlow.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,18 +1,18 @@
 #include "Simulation/Map/CSeaMarker.h"
 
-#include "Missions/CEventSeaMarkerDelete.h"
-#include "Missions/CEventSeaMarkerTrigger.h"
 #include "OrvaneException.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSeaMarker.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Events/IMissionRuntime.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
-#include "Synchronisation/CGameFlow.h"
 #include "services/CQuestionStore.h"
 
 #include <cstring>
@@ -138,7 +138,7 @@ CSeaMarker* CSeaMarker::Create(std::uint8_t kind, std::uint8_t pos, std::uint32_
             marker->m_posIndex = pos;
             table.ReservePos(pos, x, y);
         } else {
-            const std::uint16_t i = table.PickFreeRandom(std::uint16_t(g_GameFlow.GetRandom().Next()));
+            const std::uint16_t i = table.PickFreeRandom(std::uint16_t(GameClock().GetRandom().Next()));
             marker->m_posIndex = i == CSchatzPosTable::NONE ? 0 : i;
             table.AddUse(marker->m_posIndex);
         }
@@ -307,7 +307,7 @@ void CSeaMarker::MarkVisible()
                                ? m_convoyFilter == convoy
                                : TriggerValue() != -1 && k != nullptr && TriggerValue() == k->Nation;
         if (match)
-            CEventSource::TriggerEvent(GetEventSource(), CEventSeaMarkerTrigger(self, convoy));
+            MissionRuntime().SeaMarkerTrigger(GetEventSource(), self, convoy);
         break;
     }
     case KIND_CHEST:
@@ -329,7 +329,7 @@ void CSeaMarker::MarkVisible()
     case KIND_CHEST:
         if (m_triggered == 0) {
             m_triggered = 1;
-            CEventSource::TriggerEvent(GetEventSource(), CEventSeaMarkerTrigger(self, convoy));
+            MissionRuntime().SeaMarkerTrigger(GetEventSource(), self, convoy);
         }
         break;
     case KIND_BONUS_SHIP:
@@ -379,7 +379,7 @@ void CSeaMarker::Destroy()
     if (g_SeaMarkers.Get(self) != this)
         return;
     EndLife();
-    CEventSource::TriggerEvent(GetEventSource(), CEventSeaMarkerDelete(self));
+    MissionRuntime().SeaMarkerDelete(GetEventSource(), self);
     if (g_SeaMarkers.Get(self) == this)
         g_SeaMarkers.Free(self);
 }

@@ -4,8 +4,6 @@
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CHouse.h"
 
-#include "Missions/CEventTraderEnterTown.h"
-#include "Missions/CMission.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
@@ -18,15 +16,16 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventLoan.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Letters/CChronicleIndiansAttackTown.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/TownLocator.h"
-#include "Synchronisation/CGameFlow.h"
-#include "npc/CNPC.h"
 
 #include "OrvaneException.h"
 
@@ -884,7 +883,7 @@ void CStadt::OnTraderEvent(CHaendlerHandle traderHandle)
 {
     if (TraderInUseOf(traderHandle) == nullptr)
         return;
-    CEventSource::TriggerEvent(g_Welt.GetEventSource(), CEventTraderEnterTown(m_handle, traderHandle));
+    MissionRuntime().TraderEnterTown(g_Welt.GetEventSource(), m_handle, traderHandle);
     TryCreateTavernCaptain(traderHandle);
     // The missions and the new captain may have changed the world: the trader is looked up again.
     CHaendler* trader = TraderInUseOf(traderHandle);
@@ -892,7 +891,7 @@ void CStadt::OnTraderEvent(CHaendlerHandle traderHandle)
         return;
     // A first visit may start the missions of the town; the trader is marked afterwards.
     if (!trader->WasTownEntered(m_handle)) {
-        CMission::CreateOnEnterTown(m_handle, traderHandle);
+        MissionRuntime().TownEnteredFirst(m_handle, traderHandle);
         if (CHaendler* still = TraderInUseOf(traderHandle))
             still->MarkTownEntered(m_handle);
     }
@@ -919,7 +918,7 @@ void CStadt::TryCreateTavernCaptain(CHaendlerHandle traderHandle)
     const uint32_t limit = (first != nullptr ? first->GetHandle().GetSlotIndex() : 0) + 1;
     if (captains > limit)
         return;
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     const CHaendler* trader = TraderInUseOf(traderHandle);
     uint32_t nation = 0;
     uint32_t level = 0;

@@ -11,9 +11,9 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
-#include "npc/CNPC.h"
 
 #include "OrvaneException.h"
 #include "Simulation/Towns/ProductionData.h"

@@ -1,6 +1,5 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 
-#include "Missions/CEventGameMenu.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CFixed64.h"
 #include "Simulation/CHaendler.h"
@@ -11,6 +10,7 @@
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/Events/CEventTownView.h"
+#include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Letters/CChronicleNewLicence.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -872,8 +872,7 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         // While the player looks at the town, its building sites are refreshed as they grow.
         if (IsShown())
             CreateTownViewEvent();
-        CEventSource::TriggerEvent(g_Welt.GetEventSource(),
-                                   CEventGameMenu(CEventGameMenu::CODE_BUILDING_PLACED, 0, 1, GetHandle(), type));
+        MissionRuntime().BuildingPlaced(g_Welt.GetEventSource(), GetHandle(), type);
     }
     buildingsChanged.emit();
 }

@@ -2,6 +2,7 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -13,11 +14,11 @@
 #include "Simulation/Events/Letters/CChronicleStarvation.h"
 #include "Simulation/Events/Letters/CLetterRats.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/ProductionData.h"
-#include "Synchronisation/CGameFlow.h"
 
 #include <algorithm>
 
@@ -849,7 +850,7 @@ void CStadtLager::RestockWeapons()
     const bool seat = (m_warnings & WARN_GOVERNOR_SEAT) != 0;
     const int32_t h = int32_t(GetHandle().GetValue() % 9);
     const int32_t people = m_population;
-    CRandom& random = g_GameFlow.GetRandom();
+    CRandom& random = GameClock().GetRandom();
     for (const SRow& row : kRows) {
         const int32_t div = seat ? row.seatDiv : row.otherDiv;
         if (div == 0)

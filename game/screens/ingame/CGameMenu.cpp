@@ -13,12 +13,12 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Src/CDrawable.h"
-#include "app/CMainGame.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "services/IMainGame.h"
 
 #include "OrvaneLogging.h"
 
@@ -254,7 +254,7 @@ void CGameMenu::OpenHelp(bool show)
         help->Destroy();
         if (m_helpStoppedClock) {
             m_helpStoppedClock = false;
-            GetMainGame().RunGame();
+            TheMainGame().RunGame();
         }
         NOrvane::Log().Write(4, "GameMenu: help hidden\n");
         return;
@@ -296,9 +296,9 @@ void CGameMenu::OpenHelp(bool show)
         help->Destroy();
         return;
     }
-    m_helpStoppedClock = GetMainGame().IsRunning();
+    m_helpStoppedClock = TheMainGame().IsRunning();
     if (m_helpStoppedClock)
-        GetMainGame().StopGame();
+        TheMainGame().StopGame();
     m_help = std::move(help);
     NOrvane::Log().Write(4, "GameMenu: help shown\n");
 }

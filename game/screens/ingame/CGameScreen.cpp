@@ -14,11 +14,11 @@
 #include "Frontend2D/Drawables/CSheetShipSymbols.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CMainGame.h"
 #include "services/CGameOptions.h"
 #include "services/CMusicManager.h"
 #include "services/CSfxManager.h"
 #include "services/Helpers.h"
+#include "services/IMainGame.h"
 
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CAutoBattle.h"
@@ -322,7 +322,7 @@ bool CGameScreen::IsHotkeyAllowed(int id) const
 void CGameScreen::SetViewMode(int mode)
 {
     const int old = m_viewMode;
-    if (old != NONE && GetMainGame().IsRunning())
+    if (old != NONE && TheMainGame().IsRunning())
         g_GameFlow.SetFastForward(false);
     // A drag scrolls the view it began in: it ends with that view.
     EndDrag();

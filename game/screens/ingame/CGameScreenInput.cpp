@@ -13,10 +13,10 @@
 
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CApplication.h"
-#include "app/CMainGame.h"
 #include "services/CSfxManager.h"
 #include "services/Helpers.h"
+#include "services/IApplication.h"
+#include "services/IMainGame.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
@@ -275,12 +275,12 @@ void CGameScreen::HotkeySlowDown()
 
 void CGameScreen::HotkeyStartOrFastForward(bool pressed)
 {
-    if ((m_viewMode == SEA_BATTLE || m_viewMode == TOWN_BATTLE) && !GetMainGame().IsRunning()) {
+    if ((m_viewMode == SEA_BATTLE || m_viewMode == TOWN_BATTLE) && !TheMainGame().IsRunning()) {
         // A battle waits for the player: the key starts it, the panels over all ships fade and
         // the prompt goes.
         if (!pressed)
             return;
-        GetMainGame().RunGame();
+        TheMainGame().RunGame();
         CShipInfoOverlay* info = m_seaBattleMode ? m_seaBattleMode->ShipInfo() : nullptr;
         if (m_viewMode == TOWN_BATTLE)
             info = m_menu != nullptr ? m_menu->ShipInfo() : nullptr;

@@ -15,7 +15,7 @@
 #include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/ResolutionLayout.h"
-#include "app/CMainGame.h"
+#include "services/IMainGame.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CStorm.h"
@@ -1207,9 +1207,9 @@ void CSeekarteScreen::ShowMultipleChoice(CConvoyHandle convoy, std::uint32_t fla
             static_cast<CMultipleChoice*>(CMultipleChoice::CreateDrawableRaw("SEA_MultipleChoiceList", nullptr));
         list->Create();
         m_choice = list;
-        m_choiceStoppedClock = GetMainGame().IsRunning();
+        m_choiceStoppedClock = TheMainGame().IsRunning();
         if (m_choiceStoppedClock)
-            GetMainGame().StopGame();
+            TheMainGame().StopGame();
         const bool left = (flags & CLICK_LEFT) != 0;
         list->chosen.connect([this, left](std::uint32_t c) {
             auto signal = ConvoyClicked;
@@ -1251,6 +1251,6 @@ void CSeekarteScreen::CloseMultipleChoice()
     list->Destroy();
     // The clock runs again only when the list stopped it.
     if (m_choiceStoppedClock)
-        GetMainGame().RunGame();
+        TheMainGame().RunGame();
     m_choiceStoppedClock = false;
 }

@@ -10,9 +10,11 @@
 #include "Frontend2D/Drawables/CWindrose.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
+#include "Missions/Script/IScriptScreen.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
 #include "screens/ingame/CSeaBattleMode.h"
@@ -21,6 +23,7 @@
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "services/IMainGame.h"
 #include "townview/CSeaBattleView.h"
 
 #include "Drawables/CTextBoxEx.h"
@@ -490,3 +493,63 @@ void CGameMenu::SelectAmmunitionByKey(int index)
     if (CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr)
         control->SelectAmmunitionByKey(index);
 }
+
+namespace {
+
+// The scripts' look at the screen: the town menu of the running game view, else the main game's.
+class CScriptScreen final : public IScriptScreen {
+public:
+    void ClearMessages() override
+    {
+        if (CInterfaceBar* bar = Menu().GetInterfaceBar())
+            if (CMessagePanel* panel = bar->GetMessagePanel())
+                panel->Clear(false);
+    }
+    CSchiffHandle FirstSelectedShip() override
+    {
+        const CConvoyShipSelection* selection = Selection();
+        return selection != nullptr && !selection->Ships().empty() ? selection->Ships().front() : CSchiffHandle();
+    }
+    CSchiffHandle ShownShip() override
+    {
+        if (const CInterfaceBar* bar = Menu().GetInterfaceBar())
+            if (const CControlInterface* panel = bar->GetControlInterface())
+                return panel->Ship();
+        return CSchiffHandle();
+    }
+    void ClearConvoyShipSelection() override
+    {
+        if (CConvoyShipSelection* selection = Selection()) {
+            selection->ClearConvoys(true);
+            // A handler of the convoys' clear may have ended the game view.
+            if (CConvoyShipSelection* still = Selection())
+                still->ClearShips(true);
+        }
+    }
+    bool IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t value1, std::int32_t value2) override
+    {
+        return Menu().IsMenuOpen(menu, sub, value1, value2);
+    }
+
+private:
+    static CGameMenu& Menu()
+    {
+        CGameScreen* screen = GetGameScreen();
+        return screen != nullptr && screen->GetGameMenu() != nullptr ? *screen->GetGameMenu()
+                                                                     : TheMainGame().GetGameMenu();
+    }
+    // The in-game screen's selection, or null while no game view runs.
+    static CConvoyShipSelection* Selection()
+    {
+        const CGameScreen* screen = GetGameScreen();
+        return screen != nullptr ? screen->GetSelection() : nullptr;
+    }
+};
+
+CScriptScreen g_scriptScreen;
+
+struct SConnectAtStart {
+    SConnectAtStart() { ConnectScriptScreen(&g_scriptScreen); }
+} g_connectAtStart;
+
+}  // namespace

@@ -15,12 +15,12 @@
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Towns/CNPC.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
+#include "Src/CW32VantorraClient.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CMainGame.h"
-#include "npc/CNPC.h"
-#include "npc/CNPCDialogData.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
@@ -35,6 +35,7 @@
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"
 #include "services/CSfxManager.h"
+#include "services/IMainGame.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
@@ -243,7 +244,7 @@ void CGameMenu::RegisterHotkeys(CGameScreen* screen)
     m_npcConnections.push_back(CNPC::ChangedSignal().connect([this](CNPCHandle npc) { OnNPCDialogChanged(npc); }));
     m_npcConnections.push_back(CNPC::DestroyedSignal().connect([this](CNPCHandle npc) { OnNPCRemoved(npc); }));
     m_rightClickFilter = std::make_unique<CRightClickFilter>(*this);
-    GetMainGame().InstallEventFilter(m_rightClickFilter.get());
+    TheMainGame().Client().InstallEventFilter(m_rightClickFilter.get());
     m_hotkeysRegistered = true;
 }
 
@@ -378,9 +379,9 @@ void CGameMenu::OpenInGameMenu()
     CloseAllWindows(false);
     if (g_pHotKeys != nullptr)
         g_pHotKeys->ReleaseHeldKeys();
-    m_gameWasStopped = !GetMainGame().IsRunning();
+    m_gameWasStopped = !TheMainGame().IsRunning();
     if (!m_gameWasStopped)
-        GetMainGame().StopGame();
+        TheMainGame().StopGame();
     menu->OpenInGameMenu();
     if (CGameScreen* screen = Screen()) {
         screen->ShowCurrentView(false);
@@ -404,9 +405,9 @@ void CGameMenu::CloseInGameMenu()
     }
     if (g_pHotKeys != nullptr)
         g_pHotKeys->Enable(true);
-    if (!m_gameWasStopped && !GetMainGame().IsRunning())
-        GetMainGame().RunGame();
-    Log(std::string("in-game menu closed, the clock ") + (GetMainGame().IsRunning() ? "runs" : "stands"));
+    if (!m_gameWasStopped && !TheMainGame().IsRunning())
+        TheMainGame().RunGame();
+    Log(std::string("in-game menu closed, the clock ") + (TheMainGame().IsRunning() ? "runs" : "stands"));
 }
 
 void CGameMenu::UpdateInGameMenu()

@@ -11,6 +11,7 @@
 #include "Simulation/Events/Letters/ILetterObserver.h"
 #include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
+#include "services/CSfxManager.h"
 
 #include "Drawables/CSlider.h"
 #include "Drawables/CTextBox.h"
@@ -34,6 +35,7 @@ public:
         NOrvane::Log().Write(1, "Logbook: the bell rings for a new letter\n");
         return true;
     }
+    void RingBell(int soundRow) const override { GetSfxManager().Play(soundRow); }
 };
 
 const CBellObserver s_bell;

@@ -6,8 +6,8 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CArchiveFile.h"
 #include "Simulation/CWelt.h"
+#include "Src/CW32VantorraClient.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CMainGame.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CNewGameSettingsScreen.h"
@@ -16,6 +16,7 @@
 #include "services/CTM2ExtLoader.h"
 #include "services/CTM2Extension.h"
 #include "services/CUserFiles.h"
+#include "services/IMainGame.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CTextBox.h"
@@ -267,8 +268,8 @@ void CGameplayOptionsPage::EnableOptionalToolTips(bool on) const
 {
     if (!m_controller || !m_controller->IsInGame())
         return;
-    if (NVelLib::CTTipManager* tips = GetMainGame().ToolTipManager())
-        tips->EnableTTGroup(CMainGame::OptionalToolTips, on);
+    if (NVelLib::CTTipManager* tips = TheMainGame().Client().ToolTipManager())
+        tips->EnableTTGroup(IMainGame::OptionalToolTips, on);
 }
 
 void CGameplayOptionsPage::OnSwitch(int which, bool on)

@@ -2,9 +2,9 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CVantorraManager.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "services/CGameOptions.h"
+#include "services/IGameStates.h"
 
 #include "Drawables/CTextBox.h"
 
@@ -95,7 +95,7 @@ void CGraphicsOptionsPage::OnChanged(int detail, int index)
         return;
     CMenuSignFace::Label(FindDrawable(kControls[detail].text), LoadText(LEVEL_TEXTS[index]), false);
     OptionByte(detail) = static_cast<std::uint8_t>(index);
-    GetVantorraManager().ApplyGraphicsOptions();
+    TheGameStates().ApplyGraphicsOptions();
 }
 
 void CGraphicsOptionsPage::SetDefaults()

@@ -6,7 +6,6 @@
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CMainGame.h"
 #include "screens/menu/CCreditsScreen.h"
 #include "screens/menu/CGameplayOptionsPage.h"
 #include "screens/menu/CGraphicsOptionsPage.h"
@@ -25,6 +24,7 @@
 #include "services/CTM2ExtLoader.h"
 #include "services/CTM2Extension.h"
 #include "services/CWaitClock.h"
+#include "services/IMainGame.h"
 #include "townview/CLightningView.h"
 
 #include "Drawables/CButton.h"
@@ -779,7 +779,7 @@ int CMainMenu::PreloadTownView()
     // The game's town view is set up (without its loading) for the new game's town at the first
     // call of a run, then each call runs one of its fifteen loading jobs; the town mode's full
     // load later runs only what is left.
-    CLightningView* view = GetMainGame().MakeTownView();
+    CLightningView* view = TheMainGame().MakeTownView();
     if (g_preloadJob >= CLightningView::LOAD_JOBS) {
         g_preloadJob = 0;
         view->Init(CStadtHandle(CObjectHandle(g_GameInfo.townView)), false);

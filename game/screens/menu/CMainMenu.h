@@ -9,6 +9,7 @@
 
 #include "Frontend2D/CStepSequencer.h"
 #include "screens/menu/CMenuHost.h"
+#include "services/IGameStates.h"
 
 #include <sigc++/sigc++.h>
 
@@ -33,9 +34,6 @@ class CGraphicsOptionsPage;
 class CGameplayOptionsPage;
 class CKeyOptionsPage;
 class CCreditsScreen;
-
-// The page the start menu opens on (1; 4 after a finished scenario).
-extern int g_StartMenuPage;
 
 class CMainMenu : public CMenuHost {
 public:

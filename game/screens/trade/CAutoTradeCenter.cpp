@@ -4,13 +4,13 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/CStadt.h"
-#include "app/CMainGame.h"
 #include "screens/trade/CAutoTradeConsole.h"
 #include "screens/trade/CAutoTradeGoodsSelection.h"
 #include "screens/trade/CAutoTradeGoodsWindow.h"
 #include "screens/trade/CAutoTradeManualTrade.h"
 #include "screens/trade/CAutoTradeMap.h"
 #include "services/CGameOptions.h"
+#include "services/IMainGame.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CWindowManager.h"
@@ -579,7 +579,7 @@ void CAutoTradeCenter::StopClock()
 {
     if (g_GameOptions.block.pauseGame == 0 || m_stoppedClock)
         return;
-    CMainGame& game = GetMainGame();
+    IMainGame& game = TheMainGame();
     if (game.IsRunning()) {
         game.StopGame();
         m_stoppedClock = true;
@@ -592,7 +592,7 @@ void CAutoTradeCenter::RestartClock()
     if (!m_stoppedClock)
         return;
     m_stoppedClock = false;
-    GetMainGame().RunGame();
+    TheMainGame().RunGame();
 }
 
 void CAutoTradeCenter::OpenConsole()

@@ -2,7 +2,7 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CApplication.h"
+#include "services/IApplication.h"
 
 #include "Src/CContextObject.h"
 #include "Src/CDragObject.h"

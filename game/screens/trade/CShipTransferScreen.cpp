@@ -11,9 +11,9 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "app/CApplication.h"
-#include "app/CMainGame.h"
 #include "screens/ingame/CGameMenu.h"
+#include "services/IApplication.h"
+#include "services/IMainGame.h"
 
 #include "Drawables/CTextBox.h"
 #include "Src/CContextObject.h"
@@ -100,7 +100,7 @@ CKonvoi* CShipTransferScreen::RightKonvoi() const
 
 CGameMenu& CShipTransferScreen::Menu() const
 {
-    return m_menu != nullptr ? *m_menu : GetMainGame().GetGameMenu();
+    return m_menu != nullptr ? *m_menu : TheMainGame().GetGameMenu();
 }
 
 void CShipTransferScreen::SetConvoys(CConvoyHandle left, CConvoyHandle right)
@@ -192,7 +192,7 @@ void CShipTransferScreen::Create(NVelLib::CObject* parent)
 void CShipTransferScreen::Destroy()
 {
     if (GetRoot() != nullptr)
-        GetApplication().SetCursor(NORMAL_CURSOR);
+        TheApplication().SetCursor(NORMAL_CURSOR);
     Reset();
     CBaseControl::Destroy();
 }
@@ -457,12 +457,12 @@ bool CShipTransferScreen::EventFilter(NVelLib::CObject* target, NVelLib::CEvent*
         at.x = std::clamp(at.x, m_bounds.left, std::max(m_bounds.left, m_bounds.right - w));
         at.y = std::clamp(at.y, m_bounds.top, std::max(m_bounds.top, m_bounds.bottom - h));
         dragged->drawable->SetAbsPos(at);
-        GetApplication().SetCursor(DRAG_CURSOR);
+        TheApplication().SetCursor(DRAG_CURSOR);
     } else if (type == E::EV_MOUSEUP) {
         const std::weak_ptr<void> alive = AliveToken();
         Drop(mouse->Pos());
         if (!alive.expired())
-            GetApplication().SetCursor(NORMAL_CURSOR);
+            TheApplication().SetCursor(NORMAL_CURSOR);
     }
     return false;
 }

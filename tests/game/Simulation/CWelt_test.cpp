@@ -6,7 +6,7 @@
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CSeaMarker.h"
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 #include "support/SimulationFixtures.h"
 
 #include <gtest/gtest.h>

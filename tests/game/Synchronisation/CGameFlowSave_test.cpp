@@ -174,6 +174,35 @@ TEST_F(Savegame, SaveLoadSaveGivesIdenticalFiles)
     EXPECT_EQ(FileBytes(Path("first")), FileBytes(Path("second")));
 }
 
+// A save writes into the buffers the save before kept. A game that has outgrown them, and one
+// that has shrunk in them, saves the very bytes a fresh process would pack, and loads back.
+TEST_F(Savegame, AGameThatOutgrewOrShrankTheKeptBuffersSavesWhatAFreshProcessPacks)
+{
+    MakeGame();
+    const auto freshlyPacked = [] {
+        NSavegameFile::ReleaseKeptBuffers();
+        Bytes packed;
+        EXPECT_TRUE(g_GameFlow.PackGame(packed));
+        return packed;
+    };
+    // The free text's length: grown far past the kept room, shrunk, emptied, grown again.
+    for (const std::size_t length : {10u, 200000u, 100u, 0u, 200001u}) {
+        g_GameInfo.text.assign(length, 'x');
+        for (std::size_t i = 0; i < length; i += 7)
+            g_GameInfo.text[i] = static_cast<char>('a' + i % 23);
+        ASSERT_TRUE(g_GameFlow.SaveGame("kept")) << length;
+        const Bytes saved = FileBytes(Path("kept"));
+        Bytes packed;
+        ASSERT_TRUE(g_GameFlow.PackGame(packed)) << length;
+        EXPECT_EQ(packed, saved) << length;
+        EXPECT_EQ(saved, freshlyPacked()) << length;
+        const std::string text = g_GameInfo.text;
+        g_GameInfo.text.clear();
+        ASSERT_TRUE(g_GameFlow.LoadGame("kept")) << length;
+        EXPECT_EQ(g_GameInfo.text, text) << length;
+    }
+}
+
 // Storms on their way, five pirate islands at the demo pirate positions and the saved position
 // tables come back as they were: the second save is the first byte for byte.
 TEST_F(Savegame, StormsIslandsAndPositionTablesSaveLoadSaveIdentically)

@@ -6,7 +6,7 @@
 #include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 #include "support/VoyageWorld.h"
 
 #include <cstdint>

@@ -4,12 +4,12 @@
 // to the same bytes with the festival waiting and the world's characters where they were.
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "npc/CCelebNPC.h"
 #include "npc/CChurchPrayNPC.h"
 #include "npc/CGeneralNPC.h"
-#include "npc/CNPCDialogData.h"
 #include "services/CQuestionStore.h"
 #include "support/DemoGameTest.h"
 

@@ -13,11 +13,11 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Events/CEventPeace.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "Simulation/Towns/CStadt.h"
 #include "game/npc/CharacterWorld.h"
 #include "npc/CBuildingMasterNPC.h"
 #include "npc/CGovernor.h"
-#include "npc/CNPCDialogData.h"
 #include "support/DemoTexts.h"
 #include "support/VoyageWorld.h"
 

@@ -8,9 +8,9 @@
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Events/CEventSystem.h"
+#include "Simulation/Towns/CNPC.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
-#include "npc/CNPCDialogData.h"
 #include "support/DemoTexts.h"
 #include "support/VoyageWorld.h"
 

@@ -5,7 +5,7 @@
 #include "Simulation/CNames.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "npc/CTreasurerNPC.h"
 #include "support/DemoTexts.h"
 #include "support/VoyageWorld.h"

@@ -7,10 +7,9 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/ILetterObserver.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Templates/SaveFields.h"
-#include "Synchronisation/CGameFlow.h"
-#include "npc/CNPC.h"
-#include "services/CSfxManager.h"
+#include "Simulation/Towns/CNPC.h"
 
 namespace {
 
@@ -208,6 +207,6 @@ void CLetterBase::GetSenderName(std::u16string& name) const
 void CLetterBase::RingBell()
 {
     const ILetterObserver* observer = ILetterObserver::Registered();
-    if (!g_GameFlow.IsPreRunning() && observer && observer->RingsForNewLetter())
-        GetSfxManager().Play(BELL_SOUND_ROW);
+    if (!GameClock().IsPreRunning() && observer && observer->RingsForNewLetter())
+        observer->RingBell(BELL_SOUND_ROW);
 }

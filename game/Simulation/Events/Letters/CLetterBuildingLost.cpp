@@ -2,8 +2,8 @@
 
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 using namespace NLetterText;
 

@@ -2,8 +2,8 @@
 
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 using namespace NLetterText;
 

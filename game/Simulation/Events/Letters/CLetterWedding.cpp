@@ -1,7 +1,7 @@
 #include "Simulation/Events/Letters/CLetterWedding.h"
 
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 
 using namespace NLetterText;
 

@@ -1,6 +1,6 @@
 #include "Simulation/Events/Letters/CLetterWelcome.h"
 
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
 using namespace NLetterText;
 

@@ -1,5 +1,6 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
+#include "Simulation/CGameGlobals.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
@@ -8,9 +9,8 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Messages/CMessageTownFlagExpiry.h"
 #include "Simulation/TextFormat.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Synchronisation/CGameInfo.h"
-#include "npc/CNPC.h"
 
 #include "OrvaneCore.h"
 

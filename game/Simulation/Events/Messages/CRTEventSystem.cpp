@@ -1,7 +1,7 @@
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 
 #include "OrvaneCore.h"
-#include "Synchronisation/CGameFlow.h"
+#include "Simulation/IGameClock.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void CRTEventSystem::AddCountdown(std::unique_ptr<CRTEventBase> object, std::uin
 {
     if (!object)
         return;
-    const std::uint32_t due = std::uint32_t(g_GameFlow.GetPlaySeconds()) + delaySeconds;
+    const std::uint32_t due = std::uint32_t(GameClock().GetPlaySeconds()) + delaySeconds;
     auto it = m_entries.begin();
     while (it != m_entries.end() && it->due > due)
         ++it;
@@ -43,7 +43,7 @@ void CRTEventSystem::AddCountdown(std::unique_ptr<CRTEventBase> object, std::uin
 void CRTEventSystem::Run()
 {
     while (!m_entries.empty()) {
-        if (m_entries.back().due > std::uint32_t(g_GameFlow.GetPlaySeconds()))
+        if (m_entries.back().due > std::uint32_t(GameClock().GetPlaySeconds()))
             return;
         // The entry leaves the list before it fires, so that what it does to the queue (queue
         // further countdowns, clear the queue) never meets its own node.

@@ -2,8 +2,8 @@
 // the rooms: it records every call the dialog makes into it.
 #pragma once
 
-#include "npc/CNPC.h"
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPC.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include <algorithm>
 #include <functional>

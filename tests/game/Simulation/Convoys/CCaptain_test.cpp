@@ -6,8 +6,8 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
-#include "npc/CNPC.h"
 #include "support/SimulationFixtures.h"
 
 #include "support/ScopedTypes.h"

@@ -13,10 +13,10 @@
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
-#include "npc/CNPC.h"
 #include "support/TownDayWorld.h"
 
 #include "support/ScopedTypes.h"

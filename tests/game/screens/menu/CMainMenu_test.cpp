@@ -177,17 +177,38 @@ NVelLib::CPoint MiddleOf(NVelLib::CDrawable* d)
     return NVelLib::CPoint(p.x + w / 2, p.y + h / 2);
 }
 
+// The main menu opened on the scenario list of the demo data's two scenarios; the list and the
+// game's settings are cleared after the test, however it ends.
+struct ScenarioListMenu : MainMenu {
+    CScenarioList* list = nullptr;
+
+    void SetUp() override
+    {
+        ScenarioManager().Init();
+        g_StartMenuPage = 4;
+        menu.Open(false, true, true);
+        RunUntil(menu, [&] { return Shown(menu, 4); });
+        list = menu.ScenarioListPage();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Entries().size(), 2u);
+    }
+    void TearDown() override
+    {
+        MainMenu::TearDown();
+        ScenarioManager().Clear();
+        g_GameInfo.Reset();
+    }
+    // The colour of a row's name.
+    std::uint32_t Ink(int id) const
+    {
+        return static_cast<NVelLib::CTextBox*>(list->RowControl(id, "SZE_TxtName"))->Colour(0);
+    }
+};
+
 }  // namespace
 
-TEST_F(MainMenu, ScenarioRowsTakeAClickTheArrowKeysAndADoubleClick)
+TEST_F(ScenarioListMenu, ScenarioRowsTakeAClickTheArrowKeysAndADoubleClick)
 {
-    ScenarioManager().Init();  // the demo data's two scenarios
-    g_StartMenuPage = 4;
-    menu.Open(false, true, true);
-    RunUntil(menu, [&] { return Shown(menu, 4); });
-    CScenarioList* list = menu.ScenarioListPage();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->Entries().size(), 2u);
     // The rows stand in the screen's scroll area, with the screen's scroll bar.
     ASSERT_NE(list->ScrollArea(), nullptr);
     EXPECT_EQ(list->ScrollArea()->GetName(), "SZA_Liste");
@@ -201,41 +222,25 @@ TEST_F(MainMenu, ScenarioRowsTakeAClickTheArrowKeysAndADoubleClick)
     h.Message(WM_LBUTTONUP, 0, MAKELPARAM(second.x, second.y));
     EXPECT_EQ(list->Selected(), 1);
     EXPECT_TRUE(menu.Board()->Button(CScenarioList::BUTTON_SETTINGS)->IsEnabled());
-    const auto ink = [&](int id) {
-        return static_cast<NVelLib::CTextBox*>(list->RowControl(id, "SZE_TxtName"))->Colour(0);
-    };
-    EXPECT_EQ(ink(1), CMenuList::SELECTED_INK);
-    EXPECT_NE(ink(0), CMenuList::SELECTED_INK);
+    EXPECT_EQ(Ink(1), CMenuList::SELECTED_INK);
+    EXPECT_NE(Ink(0), CMenuList::SELECTED_INK);
 
     h.Key(VK_UP);
     EXPECT_EQ(list->Selected(), 0);
-    EXPECT_EQ(ink(0), CMenuList::SELECTED_INK);
-    EXPECT_NE(ink(1), CMenuList::SELECTED_INK);
+    EXPECT_EQ(Ink(0), CMenuList::SELECTED_INK);
+    EXPECT_NE(Ink(1), CMenuList::SELECTED_INK);
 
     // A double click on a row goes on to the new-game page with that scenario.
     h.Message(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(second.x, second.y));
     EXPECT_EQ(list->Selected(), 1);
     RunUntil(menu, [&] { return Shown(menu, 6); });
     EXPECT_EQ(menu.CurrentPage(), 6);
-    menu.Close();
-    ScenarioManager().Clear();
-    g_GameInfo.Reset();
 }
 
 // A row outside the list (one past the last, or an id no row has) clears the selection: no row
 // keeps the selected ink and the settings button goes off again.
-TEST_F(MainMenu, SelectingARowOutsideTheListClearsTheSelection)
+TEST_F(ScenarioListMenu, SelectingARowOutsideTheListClearsTheSelection)
 {
-    ScenarioManager().Init();  // the demo data's two scenarios
-    g_StartMenuPage = 4;
-    menu.Open(false, true, true);
-    RunUntil(menu, [&] { return Shown(menu, 4); });
-    CScenarioList* list = menu.ScenarioListPage();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->Entries().size(), 2u);
-    const auto ink = [&](int id) {
-        return static_cast<NVelLib::CTextBox*>(list->RowControl(id, "SZE_TxtName"))->Colour(0);
-    };
     const struct {
         int row, selected;
     } cases[] = {{1, 1}, {2, -1}, {0, 0}, {7, -1}, {1, 1}, {-1, -1}};
@@ -244,8 +249,8 @@ TEST_F(MainMenu, SelectingARowOutsideTheListClearsTheSelection)
         EXPECT_EQ(list->Selected(), c.selected) << c.row;
         const CScrollListEntry* entry = list->SelectedEntry();
         EXPECT_EQ(entry != nullptr ? entry->id : -1, c.selected) << c.row;
-        EXPECT_EQ(ink(0) == CMenuList::SELECTED_INK, c.selected == 0) << c.row;
-        EXPECT_EQ(ink(1) == CMenuList::SELECTED_INK, c.selected == 1) << c.row;
+        EXPECT_EQ(Ink(0) == CMenuList::SELECTED_INK, c.selected == 0) << c.row;
+        EXPECT_EQ(Ink(1) == CMenuList::SELECTED_INK, c.selected == 1) << c.row;
         EXPECT_EQ(menu.Board()->Button(CScenarioList::BUTTON_SETTINGS)->IsEnabled(), c.selected >= 0) << c.row;
     }
     // Shown without the hooks: an id no row has clears it too.
@@ -253,10 +258,7 @@ TEST_F(MainMenu, SelectingARowOutsideTheListClearsTheSelection)
     ASSERT_NE(list->SelectedEntry(), nullptr);
     list->ShowSelected(9);
     EXPECT_EQ(list->SelectedEntry(), nullptr);
-    EXPECT_NE(ink(1), CMenuList::SELECTED_INK);
-    menu.Close();
-    ScenarioManager().Clear();
-    g_GameInfo.Reset();
+    EXPECT_NE(Ink(1), CMenuList::SELECTED_INK);
 }
 
 TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)

@@ -11,9 +11,9 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
+#include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "npc/CNPC.h"
 
 #include "Src/CW32StringManager.h"
 #include "datagen/VelDataWriters.h"

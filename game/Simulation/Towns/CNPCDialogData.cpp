@@ -1,4 +1,4 @@
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/TextFormat.h"
 

@@ -1,14 +1,15 @@
-#include "npc/CNPC.h"
+#include "Simulation/Towns/CNPC.h"
 
-#include "npc/CNPCDialogData.h"
+#include "Simulation/Towns/CNPCDialogData.h"
 #include "npc/NPCTypes.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
+#include "Simulation/CRandom.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/IGameClock.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Synchronisation/CGameFlow.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
@@ -179,7 +180,7 @@ bool CNPC::Settle(CNPC& npc, CStadtHandle townHandle, std::uint32_t place)
 
 bool CNPC::RandomizeName()
 {
-    const std::uint32_t r = g_GameFlow.GetRandom().Next();
+    const std::uint32_t r = GameClock().GetRandom().Next();
     g_Names.CreateRandomName(m_firstName, m_lastName, std::uint8_t(r), m_nation);
     if (m_randomName != 0)
         m_firstName = std::uint8_t(100 + g_Welt.GetRandom().Next() % 30);
