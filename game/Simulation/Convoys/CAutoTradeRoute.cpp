@@ -15,7 +15,7 @@
 #include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/SavegameFile.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <cstring>
 #include <vector>
