@@ -29,6 +29,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/TextFormat.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CNPC.h"
@@ -552,103 +553,76 @@ void CHaendler::ClearTownsEntered()
         w = 0;
 }
 
+// The record: the trader's handle and kind, ships and convoys, nation and towns, letters, names,
+// rank and wealth, the account, reputation and prices, the towns entered (two words before
+// version 1086), and the statistics record behind a byte of 0 or 1. A player read back becomes
+// the game's player.
+template <class V>
+void CHaendler::Fields(V& v)
+{
+    v.Handle(m_handle);
+    v.U16(m_kind);
+    v.Block(m_ships);
+    v.Block(m_convoys);
+    v.U8(m_nation);
+    v.Handle(m_homeTown);
+    v.Block(m_letters);
+    v.U32(m_reserved32);
+    v.U16(m_reserved16);
+    v.U8(m_reserved8);
+    v.U8(m_reservedFlag);
+    v.U8(m_lettersOfMarque);
+    v.Handle(m_secondTown);
+    v.U32(m_flags);
+    v.U8(m_firstName);
+    v.U8(m_lastName);
+    v.U8(m_reservedName);
+    v.S32(m_rankPoints);
+    v.S32(m_wealth);
+    v.U8(m_inUse);
+    v.Object(m_account);
+    v.Handle(m_firstOffice);
+    v.S32(m_reputation);
+    v.S32(m_priceSurcharge);
+    v.U8(m_weeklyCounters);
+    if (v.GetVersion() >= 1086) {
+        v.U32(m_townsEntered);
+    } else {
+        v.U32(m_townsEntered[0]);
+        v.U32(m_townsEntered[1]);
+        m_townsEntered[2] = m_townsEntered[3] = 0;
+    }
+    v.U8(m_tradingTalent);
+    v.U8(m_reserved1);
+    v.U8(m_reserved2);
+    if constexpr (V::IS_READER)
+        if (m_kind == KIND_PLAYER && !m_handle.IsEmpty())
+            g_playerHandle = m_handle;
+    std::uint8_t infoPresent = m_info ? 1 : 0;
+    v.U8(infoPresent);
+    if constexpr (V::IS_READER) {
+        v.AtMost(infoPresent, 1, kModule, 1);
+        m_info.reset();
+        if (infoPresent == 1) {
+            try {
+                m_info = std::make_unique<CHaendlerInfo>();
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(kModule, 2);
+            }
+        }
+    }
+    if (infoPresent == 1)
+        v.Object(*m_info);
+}
+
 void CHaendler::MemoryWrite(CMemStream& s) const
 {
-    s.WriteHandle(m_handle);
-    s.WriteU16(m_kind);
-    m_ships.MemoryWrite(s);
-    m_convoys.MemoryWrite(s);
-    s.WriteU8(m_nation);
-    s.WriteHandle(m_homeTown);
-    m_letters.MemoryWrite(s);
-    s.WriteU32(m_reserved32);
-    s.WriteU16(m_reserved16);
-    s.WriteU8(m_reserved8);
-    s.WriteU8(m_reservedFlag);
-    s.WriteArray<std::uint8_t>(m_lettersOfMarque);
-    s.WriteHandle(m_secondTown);
-    s.WriteU32(m_flags);
-    s.WriteU8(m_firstName);
-    s.WriteU8(m_lastName);
-    s.WriteU8(m_reservedName);
-    s.WriteS32(m_rankPoints);
-    s.WriteS32(m_wealth);
-    s.WriteU8(m_inUse);
-    m_account.MemoryWrite(s);
-    s.WriteHandle(m_firstOffice);
-    s.WriteArray<std::int32_t>(m_reputation);
-    s.WriteArray<std::int32_t>(m_priceSurcharge);
-    for (const auto& c : m_weeklyCounters) {
-        s.WriteU8(c[0]);
-        s.WriteU8(c[1]);
-    }
-    s.WriteArray<std::uint32_t>(m_townsEntered);
-    s.WriteU8(m_tradingTalent);
-    s.WriteU8(m_reserved1);
-    s.WriteU8(m_reserved2);
-    s.WriteU8(m_info ? 1 : 0);
-    if (m_info)
-        m_info->MemoryWrite(s);
+    WriteFields(s, *this);
 }
 
 void CHaendler::MemoryRead(CMemStream& s, uint32_t version)
 {
-    m_handle = CHaendlerHandle();
-    s.ReadHandle(m_handle);
-    m_kind = s.ReadU16();
-    m_ships.MemoryRead(s, version);
-    m_convoys.MemoryRead(s, version);
-    m_nation = s.ReadU8();
-    m_homeTown = CStadtHandle();
-    s.ReadHandle(m_homeTown);
-    m_letters.MemoryRead(s, version);
-    m_reserved32 = s.ReadU32();
-    m_reserved16 = s.ReadU16();
-    m_reserved8 = s.ReadU8();
-    m_reservedFlag = s.ReadU8();
-    s.ReadArray<std::uint8_t>(m_lettersOfMarque);
-    m_secondTown = CStadtHandle();
-    s.ReadHandle(m_secondTown);
-    m_flags = s.ReadU32();
-    m_firstName = s.ReadU8();
-    m_lastName = s.ReadU8();
-    m_reservedName = s.ReadU8();
-    m_rankPoints = s.ReadS32();
-    m_wealth = s.ReadS32();
-    m_inUse = s.ReadU8();
-    m_account.MemoryRead(s, version);
-    m_firstOffice = CKontorHandle();
-    s.ReadHandle(m_firstOffice);
-    s.ReadArray<std::int32_t>(m_reputation);
-    s.ReadArray<std::int32_t>(m_priceSurcharge);
-    for (auto& c : m_weeklyCounters) {
-        c[0] = s.ReadU8();
-        c[1] = s.ReadU8();
-    }
-    if (version >= 1086) {
-        s.ReadArray<std::uint32_t>(m_townsEntered);
-    } else {
-        m_townsEntered[0] = s.ReadU32();
-        m_townsEntered[1] = s.ReadU32();
-        m_townsEntered[2] = m_townsEntered[3] = 0;
-    }
-    m_tradingTalent = s.ReadU8();
-    m_reserved1 = s.ReadU8();
-    m_reserved2 = s.ReadU8();
-    if (m_kind == KIND_PLAYER && !m_handle.IsEmpty())
-        g_playerHandle = m_handle;
-    const uint8_t infoPresent = s.ReadU8();
-    if (infoPresent > 1)
-        throw CLoadExeption(kModule, 1);
-    m_info.reset();
-    if (infoPresent == 1) {
-        try {
-            m_info = std::make_unique<CHaendlerInfo>();
-        } catch (const std::bad_alloc&) {
-            throw CLoadExeption(kModule, 2);
-        }
-        m_info->MemoryRead(s, version);
-    }
+    ReadFields(s, version, *this);
 }
 
 bool CHaendler::HasMinReputation(unsigned nation) const

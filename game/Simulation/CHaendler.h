@@ -270,6 +270,9 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
 private:
     void DriftReputation(const int32_t (&presence)[4]);

@@ -2,6 +2,7 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/Templates/SaveFields.h"
 
 namespace {
 constexpr int32_t kWeekGainLimit = 10 * 65536;
@@ -127,105 +128,81 @@ void CHaendlerInfo::MoveFrom(CHaendlerInfo& o)
     std::copy(std::begin(o.convoyGroups), std::end(o.convoyGroups), convoyGroups);
 }
 
+// The record. Older saves hold less: the sailors per town were 64 bytes before version 1071 and
+// 64 words before 1087 (the other towns read as 0xffff), the second goods marks came with 1071,
+// the convoy groups with 1065 and the annexation counters with 1086.
+template <class V>
+void CHaendlerInfo::Fields(V& v)
+{
+    const std::uint32_t version = v.GetVersion();
+    v.S32(weekGain);
+    v.S32(weekReserve);
+    if (version >= 1087) {
+        v.U16(sailorsPerTown);
+    } else {
+        for (auto& n : sailorsPerTown)
+            n = 0xffff;
+        for (unsigned t = 0; t < 64; ++t) {
+            if (version >= 1071)
+                v.U16(sailorsPerTown[t]);
+            else
+                v.U8(sailorsPerTown[t]);
+        }
+    }
+    v.U16(goodsMarks);
+    if (version >= 1071) {
+        v.U16(secondGoodsMarks);
+    } else {
+        for (auto& m : secondGoodsMarks)
+            m[0] = m[1] = 0;
+    }
+    v.S32(reserved);
+    v.S32(wealthCopy);
+    v.U32(statisticsTime);
+    v.U16(warehouses);
+    v.S32(sailors);
+    v.S32(guns);
+    v.U16(cargoCapacity);
+    v.U16(houses);
+    v.S32(tenants);
+    v.U16(workshops);
+    v.S32(workers);
+    v.U16(ships);
+    v.U8(convoys);
+    v.U8(offices);
+    v.U8(smallestShipType);
+    v.U8(largestShipType);
+    std::uint8_t flag = reservedFlag ? 127 : 0;
+    v.U8(flag);
+    if constexpr (V::IS_READER)
+        reservedFlag = flag != 0;
+    v.U16(reserved2);
+    v.U16(townAttacks);
+    v.U16(missionsDone);
+    v.U16(missionsAccepted);
+    v.Handle(wife);
+    v.U32(artifacts);
+    v.U16(townsAnnexed);
+    v.Block(captives);
+    v.S32(statisticsWealth);
+    v.Since(1065).Handle(convoyGroups);
+    if (version >= 1086) {
+        v.U16(annexCounters);
+    } else {
+        for (auto& c : annexCounters)
+            c = 0;
+    }
+}
+
+template void CHaendlerInfo::Fields(CFieldWriter&);
+template void CHaendlerInfo::Fields(CFieldReader&);
+
 void CHaendlerInfo::MemoryWrite(CMemStream& s) const
 {
-    s.WriteArray<std::int32_t>(weekGain);
-    s.WriteArray<std::int32_t>(weekReserve);
-    s.WriteArray<std::uint16_t>(sailorsPerTown);
-    for (const auto& m : goodsMarks) {
-        s.WriteU16(m[0]);
-        s.WriteU16(m[1]);
-    }
-    for (const auto& m : secondGoodsMarks) {
-        s.WriteU16(m[0]);
-        s.WriteU16(m[1]);
-    }
-    s.WriteS32(reserved);
-    s.WriteS32(wealthCopy);
-    s.WriteU32(statisticsTime);
-    s.WriteU16(warehouses);
-    s.WriteS32(sailors);
-    s.WriteS32(guns);
-    s.WriteU16(cargoCapacity);
-    s.WriteU16(houses);
-    s.WriteS32(tenants);
-    s.WriteU16(workshops);
-    s.WriteS32(workers);
-    s.WriteU16(ships);
-    s.WriteU8(convoys);
-    s.WriteU8(offices);
-    s.WriteU8(smallestShipType);
-    s.WriteU8(largestShipType);
-    s.WriteU8(reservedFlag ? 127 : 0);
-    s.WriteU16(reserved2);
-    s.WriteU16(townAttacks);
-    s.WriteU16(missionsDone);
-    s.WriteU16(missionsAccepted);
-    s.WriteHandle(wife);
-    s.WriteU32(artifacts);
-    s.WriteArray<std::uint16_t>(townsAnnexed);
-    captives.MemoryWrite(s);
-    s.WriteS32(statisticsWealth);
-    for (const auto& c : convoyGroups)
-        s.WriteHandle(c);
-    s.WriteArray<std::uint16_t>(annexCounters);
+    WriteFields(s, *this);
 }
 
 void CHaendlerInfo::MemoryRead(CMemStream& s, uint32_t version)
 {
-    s.ReadArray<std::int32_t>(weekGain);
-    s.ReadArray<std::int32_t>(weekReserve);
-    for (auto& v : sailorsPerTown)
-        v = 0xffff;
-    if (version >= 1087) {
-        s.ReadArray<std::uint16_t>(sailorsPerTown);
-    } else if (version >= 1071) {
-        for (unsigned t = 0; t < 64; ++t)
-            sailorsPerTown[t] = s.ReadU16();
-    } else {
-        for (unsigned t = 0; t < 64; ++t)
-            sailorsPerTown[t] = s.ReadU8();
-    }
-    for (auto& m : goodsMarks) {
-        m[0] = s.ReadU16();
-        m[1] = s.ReadU16();
-    }
-    for (auto& m : secondGoodsMarks) {
-        m[0] = version >= 1071 ? s.ReadU16() : 0;
-        m[1] = version >= 1071 ? s.ReadU16() : 0;
-    }
-    reserved = s.ReadS32();
-    wealthCopy = s.ReadS32();
-    statisticsTime = s.ReadU32();
-    warehouses = s.ReadU16();
-    sailors = s.ReadS32();
-    guns = s.ReadS32();
-    cargoCapacity = s.ReadU16();
-    houses = s.ReadU16();
-    tenants = s.ReadS32();
-    workshops = s.ReadU16();
-    workers = s.ReadS32();
-    ships = s.ReadU16();
-    convoys = s.ReadU8();
-    offices = s.ReadU8();
-    smallestShipType = s.ReadU8();
-    largestShipType = s.ReadU8();
-    reservedFlag = s.ReadU8() != 0;
-    reserved2 = s.ReadU16();
-    townAttacks = s.ReadU16();
-    missionsDone = s.ReadU16();
-    missionsAccepted = s.ReadU16();
-    wife = CNPCHandle();
-    s.ReadHandle(wife);
-    artifacts = s.ReadU32();
-    s.ReadArray<std::uint16_t>(townsAnnexed);
-    captives.MemoryRead(s, version);
-    statisticsWealth = s.ReadS32();
-    for (auto& c : convoyGroups) {
-        c = CConvoyHandle();
-        if (version >= 1065)
-            s.ReadHandle(c);
-    }
-    for (uint16_t& v : annexCounters)
-        v = version >= 1086 ? s.ReadU16() : 0;
+    ReadFields(s, version, *this);
 }

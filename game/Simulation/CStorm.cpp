@@ -1,5 +1,7 @@
 #include "Simulation/CStorm.h"
 
+#include "Simulation/Templates/SaveFields.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -121,21 +123,26 @@ void CStorm::Destroy()
     g_Storms.Free(self);
 }
 
+// The record: whether the storm has ended, its speed, hold and strength, then the moving map
+// object. A storm read back has not been seen yet.
+template <class V>
+void CStorm::Fields(V& v)
+{
+    v.U32(m_ended);
+    v.S32(m_speed);
+    v.U8(m_held);
+    v.U16(m_strength);
+    CMoveableMapObject::Fields(v);
+    if constexpr (V::IS_READER)
+        m_seen = 0;
+}
+
 void CStorm::MemoryWrite(CMemStream& stream) const
 {
-    stream.WriteU32(m_ended);
-    stream.WriteS32(m_speed);
-    stream.WriteU8(m_held);
-    stream.WriteU16(m_strength);
-    Write(stream);
+    WriteFields(stream, *this);
 }
 
 void CStorm::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
-    m_ended = stream.ReadU32();
-    m_speed = stream.ReadS32();
-    m_held = stream.ReadU8();
-    m_strength = stream.ReadU16();
-    Read(stream, version);
-    m_seen = 0;
+    ReadFields(stream, version, *this);
 }

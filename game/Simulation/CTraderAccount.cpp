@@ -2,11 +2,33 @@
 
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 namespace {
 CAccountLedger& Ledger()
 {
     return CAccountLedger::Get();
+}
+
+// The ledger's part of an active account: the bookings, the pending sum, the period, the battle
+// counters, the bounties (from version 1061 on) and the duels (from 1081 on).
+template <class V>
+void LedgerFields(V& v, CAccountLedger& l)
+{
+    v.S32(l.bookings);
+    v.S32(l.pending);
+    v.U8(l.currentPeriod);
+    v.U16(l.pirateConvoysDefeated);
+    v.U16(l.pirateIslandsDestroyed);
+    v.U16(l.shipsCaptured);
+    v.U16(l.shipsPlundered);
+    v.U16(l.shipsSunk);
+    v.U16(l.militaryConvoysDefeated);
+    if (v.GetVersion() >= 1061)
+        v.S32(l.bounties);
+    auto duels = v.Since(1081);
+    duels.S32(l.duelsWon);
+    duels.S32(l.duelsLost);
 }
 }  // namespace
 
@@ -197,54 +219,34 @@ int32_t CTraderAccount::GetBounty(uint8_t number) const
     return m_active && number < CAccountLedger::kIslands ? Ledger().bounties[number] : 0;
 }
 
-void CTraderAccount::MemoryWrite(CMemStream& s) const
+// The record: the balance and whether the account is active; only an active account holds the
+// ledger.
+template <class V>
+void CTraderAccount::Fields(V& v)
 {
-    s.WriteS32(m_balance);
-    s.WriteU8(m_active);
+    v.S32(m_balance);
+    v.U8(m_active);
     if (!m_active)
         return;
-    const CAccountLedger& l = Ledger();
-    for (const auto& row : l.bookings) {
-        s.WriteArray<std::int32_t>(row);
+    if constexpr (V::IS_READER) {
+        // Read into a copy first: a short stream leaves the ledger as it was.
+        CAccountLedger l;
+        LedgerFields(v, l);
+        Ledger() = l;
+    } else {
+        LedgerFields(v, Ledger());
     }
-    s.WriteS32(l.pending);
-    s.WriteU8(l.currentPeriod);
-    s.WriteU16(l.pirateConvoysDefeated);
-    s.WriteU16(l.pirateIslandsDestroyed);
-    s.WriteU16(l.shipsCaptured);
-    s.WriteU16(l.shipsPlundered);
-    s.WriteU16(l.shipsSunk);
-    s.WriteU16(l.militaryConvoysDefeated);
-    s.WriteArray<std::int32_t>(l.bounties);
-    s.WriteS32(l.duelsWon);
-    s.WriteS32(l.duelsLost);
+}
+
+template void CTraderAccount::Fields(CFieldWriter&);
+template void CTraderAccount::Fields(CFieldReader&);
+
+void CTraderAccount::MemoryWrite(CMemStream& s) const
+{
+    WriteFields(s, *this);
 }
 
 void CTraderAccount::MemoryRead(CMemStream& s, uint32_t version)
 {
-    m_balance = s.ReadS32();
-    m_active = s.ReadU8();
-    if (!m_active)
-        return;
-    // Read into a copy first: a short stream leaves the ledger as it was.
-    CAccountLedger l;
-    for (auto& row : l.bookings) {
-        s.ReadArray<std::int32_t>(row);
-    }
-    l.pending = s.ReadS32();
-    l.currentPeriod = s.ReadU8();
-    l.pirateConvoysDefeated = s.ReadU16();
-    l.pirateIslandsDestroyed = s.ReadU16();
-    l.shipsCaptured = s.ReadU16();
-    l.shipsPlundered = s.ReadU16();
-    l.shipsSunk = s.ReadU16();
-    l.militaryConvoysDefeated = s.ReadU16();
-    if (version >= 1061) {
-        s.ReadArray<std::int32_t>(l.bounties);
-    }
-    if (version >= 1081) {
-        l.duelsWon = s.ReadS32();
-        l.duelsLost = s.ReadS32();
-    }
-    Ledger() = l;
+    ReadFields(s, version, *this);
 }

@@ -50,6 +50,9 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
     int32_t GetBalance() const { return m_balance; }
     bool IsActive() const { return m_active != 0; }

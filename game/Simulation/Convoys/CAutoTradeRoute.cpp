@@ -12,6 +12,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/SavegameFile.h"
 #include "services/CUserFiles.h"
@@ -721,38 +722,49 @@ void CAutoTradeRoute::DoMaintenance(CKonvoi& convoy)
 
 // ---- files and stream ----------------------------------------------------------------------
 
+// The stops part: the count, the room, the goods mask, the current stop (from version 1046 on),
+// then the stops. Every stop is read before the route changes, so a short or damaged part
+// changes nothing.
+template <class V>
+void CAutoTradeRoute::StopFields(V& v)
+{
+    std::uint8_t count = GetStopCount();
+    std::uint8_t capacity = std::max<std::uint8_t>(m_capacity, count);
+    std::uint32_t mask = m_goodsMask;
+    std::uint8_t current = m_current;
+    v.U8(count);
+    v.U8(capacity);
+    v.U32(mask);
+    v.Since(1046).U8(current, m_current);
+    if constexpr (V::IS_READER) {
+        v.Check(count <= capacity, MODULE, MORE_STOPS_THAN_ROOM);
+        v.GetStream().CheckRead(std::uint32_t(count) * CAutoTradeStop::STREAM_SIZE);
+        std::vector<std::unique_ptr<CAutoTradeStop>> stops;
+        for (std::uint8_t i = 0; i < count; ++i) {
+            auto stop = std::make_unique<CAutoTradeStop>();
+            v.Object(*stop);
+            stops.push_back(std::move(stop));
+        }
+        m_stops = std::move(stops);
+        m_capacity = std::max(capacity, count);
+        m_goodsMask = mask & 0xfffff;
+        m_current = current < count ? current : NO_STOP;
+    } else {
+        for (const auto& stop : m_stops)
+            v.Object(*stop);
+    }
+}
+
 void CAutoTradeRoute::WriteStops(CMemStream& s) const
 {
-    s.WriteU8(GetStopCount());
-    s.WriteU8(std::max<std::uint8_t>(m_capacity, GetStopCount()));
-    s.WriteU32(m_goodsMask);
-    s.WriteU8(m_current);
-    for (const auto& stop : m_stops)
-        stop->MemoryWrite(s);
+    CFieldWriter writer(s);
+    const_cast<CAutoTradeRoute&>(*this).StopFields(writer);
 }
 
 void CAutoTradeRoute::ReadStops(CMemStream& s, std::uint32_t version)
 {
-    const std::uint8_t count = s.ReadU8();
-    const std::uint8_t capacity = s.ReadU8();
-    const std::uint32_t mask = s.ReadU32();
-    std::uint8_t current = m_current;
-    if (version > 1045)
-        current = s.ReadU8();
-    if (count > capacity)
-        throw CLoadExeption(MODULE, MORE_STOPS_THAN_ROOM);
-    // Every stop is read before the route changes, so a short or damaged part changes nothing.
-    s.CheckRead(std::uint32_t(count) * CAutoTradeStop::STREAM_SIZE);
-    std::vector<std::unique_ptr<CAutoTradeStop>> stops;
-    for (std::uint8_t i = 0; i < count; ++i) {
-        auto stop = std::make_unique<CAutoTradeStop>();
-        stop->MemoryRead(s);
-        stops.push_back(std::move(stop));
-    }
-    m_stops = std::move(stops);
-    m_capacity = std::max(capacity, count);
-    m_goodsMask = mask & 0xfffff;
-    m_current = current < count ? current : NO_STOP;
+    CFieldReader reader(s, version);
+    StopFields(reader);
 }
 
 std::vector<std::uint8_t> CAutoTradeRoute::FileBytes() const
@@ -853,81 +865,52 @@ std::uint8_t CAutoTradeRoute::LoadFromFile(const std::string& name)
     return result;
 }
 
+// Two values of the round that saves before version 1067 held are passed over; the latest
+// repair and supply (time and amount) came with version 1074.
+template <class V>
+void CAutoTradeRoute::Fields(V& v)
+{
+    if constexpr (V::IS_READER) {
+        m_active = 0;
+        Reset();
+    }
+    StopFields(v);
+    v.Handle(m_convoy);
+    v.U8(m_active);
+    v.U32(m_state);
+    v.S32(m_stats);
+    v.U16(m_bestFill);
+    v.Handle(m_bestFillTown);
+    v.U8(m_stopsVisited);
+    v.U32(m_legStart);
+    v.U8(m_roundStartStop);
+    v.Until(1066).Skip(8);
+    v.U8(m_roundDone);
+    v.S32(m_extraCosts);
+    v.S32(m_extraCostsLast);
+    v.S32(m_maintenanceCosts);
+    v.S32(m_maintenanceCostsLast);
+    v.S32(m_lastBattle);
+    v.S32(m_runningCostsLast);
+    v.S32(m_profitPerDay);
+    v.S32(m_totalTicks);
+    v.U8(m_maintenance);
+    auto latest = v.Since(1074);
+    latest.S32(m_lastExtraCostTick, -1);
+    latest.S32(m_lastMaintenanceTick, -1);
+    latest.S32(m_lastExtraCostAmount, 0);
+    latest.S32(m_lastMaintenanceAmount, 0);
+}
+
+template void CAutoTradeRoute::Fields(CFieldWriter&);
+template void CAutoTradeRoute::Fields(CFieldReader&);
+
 void CAutoTradeRoute::MemoryWrite(CMemStream& s) const
 {
-    WriteStops(s);
-    s.WriteHandle(m_convoy);
-    s.WriteU8(m_active);
-    s.WriteU32(m_state);
-    for (const auto& pair : m_stats) {
-        s.WriteS32(pair[0]);
-        s.WriteS32(pair[1]);
-    }
-    s.WriteU16(m_bestFill[0]);
-    s.WriteU16(m_bestFill[1]);
-    s.WriteHandle(m_bestFillTown[0]);
-    s.WriteHandle(m_bestFillTown[1]);
-    s.WriteU8(m_stopsVisited[0]);
-    s.WriteU8(m_stopsVisited[1]);
-    s.WriteU32(m_legStart);
-    s.WriteU8(m_roundStartStop);
-    s.WriteU8(m_roundDone);
-    s.WriteS32(m_extraCosts);
-    s.WriteS32(m_extraCostsLast);
-    s.WriteS32(m_maintenanceCosts);
-    s.WriteS32(m_maintenanceCostsLast);
-    s.WriteS32(m_lastBattle);
-    s.WriteS32(m_runningCostsLast);
-    s.WriteS32(m_profitPerDay);
-    s.WriteS32(m_totalTicks);
-    s.WriteU8(m_maintenance);
-    s.WriteS32(m_lastExtraCostTick);
-    s.WriteS32(m_lastMaintenanceTick);
-    s.WriteS32(m_lastExtraCostAmount);
-    s.WriteS32(m_lastMaintenanceAmount);
+    WriteFields(s, *this);
 }
 
 void CAutoTradeRoute::MemoryRead(CMemStream& s, std::uint32_t v)
 {
-    m_active = 0;
-    Reset();
-    ReadStops(s, v);
-    CConvoyHandle convoy;
-    s.ReadHandle(convoy);
-    m_convoy = convoy;
-    m_active = s.ReadU8();
-    m_state = s.ReadU32();
-    for (auto& pair : m_stats) {
-        pair[0] = s.ReadS32();
-        pair[1] = s.ReadS32();
-    }
-    m_bestFill[0] = s.ReadU16();
-    m_bestFill[1] = s.ReadU16();
-    m_bestFillTown[0] = m_bestFillTown[1] = CStadtHandle();
-    s.ReadHandle(m_bestFillTown[0]);
-    s.ReadHandle(m_bestFillTown[1]);
-    m_stopsVisited[0] = s.ReadU8();
-    m_stopsVisited[1] = s.ReadU8();
-    m_legStart = s.ReadU32();
-    m_roundStartStop = s.ReadU8();
-    if (v < 1067) {
-        s.ReadU32();
-        s.ReadU32();
-    }
-    m_roundDone = s.ReadU8();
-    m_extraCosts = s.ReadS32();
-    m_extraCostsLast = s.ReadS32();
-    m_maintenanceCosts = s.ReadS32();
-    m_maintenanceCostsLast = s.ReadS32();
-    m_lastBattle = s.ReadS32();
-    m_runningCostsLast = s.ReadS32();
-    m_profitPerDay = s.ReadS32();
-    m_totalTicks = s.ReadS32();
-    m_maintenance = s.ReadU8();
-    if (v >= 1074) {
-        m_lastExtraCostTick = s.ReadS32();
-        m_lastMaintenanceTick = s.ReadS32();
-        m_lastExtraCostAmount = s.ReadS32();
-        m_lastMaintenanceAmount = s.ReadS32();
-    }
+    ReadFields(s, v, *this);
 }

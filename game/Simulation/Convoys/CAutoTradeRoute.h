@@ -126,6 +126,12 @@ public:
     void ReadStops(CMemStream& stream, std::uint32_t version);
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader: the stops part (the part
+    // route files hold), then the convoy, the state and the round's statistics.
+    template <class V>
+    void Fields(V& v);
+    template <class V>
+    void StopFields(V& v);
 
 private:
     CKonvoi* Convoy() const;

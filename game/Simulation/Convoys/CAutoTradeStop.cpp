@@ -1,6 +1,7 @@
 #include "Simulation/Convoys/CAutoTradeStop.h"
 
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>
@@ -131,55 +132,47 @@ void CAutoTradeStop::SetAction(std::uint8_t action)
         m_repair = m_skip = 0;
 }
 
-void CAutoTradeStop::MemoryWrite(CMemStream& s) const
+// The record: the goods order and kinds (checked as soon as they are read), each good's buy and
+// sell limit and amount with two empty bytes after each amount, the town, repair and skip.
+template <class V>
+void CAutoTradeStop::Fields(V& v)
 {
-    s.WriteArray<std::uint8_t>(m_order);
-    s.WriteArray<std::uint32_t>(m_kinds);
-    for (const SOrder& o : m_orders) {
-        s.WriteS32(o.buyLimit);
-        s.WriteS16(o.buyAmount);
-        s.WriteU16(0);
-        s.WriteS32(o.sellLimit);
-        s.WriteS16(o.sellAmount);
-        s.WriteU16(0);
+    v.U8(m_order);
+    v.U32(m_kinds);
+    if constexpr (V::IS_READER) {
+        bool seen[GOODS] = {};
+        for (std::uint8_t g : m_order) {
+            v.Check(g < GOODS && !seen[g], MODULE, BAD_ORDER);
+            seen[g] = true;
+        }
+        for (std::uint32_t k : m_kinds)
+            v.AtMost(k, KIND_MANUAL, MODULE, BAD_KIND);
     }
-    s.WriteHandle(m_town);
-    s.WriteU8(m_repair);
-    s.WriteU8(m_skip);
+    for (SOrder& o : m_orders) {
+        v.S32(o.buyLimit);
+        v.S16(o.buyAmount);
+        v.Skip(2);
+        v.S32(o.sellLimit);
+        v.S16(o.sellAmount);
+        v.Skip(2);
+    }
+    v.Handle(m_town);
+    v.U8(m_repair);
+    v.U8(m_skip);
 }
 
+template void CAutoTradeStop::Fields(CFieldWriter&);
+template void CAutoTradeStop::Fields(CFieldReader&);
+
+void CAutoTradeStop::MemoryWrite(CMemStream& s) const
+{
+    WriteFields(s, *this);
+}
+
+// Read into a fresh stop first: a short or damaged record leaves this one as it was.
 void CAutoTradeStop::MemoryRead(CMemStream& s)
 {
-    std::uint8_t order[GOODS];
-    std::uint32_t kinds[GOODS];
-    s.ReadArray<std::uint8_t>(order);
-    s.ReadArray<std::uint32_t>(kinds);
-    bool seen[GOODS] = {};
-    for (std::uint8_t g : order) {
-        if (g >= GOODS || seen[g])
-            throw CLoadExeption(MODULE, BAD_ORDER);
-        seen[g] = true;
-    }
-    for (std::uint32_t k : kinds)
-        if (k > KIND_MANUAL)
-            throw CLoadExeption(MODULE, BAD_KIND);
-    SOrder orders[GOODS];
-    for (SOrder& o : orders) {
-        o.buyLimit = s.ReadS32();
-        o.buyAmount = s.ReadS16();
-        s.ReadU16();
-        o.sellLimit = s.ReadS32();
-        o.sellAmount = s.ReadS16();
-        s.ReadU16();
-    }
-    CStadtHandle town;
-    s.ReadHandle(town);
-    const std::uint8_t repair = s.ReadU8();
-    const std::uint8_t skip = s.ReadU8();
-    std::copy(std::begin(order), std::end(order), m_order);
-    std::copy(std::begin(kinds), std::end(kinds), m_kinds);
-    std::copy(std::begin(orders), std::end(orders), m_orders);
-    m_town = town;
-    m_repair = repair;
-    m_skip = skip;
+    CAutoTradeStop read;
+    ReadFields(s, 0, read);
+    *this = read;
 }

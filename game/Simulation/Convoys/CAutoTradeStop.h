@@ -57,6 +57,9 @@ public:
     // The town is kept only when the value names a town handle; the goods order must be a
     // permutation of 0-19 and every kind 0-2, else CLoadExeption.
     void MemoryRead(CMemStream& stream);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
 private:
     void MakeManual(std::uint8_t good);

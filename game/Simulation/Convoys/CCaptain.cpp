@@ -7,6 +7,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/IGameClock.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 
@@ -255,54 +256,45 @@ void CCaptain::Destroy()
     InUse = 0;
 }
 
-void CCaptain::MemoryWrite(CMemStream& s) const
+// The record: the captain's handle and whether the slot is in use (0 or 1); a captain in use
+// follows with his places, skills, names and experience. A free slot reads as a reset captain.
+template <class V>
+void CCaptain::Fields(V& v)
 {
-    s.WriteHandle(OwnHandle);
-    s.WriteU8(InUse != 0 ? 1 : 0);
-    if (InUse == 0)
+    v.Handle(OwnHandle);
+    std::uint8_t inUse = InUse != 0 ? 1 : 0;
+    v.U8(inUse);
+    if constexpr (V::IS_READER) {
+        v.AtMost(inUse, 1, MODULE, BAD_IN_USE);
+        InUse = inUse;
+        if (inUse == 0)
+            Reset();
+    }
+    if (inUse == 0)
         return;
-    s.WriteHandle(Convoy);
-    s.WriteHandle(NPC);
-    s.WriteU8(Navigation);
-    s.WriteU8(Barter);
-    s.WriteU8(Combat);
-    s.WriteU8(FirstName);
-    s.WriteU8(LastName);
-    s.WriteU8(CaptainNation);
-    s.WriteU32(TimeMark);
-    s.WriteS32(NavigationExperience);
-    s.WriteS32(CombatExperience);
-    s.WriteS32(BarterExperience);
-    s.WriteU16(CaptainFlags);
+    v.Handle(Convoy);
+    v.Handle(NPC);
+    v.U8(Navigation);
+    v.U8(Barter);
+    v.U8(Combat);
+    v.U8(FirstName);
+    v.U8(LastName);
+    v.U8(CaptainNation);
+    v.U32(TimeMark);
+    v.S32(NavigationExperience);
+    v.S32(CombatExperience);
+    v.S32(BarterExperience);
+    v.U16(CaptainFlags);
 }
 
-void CCaptain::MemoryRead(CMemStream& s, std::uint32_t /*version*/)
+void CCaptain::MemoryWrite(CMemStream& s) const
 {
-    OwnHandle = CCaptainHandle();
-    s.ReadHandle(OwnHandle);
-    const std::uint8_t inUse = s.ReadU8();
-    if (inUse > 1)
-        throw CLoadExeption(MODULE, BAD_IN_USE);
-    InUse = inUse;
-    if (inUse == 0) {
-        Reset();
-        return;
-    }
-    Convoy = CConvoyHandle();
-    s.ReadHandle(Convoy);
-    NPC = CNPCHandle();
-    s.ReadHandle(NPC);
-    Navigation = s.ReadU8();
-    Barter = s.ReadU8();
-    Combat = s.ReadU8();
-    FirstName = s.ReadU8();
-    LastName = s.ReadU8();
-    CaptainNation = s.ReadU8();
-    TimeMark = s.ReadU32();
-    NavigationExperience = s.ReadS32();
-    CombatExperience = s.ReadS32();
-    BarterExperience = s.ReadS32();
-    CaptainFlags = s.ReadU16();
+    WriteFields(s, *this);
+}
+
+void CCaptain::MemoryRead(CMemStream& s, std::uint32_t version)
+{
+    ReadFields(s, version, *this);
 }
 
 CCaptain* CreateCaptain(CStadtHandle town, std::uint32_t points, std::uint32_t nation, std::uint16_t names)

@@ -67,6 +67,9 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
     CCaptainHandle OwnHandle;
     CConvoyHandle Convoy;

@@ -1,6 +1,7 @@
 #include "Simulation/Convoys/CConvoyMorale.h"
 
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <algorithm>
 
@@ -65,10 +66,10 @@ float CConvoyMorale::GetFactor() const
 
 void CConvoyMorale::Write(CMemStream& stream) const
 {
-    stream.WriteU32(std::uint32_t(m_morale));
+    WriteFields(stream, *this);
 }
 
 void CConvoyMorale::Read(CMemStream& stream)
 {
-    m_morale = std::int32_t(stream.ReadU32());
+    ReadFields(stream, 0, *this);
 }

@@ -41,6 +41,12 @@ public:
     // One u32 in the convoy's block.
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U32(m_morale);
+    }
 
 private:
     std::int32_t m_morale = MAX;

@@ -20,6 +20,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <algorithm>
 #include <string>
@@ -53,13 +54,6 @@ const bool g_sight = (CMapObjectList::SetPlayerConvoys([](CMapObjectList::Player
                               visit(context, *k);
                       }),
                       true);
-
-template <class H>
-void ReadTyped(CMemStream& stream, H& handle)
-{
-    handle = H();
-    stream.ReadHandle(handle);
-}
 
 }  // namespace
 
@@ -933,189 +927,126 @@ void CKonvoi::OnArrival()
 
 // ---- save block ----------------------------------------------------------------------------
 
+// The record: the moving map object, the fleet and its figures, the owner and places, the
+// cargo, the trade route and the trade destination (each behind a presence byte), the morale,
+// the voyage, the packets and the task. Fields that later versions added read as their old
+// values from older saves; before version 1086 the town set was one 64-bit value of two words
+// further up.
+template <class V>
+void CKonvoi::Fields(V& v)
+{
+    CMoveableMapObject::Fields(v);
+    v.Handle(BaseTown);
+    v.U16(HostileMask);
+    v.Since(1068).S16(TownsVisited);
+
+    v.Handle(Ships);
+    v.U16(Capacity);
+    v.U32(Speed);
+    v.U16(GunPlaces);
+    v.S16(CrewShare);
+    v.U16(Crew);
+    v.U16(MaxCrew);
+    v.U16(ShipValue);
+    v.U32(State);
+    v.U8(LeadShipType);
+    v.U8(ShipCount);
+    v.U8(Condition);
+    v.U32(Flags);
+    v.Since(1069).U8(BattleGuns, 100);
+    auto battleCrew = v.Since(1070);
+    battleCrew.U8(BattleGunPlaces, 250);
+    battleCrew.U16(BattleCrew, MaxCrew);
+
+    v.U32(Type);
+    v.U8(Nation);
+    v.U32(Owner);
+    v.Handle(Town);
+    v.Handle(Island);
+    v.Handle(Battle);
+    v.Handle(Captain);
+    v.Handle(Trader);
+
+    v.U16(Load);
+    v.S16(Goods);
+    v.S16(Arms);
+    v.U32(GoodsValue);
+    v.U32(ArmsValue);
+    if (v.Presence(m_route != nullptr)) {
+        if constexpr (V::IS_READER)
+            if (!m_route)
+                m_route = std::make_unique<CAutoTradeRoute>(m_handle);
+        v.Object(*m_route);
+    } else if constexpr (V::IS_READER) {
+        m_route.reset();
+    }
+
+    v.Object(Morale);
+    v.Handle(m_handle);
+    v.Handle(Target);
+    v.Object(SparePos);
+    v.U32(SpareValue);
+    v.U32(TypeData);
+    v.U32(ArrivalTick);
+    v.U32(LastStormTick);
+    v.U32(NextEncounterTick);
+    v.U16(NameIndex);
+    v.U32(WaitTicks);
+    v.U8(TradePhase);
+    v.U8(GoHome);
+
+    if constexpr (V::IS_READER) {
+        std::fill(std::begin(TownSet), std::end(TownSet), 0u);
+        m_packets.clear();
+    }
+    std::uint8_t packets = std::uint8_t(m_packets.size());
+    v.U8(packets);
+    v.AtMost(packets, MAX_PACKETS, MODULE, BAD_PACKET_COUNT);
+    for (std::uint8_t i = 0; i < packets; ++i) {
+        SPacket p = V::IS_READER ? SPacket() : m_packets[i];
+        v.U8(p.a);
+        v.U8(p.b);
+        v.Handle(p.key);
+        if constexpr (V::IS_READER)
+            m_packets.push_back(p);  // kept in their saved order
+    }
+    if (v.Presence(m_tradeDest != nullptr)) {
+        if constexpr (V::IS_READER)
+            if (!m_tradeDest)
+                m_tradeDest = std::make_unique<CTradeDest>();
+        v.Object(*m_tradeDest);
+    } else if constexpr (V::IS_READER) {
+        m_tradeDest.reset();
+    }
+
+    v.Handle(TradeDestTown);
+    v.U8(TradeGood);
+    v.U8(TradeHistory);
+    if constexpr (V::IS_READER) {
+        if (v.GetVersion() < 1086) {
+            std::uint64_t old = 0;
+            v.U64(old);
+            TownSet[0] = std::uint32_t(old);
+            TownSet[1] = std::uint32_t(old >> 32);
+        }
+    }
+    v.U32(Task);
+    v.U8(TaskNation);
+    v.U16(TaskRadius);
+    v.U32(TaskUntil);
+    v.Handle(TaskTarget);
+    v.Object(TaskPos);
+    v.Since(1070).Handle(LastRaidTown);
+    if (v.GetVersion() >= 1086)
+        v.U32(TownSet);
+}
+
 void CKonvoi::MemoryWrite(CMemStream& s) const
 {
-    CMoveableMapObject::Write(s);
-    s.WriteHandle(BaseTown);
-    s.WriteU16(HostileMask);
-    s.WriteS16(TownsVisited);
-
-    for (const CSchiffHandle& h : Ships)
-        s.WriteHandle(h);
-    s.WriteU16(Capacity);
-    s.WriteU32(Speed);
-    s.WriteU16(GunPlaces);
-    s.WriteS16(CrewShare);
-    s.WriteU16(Crew);
-    s.WriteU16(MaxCrew);
-    s.WriteU16(ShipValue);
-    s.WriteU32(State);
-    s.WriteU8(LeadShipType);
-    s.WriteU8(ShipCount);
-    s.WriteU8(Condition);
-    s.WriteU32(Flags);
-    s.WriteU8(BattleGuns);
-    s.WriteU8(BattleGunPlaces);
-    s.WriteU16(BattleCrew);
-
-    s.WriteU32(Type);
-    s.WriteU8(Nation);
-    s.WriteU32(Owner);
-    s.WriteHandle(Town);
-    s.WriteHandle(Island);
-    s.WriteHandle(Battle);
-    s.WriteHandle(Captain);
-    s.WriteHandle(Trader);
-
-    s.WriteU16(Load);
-    s.WriteArray<std::int16_t>(Goods);
-    s.WriteArray<std::int16_t>(Arms);
-    s.WriteArray<std::uint32_t>(GoodsValue);
-    s.WriteArray<std::uint32_t>(ArmsValue);
-    s.WriteU8(m_route ? 1 : 0);
-    if (m_route)
-        m_route->MemoryWrite(s);
-
-    Morale.Write(s);
-    s.WriteHandle(m_handle);
-    s.WriteHandle(Target);
-    SparePos.Write(s);
-    s.WriteU32(SpareValue);
-    s.WriteU32(TypeData);
-    s.WriteU32(ArrivalTick);
-    s.WriteU32(LastStormTick);
-    s.WriteU32(NextEncounterTick);
-    s.WriteU16(NameIndex);
-    s.WriteU32(WaitTicks);
-    s.WriteU8(TradePhase);
-    s.WriteU8(GoHome);
-
-    s.WriteU8(std::uint8_t(m_packets.size()));
-    for (const SPacket& p : m_packets) {
-        s.WriteU8(p.a);
-        s.WriteU8(p.b);
-        s.WriteHandle(p.key);
-    }
-    s.WriteU8(m_tradeDest ? 1 : 0);
-    if (m_tradeDest)
-        m_tradeDest->MemoryWrite(s);
-
-    s.WriteHandle(TradeDestTown);
-    s.WriteU8(TradeGood);
-    s.WriteU8(TradeHistory);
-    s.WriteU32(Task);
-    s.WriteU8(TaskNation);
-    s.WriteU16(TaskRadius);
-    s.WriteU32(TaskUntil);
-    s.WriteHandle(TaskTarget);
-    TaskPos.Write(s);
-    s.WriteHandle(LastRaidTown);
-    s.WriteArray<std::uint32_t>(TownSet);
+    WriteFields(s, *this);
 }
 
 void CKonvoi::MemoryRead(CMemStream& s, std::uint32_t v)
 {
-    CMoveableMapObject::Read(s, v);
-    ReadTyped(s, BaseTown);
-    HostileMask = s.ReadU16();
-    TownsVisited = v <= 1067 ? 0 : s.ReadS16();
-
-    for (CSchiffHandle& h : Ships)
-        ReadTyped(s, h);
-    Capacity = s.ReadU16();
-    Speed = s.ReadU32();
-    GunPlaces = s.ReadU16();
-    CrewShare = s.ReadS16();
-    Crew = s.ReadU16();
-    MaxCrew = s.ReadU16();
-    ShipValue = s.ReadU16();
-    State = s.ReadU32();
-    LeadShipType = s.ReadU8();
-    ShipCount = s.ReadU8();
-    Condition = s.ReadU8();
-    Flags = s.ReadU32();
-    BattleGuns = v < 1069 ? 100 : s.ReadU8();
-    if (v < 1070) {
-        BattleGunPlaces = 250;
-        BattleCrew = MaxCrew;
-    } else {
-        BattleGunPlaces = s.ReadU8();
-        BattleCrew = s.ReadU16();
-    }
-
-    Type = s.ReadU32();
-    Nation = s.ReadU8();
-    Owner = s.ReadU32();
-    ReadTyped(s, Town);
-    ReadTyped(s, Island);
-    ReadTyped(s, Battle);
-    ReadTyped(s, Captain);
-    ReadTyped(s, Trader);
-
-    Load = s.ReadU16();
-    s.ReadArray<std::int16_t>(Goods);
-    s.ReadArray<std::int16_t>(Arms);
-    s.ReadArray<std::uint32_t>(GoodsValue);
-    s.ReadArray<std::uint32_t>(ArmsValue);
-    if (s.ReadU8() != 0) {
-        if (!m_route)
-            m_route = std::make_unique<CAutoTradeRoute>(m_handle);
-        m_route->MemoryRead(s, v);
-    } else {
-        m_route.reset();
-    }
-
-    Morale.Read(s);
-    ReadTyped(s, m_handle);
-    ReadTyped(s, Target);
-    SparePos.Read(s);
-    SpareValue = s.ReadU32();
-    TypeData = s.ReadU32();
-    ArrivalTick = s.ReadU32();
-    LastStormTick = s.ReadU32();
-    NextEncounterTick = s.ReadU32();
-    NameIndex = s.ReadU16();
-    WaitTicks = s.ReadU32();
-    TradePhase = s.ReadU8();
-    GoHome = s.ReadU8();
-
-    std::fill(std::begin(TownSet), std::end(TownSet), 0u);
-    m_packets.clear();
-    const std::uint8_t packets = s.ReadU8();
-    if (packets > MAX_PACKETS)
-        throw CLoadExeption(MODULE, BAD_PACKET_COUNT);
-    for (std::uint8_t i = 0; i < packets; ++i) {
-        SPacket p;
-        p.a = s.ReadU8();
-        p.b = s.ReadU8();
-        ReadTyped(s, p.key);
-        m_packets.push_back(p);  // kept in their saved order
-    }
-    if (s.ReadU8() != 0) {
-        if (!m_tradeDest)
-            m_tradeDest = std::make_unique<CTradeDest>();
-        m_tradeDest->MemoryRead(s);
-    } else {
-        m_tradeDest.reset();
-    }
-
-    ReadTyped(s, TradeDestTown);
-    TradeGood = s.ReadU8();
-    TradeHistory = s.ReadU8();
-    if (v < 1086) {
-        const std::uint64_t old = s.ReadU64();
-        TownSet[0] = std::uint32_t(old);
-        TownSet[1] = std::uint32_t(old >> 32);
-    }
-    Task = s.ReadU32();
-    TaskNation = s.ReadU8();
-    TaskRadius = s.ReadU16();
-    TaskUntil = s.ReadU32();
-    ReadTyped(s, TaskTarget);
-    TaskPos.Read(s);
-    LastRaidTown = CStadtHandle();
-    if (v >= 1070)
-        ReadTyped(s, LastRaidTown);
-    if (v >= 1086)
-        s.ReadArray<std::uint32_t>(TownSet);
+    ReadFields(s, v, *this);
 }

@@ -299,6 +299,9 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
     // What the tick reads of every convoy first, together after the base fields it reads.
     CConvoyMorale Morale;

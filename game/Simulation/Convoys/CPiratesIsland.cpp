@@ -23,6 +23,7 @@
 #include "Simulation/IGameClock.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStadt.h"
@@ -888,86 +889,72 @@ CIslandHandle FoundPlayerPirateIsland(CConvoyHandle convoyHandle, CStadtHandle t
     return handle;
 }
 
+// The record: the map object, the place lists, the island's own handle (the slot gives it again
+// on reading), its town, convoys and buildings, its figures, and its house map behind a byte of
+// 0 or 1. The saved position index is only a wish: the reader takes the position from the pirate
+// tables again.
+template <class V>
+void CPiratesIsland::Fields(V& v)
+{
+    CMapObject::Fields(v);
+    v.Object(m_places);
+    CIslandHandle own = m_handle;
+    v.Handle(own);
+    v.Handle(m_town);
+    v.Block(Convoys);
+    v.Block(m_buildings);
+    v.U32(m_strength);
+    v.U32(m_forceValue);
+    v.U32(m_activeSince);
+    v.U32(m_goodsReceived);
+    v.U32(m_pendingBootyShare);
+    v.U32(m_bootyPaid);
+    v.U16(m_rewardUnits);
+    std::uint16_t positionIndex = m_positionIndex;
+    v.U16(positionIndex);
+    v.U8(m_layoutIndex);
+    v.U8(m_ships);
+    v.U8(m_cannons);
+    v.U8(m_houses);
+    v.U8(m_bootySharePercent);
+    v.U8(m_goodsRemainder);
+    v.U8(FirstNameId);
+    v.U8(NameIndex);
+    v.U32(m_settings);
+    v.U32(m_flags);
+    v.U32(m_protection);
+    v.U32(m_lastGrowthReport);
+    std::uint8_t hasMap = m_houseMap ? 1 : 0;
+    v.U8(hasMap);
+    if constexpr (V::IS_READER) {
+        v.AtMost(hasMap, 1, MODULE, 346);
+        m_houseMap.reset();
+        if (hasMap == 1) {
+            try {
+                m_houseMap = std::make_unique<CHouseMap>();
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(MODULE, 339);
+            }
+        }
+    }
+    if (hasMap == 1)
+        v.Block(*m_houseMap);
+    if constexpr (V::IS_READER)
+        PlaceAfterRead(positionIndex);
+}
+
 void CPiratesIsland::MemoryWrite(CMemStream& s) const
 {
-    Write(s);
-    m_places.MemoryWrite(s);
-    s.WriteHandle(m_handle);
-    s.WriteHandle(m_town);
-    Convoys.MemoryWrite(s);
-    const_cast<CHouseArray&>(m_buildings).MemoryWrite(s);
-    s.WriteU32(m_strength);
-    s.WriteU32(m_forceValue);
-    s.WriteU32(m_activeSince);
-    s.WriteU32(m_goodsReceived);
-    s.WriteU32(m_pendingBootyShare);
-    s.WriteU32(m_bootyPaid);
-    s.WriteU16(m_rewardUnits);
-    s.WriteU16(m_positionIndex);
-    s.WriteU8(m_layoutIndex);
-    s.WriteU8(m_ships);
-    s.WriteU8(m_cannons);
-    s.WriteU8(m_houses);
-    s.WriteU8(m_bootySharePercent);
-    s.WriteU8(m_goodsRemainder);
-    s.WriteU8(FirstNameId);
-    s.WriteU8(NameIndex);
-    s.WriteU32(m_settings);
-    s.WriteU32(m_flags);
-    s.WriteU32(m_protection);
-    s.WriteU32(m_lastGrowthReport);
-    if (m_houseMap) {
-        s.WriteU8(1);
-        m_houseMap->Write(s);
-    } else {
-        s.WriteU8(0);
-    }
+    WriteFields(s, *this);
 }
 
 void CPiratesIsland::MemoryRead(CMemStream& s, std::uint32_t version)
 {
-    Read(s, version);
-    m_places.MemoryRead(s, version);
-    CIslandHandle own;
-    s.ReadHandle(own);
-    m_town = CStadtHandle();
-    s.ReadHandle(m_town);
-    Convoys.MemoryRead(s, version);
-    m_buildings.MemoryRead(s, version);
-    m_strength = s.ReadU32();
-    m_forceValue = s.ReadU32();
-    m_activeSince = s.ReadU32();
-    m_goodsReceived = s.ReadU32();
-    m_pendingBootyShare = s.ReadU32();
-    m_bootyPaid = s.ReadU32();
-    m_rewardUnits = s.ReadU16();
-    const std::uint16_t index = s.ReadU16();
-    m_layoutIndex = s.ReadU8();
-    m_ships = s.ReadU8();
-    m_cannons = s.ReadU8();
-    m_houses = s.ReadU8();
-    m_bootySharePercent = s.ReadU8();
-    m_goodsRemainder = s.ReadU8();
-    FirstNameId = s.ReadU8();
-    NameIndex = s.ReadU8();
-    m_settings = s.ReadU32();
-    m_flags = s.ReadU32();
-    m_protection = s.ReadU32();
-    m_lastGrowthReport = s.ReadU32();
-    const std::uint8_t hasMap = s.ReadU8();
-    if (hasMap > 1)
-        throw CLoadExeption(MODULE, 346);
-    m_houseMap.reset();
-    if (hasMap == 1) {
-        try {
-            m_houseMap = std::make_unique<CHouseMap>();
-        } catch (const std::bad_alloc&) {
-            throw CLoadExeption(MODULE, 339);
-        }
-        m_houseMap->Read(s);
-    }
-    // The position comes from the pirate tables again. Without a free one the island keeps the
-    // saved map position.
+    ReadFields(s, version, *this);
+}
+
+void CPiratesIsland::PlaceAfterRead(std::uint16_t index)
+{
     const std::uint16_t count = Approach().Count();
     std::uint16_t wanted = count != 0 && index != NO_POSITION ? std::uint16_t(index % count) : NO_POSITION;
     if (wanted != NO_POSITION && !FreeInBoth(wanted))

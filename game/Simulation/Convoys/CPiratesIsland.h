@@ -144,6 +144,9 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
     // The index of the island's pirate name (0-29).
     std::uint8_t NameIndex = 0;
@@ -154,6 +157,9 @@ public:
     CHandleList& LyingConvoys = m_places.Convoys;
 
 private:
+    // Takes the position again after a read: the saved index when it is free in both pirate
+    // tables, else the next free one; without one the island keeps its saved map position.
+    void PlaceAfterRead(std::uint16_t index);
     void ArmConvoy(CKonvoi& convoy, bool fromPlaces);
     void ReportKnown();
     // Takes the position index (or the next one free in both pirate tables) and its points.

@@ -3,6 +3,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/ConvoyRules.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <algorithm>
 #include <vector>
@@ -23,20 +24,12 @@ STownLists TownListsOf(CStadtHandle town)
 
 void CPlaceLists::MemoryWrite(CMemStream& stream) const
 {
-    Convoys.MemoryWrite(stream);
-    HarbourShips.MemoryWrite(stream);
-    ShipsForSale.MemoryWrite(stream);
-    stream.WriteHandle(Guard);
+    WriteFields(stream, *this);
 }
 
 void CPlaceLists::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
-    Convoys.MemoryRead(stream, version);
-    HarbourShips.MemoryRead(stream, version);
-    ShipsForSale.MemoryRead(stream, version);
-    Guard = CConvoyHandle();
-    stream.ReadHandle(Guard);
-    m_picture.reset();
+    ReadFields(stream, version, *this);
 }
 
 CHarbourPicture& CPlaceLists::BuildPicture(const std::uint8_t* berths, int count, std::uint8_t setting, std::uint8_t x,

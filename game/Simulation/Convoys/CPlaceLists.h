@@ -38,6 +38,17 @@ public:
     // read drops the harbour picture; it is built again when the town is next shown.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Block(Convoys);
+        v.Block(HarbourShips);
+        v.Block(ShipsForSale);
+        v.Handle(Guard);
+        if constexpr (V::IS_READER)
+            m_picture.reset();
+    }
 
     // The harbour picture, null until it is built.
     CHarbourPicture* Picture() { return m_picture.get(); }

@@ -1,5 +1,6 @@
 #include "Simulation/Convoys/CTradeDest.h"
 
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include <algorithm>
@@ -24,15 +25,10 @@ bool CTradeDest::NamesTown() const
 
 void CTradeDest::MemoryWrite(CMemStream& s) const
 {
-    s.WriteHandle(m_town);
-    s.WriteArray<std::int16_t>(m_amounts);
-    s.WriteU8(m_marker);
+    WriteFields(s, *this);
 }
 
 void CTradeDest::MemoryRead(CMemStream& s)
 {
-    m_town = CStadtHandle();
-    s.ReadHandle(m_town);
-    s.ReadArray<std::int16_t>(m_amounts);
-    m_marker = s.ReadU8();
+    ReadFields(s, 0, *this);
 }

@@ -34,6 +34,14 @@ public:
     // u32 town, 20 x i16 amounts, u8 marker.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Handle(m_town);
+        v.S16(m_amounts);
+        v.U8(m_marker);
+    }
 
 private:
     CStadtHandle m_town;

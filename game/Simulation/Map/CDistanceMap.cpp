@@ -3,6 +3,7 @@
 #include "OrvaneArchive.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Support/CArchiveManager.h"
 
@@ -105,29 +106,38 @@ void CDistanceMap::AddTown(CStadtHandle town)
     });
 }
 
+// The reader checks the entries stand in the stream before it takes storage for them.
+template <class V>
+void CDistanceMap::Fields(V& v)
+{
+    if constexpr (V::IS_READER)
+        Free();
+    std::uint8_t n = m_n;
+    v.U8(n);
+    const std::size_t count = std::size_t(n) * n;
+    if constexpr (V::IS_READER) {
+        v.GetStream().CheckRead(std::uint32_t(2 * count));
+        try {
+            m_table.resize(count);
+        } catch (const std::bad_alloc&) {
+            throw CLoadExeption(MODULE, NO_TABLE);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        v.U16(m_table[i]);
+    if constexpr (V::IS_READER)
+        m_n = n;
+    v.Marker(MARKER_GROUP, MODULE, BAD_MARKER);
+}
+
 void CDistanceMap::Write(CMemStream& stream) const
 {
-    stream.WriteU8(m_n);
-    for (std::size_t i = 0; i < std::size_t(m_n) * m_n; ++i)
-        stream.WriteU16(m_table[i]);
-    stream.WriteU8(MARKER_GROUP);
+    WriteFields(stream, *this);
 }
 
 void CDistanceMap::Read(CMemStream& stream)
 {
-    Free();
-    const std::uint8_t n = stream.ReadU8();
-    const std::size_t count = std::size_t(n) * n;
-    stream.CheckRead(std::uint32_t(2 * count));
-    try {
-        m_table.resize(count);
-    } catch (const std::bad_alloc&) {
-        throw CLoadExeption(MODULE, NO_TABLE);
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        m_table[i] = stream.ReadU16();
-    m_n = n;
-    stream.ReadMarker(MARKER_GROUP, MODULE, BAD_MARKER);
+    ReadFields(stream, 0, *this);
 }
 
 std::string CDistanceMap::FileBytes() const

@@ -45,6 +45,9 @@ public:
     // The table in the world block: u8 n (0 without a table), n x n u16 entries, '{'. The reader
     // does not branch on the save version.
     void Read(CMemStream& stream);
+    // The table's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
     // The bytes of "data/TownDistances.ini" for the first 60 slots of the table (zero where the
     // table has no entry).

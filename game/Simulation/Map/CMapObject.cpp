@@ -238,21 +238,29 @@ void CMapObject::RevealAround(std::uint16_t radius)
             o->MarkVisible();
 }
 
+// The record: the event source, the position and the two visibility bytes. A reader takes the
+// object out of the chain first.
+template <class V>
+void CMapObject::Fields(V& v)
+{
+    if constexpr (V::IS_READER)
+        Unlink();
+    v.Block(m_events);
+    v.S32(m_x);
+    v.S32(m_y);
+    v.U8(m_visible);
+    v.U8(m_visibleBefore);
+}
+
+template void CMapObject::Fields(CFieldWriter&);
+template void CMapObject::Fields(CFieldReader&);
+
 void CMapObject::Write(CMemStream& stream) const
 {
-    m_events.MemoryWrite(stream);
-    stream.WriteS32(m_x);
-    stream.WriteS32(m_y);
-    stream.WriteU8(m_visible);
-    stream.WriteU8(m_visibleBefore);
+    WriteFields(stream, *this);
 }
 
 void CMapObject::Read(CMemStream& stream, std::uint32_t version)
 {
-    Unlink();
-    m_events.MemoryRead(stream, version);
-    m_x = stream.ReadS32();
-    m_y = stream.ReadS32();
-    m_visible = stream.ReadU8();
-    m_visibleBefore = stream.ReadU8();
+    ReadFields(stream, version, *this);
 }

@@ -60,6 +60,10 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader; the records of the
+    // objects on the map begin with it.
+    template <class V>
+    void Fields(V& v);
 
 protected:
     // Swaps with neighbours until the chain is sorted again around this object.

@@ -5,6 +5,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <cstdlib>
 #include <new>
@@ -394,59 +395,62 @@ MapPos CMoveableMapObject::GetDrawPosition() const
     return MapPos(std::int32_t(x >> 16), std::int32_t(y >> 16));
 }
 
+// The record: the map object, the way's two towns (empty without a way) and whether the way's
+// points follow (a way of its own or one without both towns; a way between two towns is found
+// again in the town routes), then the movement.
+template <class V>
+void CMoveableMapObject::Fields(V& v)
+{
+    CMapObject::Fields(v);
+    CStadtHandle start = m_way != nullptr ? m_startTown : CStadtHandle();
+    CStadtHandle goal = m_way != nullptr ? m_goalTown : CStadtHandle();
+    v.Handle(start);
+    v.Handle(goal);
+    std::uint8_t withPoints = m_way != nullptr && (m_ownsWay != 0 || start.IsEmpty() || goal.IsEmpty()) ? 1 : 0;
+    if constexpr (V::IS_READER) {
+        m_startTown = start;
+        m_goalTown = goal;
+        DropWay();
+    }
+    v.U8(withPoints);
+    if constexpr (V::IS_READER) {
+        m_ownsWay = withPoints == 1 ? 1 : 0;
+        if (withPoints == 1) {
+            try {
+                m_way = new CPosList();
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(MODULE, NO_WAY_LIST);
+            }
+        } else if (!start.IsEmpty() && !goal.IsEmpty()) {
+            if (CNavData* nav = CNavData::Get())
+                m_way = nav->GetOrCreateTownRoute(start.GetSlotIndex(), goal.GetSlotIndex());
+        }
+    }
+    if (withPoints == 1)
+        v.Object(*m_way);
+    v.U8(m_onMap);
+    if constexpr (V::IS_READER)
+        if (m_onMap == 1)
+            InsertSorted(&CMapObjectList::Get());
+    v.S32(m_stepX);
+    v.S32(m_stepY);
+    v.S32(m_placementValue);
+    v.U16(m_wayIndex);
+    if constexpr (V::IS_READER)
+        m_wayPointKnown = 0;
+    v.U8(m_heading);
+    v.U32(m_flags);
+}
+
+template void CMoveableMapObject::Fields(CFieldWriter&);
+template void CMoveableMapObject::Fields(CFieldReader&);
+
 void CMoveableMapObject::Write(CMemStream& stream) const
 {
-    CMapObject::Write(stream);
-    if (m_way == nullptr) {
-        stream.WriteHandle(CStadtHandle());
-        stream.WriteHandle(CStadtHandle());
-        stream.WriteU8(0);
-    } else {
-        stream.WriteHandle(m_startTown);
-        stream.WriteHandle(m_goalTown);
-        const bool withPoints = m_ownsWay != 0 || m_startTown.IsEmpty() || m_goalTown.IsEmpty();
-        stream.WriteU8(withPoints ? 1 : 0);
-        if (withPoints)
-            m_way->Write(stream);
-    }
-    stream.WriteU8(m_onMap);
-    stream.WriteS32(m_stepX);
-    stream.WriteS32(m_stepY);
-    stream.WriteS32(m_placementValue);
-    stream.WriteU16(m_wayIndex);
-    stream.WriteU8(m_heading);
-    stream.WriteU32(m_flags);
+    WriteFields(stream, *this);
 }
 
 void CMoveableMapObject::Read(CMemStream& stream, std::uint32_t version)
 {
-    CMapObject::Read(stream, version);
-    m_startTown = CStadtHandle();
-    m_goalTown = CStadtHandle();
-    stream.ReadHandle(m_startTown);
-    stream.ReadHandle(m_goalTown);
-    DropWay();
-    const std::uint8_t w = stream.ReadU8();
-    m_ownsWay = w == 1 ? 1 : 0;
-    if (w == 1) {
-        try {
-            m_way = new CPosList();
-        } catch (const std::bad_alloc&) {
-            throw CLoadExeption(MODULE, NO_WAY_LIST);
-        }
-        m_way->Read(stream, version);
-    } else if (!m_startTown.IsEmpty() && !m_goalTown.IsEmpty()) {
-        if (CNavData* nav = CNavData::Get())
-            m_way = nav->GetOrCreateTownRoute(m_startTown.GetSlotIndex(), m_goalTown.GetSlotIndex());
-    }
-    m_onMap = stream.ReadU8();
-    if (m_onMap == 1)
-        InsertSorted(&CMapObjectList::Get());
-    m_stepX = stream.ReadS32();
-    m_stepY = stream.ReadS32();
-    m_placementValue = stream.ReadS32();
-    m_wayIndex = stream.ReadU16();
-    m_wayPointKnown = 0;
-    m_heading = stream.ReadU8();
-    m_flags = stream.ReadU32();
+    ReadFields(stream, version, *this);
 }

@@ -66,6 +66,9 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+    // The record's one field list (the map object's first), walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
 private:
     bool StepAlongWay();

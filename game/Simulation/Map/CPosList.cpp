@@ -1,6 +1,7 @@
 #include "Simulation/Map/CPosList.h"
 
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,27 +156,40 @@ bool CPosList::operator==(const CPosList& other) const
     return m_length == other.m_length && std::equal(m_points.get(), m_points.get() + m_length, other.m_points.get());
 }
 
-void CPosList::Write(CMemStream& stream) const
+// The record: the length, then the points. A list without storage is saved as empty; the
+// reader checks the points stand in the stream before it takes storage for them.
+template <class V>
+void CPosList::Fields(V& v)
 {
-    const std::uint16_t n = m_points ? m_length : 0;
-    stream.WriteU16(n);
-    for (std::uint16_t i = 0; i < n; ++i)
-        m_points[i].Write(stream);
-}
-
-void CPosList::Read(CMemStream& stream, std::uint32_t)
-{
-    Free();
-    const std::uint16_t n = stream.ReadU16();
+    if constexpr (V::IS_READER)
+        Free();
+    std::uint16_t n = m_points ? m_length : 0;
+    v.U16(n);
     if (n == 0)
         return;
-    stream.CheckRead(4u * n);
-    try {
-        Reallocate(n);
-    } catch (const std::bad_alloc&) {
-        throw CLoadExeption(MODULE, NO_STORAGE);
+    if constexpr (V::IS_READER) {
+        v.GetStream().CheckRead(4u * n);
+        try {
+            Reallocate(n);
+        } catch (const std::bad_alloc&) {
+            throw CLoadExeption(MODULE, NO_STORAGE);
+        }
     }
     for (std::uint16_t i = 0; i < n; ++i)
-        m_points[i].Read(stream);
-    m_length = n;
+        v.Object(m_points[i]);
+    if constexpr (V::IS_READER)
+        m_length = n;
+}
+
+template void CPosList::Fields(CFieldWriter&);
+template void CPosList::Fields(CFieldReader&);
+
+void CPosList::Write(CMemStream& stream) const
+{
+    WriteFields(stream, *this);
+}
+
+void CPosList::Read(CMemStream& stream, std::uint32_t version)
+{
+    ReadFields(stream, version, *this);
 }

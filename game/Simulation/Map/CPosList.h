@@ -58,6 +58,9 @@ public:
     // Stream form: u16 length, then the points (4 bytes each).
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
 private:
     void Reallocate(std::uint16_t capacity);

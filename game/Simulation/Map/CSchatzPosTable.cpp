@@ -3,6 +3,7 @@
 #include "OrvaneException.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Support/CIniFile.h"
 
 #include <cstdio>
@@ -198,40 +199,46 @@ void CSchatzPosTable::Clear()
     m_capacity = 0;
 }
 
+// The record: the count, each entry's position and kind, then each entry's use counter, and the
+// end byte. The reader checks the entries stand in the stream before it takes storage, and takes
+// the table only once all of it is read.
+template <class V>
+void CSchatzPosTable::Fields(V& v)
+{
+    std::uint16_t count = Count();
+    v.U16(count);
+    std::vector<SEntry> read;
+    if constexpr (V::IS_READER) {
+        v.GetStream().CheckRead(std::uint32_t(count) * 6);
+        read.resize(count);
+    }
+    std::vector<SEntry>& entries = V::IS_READER ? read : m_entries;
+    for (SEntry& e : entries) {
+        v.S16(e.x);
+        v.S16(e.y);
+        v.U8(e.kind);
+    }
+    for (SEntry& e : entries)
+        v.U8(e.uses);
+    v.Marker(STREAM_END, MODULE, 0x23);
+    if constexpr (V::IS_READER) {
+        m_entries = std::move(read);
+        m_capacity = count;
+    }
+}
+
 void CSchatzPosTable::Write(CMemStream& stream)
 {
     if (m_entries.empty() || m_capacity == 0)
         Clear();
-    stream.WriteU16(Count());
-    for (const SEntry& e : m_entries) {
-        stream.WriteS16(e.x);
-        stream.WriteS16(e.y);
-        stream.WriteU8(e.kind);
-    }
-    for (const SEntry& e : m_entries)
-        stream.WriteU8(e.uses);
-    stream.WriteU8(STREAM_END);
+    WriteFields(stream, *this);
 }
 
 void CSchatzPosTable::Read(CMemStream& stream)
 {
     Clear();
     try {
-        const std::uint16_t count = stream.ReadU16();
-        // Five bytes an entry and its counter must stand in the stream before anything is taken.
-        stream.CheckRead(std::uint32_t(count) * 6);
-        std::vector<SEntry> entries(count);
-        for (SEntry& e : entries) {
-            e.x = stream.ReadS16();
-            e.y = stream.ReadS16();
-            e.kind = stream.ReadU8();
-        }
-        for (SEntry& e : entries)
-            e.uses = stream.ReadU8();
-        if (stream.ReadU8() != STREAM_END)
-            throw CLoadExeption(MODULE, 0x23);
-        m_entries = std::move(entries);
-        m_capacity = count;
+        ReadFields(stream, 0, *this);
     } catch (const std::bad_alloc&) {
         Clear();
         throw CLoadExeption(MODULE, 1);

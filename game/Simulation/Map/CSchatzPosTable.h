@@ -75,6 +75,9 @@ public:
     // Replaces the table with the stream's; a bad block throws CLoadExeption and leaves the table
     // empty.
     void Read(CMemStream& stream);
+    // The table's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
     // Turns one "Pos%i" value and its table type into an entry; false when the text does not
     // hold three numbers.

@@ -13,6 +13,7 @@
 #include "Simulation/IGameClock.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "services/CQuestionStore.h"
 
 #include <cstring>
@@ -384,45 +385,39 @@ void CSeaMarker::Destroy()
         g_SeaMarkers.Free(self);
 }
 
+// The record: the map object, the marker's own handle (the slot gives it again on reading), what
+// it watches and does, and whether it has gone off. A marker of a kind that lies on the map goes
+// back into the map's chain.
+template <class V>
+void CSeaMarker::Fields(V& v)
+{
+    CMapObject::Fields(v);
+    CSeaMarkerHandle own = m_handle;
+    v.Handle(own);
+    v.Handle(m_convoyFilter);
+    v.Handle(m_lifeEvent);
+    v.U8(m_kind);
+    v.U16(m_posIndex);
+    v.U32(m_checkedUntil);
+    v.U16(m_radius);
+    v.U8(m_actionData);
+    v.U8(m_revealed);
+    v.U8(m_autoExtend);
+    v.U32(m_fx);
+    v.U8(m_triggered);
+    if constexpr (V::IS_READER)
+        if (m_kind >= KIND_PIRATE_POS && m_kind <= KIND_ARTIFACT)
+            InsertSorted(&CMapObjectList::Get());
+}
+
 void CSeaMarker::MemoryWrite(CMemStream& s) const
 {
-    Write(s);
-    s.WriteHandle(m_handle);
-    s.WriteHandle(m_convoyFilter);
-    s.WriteHandle(m_lifeEvent);
-    s.WriteU8(m_kind);
-    s.WriteU16(m_posIndex);
-    s.WriteU32(m_checkedUntil);
-    s.WriteU16(m_radius);
-    for (const std::uint8_t b : m_actionData)
-        s.WriteU8(b);
-    s.WriteU8(m_revealed);
-    s.WriteU8(m_autoExtend);
-    s.WriteU32(m_fx);
-    s.WriteU8(m_triggered);
+    WriteFields(s, *this);
 }
 
 void CSeaMarker::MemoryRead(CMemStream& s, std::uint32_t version)
 {
-    Read(s, version);
-    CSeaMarkerHandle own;
-    s.ReadHandle(own);
-    m_convoyFilter = CConvoyHandle();
-    s.ReadHandle(m_convoyFilter);
-    m_lifeEvent = CEventHandle();
-    s.ReadHandle(m_lifeEvent);
-    m_kind = s.ReadU8();
-    m_posIndex = s.ReadU16();
-    m_checkedUntil = s.ReadU32();
-    m_radius = s.ReadU16();
-    for (std::uint8_t& b : m_actionData)
-        b = s.ReadU8();
-    m_revealed = s.ReadU8();
-    m_autoExtend = s.ReadU8();
-    m_fx = s.ReadU32();
-    m_triggered = s.ReadU8();
-    if (m_kind >= KIND_PIRATE_POS && m_kind <= KIND_ARTIFACT)
-        InsertSorted(&CMapObjectList::Get());
+    ReadFields(s, version, *this);
 }
 
 void SetUpTreasurePositions()

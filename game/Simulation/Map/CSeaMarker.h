@@ -106,6 +106,9 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    // The record's one field list, walked by the writer and the reader.
+    template <class V>
+    void Fields(V& v);
 
 private:
     // The first player convoy within the radius without an active trade route: 1 near, 2 stopped

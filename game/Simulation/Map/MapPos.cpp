@@ -1,15 +1,13 @@
 #include "Simulation/Map/MapPos.h"
 
-#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 void MapPos::Write(CMemStream& stream) const
 {
-    stream.WriteU16(std::uint16_t(x));
-    stream.WriteU16(std::uint16_t(y));
+    WriteFields(stream, *this);
 }
 
 void MapPos::Read(CMemStream& stream)
 {
-    x = std::int16_t(stream.ReadU16());
-    y = std::int16_t(stream.ReadU16());
+    ReadFields(stream, 0, *this);
 }

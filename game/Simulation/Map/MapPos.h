@@ -69,6 +69,12 @@ struct MapPos {
     }
 
     // Stream form: u16 x, u16 y.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U16(x);
+        v.U16(y);
+    }
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream);
 };

@@ -5,7 +5,12 @@
 #include "Simulation/Battles/CBattleBuildingEntry.h"
 #include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/Battles/CBattleShipEntry.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
+#include "Simulation/Convoys/CAutoTradeStop.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/CTradeDest.h"
+#include "Simulation/Map/CDistanceMap.h"
 #include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +34,11 @@ struct SBytes {
     SBytes& U16(std::uint32_t v) { return U8(v).U8(v >> 8); }
     SBytes& U32(std::uint32_t v) { return U16(v).U16(v >> 16); }
     SBytes& S32(std::int32_t v) { return U32(std::uint32_t(v)); }
+    SBytes& Add(const SBytes& more)
+    {
+        b.insert(b.end(), more.b.begin(), more.b.end());
+        return *this;
+    }
     // A handle: serial, type and slot.
     SBytes& H(std::uint32_t type, std::uint32_t slot, std::uint32_t serial = 1)
     {
@@ -37,7 +47,8 @@ struct SBytes {
     SBytes& Empty(std::uint32_t type) { return H(type, 0xffff, 0); }
 };
 
-constexpr std::uint32_t STADT = 1, CONVOY = 2, SHIP = 3, ISLAND = 7, TRADER = 9, BATTLE = 13, BUILDING = 14;
+constexpr std::uint32_t STADT = 1, CONVOY = 2, SHIP = 3, ISLAND = 7, CAPTAIN = 8, TRADER = 9, BATTLE = 13,
+                        BUILDING = 14;
 constexpr std::uint32_t VERSION = 1090;
 
 // Reads the bytes into a fresh record and writes it again (a measuring pass, then the real one):
@@ -73,6 +84,56 @@ struct SShipRecord {
     void Read(CMemStream& s, std::uint32_t version) { ship.MemoryRead(s, version); }
     void Write(CMemStream& s) const { ship.MemoryWrite(s); }
 };
+
+// A record kept through MemoryWrite/MemoryRead (with or without the version) or through
+// Write/Read, wrapped for the helpers.
+template <class T, class... A>
+struct TRecord {
+    explicit TRecord(A... a) : record(a...) {}
+    T record;
+    void Read(CMemStream& s, std::uint32_t version)
+    {
+        if constexpr (requires { record.MemoryRead(s, version); })
+            record.MemoryRead(s, version);
+        else if constexpr (requires { record.MemoryRead(s); })
+            record.MemoryRead(s);
+        else
+            record.Read(s);
+    }
+    void Write(CMemStream& s) const
+    {
+        if constexpr (requires { record.MemoryWrite(s); })
+            record.MemoryWrite(s);
+        else
+            record.Write(s);
+    }
+};
+
+// Reads the bytes into a fresh record: the check that refused it, none when it was read.
+template <class Make>
+SLoadRefusal RefusalOf(Make make, const SBytes& bytes)
+{
+    auto record = make();
+    CMemStream in(bytes.b.data(), std::uint32_t(bytes.b.size()));
+    return LoadRefusal([&] { record->Read(in, VERSION); });
+}
+
+// A stop of a trade route: the goods order, the kinds, each good's buy and sell limit and amount
+// (each amount followed by two empty bytes), the town, repair and skip.
+SBytes StopBytes(const std::uint8_t (&order)[CAutoTradeStop::GOODS], std::uint32_t lastKind)
+{
+    SBytes stop;
+    for (std::uint8_t g : order)
+        stop.U8(g);
+    for (std::uint32_t g = 0; g < CAutoTradeStop::GOODS; ++g)
+        stop.U32(g + 1 == CAutoTradeStop::GOODS ? lastKind : g % 3);
+    for (std::uint32_t g = 0; g < CAutoTradeStop::GOODS; ++g)
+        stop.S32(std::int32_t(g) * 100 - 50).U16(g).U16(0).S32(std::int32_t(g) * 120).U16(0x8000 + g).U16(0);
+    return stop.H(STADT, 4).U8(1).U8(0);
+}
+
+constexpr std::uint8_t IN_ORDER[CAutoTradeStop::GOODS] = {19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
+                                                          9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
 
 }  // namespace
 
@@ -189,5 +250,135 @@ TEST(SavedRecordBytes, SmallBattleRecords)
         auto battle = make();
         ExpectKeepsBytes(*battle, c.bytes.b, c.label);
         ExpectShortRefused(make, c.bytes.b, c.label);
+    }
+}
+
+TEST(SavedRecordBytes, CaptainTradeDestinationAndDistanceRecords)
+{
+    using SCaptain = TRecord<CCaptain>;
+    using SDest = TRecord<CTradeDest>;
+    using SDistances = TRecord<CDistanceMap>;
+    SBytes dest = SBytes().H(STADT, 9, 3);
+    for (std::uint32_t g = 0; g < CTradeDest::GOODS; ++g)
+        dest.U16(std::uint16_t(std::int16_t(g * 7) - 60));
+    dest.U8(4);
+    const struct {
+        const char* label;
+        std::function<std::unique_ptr<SCaptain>()> captain;
+        std::function<std::unique_ptr<SDest>()> dest;
+        std::function<std::unique_ptr<SDistances>()> distances;
+        SBytes bytes;
+    } cases[] = {
+        {"free captain slot", [] { return std::make_unique<SCaptain>(); }, nullptr, nullptr,
+         SBytes().H(CAPTAIN, 5, 2).U8(0)},
+        {"captain in use", [] { return std::make_unique<SCaptain>(); }, nullptr, nullptr,
+         SBytes()
+             .H(CAPTAIN, 5, 2)
+             .U8(1)
+             .H(CONVOY, 11)
+             .Empty(CNPCHandle::TYPE_ID)
+             .U8(4)
+             .U8(2)
+             .U8(CCaptain::CAPTIVE_BIT | 3)
+             .U8(17)
+             .U8(29)
+             .U8(2)
+             .U32(0x12345678)
+             .S32(-5)
+             .S32(70000)
+             .S32(12)
+             .U16(0x8001)},
+        {"trade destination", nullptr, [] { return std::make_unique<SDest>(); }, nullptr, dest},
+        {"no distance table", nullptr, nullptr, [] { return std::make_unique<SDistances>(); }, SBytes().U8(0).U8('{')},
+        {"two towns' distances", nullptr, nullptr, [] { return std::make_unique<SDistances>(); },
+         SBytes().U8(2).U16(0).U16(410).U16(395).U16(0).U8('{')},
+    };
+    for (const auto& c : cases) {
+        if (c.captain) {
+            ExpectKeepsBytes(*c.captain(), c.bytes.b, c.label);
+            ExpectShortRefused(c.captain, c.bytes.b, c.label);
+        } else if (c.dest) {
+            ExpectKeepsBytes(*c.dest(), c.bytes.b, c.label);
+            ExpectShortRefused(c.dest, c.bytes.b, c.label);
+        } else {
+            ExpectKeepsBytes(*c.distances(), c.bytes.b, c.label);
+            ExpectShortRefused(c.distances, c.bytes.b, c.label);
+        }
+    }
+}
+
+TEST(SavedRecordBytes, CaptainInUseByteAboveOneAndDistancesWithoutTheirEndAreRefused)
+{
+    const auto captain = [] { return std::make_unique<TRecord<CCaptain>>(); };
+    const auto distances = [] { return std::make_unique<TRecord<CDistanceMap>>(); };
+    EXPECT_EQ(RefusalOf(captain, SBytes().H(CAPTAIN, 1).U8(2)), (SLoadRefusal{CCaptain::MODULE, CCaptain::BAD_IN_USE}));
+    EXPECT_EQ(RefusalOf(distances, SBytes().U8(1).U16(0).U8('}')),
+              (SLoadRefusal{CDistanceMap::MODULE, CDistanceMap::BAD_MARKER}));
+}
+
+TEST(SavedRecordBytes, TradeRouteStopAndRouteRecords)
+{
+    using SStop = TRecord<CAutoTradeStop>;
+    using SRoute = TRecord<CAutoTradeRoute, CConvoyHandle>;
+    const SBytes stop = StopBytes(IN_ORDER, CAutoTradeStop::KIND_MANUAL);
+    // The stops part: count, room, goods mask, current stop, the stops; then the route's own.
+    SBytes route = SBytes().U8(1).U8(3).U32(0xabcde).U8(0).Add(stop);
+    route.H(CONVOY, 6).U8(1).U32(CAutoTradeRoute::OFF);
+    for (std::int32_t i = 0; i < CAutoTradeRoute::STATS * 2; ++i)
+        route.S32(i * 1000 - 3);
+    route.U16(77).U16(400).H(STADT, 2).Empty(STADT).U8(3).U8(1).U32(99000).U8(0).U8(1);
+    for (std::int32_t i = 0; i < 8; ++i)
+        route.S32(-i * 11);
+    route.U8(2).S32(5000).S32(-1).S32(250).S32(0);
+    const SBytes noStops = SBytes().U8(0).U8(0).U32(0xfffff).U8(CAutoTradeRoute::NO_STOP);
+
+    const auto makeStop = [] { return std::make_unique<SStop>(); };
+    const auto makeRoute = [] { return std::make_unique<SRoute>(CConvoyHandle()); };
+    ExpectKeepsBytes(*makeStop(), stop.b, "stop");
+    ExpectShortRefused(makeStop, stop.b, "stop");
+    ExpectKeepsBytes(*makeRoute(), route.b, "route");
+    ExpectShortRefused(makeRoute, route.b, "route");
+    SBytes tight = route;
+    tight.b[1] = 1;  // as many stops as room
+    ExpectKeepsBytes(*makeRoute(), tight.b, "route without room to spare");
+    // The stops part alone, as route files hold it.
+    CAutoTradeRoute bare{CConvoyHandle()};
+    CMemStream in(noStops.b.data(), std::uint32_t(noStops.b.size()));
+    bare.ReadStops(in, VERSION);
+    EXPECT_EQ(in.GetPosition(), noStops.b.size());
+    std::vector<std::uint8_t> out(noStops.b.size());
+    CMemStream again(out.data(), std::uint32_t(out.size()));
+    bare.WriteStops(again);
+    EXPECT_EQ(out, noStops.b);
+}
+
+TEST(SavedRecordBytes, TradeRouteStopsBreakingTheirLimitsAreRefused)
+{
+    const auto stop = [] { return std::make_unique<TRecord<CAutoTradeStop>>(); };
+    const auto route = [] { return std::make_unique<TRecord<CAutoTradeRoute, CConvoyHandle>>(CConvoyHandle()); };
+    std::uint8_t twice[CAutoTradeStop::GOODS];
+    std::copy(std::begin(IN_ORDER), std::end(IN_ORDER), twice);
+    twice[7] = twice[3];
+    std::uint8_t beyond[CAutoTradeStop::GOODS];
+    std::copy(std::begin(IN_ORDER), std::end(IN_ORDER), beyond);
+    beyond[0] = CAutoTradeStop::GOODS;
+    const SBytes good = StopBytes(IN_ORDER, CAutoTradeStop::KIND_MANUAL);
+    const SLoadRefusal badOrder{"autotrade", 20}, badKind{"autotrade", 21}, noRoom{"autotrade", 22};
+    const struct {
+        const char* label;
+        bool isRoute;
+        SBytes bytes;
+        SLoadRefusal refusal;
+    } cases[] = {
+        {"a good twice in the order", false, StopBytes(twice, 0), badOrder},
+        {"a good past the last in the order", false, StopBytes(beyond, 0), badOrder},
+        {"a kind past manual", false, StopBytes(IN_ORDER, CAutoTradeStop::KIND_MANUAL + 1), badKind},
+        {"the highest kind", false, good, {}},
+        {"more stops than room", true, SBytes().U8(1).U8(0).U32(0).U8(0).Add(good), noRoom},
+    };
+    for (const auto& c : cases) {
+        // A route read stops at its stops part: only the refusals matter here.
+        const SLoadRefusal got = c.isRoute ? RefusalOf(route, c.bytes) : RefusalOf(stop, c.bytes);
+        EXPECT_EQ(got, c.refusal) << c.label;
     }
 }
