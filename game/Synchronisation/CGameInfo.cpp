@@ -6,7 +6,7 @@
 #include "Simulation/Templates/SaveFields.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegameFile.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include "OrvaneCore.h"
 

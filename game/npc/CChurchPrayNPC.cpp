@@ -4,7 +4,7 @@
 
 #include "Simulation/Templates/SaveFields.h"
 #include "Simulation/TextFormat.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 namespace {
 
