@@ -1,4 +1,5 @@
 #include "Simulation/CGoods.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <algorithm>
 #include <limits>
@@ -140,36 +141,35 @@ std::int16_t CGoods::AlterWeapAmmo(std::uint8_t kind, std::int16_t n)
     return std::int16_t(change);
 }
 
-void CGoods::MemoryWrite(CMemStream& stream) const
+template <class V>
+void CGoods::Fields(V& v)
 {
-    stream.WriteArray<std::int32_t>(m_units);
-    stream.WriteArray<std::int32_t>(m_dailyRawMaterials);
-    stream.WriteArray<std::int32_t>(m_dailyProduction);
-    stream.WriteArray<std::int16_t>(m_weapAmmo);
-    stream.WriteS64(m_total);
-}
-
-void CGoods::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
-{
+    v.S32(m_units);
+    v.S32(m_dailyRawMaterials);
+    v.S32(m_dailyProduction);
+    v.S16(m_weapAmmo);
+    v.S64(m_total);
     // Every value is held within the range that the store's operations keep it in, since their
     // arithmetic relies on it (room = cap - units, counts below 32768, a total that only grows
     // by amounts of the store).
-    CGoods read;
-    stream.ReadArray<std::int32_t>(read.m_units);
-    stream.ReadArray<std::int32_t>(read.m_dailyRawMaterials);
-    stream.ReadArray<std::int32_t>(read.m_dailyProduction);
-    stream.ReadArray<std::int16_t>(read.m_weapAmmo);
-    read.m_total = stream.ReadS64();
     for (unsigned g = 0; g < GOODS_COUNT; ++g) {
-        if (read.m_units[g] < 0 || read.m_units[g] > g_StoreCap)
-            throw CLoadExeption(MODULE, LINE_UNITS);
-        if (read.m_dailyRawMaterials[g] < 0 || read.m_dailyProduction[g] < 0)
-            throw CLoadExeption(MODULE, LINE_DAILY);
+        v.Check(m_units[g] >= 0 && m_units[g] <= g_StoreCap, MODULE, LINE_UNITS);
+        v.Check(m_dailyRawMaterials[g] >= 0 && m_dailyProduction[g] >= 0, MODULE, LINE_DAILY);
     }
-    for (const std::int16_t n : read.m_weapAmmo)
-        if (n < 0)
-            throw CLoadExeption(MODULE, LINE_WEAPAMMO);
-    if (read.m_total < 0 || read.m_total > MAX_TOTAL)
-        throw CLoadExeption(MODULE, LINE_TOTAL);
+    for (const std::int16_t n : m_weapAmmo)
+        v.Check(n >= 0, MODULE, LINE_WEAPAMMO);
+    v.Check(m_total >= 0 && m_total <= MAX_TOTAL, MODULE, LINE_TOTAL);
+}
+
+void CGoods::MemoryWrite(CMemStream& stream) const
+{
+    WriteFields(stream, *this);
+}
+
+void CGoods::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    // Read into a store of its own: a refused block leaves this one as it was.
+    CGoods read;
+    ReadFields(stream, version, read);
     *this = read;
 }

@@ -87,6 +87,9 @@ public:
     // unchanged.
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
+    template <class V>
+    void Fields(V& v);
+
 private:
     static std::int32_t AlterDaily(std::int32_t (&table)[GOODS_COUNT], std::uint8_t good, std::int32_t delta);
     static void SetDaily(std::int32_t (&table)[GOODS_COUNT], std::uint8_t good, std::int32_t v);

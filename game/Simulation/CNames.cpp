@@ -5,6 +5,7 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
@@ -381,84 +382,65 @@ void CNames::Clear()
     std::fill(std::begin(m_lastUses), std::end(m_lastUses), std::uint16_t(0));
 }
 
-void CNames::MemoryWrite(CMemStream& stream) const
-{
-    const std::uint16_t custom = m_customCount < MAX_CUSTOM_NAMES ? m_customCount : MAX_CUSTOM_NAMES;
-    stream.WriteU16(custom);
-    stream.WriteU16(m_convoyCapacity);
-    stream.WriteU16(m_convoyCount);
-    for (std::uint16_t i = 0; i < custom; ++i)
-        stream.WriteArray<std::uint16_t>(m_customNames[i]);
-    for (std::uint16_t i = 0; i < m_convoyCount; ++i)
-        stream.WriteArray<std::uint16_t>(m_convoyNames[i]);
-    stream.WriteArray<std::uint8_t>(m_counters);
-    for (const std::u16string& name : m_townNames) {
-        for (const char16_t c : name)
-            stream.WriteU16(static_cast<std::uint16_t>(c));
-        stream.WriteU16(0);
-    }
-    stream.WriteU8(255);
-}
-
 void CNames::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
     try {
-        ReadBlock(stream, version);
+        ReadFields(stream, version, *this);
     } catch (...) {
         Clear();
         throw;
     }
 }
 
-namespace {
-
-// A zero-terminated name of at most `limit` characters with its terminator; longer: the line.
-std::u16string ReadTownName(CMemStream& stream, unsigned limit, std::int32_t tooLong)
+// The custom and convoy names in tables of the saved sizes, the counters, then the founded
+// towns' names: 16 names and 255 from 1088 on, before that pairs of index and name closed by 255.
+template <class V>
+void CNames::Fields(V& v)
 {
-    std::u16string name;
-    for (std::uint16_t c = stream.ReadU16(); c != 0; c = stream.ReadU16()) {
-        if (name.size() + 1 >= limit)
-            throw CLoadExeption(CNames::MODULE, tooLong);
-        name.push_back(static_cast<char16_t>(c));
-    }
-    return name;
-}
-
-}  // namespace
-
-void CNames::ReadBlock(CMemStream& stream, std::uint32_t version)
-{
-    Clear();
-    const std::uint16_t custom = stream.ReadU16();
-    if (custom > MAX_CUSTOM_NAMES)
-        throw CLoadExeption(MODULE, 119);
-    const std::uint16_t capacity = stream.ReadU16();
-    const std::uint16_t convoys = stream.ReadU16();
+    if constexpr (V::IS_READER)
+        Clear();
+    std::uint16_t custom = m_customCount < MAX_CUSTOM_NAMES ? m_customCount : MAX_CUSTOM_NAMES;
+    std::uint16_t capacity = m_convoyCapacity;
+    std::uint16_t convoys = m_convoyCount;
+    v.U16(custom);
+    v.AtMost(custom, MAX_CUSTOM_NAMES, MODULE, 119);
+    v.U16(capacity);
+    v.U16(convoys);
     // The names go into a table of the saved capacity: more names than room is a damaged block.
-    if (convoys > capacity)
-        throw CLoadExeption(MODULE, 145);
-    stream.CheckRead(std::uint32_t(custom) * CUSTOM_NAME_CHARS * 2 + std::uint32_t(convoys) * CONVOY_NAME_CHARS * 2);
-    m_customNames.resize(custom);
-    for (CustomName& name : m_customNames)
-        stream.ReadArray<std::uint16_t>(name);
-    m_convoyNames.resize(capacity);
+    v.AtMost(convoys, capacity, MODULE, 145);
+    v.Room(std::uint64_t(custom) * CUSTOM_NAME_CHARS * 2 + std::uint64_t(convoys) * CONVOY_NAME_CHARS * 2,
+           CMemStream::MODULE, CMemStream::SHORT_STREAM);
+    if constexpr (V::IS_READER) {
+        m_customNames.resize(custom);
+        m_convoyNames.resize(capacity);
+    }
+    for (std::uint16_t i = 0; i < custom; ++i)
+        v.U16(m_customNames[i]);
     for (std::uint16_t i = 0; i < convoys; ++i)
-        stream.ReadArray<std::uint16_t>(m_convoyNames[i]);
-    stream.ReadArray<std::uint8_t>(m_counters);
-    m_customCount = custom;
-    m_convoyCapacity = capacity;
-    m_convoyCount = convoys;
-    RecountUses();
-    if (version >= 1088) {
+        v.U16(m_convoyNames[i]);
+    v.U8(m_counters);
+    if constexpr (V::IS_READER) {
+        m_customCount = custom;
+        m_convoyCapacity = capacity;
+        m_convoyCount = convoys;
+        RecountUses();
+    }
+    if (v.GetVersion() >= 1088) {
         for (std::u16string& name : m_townNames)
-            name = ReadTownName(stream, TOWN_NAME_CHARS, 178);
-        if (stream.ReadU8() != 255)
-            throw CLoadExeption(MODULE, 186);
+            v.Text16(name, TOWN_NAME_CHARS, MODULE, 178);
+        v.Marker(255, MODULE, 186);
         return;
     }
-    for (std::uint8_t index = stream.ReadU8(); index != 255; index = stream.ReadU8()) {
-        if (index < FIRST_FOUNDED_TOWN || index >= FIRST_FOUNDED_TOWN + TOWN_NAMES - 1)
-            throw CLoadExeption(MODULE, 201);
-        m_townNames[index - FIRST_FOUNDED_TOWN] = ReadTownName(stream, TOWN_NAME_CHARS, 223);
+    if constexpr (V::IS_READER) {
+        std::uint8_t index = 0;
+        for (v.U8(index); index != 255; v.U8(index)) {
+            v.Check(index >= FIRST_FOUNDED_TOWN && index < FIRST_FOUNDED_TOWN + TOWN_NAMES - 1, MODULE, 201);
+            v.Text16(m_townNames[index - FIRST_FOUNDED_TOWN], TOWN_NAME_CHARS, MODULE, 223);
+        }
     }
+}
+
+void CNames::MemoryWrite(CMemStream& stream) const
+{
+    WriteFields(stream, *this);
 }

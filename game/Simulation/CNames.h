@@ -100,11 +100,12 @@ public:
     // Clears first; a block that fails leaves the pools empty.
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
+    template <class V>
+    void Fields(V& v);
+
 private:
     using CustomName = std::array<std::uint16_t, CUSTOM_NAME_CHARS>;
     using ConvoyName = std::array<std::uint16_t, CONVOY_NAME_CHARS>;
-
-    void ReadBlock(CMemStream& stream, std::uint32_t version);
 
     std::uint16_t m_firstUses[FIRST_NAMES] = {};
     std::uint16_t m_lastUses[LAST_NAMES] = {};

@@ -27,6 +27,7 @@
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Kontor/CKontorGewerbe.h"
 #include "Simulation/Map/CSchatzPosTable.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
@@ -288,63 +289,50 @@ void CNation::ClearInvalidSlots()
             slot = kNoSlot;
 }
 
+// The town list stands twice, first and after the convoy lists; the second is the one kept.
+template <class V>
+void CNation::Fields(V& v)
+{
+    v.Object(m_towns);
+    v.U8(m_relations);
+    v.Object(m_traders);
+    v.Object(m_militaryConvoys);
+    v.Object(m_transports);
+    v.Object(m_treasureFleets);
+    v.Object(m_towns);
+    v.U8(m_index);
+    v.S32(m_totalPopulation);
+    v.S32(m_seatPopulation);
+    v.S32(m_production);
+    v.S32(m_demand);
+    v.S32(m_stock);
+    v.U16(m_exportsMonth);
+    v.U16(m_exportsLastMonth);
+    v.U16(m_exportsYear);
+    v.U16(m_exportsLastYear);
+    v.U32(m_annexOutcome);
+    v.U8(m_newTownSlots);
+    // Older saves hold slots of their own numbering: each nation gets its four of the table.
+    if constexpr (V::IS_READER) {
+        if (v.GetVersion() <= 1085) {
+            for (unsigned k = 0; k < 4; ++k)
+                m_newTownSlots[k] = static_cast<uint8_t>(60 + 4 * k + m_index);
+        }
+    }
+    v.Handle(m_annexTimer);
+    v.U32(m_lastBuccActionDates);
+    v.Since(1060).U32(m_pendingMilitary);
+    v.Since(1066).U16(m_lostTowns);
+}
+
 void CNation::MemoryWrite(CMemStream& s) const
 {
-    m_towns.MemoryWrite(s);
-    s.WriteArray<std::uint8_t>(m_relations);
-    m_traders.MemoryWrite(s);
-    m_militaryConvoys.MemoryWrite(s);
-    m_transports.MemoryWrite(s);
-    m_treasureFleets.MemoryWrite(s);
-    m_towns.MemoryWrite(s);
-    s.WriteU8(m_index);
-    s.WriteS32(m_totalPopulation);
-    s.WriteS32(m_seatPopulation);
-    s.WriteArray<std::int32_t>(m_production);
-    s.WriteArray<std::int32_t>(m_demand);
-    s.WriteArray<std::int32_t>(m_stock);
-    for (const auto* counters : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear}) {
-        for (unsigned k = 0; k < kExportGoods; ++k)
-            s.WriteU16(counters[k]);
-    }
-    s.WriteU32(m_annexOutcome);
-    s.WriteArray<std::uint8_t>(m_newTownSlots);
-    s.WriteHandle(m_annexTimer);
-    s.WriteArray<std::uint32_t>(m_lastBuccActionDates);
-    s.WriteU32(m_pendingMilitary);
-    s.WriteU16(m_lostTowns);
+    WriteFields(s, *this);
 }
 
 void CNation::MemoryRead(CMemStream& s, uint32_t version)
 {
-    m_towns.MemoryRead(s, version);
-    s.ReadArray<std::uint8_t>(m_relations);
-    m_traders.MemoryRead(s, version);
-    m_militaryConvoys.MemoryRead(s, version);
-    m_transports.MemoryRead(s, version);
-    m_treasureFleets.MemoryRead(s, version);
-    m_towns.MemoryRead(s, version);
-    m_index = s.ReadU8();
-    m_totalPopulation = s.ReadS32();
-    m_seatPopulation = s.ReadS32();
-    s.ReadArray<std::int32_t>(m_production);
-    s.ReadArray<std::int32_t>(m_demand);
-    s.ReadArray<std::int32_t>(m_stock);
-    for (auto* counters : {m_exportsMonth, m_exportsLastMonth, m_exportsYear, m_exportsLastYear}) {
-        for (unsigned k = 0; k < kExportGoods; ++k)
-            counters[k] = s.ReadU16();
-    }
-    m_annexOutcome = s.ReadU32();
-    s.ReadArray<std::uint8_t>(m_newTownSlots);
-    if (version <= 1085) {
-        for (unsigned k = 0; k < 4; ++k)
-            m_newTownSlots[k] = static_cast<uint8_t>(60 + 4 * k + m_index);
-    }
-    m_annexTimer = CEventHandle();
-    s.ReadHandle(m_annexTimer);
-    s.ReadArray<std::uint32_t>(m_lastBuccActionDates);
-    m_pendingMilitary = version >= 1060 ? s.ReadU32() : 0;
-    m_lostTowns = version > 1065 ? s.ReadU16() : 0;
+    ReadFields(s, version, *this);
 }
 
 uint64_t Sqrt64(uint64_t x)

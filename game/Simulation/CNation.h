@@ -153,6 +153,9 @@ public:
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
 
+    template <class V>
+    void Fields(V& v);
+
 private:
     void TurnExportCounters(uint32_t dayOfMonth, uint32_t dayOfYear);
 

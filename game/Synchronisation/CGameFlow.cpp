@@ -30,6 +30,7 @@
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/TextFormat.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
@@ -415,37 +416,58 @@ void CGameFlow::Reset()
     NBuildings::SetHouseLevelDelay(1);
 }
 
+namespace {
+
+// The savegame's first block: its version, no older than the oldest the game reads.
+struct SVersionRecord {
+    std::uint32_t& version;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U32(version);
+        v.Check(version >= CGameFlow::OLDEST_VERSION, CGameFlow::SOURCE, 231);
+    }
+};
+
+}  // namespace
+
+// The clock block: the tick and battle step periods (neither 0: a period of 0 would divide by
+// zero in every frame), a word without meaning and the play time.
+template <class V>
+void CGameFlow::Fields(V& v)
+{
+    std::uint32_t period = GetSavedTickPeriod();
+    std::uint32_t battlePeriod = baseBattleStepPeriod;
+    v.U32(period);
+    v.U32(battlePeriod);
+    v.Check(period != 0 && battlePeriod != 0, SOURCE, 240);
+    if constexpr (V::IS_READER) {
+        m_tickPeriod = period;
+        baseBattleStepPeriod = battleStepPeriod = battlePeriod;
+    }
+    v.Skip(4);
+    v.U64(m_playTime);
+}
+
 std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks()
 {
     using Flow = CGameFlow;
     using S = CMemStream;
     static const SBlock blocks[] = {
-        {"version", 0, [](Flow&, S& s) { s.WriteU32(CGameFlow::SAVE_VERSION); },
+        {"version", 0,
+         [](Flow&, S& s) {
+             std::uint32_t version = CGameFlow::SAVE_VERSION;
+             WriteFields(s, SVersionRecord{version});
+         },
          [](Flow&, S& s, std::uint32_t& version) {
-             version = s.ReadU32();
-             if (version < CGameFlow::OLDEST_VERSION)
-                 throw CLoadExeption(CGameFlow::SOURCE, 231);
+             SVersionRecord record{version};
+             ReadFields(s, NSaveFields::NEWEST, record);
          }},
         {"game info", 0, [](Flow&, S& s) { g_GameInfo.Write(s); },
          [](Flow&, S& s, std::uint32_t& version) { g_GameInfo.Read(s, version); }},
-        {"clock", 0,
-         [](Flow& flow, S& s) {
-             s.WriteU32(flow.GetSavedTickPeriod());
-             s.WriteU32(flow.baseBattleStepPeriod);
-             s.WriteU32(0);
-             s.WriteU64(flow.m_playTime);
-         },
-         [](Flow& flow, S& s, std::uint32_t&) {
-             const std::uint32_t period = s.ReadU32();
-             const std::uint32_t battlePeriod = s.ReadU32();
-             // A period of 0 would divide by zero in every frame.
-             if (period == 0 || battlePeriod == 0)
-                 throw CLoadExeption(CGameFlow::SOURCE, 240);
-             flow.m_tickPeriod = period;
-             flow.baseBattleStepPeriod = flow.battleStepPeriod = battlePeriod;
-             s.ReadU32();
-             flow.m_playTime = s.ReadU64();
-         }},
+        {"clock", 0, [](Flow& flow, S& s) { WriteFields(s, flow); },
+         [](Flow& flow, S& s, std::uint32_t& version) { ReadFields(s, version, flow); }},
         {"map objects", 0, [](Flow&, S& s) { CMapObjectList::Get().Write(s); },
          [](Flow&, S& s, std::uint32_t& version) { CMapObjectList::Get().Read(s, version); }},
         {"world", 269, [](Flow&, S& s) { g_Welt.MemoryWrite(s); },

@@ -132,6 +132,9 @@ public:
     using BlockTrace = std::function<void(const char* block, std::uint32_t end)>;
     // Resets and reads every block; throws CLoadExeption.
     void ReadGame(CMemStream& stream, const BlockTrace& trace = {});
+    // The clock block's fields.
+    template <class V>
+    void Fields(V& v);
 
     // True while a new game's pre-run has not reached its length in ticks; letters and
     // chronicle entries stay silent then. Set by the new-game steps.

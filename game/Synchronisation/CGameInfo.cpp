@@ -3,6 +3,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegameFile.h"
 #include "services/CUserFiles.h"
@@ -30,32 +31,18 @@ void ResetGlobals()
 const bool g_registered = NOrvane::RegisterDelayedInitialization(nullptr, ResetGameInfo, "GameInfo:Application") &&
                           NOrvane::RegisterDelayedInitialization(nullptr, ResetGlobals, "Globals:Application");
 
-void WriteWide(CMemStream& stream, const std::u16string& s)
+// Room for a picture of n bytes; the size is checked against the bytes left before anything is
+// allocated.
+template <class V>
+std::vector<std::uint8_t> PictureOf(V& v, std::uint32_t n, std::int32_t noMemoryLine)
 {
-    for (const char16_t c : s)
-        stream.WriteU16(static_cast<std::uint16_t>(c));
-    stream.WriteU16(0);
-}
-
-std::u16string ReadWide(CMemStream& stream)
-{
-    std::u16string s;
-    for (std::uint16_t c = stream.ReadU16(); c != 0; c = stream.ReadU16())
-        s.push_back(static_cast<char16_t>(c));
-    return s;
-}
-
-// A picture of n bytes; the reader checks the size before it allocates anything.
-std::vector<std::uint8_t> ReadPicture(CMemStream& stream, std::uint32_t n, std::int32_t noMemoryLine)
-{
-    stream.CheckRead(n);
+    v.Room(n, CMemStream::MODULE, CMemStream::SHORT_STREAM);
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(n);
     } catch (const std::bad_alloc&) {
         throw CLoadExeption(CGameInfo::SOURCE, noMemoryLine);
     }
-    stream.Read(bytes.data(), n);
     return bytes;
 }
 
@@ -121,69 +108,64 @@ void CGameInfo::Capture()
         logo.clear();
 }
 
+// A logo that is not stored (n = 0) keeps the one the game has; the second picture, which the
+// marker announces, is read and dropped.
+template <class V>
+void CGameInfo::Fields(V& v)
+{
+    if constexpr (V::IS_READER)
+        logoInLastRead = false;
+    v.U8(day);
+    v.U8(month);
+    v.U16(year);
+    v.U32(gold);
+    v.U8(level);
+    v.U8(rank);
+    v.U8(gameKind);
+    v.U8(property);
+    v.Text16(firstName);
+    v.Text16(lastName);
+    v.Text8(text);
+    v.U32(playSeconds);
+    std::uint32_t marker = SECOND_PICTURE_MARKER;
+    v.U32(marker);
+    v.U16(mapViewX);
+    v.U16(mapViewY);
+    v.Handle(convoy);
+    v.U32(townView);
+    std::uint8_t difficultyFree = settingLocks[DIFFICULTY_LOCK] == 0 ? 1 : 0;
+    v.U8(difficultyFree);
+    if constexpr (V::IS_READER)
+        settingLocks[DIFFICULTY_LOCK] = difficultyFree != 0 ? 0 : 1;
+    v.U16(duelHelpCounter);
+    v.Skip(1);
+    std::uint32_t n = static_cast<std::uint32_t>(logo.size());
+    v.U32(n);
+    v.AtMost(n, MAX_PICTURE, SOURCE, 214);
+    if constexpr (V::IS_READER)
+        logoInLastRead = n > 0;
+    if (n > 0) {
+        if constexpr (V::IS_READER)
+            logo = PictureOf(v, n, 226);
+        v.U8(logo);
+    }
+    if (marker != 0) {
+        std::uint32_t m = 0;
+        v.U32(m);
+        v.AtMost(m, MAX_PICTURE, SOURCE, 239);
+        if (m > 0) {
+            std::vector<std::uint8_t> dropped = PictureOf(v, m, 250);
+            v.U8(dropped);
+        }
+    }
+}
+
 void CGameInfo::Write(CMemStream& stream) const
 {
-    stream.WriteU8(day);
-    stream.WriteU8(month);
-    stream.WriteU16(year);
-    stream.WriteU32(gold);
-    stream.WriteU8(level);
-    stream.WriteU8(rank);
-    stream.WriteU8(gameKind);
-    stream.WriteU8(property);
-    WriteWide(stream, firstName);
-    WriteWide(stream, lastName);
-    stream.WriteText(text);
-    stream.WriteU32(playSeconds);
-    stream.WriteU32(SECOND_PICTURE_MARKER);
-    stream.WriteU16(mapViewX);
-    stream.WriteU16(mapViewY);
-    stream.WriteHandle(convoy);
-    stream.WriteU32(townView);
-    stream.WriteU8(settingLocks[DIFFICULTY_LOCK] == 0 ? 1 : 0);
-    stream.WriteU16(duelHelpCounter);
-    stream.WriteU8(0);
-    stream.WriteU32(static_cast<std::uint32_t>(logo.size()));
-    stream.Write(logo.data(), static_cast<std::uint32_t>(logo.size()));
-    stream.WriteU32(0);
+    WriteFields(stream, *this);
 }
 
 void CGameInfo::Read(CMemStream& stream, std::uint32_t version)
 {
-    (void)version;
-    logoInLastRead = false;
-    day = stream.ReadU8();
-    month = stream.ReadU8();
-    year = stream.ReadU16();
-    gold = stream.ReadU32();
-    level = stream.ReadU8();
-    rank = stream.ReadU8();
-    gameKind = stream.ReadU8();
-    property = stream.ReadU8();
-    firstName = ReadWide(stream);
-    lastName = ReadWide(stream);
-    text = stream.ReadText();
-    playSeconds = stream.ReadU32();
-    const std::uint32_t marker = stream.ReadU32();
-    mapViewX = stream.ReadU16();
-    mapViewY = stream.ReadU16();
-    convoy = CConvoyHandle();
-    stream.ReadHandle(convoy);
-    townView = stream.ReadU32();
-    settingLocks[DIFFICULTY_LOCK] = stream.ReadU8() != 0 ? 0 : 1;
-    duelHelpCounter = stream.ReadU16();
-    stream.ReadU8();
-    const std::uint32_t n = stream.ReadU32();
-    if (n > MAX_PICTURE)
-        throw CLoadExeption(SOURCE, 214);
-    logoInLastRead = n > 0;
-    if (n > 0)
-        logo = ReadPicture(stream, n, 226);
-    if (marker != 0) {
-        const std::uint32_t m = stream.ReadU32();
-        if (m > MAX_PICTURE)
-            throw CLoadExeption(SOURCE, 239);
-        if (m > 0)
-            ReadPicture(stream, m, 250);
-    }
+    ReadFields(stream, version, *this);
 }

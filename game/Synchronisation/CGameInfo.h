@@ -53,6 +53,9 @@ public:
     // game has been read).
     void Read(CMemStream& stream, std::uint32_t version);
 
+    template <class V>
+    void Fields(V& v);
+
     CConvoyHandle GetCurrentConvoy() const { return convoy; }
 
     std::uint8_t day = 0, month = 0;

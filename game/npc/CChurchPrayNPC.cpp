@@ -2,19 +2,36 @@
 
 #include "Simulation/Towns/CNPCDialogData.h"
 
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/TextFormat.h"
 #include "services/CSfxManager.h"
+
+namespace {
+
+// What the prayer saves after the base block: the count of prayers.
+struct SPrayerRecord {
+    std::uint32_t& prayers;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Since(CChurchPrayNPC::VERSION_PRAYERS).U32(prayers);
+    }
+};
+
+}  // namespace
 
 void CChurchPrayNPC::MemoryWrite(CMemStream& stream) const
 {
     CNPC::MemoryWrite(stream);
-    stream.WriteU32(m_prayers);
+    WriteFields(stream, SPrayerRecord{const_cast<std::uint32_t&>(m_prayers)});
 }
 
 void CChurchPrayNPC::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
     CChurchNPC::MemoryRead(stream, version);
-    m_prayers = version >= VERSION_PRAYERS ? stream.ReadU32() : 0;
+    SPrayerRecord record{m_prayers};
+    ReadFields(stream, version, record);
 }
 
 int CChurchPrayNPC::PrepareDialog()

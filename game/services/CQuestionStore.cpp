@@ -7,6 +7,7 @@
 #include "Frontend2D/ResolutionLayout.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/TextFormat.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameMenu.h"
@@ -250,34 +251,36 @@ void CQuestionStore::Clear()
     m_stoppedClock = false;
 }
 
+template <class V>
+void SQuestion::Fields(V& v)
+{
+    v.U8(type);
+    v.U32(id);
+    v.U32(handle);
+    v.U32(p1);
+    v.U32(p2);
+}
+
+// The count, the next id, then the questions; each is read whole before it joins the store.
+template <class V>
+void CQuestionStore::Fields(V& v)
+{
+    if constexpr (V::IS_READER)
+        Clear();
+    std::uint32_t n = static_cast<std::uint32_t>(m_entries.size());
+    v.U32(n);
+    v.U32(m_nextId);
+    v.List(m_entries, n, [&v](SQuestion& q) { v.Object(q); });
+}
+
 void CQuestionStore::Write(CMemStream& stream) const
 {
-    stream.WriteU32(static_cast<std::uint32_t>(m_entries.size()));
-    stream.WriteU32(m_nextId);
-    for (const SQuestion& q : m_entries) {
-        stream.WriteU8(q.type);
-        stream.WriteU32(q.id);
-        stream.WriteU32(q.handle);
-        stream.WriteU32(q.p1);
-        stream.WriteU32(q.p2);
-    }
+    WriteFields(stream, *this);
 }
 
 void CQuestionStore::Read(CMemStream& stream, std::uint32_t version)
 {
-    (void)version;
-    Clear();
-    const std::uint32_t n = stream.ReadU32();
-    m_nextId = stream.ReadU32();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        SQuestion q;
-        q.type = stream.ReadU8();
-        q.id = stream.ReadU32();
-        q.handle = stream.ReadU32();
-        q.p1 = stream.ReadU32();
-        q.p2 = stream.ReadU32();
-        m_entries.push_back(q);
-    }
+    ReadFields(stream, version, *this);
 }
 
 void CQuestionStore::SetGameMenu(CGameMenu* menu)

@@ -27,6 +27,9 @@ struct SQuestion {
     // snapshot, never an address, so that they survive a savegame.
     std::uint32_t p1 = 0;
     std::uint32_t p2 = 0;
+
+    template <class V>
+    void Fields(V& v);
 };
 
 class CQuestionStore : public sigc::trackable {
@@ -93,6 +96,9 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+
+    template <class V>
+    void Fields(V& v);
 
     std::size_t Count() const { return m_entries.size(); }
     const SQuestion* Head() const { return m_entries.empty() ? nullptr : &m_entries.front(); }

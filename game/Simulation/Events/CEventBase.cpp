@@ -72,42 +72,21 @@ CEventBase* CEventBase::Create(std::uint8_t id, std::int32_t failNumber, CHeldEv
 
 void CEventBase::WriteRecord(CMemStream& stream, const CEventBase* event)
 {
-    if (event == nullptr) {
-        stream.WriteU8(EMPTY_SLOT);
-        return;
-    }
-    stream.WriteU8(event->GetClassId());
-    stream.WriteU32(event->m_start);
-    event->MemoryWrite(stream);
-    stream.WriteU8(MARKER_EVENT);
+    CEventBase* slot = const_cast<CEventBase*>(event);
+    WriteFields(stream, SRecord{slot});
 }
 
 void CEventBase::MemoryRead(CMemStream& stream, std::uint32_t version, CEventBase*& out, CHeldEvents* held)
 {
-    out = nullptr;
-    const std::uint8_t id = stream.ReadU8();
-    if (id == EMPTY_SLOT)
-        return;
-    out = Create(id, 55, held);
-    out->m_start = stream.ReadU32();
-    out->MemoryRead(stream, version);
-    stream.ReadMarker(MARKER_EVENT, MODULE, 67);
+    SRecord record{out, held};
+    ReadFields(stream, version, record);
 }
 
 void CEventBase::MemoryReadOld(CMemStream& stream, std::uint32_t version, CEventBase*& out, std::uint16_t& link,
                                std::uint16_t& serial, CHeldEvents* held)
 {
-    out = nullptr;
-    const std::uint32_t start = stream.ReadU32();
-    link = stream.ReadU16();
-    serial = stream.ReadU16();
-    const std::uint8_t id = stream.ReadU8();
-    if (id == EMPTY_SLOT)
-        return;
-    out = Create(id, 107, held);
-    out->m_start = start;
-    out->MemoryRead(stream, version);
-    stream.ReadMarker(MARKER_EVENT, MODULE, 102);
+    SOldRecord record{out, link, serial, held};
+    ReadFields(stream, version, record);
 }
 
 bool RunReported(void (*step)(void*), void* context)

@@ -68,6 +68,53 @@ public:
     static void MemoryReadOld(CMemStream& stream, std::uint32_t version, CEventBase*& out, std::uint16_t& link,
                               std::uint16_t& serial, CHeldEvents* held = nullptr);
 
+    // The fields of one record in the newest layout, around the slot's event (made by the reader,
+    // stored in `event` before its payload is read).
+    struct SRecord {
+        CEventBase*& event;
+        CHeldEvents* held = nullptr;
+
+        template <class V>
+        void Fields(V& v)
+        {
+            std::uint8_t id = event != nullptr ? event->GetClassId() : EMPTY_SLOT;
+            if constexpr (V::IS_READER)
+                event = nullptr;
+            v.U8(id);
+            if (id == EMPTY_SLOT)
+                return;
+            if constexpr (V::IS_READER)
+                event = Create(id, 55, held);
+            v.U32(event->m_start);
+            v.Block(*event);
+            v.Marker(MARKER_EVENT, MODULE, 67);
+        }
+    };
+    // The record of saves up to version 1062, which only the reader knows.
+    struct SOldRecord {
+        CEventBase*& event;
+        std::uint16_t& link;
+        std::uint16_t& serial;
+        CHeldEvents* held = nullptr;
+
+        void Fields(CFieldReader& v)
+        {
+            event = nullptr;
+            std::uint32_t start = 0;
+            v.U32(start);
+            v.U16(link);
+            v.U16(serial);
+            std::uint8_t id = EMPTY_SLOT;
+            v.U8(id);
+            if (id == EMPTY_SLOT)
+                return;
+            event = Create(id, 107, held);
+            event->m_start = start;
+            v.Block(*event);
+            v.Marker(MARKER_EVENT, MODULE, 102);
+        }
+    };
+
     // No payload; a class lists its own in `template <class V> void Fields(V& v)`.
     template <class V>
     void Fields(V& /*v*/)

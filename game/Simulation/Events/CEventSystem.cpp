@@ -322,84 +322,94 @@ void CEventSystem::CheckLists()
             throw CLoadExeption(MODULE, 581);
 }
 
+// The pool's sizes and list heads, then each slot's record and link word, closed by 'QQ'. The
+// reader makes the pool before it reads the records, so that every event read is owned by its
+// slot.
+template <class V>
+void CEventSystem::Fields(V& v)
+{
+    constexpr std::uint32_t LINK_BITS = 0x07ffffffu;
+    if constexpr (V::IS_READER)
+        Clear();
+    std::uint16_t count = m_count;
+    std::uint16_t freeHead = m_freeHead;
+    std::uint16_t first = m_first;
+    std::uint16_t growStep = m_growStep;
+    v.U16(count);
+    v.U16(freeHead);
+    v.U16(first);
+    v.U16(growStep);
+    if constexpr (V::IS_READER) {
+        v.AtMost(count, MAX_SLOTS, MODULE, 93);
+        if (count != 0) {
+            // Each slot takes at least five bytes; a shorter block cannot hold them.
+            v.Room(std::uint64_t(count) * 5, CMemStream::MODULE, CMemStream::SHORT_STREAM);
+            try {
+                m_slots = new CEventBase*[count]();
+                m_links = new std::uint32_t[count]();
+                m_starts = new std::uint32_t[count]();
+            } catch (const std::bad_alloc&) {
+                Clear();
+                throw CLoadExeption(MODULE, 93);
+            }
+        }
+        m_count = count;
+        m_freeHead = freeHead;
+        m_first = first;
+        m_growStep = growStep;
+    }
+    // One object stands in one slot: a factory that hands out an object placed already (a
+    // singleton saved twice) is refused before the object is stored again, since the clear
+    // would destroy it twice.
+    CEventBase::CHeldEvents held;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (v.GetVersion() > 1062) {
+            CEventBase::SRecord record{m_slots[i], &held};
+            v.Object(record);
+            std::uint32_t link = m_links[i] & LINK_BITS;
+            v.U32(link);
+            if constexpr (V::IS_READER)
+                m_links[i] = link & LINK_BITS;
+        } else if constexpr (V::IS_READER) {
+            std::uint16_t link = 0, serial = 0;
+            CEventBase::SOldRecord record{m_slots[i], link, serial, &held};
+            v.Object(record);
+            m_links[i] = (std::uint32_t(serial & 0x7ff) << 16) | link;
+        }
+        if constexpr (V::IS_READER) {
+            if (m_slots[i] != nullptr)
+                m_starts[i] = m_slots[i]->GetStartTime();
+        }
+    }
+    if constexpr (V::IS_READER) {
+        CheckLists();
+        // A slot on the time-ordered list must hold an event.
+        for (std::uint16_t s = m_first; s < m_count; s = Link(s)) {
+            v.Check(m_slots[s] != nullptr, MODULE, 564);
+            m_last = s;
+        }
+    }
+    v.Marker(MARKER_EVENT, MODULE, 125);
+    v.Marker(MARKER_EVENT, MODULE, 125);
+}
+
 void CEventSystem::MemoryWrite(CMemStream& stream)
 {
     if (m_count == 0 || m_slots == nullptr || m_links == nullptr || m_starts == nullptr)
         Clear();
     CheckLists();
-    stream.WriteU16(m_count);
-    stream.WriteU16(m_freeHead);
-    stream.WriteU16(m_first);
-    stream.WriteU16(m_growStep);
-    for (std::uint32_t i = 0; i < m_count; ++i) {
-        CEventBase::WriteRecord(stream, m_slots[i]);
-        stream.WriteU32(m_links[i] & 0x07ffffffu);
-    }
-    stream.WriteU8(MARKER_EVENT);
-    stream.WriteU8(MARKER_EVENT);
+    WriteFields(stream, *this);
 }
 
 void CEventSystem::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
     // A block that fails leaves an empty queue, not a half-read one.
     try {
-        ReadBlock(stream, version);
+        ReadFields(stream, version, *this);
     } catch (...) {
         Clear();
         throw;
     }
-}
-
-void CEventSystem::ReadBlock(CMemStream& stream, std::uint32_t version)
-{
-    Clear();
-    const std::uint16_t count = stream.ReadU16();
-    const std::uint16_t freeHead = stream.ReadU16();
-    const std::uint16_t first = stream.ReadU16();
-    const std::uint16_t growStep = stream.ReadU16();
-    if (count > MAX_SLOTS)
-        throw CLoadExeption(MODULE, 93);
-    if (count != 0) {
-        // Each slot takes at least five bytes; a shorter block cannot hold them.
-        stream.CheckRead(std::uint32_t(count) * 5);
-        try {
-            m_slots = new CEventBase*[count]();
-            m_links = new std::uint32_t[count]();
-            m_starts = new std::uint32_t[count]();
-        } catch (const std::bad_alloc&) {
-            Clear();
-            throw CLoadExeption(MODULE, 93);
-        }
-    }
-    m_count = count;
-    m_freeHead = freeHead;
-    m_first = first;
-    m_growStep = growStep;
-    // One object stands in one slot: a factory that hands out an object placed already (a
-    // singleton saved twice) is refused before the object is stored again, since the clear
-    // would destroy it twice.
-    CEventBase::CHeldEvents held;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (version > 1062) {
-            CEventBase::MemoryRead(stream, version, m_slots[i], &held);
-            m_links[i] = stream.ReadU32() & 0x07ffffffu;
-        } else {
-            std::uint16_t link = 0, serial = 0;
-            CEventBase::MemoryReadOld(stream, version, m_slots[i], link, serial, &held);
-            m_links[i] = (std::uint32_t(serial & 0x7ff) << 16) | link;
-        }
-        if (m_slots[i] != nullptr)
-            m_starts[i] = m_slots[i]->GetStartTime();
-    }
-    CheckLists();
-    // A slot on the time-ordered list must hold an event.
-    for (std::uint16_t s = m_first; s < m_count; s = Link(s)) {
-        if (m_slots[s] == nullptr)
-            throw CLoadExeption(MODULE, 564);
-        m_last = s;
-    }
-    stream.ReadMarker(MARKER_EVENT, MODULE, 125);
-    stream.ReadMarker(MARKER_EVENT, MODULE, 125);
 }
 
 void CEventIterator::Reset(std::uint8_t classFilter)

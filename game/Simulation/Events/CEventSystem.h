@@ -48,6 +48,9 @@ public:
     void MemoryWrite(CMemStream& stream);
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
+    template <class V>
+    void Fields(V& v);
+
     std::uint16_t GetCount() const { return m_count; }
     std::uint16_t GetFreeHead() const { return m_freeHead; }
     std::uint16_t GetFirstIndex() const { return m_first; }
@@ -65,7 +68,6 @@ private:
     void LinkSorted();
     void Grow();
     void CheckLists();
-    void ReadBlock(CMemStream& stream, std::uint32_t version);
 
     CEventBase** m_slots = nullptr;
     std::uint32_t* m_links = nullptr;

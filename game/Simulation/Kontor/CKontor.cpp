@@ -7,6 +7,7 @@
 #include "Simulation/Events/Letters/CLetterBuildingLost.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
@@ -522,97 +523,72 @@ bool CKontor::LoseBuildingsToRival()
 
 // Save block.
 
+// The store, the enterprises, the links and counts, the values and statistics, then the trade
+// settings behind a presence byte (0 or 1). Saves before 1075 hold no unfinished warehouses; an
+// office without warehouses of either kind has its fixed storage.
+template <class V>
+void CKontor::Fields(V& v)
+{
+    v.Block(m_goods);
+    v.Object(m_enterprises);
+    v.Handle(m_link.own);
+    v.Handle(m_link.nextOfTrader);
+    v.Handle(m_link.owner);
+    v.Handle(m_link.nextInTown);
+    v.Handle(m_link.town);
+    v.U16(m_link.workshops);
+    v.S16(m_link.workshopsUnfinished);
+    v.U16(m_link.houses);
+    v.U16(m_link.tenants);
+    v.U16(m_link.warehouses);
+    v.Since(1075).U8(m_link.warehousesUnfinished);
+    v.U8(m_link.fixedStorage);
+    if constexpr (V::IS_READER) {
+        if (m_link.warehouses == 0 && m_link.warehousesUnfinished == 0)
+            m_link.fixedStorage = 1;
+    }
+    v.U8(m_reserved1);
+    v.U8(m_reserved2);
+    v.U8(m_shortage);
+    v.U8(m_reserved3);
+    v.U32(m_reservedWord);
+    v.S32(m_goodsValue);
+    v.S32(m_equipmentValue);
+    v.U16(m_productionCost);
+    v.S32(m_statistics);
+    std::uint8_t present = m_settings != nullptr ? 1 : 0;
+    v.U8(present);
+    v.AtMost(present, 1, MODULE, 390);
+    if constexpr (V::IS_READER) {
+        m_settings.reset();
+        m_buyFlags = 0;
+        m_sellFlags = 0;
+        m_settingsFlags = 0;
+        if (present == 1) {
+            try {
+                m_settings = std::make_unique<std::uint16_t[]>(SETTINGS);
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(MODULE, 398);
+            }
+        }
+    }
+    if (present == 1) {
+        for (unsigned i = 0; i < SETTINGS; ++i)
+            v.U16(m_settings[i]);
+        v.U32(m_buyFlags);
+        v.U32(m_sellFlags);
+        v.U8(m_settingsFlags);
+    }
+}
+
 void CKontor::MemoryWrite(CMemStream& s) const
 {
-    m_goods.MemoryWrite(s);
-    m_enterprises.MemoryWrite(s);
-    s.WriteHandle(m_link.own);
-    s.WriteHandle(m_link.nextOfTrader);
-    s.WriteHandle(m_link.owner);
-    s.WriteHandle(m_link.nextInTown);
-    s.WriteHandle(m_link.town);
-    s.WriteU16(m_link.workshops);
-    s.WriteS16(m_link.workshopsUnfinished);
-    s.WriteU16(m_link.houses);
-    s.WriteU16(m_link.tenants);
-    s.WriteU16(m_link.warehouses);
-    s.WriteU8(m_link.warehousesUnfinished);
-    s.WriteU8(m_link.fixedStorage);
-    s.WriteU8(m_reserved1);
-    s.WriteU8(m_reserved2);
-    s.WriteU8(m_shortage);
-    s.WriteU8(m_reserved3);
-    s.WriteU32(m_reservedWord);
-    s.WriteArray<std::int32_t>(m_goodsValue);
-    s.WriteArray<std::int32_t>(m_equipmentValue);
-    s.WriteArray<std::uint16_t>(m_productionCost);
-    for (const auto& pair : m_statistics) {
-        s.WriteS32(pair[0]);
-        s.WriteS32(pair[1]);
-    }
-    s.WriteU8(m_settings != nullptr ? 1 : 0);
-    if (m_settings != nullptr) {
-        for (unsigned i = 0; i < SETTINGS; ++i)
-            s.WriteU16(m_settings[i]);
-        s.WriteU32(m_buyFlags);
-        s.WriteU32(m_sellFlags);
-        s.WriteU8(m_settingsFlags);
-    }
+    WriteFields(s, *this);
 }
 
 void CKontor::MemoryRead(CMemStream& s, std::uint32_t version)
 {
-    m_goods.MemoryRead(s, version);
-    m_enterprises.MemoryRead(s, version);
-    auto readHandle = [&s](auto& handle) {
-        handle = std::remove_reference_t<decltype(handle)>();
-        s.ReadHandle(handle);
-    };
-    readHandle(m_link.own);
-    readHandle(m_link.nextOfTrader);
-    readHandle(m_link.owner);
-    readHandle(m_link.nextInTown);
-    readHandle(m_link.town);
-    m_link.workshops = s.ReadU16();
-    m_link.workshopsUnfinished = s.ReadS16();
-    m_link.houses = s.ReadU16();
-    m_link.tenants = s.ReadU16();
-    m_link.warehouses = s.ReadU16();
-    m_link.warehousesUnfinished = version >= 1075 ? s.ReadU8() : 0;
-    m_link.fixedStorage = s.ReadU8();
-    if (m_link.warehouses == 0 && m_link.warehousesUnfinished == 0)
-        m_link.fixedStorage = 1;
-    m_reserved1 = s.ReadU8();
-    m_reserved2 = s.ReadU8();
-    m_shortage = s.ReadU8();
-    m_reserved3 = s.ReadU8();
-    m_reservedWord = s.ReadU32();
-    s.ReadArray<std::int32_t>(m_goodsValue);
-    s.ReadArray<std::int32_t>(m_equipmentValue);
-    s.ReadArray<std::uint16_t>(m_productionCost);
-    for (auto& pair : m_statistics) {
-        pair[0] = s.ReadS32();
-        pair[1] = s.ReadS32();
-    }
-    const std::uint8_t present = s.ReadU8();
-    if (present > 1)
-        throw CLoadExeption(MODULE, 390);
-    m_settings.reset();
-    m_buyFlags = 0;
-    m_sellFlags = 0;
-    m_settingsFlags = 0;
-    if (present == 1) {
-        try {
-            m_settings = std::make_unique<std::uint16_t[]>(SETTINGS);
-        } catch (const std::bad_alloc&) {
-            throw CLoadExeption(MODULE, 398);
-        }
-        for (unsigned i = 0; i < SETTINGS; ++i)
-            m_settings[i] = s.ReadU16();
-        m_buyFlags = s.ReadU32();
-        m_sellFlags = s.ReadU32();
-        m_settingsFlags = s.ReadU8();
-    }
+    ReadFields(s, version, *this);
 }
 
 // Lookup, creation and removal.

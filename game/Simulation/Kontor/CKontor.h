@@ -112,6 +112,8 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    template <class V>
+    void Fields(V& v);
 
     // Parts and links.
     CGoods& GetGoods() { return m_goods; }

@@ -4,6 +4,7 @@
 #include "Simulation/Events/CEventConstruction.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
@@ -228,28 +229,33 @@ std::int32_t CKontorGewerbe::ProduceDaily(CKontor& office)
     return manned;
 }
 
+// The town, a presence byte (0 or 1) and the enterprises when there are any, then the free jobs,
+// the workers and the player flag.
+template <class V>
+void CKontorGewerbe::Fields(V& v)
+{
+    v.Handle(m_town);
+    std::uint8_t present = m_first != nullptr ? 1 : 0;
+    v.U8(present);
+    v.AtMost(present, 1, MODULE, 61);
+    if constexpr (V::IS_READER)
+        FreeNodes();
+    if (present == 1)
+        CGewerbe::ListFields(v, m_first, m_town);
+    v.U16(m_freeJobs);
+    v.U16(m_workers);
+    v.U8(m_player);
+}
+
+template void CKontorGewerbe::Fields(CFieldWriter&);
+template void CKontorGewerbe::Fields(CFieldReader&);
+
 void CKontorGewerbe::MemoryWrite(CMemStream& stream) const
 {
-    stream.WriteHandle(m_town);
-    stream.WriteU8(m_first != nullptr ? 1 : 0);
-    if (m_first != nullptr)
-        CGewerbe::WriteList(stream, m_first);
-    stream.WriteU16(m_freeJobs);
-    stream.WriteU16(m_workers);
-    stream.WriteU8(m_player);
+    WriteFields(stream, *this);
 }
 
 void CKontorGewerbe::MemoryRead(CMemStream& stream, std::uint32_t version)
 {
-    m_town = CStadtHandle();
-    stream.ReadHandle(m_town);
-    const std::uint8_t present = stream.ReadU8();
-    if (present > 1)
-        throw CLoadExeption(MODULE, 61);
-    FreeNodes();
-    if (present == 1)
-        m_first = CGewerbe::ReadList(stream, version, m_town);
-    m_freeJobs = stream.ReadU16();
-    m_workers = stream.ReadU16();
-    m_player = stream.ReadU8();
+    ReadFields(stream, version, *this);
 }

@@ -45,6 +45,8 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    template <class V>
+    void Fields(V& v);
 
     CGewerbe* GetFirst() const { return m_first; }
     CStadtHandle GetTown() const { return m_town; }

@@ -1,4 +1,5 @@
 #include "Simulation/Templates/CHandleList.h"
+#include "Simulation/Templates/SaveFields.h"
 
 CHandleList::CHandleList(std::uint8_t typeId) : m_typeId(typeId)
 {
@@ -71,20 +72,35 @@ std::int32_t CHandleList::GetCount() const
     return n;
 }
 
-void CHandleList::MemoryWrite(CMemStream& stream) const
+// The count, then the handles in the list's order.
+template <class V>
+void CHandleList::Fields(V& v)
 {
-    stream.WriteS32(GetCount());
-    for (CObjectHandle h : *this)
-        stream.WriteHandle(h);
+    if constexpr (V::IS_READER)
+        RemoveAll();
+    std::int32_t count = GetCount();
+    v.S32(count);
+    if constexpr (V::IS_READER) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            CObjectHandle h(CObjectHandle::EmptyValue(m_typeId));
+            v.Handle(h);
+            Add(h);
+        }
+    } else {
+        for (CObjectHandle h : *this)
+            v.Handle(h);
+    }
 }
 
-void CHandleList::MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
+template void CHandleList::Fields(CFieldWriter&);
+template void CHandleList::Fields(CFieldReader&);
+
+void CHandleList::MemoryWrite(CMemStream& stream) const
 {
-    RemoveAll();
-    const std::int32_t count = stream.ReadS32();
-    for (std::int32_t i = 0; i < count; ++i) {
-        CObjectHandle h(CObjectHandle::EmptyValue(m_typeId));
-        stream.ReadHandle(h);
-        Add(h);
-    }
+    WriteFields(stream, *this);
+}
+
+void CHandleList::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    ReadFields(stream, version, *this);
 }

@@ -56,6 +56,9 @@ public:
     // handle.
     void MemoryRead(CMemStream& stream, std::uint32_t version);
 
+    template <class V>
+    void Fields(V& v);
+
 private:
     SNode* Head();
 

@@ -5,13 +5,14 @@
 // and the writer and the reader both walk that list: `CFieldWriter` stores each field (on a
 // measuring stream it is the measuring pass), `CFieldReader` reads it back. A field names its
 // stored width (`U8` ... `S64`, `Handle`, `Text8`, `Text16`); arrays and arrays of arrays are
-// stored element by element at that width. Fields that only some save versions hold go through
-// `Since(n)`, `Until(n)` or `Versions(since, until)`, each with the value the reader gives a
-// field that an older or newer save does not hold. `Marker`, `Presence`, `Check`, `AtMost`,
-// `Room` and `RaiseTo` carry the block's marker bytes, presence bytes, read limits and the least
-// value a field is read as; `Block` nests an object that keeps its own MemoryWrite/MemoryRead
-// (a slot array, a record another block owns). Work only the reader does (making a table before it is read) goes
-// under `if constexpr (V::IS_READER)`.
+// stored element by element at that width, `Bytes` stores a byte array in one piece, and `List`
+// walks the elements of a list whose count stands before them. Fields that only some save
+// versions hold go through `Since(n)`, `Until(n)` or `Versions(since, until)`, each with the
+// value the reader gives a field that an older or newer save does not hold. `Marker`,
+// `Presence`, `Check`, `AtMost`, `Room` and `RaiseTo` carry the block's marker bytes, presence
+// bytes, read limits and the least value a field is read as; `Block` nests an object that keeps
+// its own MemoryWrite/MemoryRead (a slot array, a record another block owns). Work only the
+// reader does (making a table before it is read) goes under `if constexpr (V::IS_READER)`.
 //
 // The writer writes the newest layout: a field that ends at a version (`Until`) is not written.
 // `WriteFields`, `ReadFields` and `MeasureFields` are the entry points; `TSavedFields` gives a
@@ -197,6 +198,23 @@ public:
         object.Fields(Self());
     }
 
+    // The elements of a list whose count stands before them: the writer walks the list, the
+    // reader appends `count` elements, each read whole by `field` before it joins the list.
+    template <class C, class F>
+    void List(C& list, std::uint64_t count, F&& field)
+    {
+        if constexpr (D::IS_READER) {
+            for (std::uint64_t i = 0; i < count; ++i) {
+                typename C::value_type element{};
+                field(element);
+                list.push_back(std::move(element));
+            }
+        } else {
+            for (auto& element : list)
+                field(element);
+        }
+    }
+
 private:
     D& Self() { return static_cast<D&>(*this); }
 
@@ -241,10 +259,21 @@ public:
             m_stream.WriteU16(std::uint16_t(c));
         m_stream.WriteU16(0);
     }
+    // A UTF-16 text that the reader refuses once it reaches `limit` characters with its terminator.
+    void Text16(std::u16string& text, std::size_t /*limit*/, const char* /*module*/, std::int32_t /*number*/)
+    {
+        Text16(text);
+    }
     void Skip(std::uint32_t n)
     {
         for (std::uint32_t i = 0; i < n; ++i)
             m_stream.WriteU8(0);
+    }
+    // A run of bytes stored as they stand, in one piece.
+    template <std::size_t N>
+    void Bytes(std::uint8_t (&bytes)[N])
+    {
+        m_stream.Write(bytes, std::uint32_t(N));
     }
     // A nested object that keeps its own MemoryWrite (or Write).
     template <class T>
@@ -324,7 +353,22 @@ public:
         for (std::uint16_t c = m_stream.ReadU16(); c != 0; c = m_stream.ReadU16())
             text.push_back(char16_t(c));
     }
+    // Throws CLoadExeption(module, number) as soon as the text and its terminator pass `limit`.
+    void Text16(std::u16string& text, std::size_t limit, const char* module, std::int32_t number)
+    {
+        text.clear();
+        for (std::uint16_t c = m_stream.ReadU16(); c != 0; c = m_stream.ReadU16()) {
+            Check(text.size() + 1 < limit, module, number);
+            text.push_back(char16_t(c));
+        }
+    }
     void Skip(std::uint32_t n) { m_stream.Read(nullptr, n); }
+    // The run is refused whole when the stream is shorter.
+    template <std::size_t N>
+    void Bytes(std::uint8_t (&bytes)[N])
+    {
+        m_stream.Read(bytes, std::uint32_t(N));
+    }
     // A nested object that keeps its own MemoryRead (or Read, with or without the version).
     template <class T>
     void Block(T& object)

@@ -1,5 +1,6 @@
 #include "Simulation/Towns/CExpansionZones.h"
 
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CHouseMap.h"
 
 #include <vector>
@@ -120,17 +121,26 @@ void CExpansionZones::MarkHeld(std::uint8_t* mask) const
             mask[i] = 1;
 }
 
+// The level, the sea side and the zone of every cell; a block too short for all of it is refused
+// before anything is read.
+template <class V>
+void CExpansionZones::Fields(V& v)
+{
+    v.Room(2 + CELLS, CMemStream::MODULE, CMemStream::SHORT_STREAM);
+    v.U8(m_level);
+    v.U8(m_seaSide);
+    v.Bytes(m_zones);
+}
+
+template void CExpansionZones::Fields(CFieldWriter&);
+template void CExpansionZones::Fields(CFieldReader&);
+
 void CExpansionZones::Write(CMemStream& s) const
 {
-    s.WriteU8(m_level);
-    s.WriteU8(m_seaSide);
-    s.Write(m_zones, CELLS);
+    WriteFields(s, *this);
 }
 
 void CExpansionZones::Read(CMemStream& s)
 {
-    s.CheckRead(2 + CELLS);
-    m_level = s.ReadU8();
-    m_seaSide = s.ReadU8();
-    s.Read(m_zones, CELLS);
+    ReadFields(s, NSaveFields::NEWEST, *this);
 }

@@ -22,6 +22,8 @@ public:
     // u8 level, u8 sea side, 28928 zone bytes.
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream);
+    template <class V>
+    void Fields(V& v);
 
 private:
     std::uint8_t m_level = 0;

@@ -3,6 +3,7 @@
 #include "Simulation/CGoods.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
 
@@ -213,53 +214,63 @@ void CGewerbe::PurgeList(CGewerbe*& head)
     }
 }
 
-void CGewerbe::WriteList(CMemStream& s, const CGewerbe* head)
+// Each enterprise: its town (the office's), workers, jobs, the unfinished workshops, the kind,
+// productivity and shortage, then 1 when another follows, 0 after the last. The reader makes each
+// node before it reads it, so the list owns every node read.
+template <class V>
+void CGewerbe::ListFields(V& v, CGewerbe*& head, CStadtHandle town)
 {
-    for (const CGewerbe* node = head; node != nullptr; node = node->m_next) {
-        s.WriteHandle(node->m_town);
-        s.WriteS16(node->m_workers);
-        s.WriteU16(node->m_jobs);
-        s.WriteU8(node->m_unfinished);
-        s.WriteU8(node->m_kind);
-        s.WriteU8(node->m_productivity);
-        s.WriteU8(node->m_shortage);
-        s.WriteU8(node->m_next != nullptr ? 1 : 0);
-    }
-}
-
-CGewerbe* CGewerbe::ReadList(CMemStream& s, uint32_t /*version*/, CStadtHandle town)
-{
-    CGewerbe* head = nullptr;
     CGewerbe** link = &head;
     try {
         for (;;) {
-            CGewerbe* node = nullptr;
-            try {
-                node = new CGewerbe(town, nullptr, KIND_UNREAD);
-            } catch (const std::bad_alloc&) {
-                throw CLoadExeption(MODULE, 116);
+            if constexpr (V::IS_READER) {
+                try {
+                    *link = new CGewerbe(town, nullptr, KIND_UNREAD);
+                } catch (const std::bad_alloc&) {
+                    throw CLoadExeption(MODULE, 116);
+                }
             }
-            *link = node;
-            link = &node->m_next;
-            CStadtHandle read;
-            s.ReadHandle(read);
-            if (!(read == town))
-                throw CLoadExeption(MODULE, 86);
-            node->m_workers = s.ReadS16();
-            node->m_jobs = s.ReadU16();
-            node->m_unfinished = s.ReadU8();
-            node->m_kind = s.ReadU8();
-            node->m_productivity = s.ReadU8();
-            node->m_shortage = s.ReadU8();
-            const uint8_t more = s.ReadU8();
+            CGewerbe& node = **link;
+            v.Handle(node.m_town);
+            v.Check(node.m_town == town, MODULE, 86);
+            v.S16(node.m_workers);
+            v.U16(node.m_jobs);
+            v.U8(node.m_unfinished);
+            v.U8(node.m_kind);
+            v.U8(node.m_productivity);
+            v.U8(node.m_shortage);
+            std::uint8_t more = node.m_next != nullptr ? 1 : 0;
+            v.U8(more);
             if (more == 0)
                 break;
-            if (more != 1)
-                throw CLoadExeption(MODULE, 123);
+            v.Check(more == 1, MODULE, 123);
+            link = &node.m_next;
         }
     } catch (...) {
-        delete head;
+        if constexpr (V::IS_READER) {
+            delete head;
+            head = nullptr;
+        }
         throw;
     }
+}
+
+template void CGewerbe::ListFields(CFieldWriter&, CGewerbe*&, CStadtHandle);
+template void CGewerbe::ListFields(CFieldReader&, CGewerbe*&, CStadtHandle);
+
+void CGewerbe::WriteList(CMemStream& s, const CGewerbe* head)
+{
+    if (head == nullptr)
+        return;
+    CFieldWriter writer(s);
+    CGewerbe* first = const_cast<CGewerbe*>(head);
+    ListFields(writer, first, head->m_town);
+}
+
+CGewerbe* CGewerbe::ReadList(CMemStream& s, uint32_t version, CStadtHandle town)
+{
+    CFieldReader reader(s, version);
+    CGewerbe* head = nullptr;
+    ListFields(reader, head, town);
     return head;
 }

@@ -42,6 +42,9 @@ public:
     static void WriteList(CMemStream& stream, const CGewerbe* head);
     // Reads a list for the office's town; throws CLoadExeption on a foreign town or a bad link.
     static CGewerbe* ReadList(CMemStream& stream, uint32_t version, CStadtHandle town);
+    // The fields of a list of at least one node, which the writer walks and the reader makes.
+    template <class V>
+    static void ListFields(V& v, CGewerbe*& head, CStadtHandle town);
 
     CStadtHandle GetTown() const { return m_town; }
     CGewerbe* GetNext() const { return m_next; }

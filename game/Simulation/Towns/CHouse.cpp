@@ -1,4 +1,5 @@
 #include "Simulation/Towns/CHouse.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CHouseMap.h"
 
 #include "Simulation/CHaendler.h"
@@ -357,37 +358,40 @@ void CHouse::SetTowerSiteIfUnset(std::uint8_t x, std::uint8_t y)
     }
 }
 
-void CHouse::MemoryWrite(CMemStream& s) const
+// An in-use byte (0 or 1) and the handle; a house in use adds its owner, completion, place, kind
+// and state (one word, the kind's low bit the in-use bit) and the next house of its group.
+template <class V>
+void CHouse::Fields(V& v)
 {
-    s.WriteU8(IsInUse() ? 1 : 0);
-    s.WriteHandle(m_handle);
-    if (!IsInUse())
-        return;
-    s.WriteHandle(m_owner);
-    s.WriteU32(m_completionTime);
-    s.WriteU8(m_x);
-    s.WriteU8(m_y);
-    s.WriteU16(std::uint16_t(m_kind | (m_state << 8)));
-    s.WriteHandle(m_nextInGroup);
-}
-
-void CHouse::MemoryRead(CMemStream& s, std::uint32_t)
-{
-    const std::uint8_t inUse = s.ReadU8();
-    if (inUse > 1)
-        throw CLoadExeption(MODULE, 135);
-    *this = CHouse();
-    s.ReadHandle(m_handle);
+    std::uint8_t inUse = IsInUse() ? 1 : 0;
+    v.U8(inUse);
+    v.AtMost(inUse, 1, MODULE, 135);
+    if constexpr (V::IS_READER)
+        *this = CHouse();
+    v.Handle(m_handle);
     if (inUse == 0)
         return;
-    s.ReadHandle(m_owner);
-    m_completionTime = s.ReadU32();
-    m_x = s.ReadU8();
-    m_y = s.ReadU8();
-    const std::uint16_t ks = s.ReadU16();
-    m_kind = std::uint8_t((ks & 0xff) | 1);
-    m_state = std::uint8_t(ks >> 8);
-    s.ReadHandle(m_nextInGroup);
+    v.Handle(m_owner);
+    v.U32(m_completionTime);
+    v.U8(m_x);
+    v.U8(m_y);
+    std::uint16_t kindAndState = std::uint16_t(m_kind | (m_state << 8));
+    v.U16(kindAndState);
+    if constexpr (V::IS_READER) {
+        m_kind = std::uint8_t((kindAndState & 0xff) | 1);
+        m_state = std::uint8_t(kindAndState >> 8);
+    }
+    v.Handle(m_nextInGroup);
+}
+
+void CHouse::MemoryWrite(CMemStream& s) const
+{
+    WriteFields(s, *this);
+}
+
+void CHouse::MemoryRead(CMemStream& s, std::uint32_t version)
+{
+    ReadFields(s, version, *this);
 }
 
 void CHouse::MarkWaiting()

@@ -58,6 +58,8 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, std::uint32_t version);
+    template <class V>
+    void Fields(V& v);
 
     CGebaeudeHandle GetHandle() const { return m_handle; }
     CGebaeudeHandle GetNextInGroup() const { return m_nextInGroup; }

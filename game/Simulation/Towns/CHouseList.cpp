@@ -1,6 +1,7 @@
 #include "Simulation/Towns/CHouseList.h"
 
 #include "Simulation/CWelt.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouseMap.h"
 #include "Simulation/Towns/CStreetSystem.h"
@@ -452,38 +453,37 @@ void CHouseList::GrowPlantations(const CHouseMap& map, std::uint8_t type, std::u
     }
 }
 
+// The slot array of houses, then the town's building counts, sites and countdowns. Saves
+// before 1073 do not hold the finished towers: every tower counts as finished.
+template <class V>
+void CHouseList::Fields(V& v)
+{
+    v.Block(static_cast<CHouseArray&>(*this));
+    v.U16(houses);
+    v.U16(warehouses);
+    v.U16(production);
+    v.U8(towers);
+    v.U8(markets);
+    v.U8(marketCountdown);
+    v.U8(marketSiteMask);
+    v.U16(towerSiteMask);
+    v.U8(tavernX);
+    v.U8(tavernY);
+    v.U8(treeCheck);
+    v.Since(1073).U8(finishedTowers, towers);
+}
+
+template void CHouseList::Fields(CFieldWriter&);
+template void CHouseList::Fields(CFieldReader&);
+
+// The slot array's writer is not const (it resets a broken empty array); a list in use is
+// written unchanged.
 void CHouseList::Write(CMemStream& s) const
 {
-    // The slot array's writer is not const (it resets a broken empty array); a list in use
-    // is written unchanged.
-    const_cast<CHouseList*>(this)->MemoryWrite(s);
-    s.WriteU16(houses);
-    s.WriteU16(warehouses);
-    s.WriteU16(production);
-    s.WriteU8(towers);
-    s.WriteU8(markets);
-    s.WriteU8(marketCountdown);
-    s.WriteU8(marketSiteMask);
-    s.WriteU16(towerSiteMask);
-    s.WriteU8(tavernX);
-    s.WriteU8(tavernY);
-    s.WriteU8(treeCheck);
-    s.WriteU8(finishedTowers);
+    WriteFields(s, *this);
 }
 
 void CHouseList::Read(CMemStream& s, std::uint32_t version)
 {
-    MemoryRead(s, version);
-    houses = s.ReadU16();
-    warehouses = s.ReadU16();
-    production = s.ReadU16();
-    towers = s.ReadU8();
-    markets = s.ReadU8();
-    marketCountdown = s.ReadU8();
-    marketSiteMask = s.ReadU8();
-    towerSiteMask = s.ReadU16();
-    tavernX = s.ReadU8();
-    tavernY = s.ReadU8();
-    treeCheck = s.ReadU8();
-    finishedTowers = version > 1072 ? s.ReadU8() : towers;
+    ReadFields(s, version, *this);
 }

@@ -62,6 +62,8 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
+    template <class V>
+    void Fields(V& v);
     void Reset();
 
     std::uint16_t houses = 0;

@@ -2,6 +2,7 @@
 
 #include "Simulation/CArchiveFile.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/CWalkGrid.h"
@@ -38,24 +39,12 @@ void ReadPos(CMemStream& s, SMapPos& p)
     p.x = s.ReadU8();
     p.y = s.ReadU8();
 }
-void WritePos(CMemStream& s, const SMapPos& p)
-{
-    s.WriteU8(p.x);
-    s.WriteU8(p.y);
-}
 void ReadSite(CMemStream& s, SMapSite& p)
 {
     p.x = s.ReadU8();
     p.y = s.ReadU8();
     p.a = s.ReadU8();
     p.b = s.ReadU8();
-}
-void WriteSite(CMemStream& s, const SMapSite& p)
-{
-    s.WriteU8(p.x);
-    s.WriteU8(p.y);
-    s.WriteU8(p.a);
-    s.WriteU8(p.b);
 }
 
 // Raw index steps of the staggered grid (no edge test), as the formulas of the grid use them.
@@ -227,88 +216,68 @@ void CHouseMap::MakeDefaultSites(bool positions, unsigned townIndex, const CTown
 
 // The map block.
 
-void CHouseMap::Write(CMemStream& s) const
+// The sites and positions that every layout from version 4 on holds in this order.
+template <class V>
+void CHouseMap::SiteFields(V& v)
 {
-    s.WriteU8(VERSION);
-    s.Write(m_grid, CELLS);
-    s.Write(m_treeBits, BITS_BYTES);
-    s.Write(m_squareBits, BITS_BYTES);
-    WriteSite(s, palaceSite);
-    WriteSite(s, churchSite);
-    WriteSite(s, shipyardSite);
-    WriteSite(s, harbourSite);
-    for (const auto& m : marketSites)
-        WriteSite(s, m);
-    WritePos(s, centre);
-    WritePos(s, extraPos);
-    WritePos(s, battlefield);
-    WritePos(s, landmark);
-    WritePos(s, gates[0]);
-    WritePos(s, gates[1]);
-    for (const auto& p : extraPoints)
-        WritePos(s, p);
-    for (const auto& p : towerSites)
-        WritePos(s, p);
-    for (const auto& p : plagueSites)
-        WritePos(s, p);
-    WritePos(s, tavernSite);
-    s.WriteU8(extraPointCount);
-    s.WriteU8(seaSide);
-    s.WriteU8(shipSide);
-    s.WriteU8(siteSearchFailed);
-}
-
-void CHouseMap::ReadSites(CMemStream& s)
-{
-    ReadSite(s, palaceSite);
-    ReadSite(s, churchSite);
-    ReadSite(s, shipyardSite);
-    ReadSite(s, harbourSite);
+    v.Object(palaceSite);
+    v.Object(churchSite);
+    v.Object(shipyardSite);
+    v.Object(harbourSite);
     for (auto& m : marketSites)
-        ReadSite(s, m);
-    ReadPos(s, centre);
-    ReadPos(s, extraPos);
-    ReadPos(s, battlefield);
-    ReadPos(s, landmark);
-    ReadPos(s, gates[0]);
-    ReadPos(s, gates[1]);
+        v.Object(m);
+    v.Object(centre);
+    v.Object(extraPos);
+    v.Object(battlefield);
+    v.Object(landmark);
+    v.Object(gates[0]);
+    v.Object(gates[1]);
     for (auto& p : extraPoints)
-        ReadPos(s, p);
+        v.Object(p);
     for (auto& p : towerSites)
-        ReadPos(s, p);
+        v.Object(p);
 }
 
-void CHouseMap::ReadV9(CMemStream& s, std::uint8_t version)
+// The layout of versions 6 to 9: the plague sites from 7 on, the ship side from 8 on.
+template <class V>
+void CHouseMap::LayoutFields(V& v, std::uint8_t version)
 {
-    s.Read(m_grid, CELLS);
-    s.Read(m_treeBits, BITS_BYTES);
-    s.Read(m_squareBits, BITS_BYTES);
-    ReadSites(s);
-    if (version >= 7) {
-        for (auto& p : plagueSites)
-            ReadPos(s, p);
-    } else {
-        for (auto& p : plagueSites)
+    v.Bytes(m_grid);
+    v.Bytes(m_treeBits);
+    v.Bytes(m_squareBits);
+    SiteFields(v);
+    for (auto& p : plagueSites) {
+        if (version >= 7)
+            v.Object(p);
+        else
             p = SMapPos{};
     }
-    ReadPos(s, tavernSite);
-    extraPointCount = s.ReadU8();
-    seaSide = s.ReadU8();
-    shipSide = version >= 8 ? s.ReadU8() : seaSide;
-    siteSearchFailed = s.ReadU8();
+    v.Object(tavernSite);
+    v.U8(extraPointCount);
+    v.U8(seaSide);
+    if (version >= 8)
+        v.U8(shipSide);
+    else
+        shipSide = seaSide;
+    v.U8(siteSearchFailed);
 }
 
-void CHouseMap::ReadV5(CMemStream& s, std::uint8_t version)
+void CHouseMap::Write(CMemStream& s) const
 {
-    s.Read(m_grid, CELLS);
-    ReadSites(s);
+    WriteFields(s, *this);
+}
+
+void CHouseMap::ReadV5(CFieldReader& v, std::uint8_t version)
+{
+    v.Bytes(m_grid);
+    SiteFields(v);
     if (version >= 5)
-        ReadPos(s, tavernSite);
+        v.Object(tavernSite);
     else
         tavernSite = centre;
-    extraPointCount = s.ReadU8();
-    seaSide = s.ReadU8();
-    siteSearchFailed = s.ReadU8();
+    v.U8(extraPointCount);
+    v.U8(seaSide);
+    v.U8(siteSearchFailed);
     shipSide = seaSide;
     ClearBitSets();
     for (auto& p : plagueSites)
@@ -409,30 +378,42 @@ void CHouseMap::ReadV2(CMemStream& s)
         p = SMapPos{};
 }
 
+template <class V>
+void CHouseMap::Fields(V& v)
+{
+    std::uint8_t version = VERSION;
+    v.U8(version);
+    v.Check(version >= 2 && version <= 9, MODULE, 512);
+    if constexpr (V::IS_READER) {
+        auto next = std::make_unique<CHouseMap>(*this);
+        if (version >= 6)
+            next->LayoutFields(v, version);
+        else if (version >= 4)
+            next->ReadV5(v, version);
+        else if (version == 3)
+            next->ReadV3(v.GetStream());
+        else
+            next->ReadV2(v.GetStream());
+        *this = *next;
+        m_dirty = 0xff;
+        MarkGates();
+        if (version < 9) {
+            NormaliseBorder();
+            // The gates once more after the border pass, so that a converted layout reads back
+            // unchanged once it is saved as version 9 (a later read marks the gates again).
+            MarkGates();
+        }
+    } else {
+        LayoutFields(v, version);
+    }
+}
+
+template void CHouseMap::Fields(CFieldWriter&);
+template void CHouseMap::Fields(CFieldReader&);
+
 void CHouseMap::Read(CMemStream& s)
 {
-    const std::uint8_t version = s.ReadU8();
-    if (version < 2 || version > 9)
-        throw CLoadExeption(MODULE, 512);
-    // Read into a copy: a damaged block leaves this map as it was.
-    auto next = std::make_unique<CHouseMap>(*this);
-    if (version >= 6)
-        next->ReadV9(s, version);
-    else if (version >= 4)
-        next->ReadV5(s, version);
-    else if (version == 3)
-        next->ReadV3(s);
-    else
-        next->ReadV2(s);
-    *this = *next;
-    m_dirty = 0xff;
-    MarkGates();
-    if (version < 9) {
-        NormaliseBorder();
-        // The gates once more after the border pass, so that a converted layout reads back
-        // unchanged once it is saved as version 9 (a later read marks the gates again).
-        MarkGates();
-    }
+    ReadFields(s, NSaveFields::NEWEST, *this);
 }
 
 // Grid changes.

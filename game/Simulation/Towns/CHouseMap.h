@@ -15,15 +15,33 @@
 class CTownDataList;
 class CWalkGrid;
 
+class CFieldReader;
+
 struct SMapPos {
     std::uint8_t x = 255;
     std::uint8_t y = 255;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(x);
+        v.U8(y);
+    }
 };
 struct SMapSite {
     std::uint8_t x = 255;
     std::uint8_t y = 255;
     std::uint8_t a = 0;  // stage, or the low byte of the view parameter
     std::uint8_t b = 0;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(x);
+        v.U8(y);
+        v.U8(a);
+        v.U8(b);
+    }
 };
 
 class ITownLayout;
@@ -92,6 +110,10 @@ public:
     // The map block: written as version 9 (36319 bytes), read for versions 2-9.
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream);
+    // The block's own version byte (2 to 9) and the layout of that version; the writer writes
+    // the newest. The reader reads into a copy, so a damaged block leaves the map as it was.
+    template <class V>
+    void Fields(V& v);
     static std::string LayoutFileName(unsigned townIndex);
 
     // Grid changes.
@@ -184,9 +206,11 @@ private:
     // points and the ten tower sites, in the order of the newer versions.
     void ForEachWalkCode(const std::uint8_t (&codes)[16], const CodeSetter& set) const;
     void ForEachGateWall(const CodeSetter& set) const;
-    void ReadSites(CMemStream& s);
-    void ReadV9(CMemStream& s, std::uint8_t version);
-    void ReadV5(CMemStream& s, std::uint8_t version);
+    template <class V>
+    void SiteFields(V& v);
+    template <class V>
+    void LayoutFields(V& v, std::uint8_t version);
+    void ReadV5(CFieldReader& v, std::uint8_t version);
     void ReadV3(CMemStream& s);
     void ReadV2(CMemStream& s);
     void ClearBitSets();

@@ -1,4 +1,5 @@
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CTownData.h"
 
 #include "Simulation/Towns/CGewerbe.h"
@@ -299,48 +300,43 @@ CNPC* CStadt::GetChurchDonateNPC() const
     return g_Welt.GetSpecialNPC(8, m_handle);
 }
 
+// The map object, the places, the buildings and the funds, each closed by its letter, then the
+// trader, the characters and the town's counters. A town read joins the map's sorted list.
+template <class V>
+void CStadt::Fields(V& v)
+{
+    v.Block(static_cast<CMapObject&>(*this));
+    v.Marker('a', MODULE, 143);
+    v.Block(m_places);
+    v.Marker('b', MODULE, 148);
+    CStadtGebaeude::Fields(v);
+    v.Marker('c', MODULE, 153);
+    v.Block(m_funds);
+    v.Marker('d', MODULE, 158);
+    v.Handle(m_savedTrader);
+    v.Object(m_npcs);
+    v.U16(m_sailors);
+    v.U16(m_houseBuildDays);
+    v.U32(m_lastStormDate);
+    v.U32(m_gamblingDate);
+    v.S32(m_gamblingBalance);
+    if constexpr (V::IS_READER) {
+        if (CNavData* nav = CNavData::Get(); nav != nullptr && m_handle.GetSlotIndex() <= 0xff)
+            nav->SetRouteCacheSize(static_cast<uint8_t>(m_handle.GetSlotIndex()));
+        InsertSorted(&CMapObjectList::Get());
+        if (m_handle.GetSlotIndex() < 60)
+            m_flags |= TOWN_START_BUILDINGS;
+    }
+}
+
 void CStadt::MemoryWrite(CMemStream& s) const
 {
-    CMapObject::Write(s);
-    s.WriteU8('a');
-    m_places.MemoryWrite(s);
-    s.WriteU8('b');
-    CStadtGebaeude::MemoryWrite(s);
-    s.WriteU8('c');
-    m_funds.Write(s);
-    s.WriteU8('d');
-    s.WriteHandle(m_savedTrader);
-    m_npcs.MemoryWrite(s);
-    s.WriteU16(m_sailors);
-    s.WriteU16(m_houseBuildDays);
-    s.WriteU32(m_lastStormDate);
-    s.WriteU32(m_gamblingDate);
-    s.WriteS32(m_gamblingBalance);
+    WriteFields(s, *this);
 }
 
 void CStadt::MemoryRead(CMemStream& s, uint32_t version)
 {
-    CMapObject::Read(s, version);
-    s.ReadMarker('a', MODULE, 143);
-    m_places.MemoryRead(s, version);
-    s.ReadMarker('b', MODULE, 148);
-    CStadtGebaeude::MemoryRead(s, version);
-    s.ReadMarker('c', MODULE, 153);
-    m_funds.Read(s);
-    s.ReadMarker('d', MODULE, 158);
-    m_savedTrader = CHaendlerHandle();
-    s.ReadHandle(m_savedTrader);
-    m_npcs.MemoryRead(s, version);
-    m_sailors = s.ReadU16();
-    m_houseBuildDays = s.ReadU16();
-    m_lastStormDate = s.ReadU32();
-    m_gamblingDate = s.ReadU32();
-    m_gamblingBalance = s.ReadS32();
-    if (CNavData* nav = CNavData::Get(); nav != nullptr && m_handle.GetSlotIndex() <= 0xff)
-        nav->SetRouteCacheSize(static_cast<uint8_t>(m_handle.GetSlotIndex()));
-    InsertSorted(&CMapObjectList::Get());
-    if (m_handle.GetSlotIndex() < 60)
-        m_flags |= TOWN_START_BUILDINGS;
+    ReadFields(s, version, *this);
 }
 
 namespace {

@@ -150,6 +150,8 @@ public:
 
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
+    template <class V>
+    void Fields(V& v);
 
 private:
     CStadtHandle m_handle;

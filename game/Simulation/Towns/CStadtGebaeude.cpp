@@ -15,6 +15,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CBuildCost.h"
 #include "Simulation/Towns/CGewerbe.h"
@@ -594,49 +595,51 @@ std::uint8_t CStadtGebaeude::GetZoneLevel() const
 
 // Save block.
 
-void CStadtGebaeude::MemoryWrite(CMemStream& s) const
+// The store's fields, the houses, the districts, the licence, the streets and the layout, then
+// the expansion zones behind a presence byte (0 or 1).
+template <class V>
+void CStadtGebaeude::Fields(V& v)
 {
-    CStadtLager::MemoryWrite(s);
-    m_houseMap.Write(s);
-    m_houseList.Write(s);
-    m_districts.Write(s);
-    s.WriteU8(m_hasLicence);
-    s.WriteS32(m_licenceProgress);
-    m_streets.Write(s);
-    s.WriteU8(m_layoutIndex);
-    s.WriteU8(m_streetExtensions);
-    s.WriteU8(m_zones ? 1 : 0);
-    if (m_zones)
-        m_zones->Write(s);
-}
-
-void CStadtGebaeude::MemoryRead(CMemStream& s, uint32_t version)
-{
-    CStadtLager::MemoryRead(s, version);
-    m_houseMap.Read(s);
-    m_houseList.Read(s, version);
-    m_districts.Read(s);
-    m_hasLicence = s.ReadU8();
-    m_licenceProgress = s.ReadS32();
-    m_streets.Read(s);
-    m_layoutIndex = s.ReadU8();
-    m_streetExtensions = s.ReadU8();
-    const std::uint8_t zones = s.ReadU8();
-    if (zones > 1)
-        throw CLoadExeption(MODULE, 130);
-    if (zones == 1) {
-        if (!m_zones) {
+    CStadtLager::Fields(v);
+    v.Object(m_houseMap);
+    v.Object(m_houseList);
+    v.Object(m_districts);
+    v.U8(m_hasLicence);
+    v.S32(m_licenceProgress);
+    v.Object(m_streets);
+    v.U8(m_layoutIndex);
+    v.U8(m_streetExtensions);
+    std::uint8_t zones = m_zones ? 1 : 0;
+    v.U8(zones);
+    v.AtMost(zones, 1, MODULE, 130);
+    if constexpr (V::IS_READER) {
+        if (zones == 1 && !m_zones) {
             try {
                 m_zones = std::make_unique<CExpansionZones>();
             } catch (const std::bad_alloc&) {
                 throw CLoadExeption(MODULE, 120);
             }
+        } else if (zones == 0) {
+            m_zones.reset();
         }
-        m_zones->Read(s);
-    } else {
-        m_zones.reset();
     }
-    SetSpecialFlags(m_houseList.GetSpecialBuildings());
+    if (zones == 1)
+        v.Object(*m_zones);
+    if constexpr (V::IS_READER)
+        SetSpecialFlags(m_houseList.GetSpecialBuildings());
+}
+
+template void CStadtGebaeude::Fields(CFieldWriter&);
+template void CStadtGebaeude::Fields(CFieldReader&);
+
+void CStadtGebaeude::MemoryWrite(CMemStream& s) const
+{
+    WriteFields(s, *this);
+}
+
+void CStadtGebaeude::MemoryRead(CMemStream& s, uint32_t version)
+{
+    ReadFields(s, version, *this);
 }
 
 // The player's building.

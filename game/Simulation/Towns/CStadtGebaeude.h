@@ -98,6 +98,8 @@ public:
     // extensions, zones.
     void MemoryWrite(CMemStream& stream) const;
     void MemoryRead(CMemStream& stream, uint32_t version);
+    template <class V>
+    void Fields(V& v);
 
     // Places the town's buildings, fields, squares, palace, docks, gates and streets into the view.
     // The records show their progress (and so are marked as shown complete once finished).

@@ -2,6 +2,7 @@
 
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CHouseMap.h"
 
@@ -107,42 +108,50 @@ bool CStadtGebiete::TakeFullDistrict(std::uint8_t& x, std::uint8_t& y)
     return true;
 }
 
+// The count, the full flag and the districts (at most one per grid point).
+template <class V>
+void CStadtGebiete::Fields(V& v)
+{
+    if constexpr (V::IS_READER)
+        Clear();
+    std::uint8_t count = m_entries ? m_count : 0;
+    std::uint8_t full = m_full;
+    v.U8(count);
+    v.U8(full);
+    // More districts than the grid has points is a damaged block.
+    v.AtMost(count, MAX_ENTRIES, MODULE, 190);
+    v.Room(std::uint32_t(count) * 4, CMemStream::MODULE, CMemStream::SHORT_STREAM);
+    if constexpr (V::IS_READER) {
+        if (count > 0) {
+            try {
+                m_entries.reset(new SEntry[MAX_ENTRIES]);
+            } catch (const std::bad_alloc&) {
+                throw CLoadExeption(MODULE, 193);
+            }
+        }
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        SEntry& e = m_entries[i];
+        v.U8(e.x);
+        v.U8(e.y);
+        v.U8(e.type);
+        v.U8(e.fill);
+    }
+    if constexpr (V::IS_READER) {
+        m_count = count;
+        m_full = full;
+    }
+}
+
+template void CStadtGebiete::Fields(CFieldWriter&);
+template void CStadtGebiete::Fields(CFieldReader&);
+
 void CStadtGebiete::Write(CMemStream& s) const
 {
-    const std::uint8_t count = m_entries ? m_count : 0;
-    s.WriteU8(count);
-    s.WriteU8(m_full);
-    for (unsigned i = 0; i < count; ++i) {
-        s.WriteU8(m_entries[i].x);
-        s.WriteU8(m_entries[i].y);
-        s.WriteU8(m_entries[i].type);
-        s.WriteU8(m_entries[i].fill);
-    }
+    WriteFields(s, *this);
 }
 
 void CStadtGebiete::Read(CMemStream& s)
 {
-    Clear();
-    const std::uint8_t count = s.ReadU8();
-    const std::uint8_t full = s.ReadU8();
-    // More districts than the grid has points is a damaged block.
-    if (count > MAX_ENTRIES)
-        throw CLoadExeption(MODULE, 190);
-    s.CheckRead(std::uint32_t(count) * 4);
-    if (count > 0) {
-        try {
-            m_entries.reset(new SEntry[MAX_ENTRIES]);
-        } catch (const std::bad_alloc&) {
-            throw CLoadExeption(MODULE, 193);
-        }
-        for (unsigned i = 0; i < count; ++i) {
-            SEntry& e = m_entries[i];
-            e.x = s.ReadU8();
-            e.y = s.ReadU8();
-            e.type = s.ReadU8();
-            e.fill = s.ReadU8();
-        }
-    }
-    m_count = count;
-    m_full = full;
+    ReadFields(s, NSaveFields::NEWEST, *this);
 }

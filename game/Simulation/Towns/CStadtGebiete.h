@@ -31,6 +31,8 @@ public:
     // Byte count, byte full flag, count entries {x, y, type, fill}.
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream);
+    template <class V>
+    void Fields(V& v);
     void Clear();
 
     std::uint8_t GetCount() const { return m_count; }

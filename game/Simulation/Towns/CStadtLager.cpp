@@ -16,6 +16,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/IGameClock.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/ProductionData.h"
@@ -600,88 +601,63 @@ void CStadtLager::AddToNation(uint8_t nation, bool mark)
     m_nation = m_originNation = nation;
 }
 
+template <class V>
+void CStadtLager::Fields(V& v)
+{
+    v.Block(m_goods);
+    v.U32(m_schoolDate);
+    v.U32(m_hospitalDate);
+    v.U32(m_celebrationDate);
+    v.U32(m_flags);
+    v.U32(m_warnings);
+    v.S16(m_ALQ);
+    v.S16(m_ELQ);
+    v.U8(m_starvationCounter);
+    v.U8(m_wealth);
+    v.U8(m_watchedGood);
+    v.U8(m_alertState);
+    v.Since(1071).U32(m_protectedUntil);
+    v.Since(1077).U8(m_stormDays);
+    v.Handle(m_firstOffice);
+    v.U16(m_productionMask);
+    v.U8(m_nation);
+    v.U8(m_originNation);
+    v.U32(m_region);
+    v.U32(m_miniRegion);
+    v.U16(m_unemployed);
+    v.U8(m_shareFactor);
+    v.U16(m_population);
+    v.U16(m_openJobs);
+    v.U16(m_housingCapacity);
+    v.U16(m_freeHousing);
+    v.S32(m_thresholds);
+    for (uint32_t& units : m_inTransit) {
+        std::uint16_t stored = static_cast<std::uint16_t>(units > 0xffff ? 0xffff : units);
+        v.U16(stored);
+        if constexpr (V::IS_READER)
+            units = stored;
+    }
+    v.S32(m_dailyConsumption);
+    v.U8(m_spareByte);
+    v.U32(m_capitalFactor);
+    v.Object(m_incomingConvoys);
+    v.S32(m_tenDayNeed);
+    v.U32(m_settlerGrowth);
+    if constexpr (V::IS_READER)
+        CheckLoaded();
+}
+
+template void CStadtLager::Fields(CFieldWriter&);
+template void CStadtLager::Fields(CFieldReader&);
+
 void CStadtLager::MemoryWrite(CMemStream& s) const
 {
-    m_goods.MemoryWrite(s);
-    s.WriteU32(m_schoolDate);
-    s.WriteU32(m_hospitalDate);
-    s.WriteU32(m_celebrationDate);
-    s.WriteU32(m_flags);
-    s.WriteU32(m_warnings);
-    s.WriteS16(m_ALQ);
-    s.WriteS16(m_ELQ);
-    s.WriteU8(m_starvationCounter);
-    s.WriteU8(m_wealth);
-    s.WriteU8(m_watchedGood);
-    s.WriteU8(m_alertState);
-    s.WriteU32(m_protectedUntil);
-    s.WriteU8(m_stormDays);
-    s.WriteHandle(m_firstOffice);
-    s.WriteU16(m_productionMask);
-    s.WriteU8(m_nation);
-    s.WriteU8(m_originNation);
-    s.WriteU32(m_region);
-    s.WriteU32(m_miniRegion);
-    s.WriteU16(m_unemployed);
-    s.WriteU8(m_shareFactor);
-    s.WriteU16(m_population);
-    s.WriteU16(m_openJobs);
-    s.WriteU16(m_housingCapacity);
-    s.WriteU16(m_freeHousing);
-    for (const auto& row : m_thresholds) {
-        s.WriteArray<std::int32_t>(row);
-    }
-    for (uint32_t units : m_inTransit)
-        s.WriteU16(static_cast<uint16_t>(units > 0xffff ? 0xffff : units));
-    s.WriteArray<std::int32_t>(m_dailyConsumption);
-    s.WriteU8(m_spareByte);
-    s.WriteU32(m_capitalFactor);
-    m_incomingConvoys.MemoryWrite(s);
-    s.WriteArray<std::int32_t>(m_tenDayNeed);
-    s.WriteU32(m_settlerGrowth);
+    WriteFields(s, *this);
 }
 
 void CStadtLager::MemoryRead(CMemStream& s, uint32_t version)
 {
-    m_goods.MemoryRead(s, version);
-    m_schoolDate = s.ReadU32();
-    m_hospitalDate = s.ReadU32();
-    m_celebrationDate = s.ReadU32();
-    m_flags = s.ReadU32();
-    m_warnings = s.ReadU32();
-    m_ALQ = s.ReadS16();
-    m_ELQ = s.ReadS16();
-    m_starvationCounter = s.ReadU8();
-    m_wealth = s.ReadU8();
-    m_watchedGood = s.ReadU8();
-    m_alertState = s.ReadU8();
-    m_protectedUntil = version > 1070 ? s.ReadU32() : 0;
-    m_stormDays = version >= 1077 ? s.ReadU8() : 0;
-    m_firstOffice = CKontorHandle();
-    s.ReadHandle(m_firstOffice);
-    m_productionMask = s.ReadU16();
-    m_nation = s.ReadU8();
-    m_originNation = s.ReadU8();
-    m_region = s.ReadU32();
-    m_miniRegion = s.ReadU32();
-    m_unemployed = s.ReadU16();
-    m_shareFactor = s.ReadU8();
-    m_population = s.ReadU16();
-    m_openJobs = s.ReadU16();
-    m_housingCapacity = s.ReadU16();
-    m_freeHousing = s.ReadU16();
-    for (auto& row : m_thresholds) {
-        s.ReadArray<std::int32_t>(row);
-    }
-    for (uint32_t& units : m_inTransit)
-        units = s.ReadU16();
-    s.ReadArray<std::int32_t>(m_dailyConsumption);
-    m_spareByte = s.ReadU8();
-    m_capitalFactor = s.ReadU32();
-    m_incomingConvoys.MemoryRead(s, version);
-    s.ReadArray<std::int32_t>(m_tenDayNeed);
-    m_settlerGrowth = s.ReadU32();
-    CheckLoaded();
+    ReadFields(s, version, *this);
 }
 
 void CStadtLager::CheckLoaded() const

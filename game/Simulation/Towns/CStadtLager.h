@@ -182,6 +182,8 @@ public:
     void MemoryWrite(CMemStream& stream) const;
     // Throws CLoadExeption (module "store") for a value outside the range the store keeps it in.
     void MemoryRead(CMemStream& stream, uint32_t version);
+    template <class V>
+    void Fields(V& v);
 
     // Field access.
     CGoods& GetGoods() { return m_goods; }

@@ -1,6 +1,7 @@
 #include "Simulation/Towns/CStreetSystem.h"
 
 #include "Simulation/Templates/CLoadExeption.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CHouseMap.h"
 
 #include <algorithm>
@@ -714,46 +715,54 @@ void CStreetSystem::Update(CHouseMap& map)
     }
 }
 
+// The count and the segments; the reader makes room for a fifth more (at least 32).
+template <class V>
+void CStreetSystem::Fields(V& v)
+{
+    if constexpr (V::IS_READER)
+        Clear();
+    std::uint16_t count = m_segments ? m_count : 0;
+    v.U16(count);
+    v.Room(std::uint32_t(count) * 5, CMemStream::MODULE, CMemStream::SHORT_STREAM);
+    if constexpr (V::IS_READER) {
+        const std::uint32_t capacity = count >= 20 ? count + count / 5u : 32u;
+        try {
+            m_segments.reset(new CStreetSegment[capacity]);
+        } catch (const std::bad_alloc&) {
+            throw CLoadExeption(MODULE, 891);
+        }
+        m_capacity = std::uint16_t(std::min<std::uint32_t>(capacity, 0xffff));
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        CStreetSegment& g = m_segments[i];
+        v.U8(g.x0);
+        v.U8(g.y0);
+        v.U8(g.x1);
+        v.U8(g.y1);
+        v.U8(g.flags);
+        // Cells off the grid would drive the re-checks outside the map.
+        if constexpr (V::IS_READER) {
+            if (g.x0 >= CHouseMap::W || g.x1 >= CHouseMap::W || g.y0 >= kH || g.y1 >= kH) {
+                Clear();
+                throw CLoadExeption(MODULE, 895);
+            }
+        }
+    }
+    if constexpr (V::IS_READER)
+        m_count = count;
+}
+
+template void CStreetSystem::Fields(CFieldWriter&);
+template void CStreetSystem::Fields(CFieldReader&);
+
 void CStreetSystem::Write(CMemStream& s) const
 {
-    const std::uint16_t count = m_segments ? m_count : 0;
-    s.WriteU16(count);
-    for (unsigned i = 0; i < count; ++i) {
-        const CStreetSegment& g = m_segments[i];
-        s.WriteU8(g.x0);
-        s.WriteU8(g.y0);
-        s.WriteU8(g.x1);
-        s.WriteU8(g.y1);
-        s.WriteU8(g.flags);
-    }
+    WriteFields(s, *this);
 }
 
 void CStreetSystem::Read(CMemStream& s)
 {
-    Clear();
-    const std::uint16_t count = s.ReadU16();
-    s.CheckRead(std::uint32_t(count) * 5);
-    const std::uint32_t capacity = count >= 20 ? count + count / 5u : 32u;
-    try {
-        m_segments.reset(new CStreetSegment[capacity]);
-    } catch (const std::bad_alloc&) {
-        throw CLoadExeption(MODULE, 891);
-    }
-    m_capacity = std::uint16_t(std::min<std::uint32_t>(capacity, 0xffff));
-    for (unsigned i = 0; i < count; ++i) {
-        CStreetSegment& g = m_segments[i];
-        g.x0 = s.ReadU8();
-        g.y0 = s.ReadU8();
-        g.x1 = s.ReadU8();
-        g.y1 = s.ReadU8();
-        g.flags = s.ReadU8();
-        // Cells off the grid would drive the re-checks outside the map.
-        if (g.x0 >= CHouseMap::W || g.x1 >= CHouseMap::W || g.y0 >= kH || g.y1 >= kH) {
-            Clear();
-            throw CLoadExeption(MODULE, 895);
-        }
-    }
-    m_count = count;
+    ReadFields(s, NSaveFields::NEWEST, *this);
 }
 
 // Field helpers.

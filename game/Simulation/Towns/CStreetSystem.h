@@ -48,6 +48,8 @@ public:
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream);
+    template <class V>
+    void Fields(V& v);
     void Clear();
 
     std::uint16_t GetCount() const { return m_count; }

@@ -10,7 +10,10 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CTradeDest.h"
+#include "Simulation/Kontor/CKontorGewerbe.h"
 #include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Towns/CGewerbe.h"
+#include "Simulation/Towns/CHouse.h"
 #include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +50,7 @@ struct SBytes {
     SBytes& Empty(std::uint32_t type) { return H(type, 0xffff, 0); }
 };
 
-constexpr std::uint32_t STADT = 1, CONVOY = 2, SHIP = 3, ISLAND = 7, CAPTAIN = 8, TRADER = 9, BATTLE = 13,
+constexpr std::uint32_t STADT = 1, CONVOY = 2, SHIP = 3, ISLAND = 7, CAPTAIN = 8, TRADER = 9, OFFICE = 10, BATTLE = 13,
                         BUILDING = 14;
 constexpr std::uint32_t VERSION = 1090;
 
@@ -134,6 +137,44 @@ SBytes StopBytes(const std::uint8_t (&order)[CAutoTradeStop::GOODS], std::uint32
 
 constexpr std::uint8_t IN_ORDER[CAutoTradeStop::GOODS] = {19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
                                                           9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
+
+// The same for the house and enterprise records.
+template <class T>
+struct TMemoryRecord {
+    T object;
+    void Read(CMemStream& s, std::uint32_t version) { object.MemoryRead(s, version); }
+    void Write(CMemStream& s) const { object.MemoryWrite(s); }
+};
+using SHouseRecord = TMemoryRecord<CHouse>;
+using SEnterprisesRecord = TMemoryRecord<CKontorGewerbe>;
+
+// A house in use: its handle, owner office, completion time, place, kind (the in-use bit set)
+// with its state, and the next house of its group.
+SBytes HouseInUse(std::uint32_t inUseByte)
+{
+    return SBytes()
+        .U8(inUseByte)
+        .H(BUILDING, 12, 3)
+        .H(OFFICE, 2)
+        .U32(0x00012345)
+        .U8(40)
+        .U8(77)
+        .U16(0x0205)
+        .H(BUILDING, 13, 3);
+}
+
+// An office's enterprises: its town, the presence byte, two enterprises (town, workers, jobs,
+// unfinished, kind, productivity, shortage, then 1 or 0 for another to follow), the free jobs,
+// the workers and the player flag. `otherTown` gives the second enterprise a town of its own,
+// `more` is the byte after the first one.
+SBytes Enterprises(std::uint32_t present, std::uint32_t more = 1, bool otherTown = false)
+{
+    SBytes b;
+    b.H(STADT, 6).U8(present);
+    b.H(STADT, 6).U16(std::uint16_t(-4)).U16(120).U8(1).U8(3).U8(200).U8(0).U8(more);
+    b.H(STADT, otherTown ? 7 : 6).U16(30).U16(60).U8(0).U8(9).U8(128).U8(1).U8(0);
+    return b.U16(17).U16(160).U8(1);
+}
 
 }  // namespace
 
@@ -307,6 +348,31 @@ TEST(SavedRecordBytes, CaptainTradeDestinationAndDistanceRecords)
     }
 }
 
+TEST(SavedRecordBytes, HouseAndEnterpriseRecords)
+{
+    const struct {
+        const char* label;
+        SBytes bytes;
+        bool enterprises;
+    } cases[] = {
+        {"a free house slot: the in-use byte and the handle", SBytes().U8(0).H(BUILDING, 12, 3), false},
+        {"a house in use", HouseInUse(1), false},
+        {"an office without enterprises", SBytes().H(STADT, 6).U8(0).U16(5).U16(0).U8(0), true},
+        {"an office with two enterprises", Enterprises(1), true},
+    };
+    for (const auto& c : cases) {
+        if (c.enterprises) {
+            SEnterprisesRecord record;
+            ExpectKeepsBytes(record, c.bytes.b, c.label);
+            ExpectShortRefused([] { return std::make_unique<SEnterprisesRecord>(); }, c.bytes.b, c.label);
+        } else {
+            SHouseRecord record;
+            ExpectKeepsBytes(record, c.bytes.b, c.label);
+            ExpectShortRefused([] { return std::make_unique<SHouseRecord>(); }, c.bytes.b, c.label);
+        }
+    }
+}
+
 TEST(SavedRecordBytes, CaptainInUseByteAboveOneAndDistancesWithoutTheirEndAreRefused)
 {
     const auto captain = [] { return std::make_unique<TRecord<CCaptain>>(); };
@@ -380,5 +446,36 @@ TEST(SavedRecordBytes, TradeRouteStopsBreakingTheirLimitsAreRefused)
         // A route read stops at its stops part: only the refusals matter here.
         const SLoadRefusal got = c.isRoute ? RefusalOf(route, c.bytes) : RefusalOf(stop, c.bytes);
         EXPECT_EQ(got, c.refusal) << c.label;
+    }
+}
+
+// Each check of the house and enterprise readers refuses a record that breaks it alone; the
+// byte one below passes (the in-use byte 1, the presence byte 1, the follow byte 1 and 0 are
+// the accepted records above).
+TEST(SavedRecordBytes, HouseAndEnterpriseRefusals)
+{
+    const struct {
+        const char* label;
+        SBytes bytes;
+        bool enterprises;
+        SLoadRefusal refusal;
+    } cases[] = {
+        {"house in-use byte 2", HouseInUse(2), false, {CHouse::MODULE, 135}},
+        {"house in-use byte 255", HouseInUse(255), false, {CHouse::MODULE, 135}},
+        {"enterprise presence byte 2", Enterprises(2), true, {CKontorGewerbe::MODULE, 61}},
+        {"an enterprise of another town", Enterprises(1, 1, true), true, {CGewerbe::MODULE, 86}},
+        {"follow byte 2", Enterprises(1, 2), true, {CGewerbe::MODULE, 123}},
+    };
+    for (const auto& c : cases) {
+        CMemStream in(c.bytes.b.data(), std::uint32_t(c.bytes.b.size()));
+        if (c.enterprises) {
+            CKontorGewerbe record;
+            EXPECT_EQ(LoadRefusal([&] { record.MemoryRead(in, VERSION); }), c.refusal) << c.label;
+            // The nodes read before the refusal are gone with it.
+            EXPECT_EQ(record.GetFirst(), nullptr) << c.label;
+        } else {
+            CHouse record;
+            EXPECT_EQ(LoadRefusal([&] { record.MemoryRead(in, VERSION); }), c.refusal) << c.label;
+        }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include "OrvaneCore.h"
 
@@ -131,29 +132,13 @@ void CLetterHandler::DeleteChroniclesExcept(std::uint32_t keptType)
     }
 }
 
-void CLetterHandler::MemoryWrite(CMemStream& stream) const
-{
-    THandler::MemoryWrite(stream);
-    stream.WriteS32(std::int32_t(m_chronicle.size()));
-    for (const CLetterHandle& entry : m_chronicle)
-        stream.WriteHandle(entry);
-}
+namespace {
 
-void CLetterHandler::MemoryRead(CMemStream& stream, std::uint32_t version)
+// The free-slot stack, read ahead of the slot table: with the live objects it must name exactly
+// the slots below their joint number, or a later creation would take a slot that holds an
+// object. Returns that number.
+std::uint32_t SlotsTaken(const CMemStream& stream)
 {
-    Clear();
-    try {
-        ReadBlock(stream, version);
-    } catch (...) {
-        Clear();
-        throw;
-    }
-}
-
-void CLetterHandler::ReadBlock(CMemStream& stream, std::uint32_t version)
-{
-    // The free-slot stack, read ahead: with the live objects it must name exactly the slots
-    // below their joint number, or a later creation would take a slot that holds an object.
     CMemStream ahead = stream;
     ahead.ReadU16();
     const std::uint16_t liveCount = ahead.ReadU16();
@@ -164,23 +149,46 @@ void CLetterHandler::ReadBlock(CMemStream& stream, std::uint32_t version)
     const std::uint32_t taken = std::uint32_t(liveCount) + freeCount;
     for (std::uint32_t i = 0; i < freeCount; ++i)
         if (ahead.ReadU16() >= taken)
-            throw CLoadExeption(MODULE, BAD_FREE_SLOTS);
+            throw CLoadExeption(CLetterHandler::MODULE, CLetterHandler::BAD_FREE_SLOTS);
+    return taken;
+}
 
-    THandler::MemoryRead(stream, version);
-    for (const CLetterBase* object = GetFirst(); object != nullptr; object = GetNext(object))
-        if (object->GetHandle().GetSlotIndex() >= taken)
-            throw CLoadExeption(MODULE, BAD_FREE_SLOTS);
+}  // namespace
 
-    if (version <= 1007)
+// The slot table with every letter's record, then (from 1008 on) the chronicle's handles.
+template <class V>
+void CLetterHandler::Fields(V& v)
+{
+    if constexpr (V::IS_READER) {
+        const std::uint32_t taken = SlotsTaken(v.GetStream());
+        v.Block(static_cast<THandler&>(*this));
+        for (const CLetterBase* object = GetFirst(); object != nullptr; object = GetNext(object))
+            v.Check(object->GetHandle().GetSlotIndex() < taken, MODULE, BAD_FREE_SLOTS);
+    } else {
+        v.Block(static_cast<THandler&>(*this));
+    }
+    if (v.GetVersion() <= 1007)
         return;
-    const std::int32_t count = stream.ReadS32();
+    std::int32_t count = std::int32_t(m_chronicle.size());
+    v.S32(count);
     if (count <= 0)
         return;
-    if (std::uint64_t(count) * 4 > stream.GetRemaining())
-        throw CLoadExeption(MODULE, BAD_CHRONICLE_COUNT);
-    for (std::int32_t i = 0; i < count; ++i) {
-        CLetterHandle entry;
-        stream.ReadHandle(entry);
-        m_chronicle.push_back(entry);
+    v.Room(std::uint64_t(count) * 4, MODULE, BAD_CHRONICLE_COUNT);
+    v.List(m_chronicle, std::uint64_t(count), [&v](CLetterHandle& entry) { v.Handle(entry); });
+}
+
+void CLetterHandler::MemoryWrite(CMemStream& stream) const
+{
+    WriteFields(stream, *this);
+}
+
+void CLetterHandler::MemoryRead(CMemStream& stream, std::uint32_t version)
+{
+    Clear();
+    try {
+        ReadFields(stream, version, *this);
+    } catch (...) {
+        Clear();
+        throw;
     }
 }

@@ -61,9 +61,10 @@ public:
     // Removes the first entry holding the handle; false when there is none.
     bool RemoveFromChronicle(CLetterHandle handle);
 
-private:
-    void ReadBlock(CMemStream& stream, std::uint32_t version);
+    template <class V>
+    void Fields(V& v);
 
+private:
     std::list<CLetterHandle> m_chronicle;
 };
 
