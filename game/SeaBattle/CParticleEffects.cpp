@@ -1,6 +1,6 @@
 #include "SeaBattle/CParticleEffects.h"
 
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 #include <cmath>
 #include <cstdlib>

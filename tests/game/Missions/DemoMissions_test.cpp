@@ -17,8 +17,8 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
-#include "app/CQuestionStore.h"
 #include "npc/CMarketNPC.h"
+#include "services/CQuestionStore.h"
 #include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
 
