@@ -1,6 +1,5 @@
 #include "SeaBattle/CParticleEffects.h"
 
-#include "Simulation/CWelt.h"
 #include "services/CTM2ExtLoader.h"
 
 #include <cmath>
@@ -172,16 +171,16 @@ void CParticleEffects::Spawn(const SVec3& at, int type, float scale)
         return;
     switch (type) {
     case EXPLOSION:
-        m->Emit(SLOT_EXPLOSION + int(g_Welt.GetRandom().Next() % 5), at.x, at.y, at.z, 1.0f);
+        m->Emit(SLOT_EXPLOSION + int(m->m_random.Next() % 5), at.x, at.y, at.z, 1.0f);
         break;
     case SPLASH:
-        m->Emit(SLOT_SPLASH + int(g_Welt.GetRandom().Next() % 3), at.x, at.y, at.z, 1.0f);
+        m->Emit(SLOT_SPLASH + int(m->m_random.Next() % 3), at.x, at.y, at.z, 1.0f);
         break;
     case COAST_HIT:
         m->Emit(SLOT_COAST_HIT, at.x, at.y, at.z, 1.0f);
         break;
     case SAIL_SHRED:
-        m->Emit(SLOT_SAIL_SHRED + int(g_Welt.GetRandom().Next() & 1), at.x, at.y, at.z, 1.0f);
+        m->Emit(SLOT_SAIL_SHRED + int(m->m_random.Next() & 1), at.x, at.y, at.z, 1.0f);
         break;
     case SMOKE:
         m->Emit(SLOT_SMOKE, at.x, at.y, at.z, scale);

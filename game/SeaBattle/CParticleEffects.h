@@ -2,10 +2,13 @@
 // shreds, trails, the sinking splash and the firing-range ring. One manager at a time, made when
 // a 3D scene opens (the sea-battle view, or a harbour scene without a battle) and released when
 // it closes; the effects are the engine extension's emitters, made from the description files
-// "TM2Particle/<name>.txt", stepped every 40 ms and drawn through the camera of the scene.
+// "TM2Particle/<name>.txt", stepped every 40 ms and drawn through the camera of the scene. Which
+// of an effect's variants shows is drawn from the manager's own generator: a battle shown plays
+// the same as one not shown.
 #pragma once
 
 #include "SeaBattle/CBulletArray.h"
+#include "Simulation/CRandom.h"
 
 #include <array>
 #include <cstdint>
@@ -63,4 +66,6 @@ private:
     CEffectsFeature* m_effects = nullptr;
     std::array<int, SLOTS> m_effect{};
     std::array<int, FIRES> m_fires{};
+    // The variants' draws, apart from the world's generator, which the battle itself draws from.
+    CRandom m_random;
 };

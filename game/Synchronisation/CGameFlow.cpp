@@ -625,6 +625,21 @@ bool CGameFlow::SaveGame(const std::string& name)
     }
 }
 
+namespace {
+
+std::vector<CGameFlow::PutBackKeeper>& PutBackKeepers()
+{
+    static std::vector<CGameFlow::PutBackKeeper> keepers;
+    return keepers;
+}
+
+}  // namespace
+
+void CGameFlow::AddPutBackKeeper(PutBackKeeper keeper)
+{
+    PutBackKeepers().push_back(std::move(keeper));
+}
+
 bool CGameFlow::Snapshot(SSnapshot& snapshot)
 {
     try {
@@ -641,6 +656,9 @@ bool CGameFlow::Snapshot(SSnapshot& snapshot)
     snapshot.countdowns.Swap(*GetRTEventSystem());
     snapshot.worldRandom = g_Welt.GetRandom();
     snapshot.flowRandom = m_random;
+    snapshot.putBack.clear();
+    for (const PutBackKeeper& keeper : PutBackKeepers())
+        snapshot.putBack.push_back(keeper());
     return true;
 }
 
@@ -649,6 +667,8 @@ void CGameFlow::Restore(SSnapshot& snapshot)
     try {
         CMemStream s(snapshot.game.data(), static_cast<std::uint32_t>(snapshot.game.size()));
         ReadGame(s);
+        for (const PutBackStep& step : snapshot.putBack)
+            step();
     } catch (const std::exception& e) {
         LogLine(std::string("CGameFlow::LoadGame - the running game could not be put back: ") + e.what());
         Reset();

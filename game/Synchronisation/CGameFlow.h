@@ -114,6 +114,13 @@ public:
     // Empties the whole game state; tests start from it.
     void Reset();
 
+    // State of the running game that its savegame does not hold, kept across the read that puts
+    // the running game back after a refused load: a keeper, called before the running game is
+    // written, answers the step that hands its state on once the game has been read again.
+    using PutBackStep = std::function<void()>;
+    using PutBackKeeper = std::function<PutBackStep()>;
+    static void AddPutBackKeeper(PutBackKeeper keeper);
+
     // Writes the savegame of that name (a plain file name) into the save folder. The old file
     // is replaced only once the new one is completely on disc; false on any failure.
     bool SaveGame(const std::string& name);
@@ -207,7 +214,7 @@ private:
     };
     // What a refused load puts back: the savegame of the running game and all of the running
     // game that a savegame does not keep (the clock, the game info's settings, the real-time
-    // countdowns, the question shown).
+    // countdowns, the question shown, what the keepers keep).
     struct SSnapshot {
         std::vector<std::uint8_t> game;
         SClock clock;
@@ -216,6 +223,7 @@ private:
         CRTEventSystem countdowns;
         CRandom worldRandom;  // the generators, which the reset before a load starts again
         CRandom flowRandom;
+        std::vector<PutBackStep> putBack;
     };
 
     // Loads unpacked savegame bytes; on failure the game before the call is put back.

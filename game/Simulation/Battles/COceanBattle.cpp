@@ -25,11 +25,32 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
+// The ship entries are not in the battle's record: a put-back of the running game hands those of
+// every running ocean battle to the battle of its handle read back (one no longer there is passed
+// over), so that the battle is evaluated with its ships' start.
+void KeepEntriesAcrossAPutBack()
+{
+    CGameFlow::AddPutBackKeeper([]() -> CGameFlow::PutBackStep {
+        std::vector<std::pair<CBattleHandle, COceanBattle::SEntries>> kept;
+        for (const CBattle* b = g_Battles.First(); b != nullptr; b = g_Battles.Next(b->GetHandle()))
+            if (b->GetType() == CBattle::OCEAN)
+                kept.emplace_back(b->GetHandle(), static_cast<const COceanBattle*>(b)->GetEntries());
+        return [kept = std::move(kept)] {
+            for (const auto& [handle, entries] : kept)
+                if (CBattle* b = g_Battles.GetBattle(handle); b != nullptr && b->GetType() == CBattle::OCEAN)
+                    static_cast<COceanBattle*>(b)->SetEntries(entries);
+        };
+    });
+}
+
 const bool g_registered =
-    (CBaseElement::Register(CBattle::OCEAN, []() -> CBattle* { return new (std::nothrow) COceanBattle(); }), true);
+    (CBaseElement::Register(CBattle::OCEAN, []() -> CBattle* { return new (std::nothrow) COceanBattle(); }),
+     KeepEntriesAcrossAPutBack(), true);
 
 constexpr std::uint8_t ARMS_CANNONS = 5;
 constexpr std::uint32_t NONE = 0xffffffffu;
@@ -671,6 +692,18 @@ void COceanBattle::Fields(V& v)
     v.U8(m_winner);
     v.U8(m_duelAsked);
     v.Since(1076).S32(m_question, std::int32_t(-1));
+}
+
+COceanBattle::SEntries COceanBattle::GetEntries() const
+{
+    SEntries entries;
+    std::copy(std::begin(m_entries), std::end(m_entries), entries.begin());
+    return entries;
+}
+
+void COceanBattle::SetEntries(const SEntries& entries)
+{
+    std::copy(entries.begin(), entries.end(), std::begin(m_entries));
 }
 
 void COceanBattle::Write(CMemStream& stream)

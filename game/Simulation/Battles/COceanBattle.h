@@ -9,6 +9,7 @@
 #include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/Battles/CBattleShipEntry.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,11 @@ public:
     CConvoyHandle GetPrize() const { return m_prize; }
     const CBattleFleet* GetFleet(std::uint32_t index) const override { return index < 3 ? &m_fleets[index] : nullptr; }
     const CBattleShipEntry& GetEntry(int i) const { return m_entries[i]; }
+    // The ship entries, which the record does not hold: a put-back of the running game hands
+    // them from the battle before its read to the battle read back.
+    using SEntries = std::array<CBattleShipEntry, ENTRIES>;
+    SEntries GetEntries() const;
+    void SetEntries(const SEntries& entries);
     std::uint8_t GetEntryCount() const { return m_entryCount; }
 
 private:

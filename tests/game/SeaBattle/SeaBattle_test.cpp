@@ -1,3 +1,4 @@
+#include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipCollider.h"
@@ -475,58 +476,146 @@ TEST_F(SeaBattleRun, ABattleSavedAtAnyPointGoesOnToTheEndItWouldHaveHad)
 // The running game's way: no save is offered while a sea battle is fought, but a load begun in
 // it writes the running game first and reads it back when the savegame is refused. The game
 // read back plays the battle to the end of the game never saved: its last step's ships, balls
-// and counters.
+// and counters; and the game put back by the refused load ends as the whole game never read
+// back, down to the fleets' morale after their losses.
 TEST_F(SeaBattleRun, AGameReadBackDuringItsSeaBattleEndsTheBattleAlike)
 {
-    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
-    // In the fight, with balls in flight.
-    RunToEnd(battle, 1200);
-    for (int n = 0; n < 3000 && g_Battles.GetSeaBattle(battle) != nullptr &&
-                    g_Battles.GetSeaBattle(battle)->Bullets().GetCount() == 0;
-         ++n)
-        RunToEnd(battle, 1);
-    ASSERT_NE(g_Battles.GetSeaBattle(battle), nullptr);
-    ASSERT_GT(g_Battles.GetSeaBattle(battle)->Bullets().GetCount(), 0u);
-    EXPECT_FALSE(g_Welt.IsSavingAllowed());
     const auto saveGame = [] { return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); }); };
-    const std::vector<std::uint8_t> saved = saveGame();
-    std::vector<std::uint8_t> packed;
-    ASSERT_TRUE(g_GameFlow.PackGame(packed));
-    // The generators are the process's, not the game's: a load leaves them where they stand.
-    const CRandom world = g_Welt.GetRandom(), general = g_GameFlow.GetRandom();
-    // Plays on until the battle is over: its ships' last fates and its last block.
-    const auto playOut = [&] {
+    // Into the fight, with balls in flight.
+    const auto toTheFight = [&] {
+        const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+        RunToEnd(battle, 1200);
+        for (int n = 0; n < 3000 && g_Battles.GetSeaBattle(battle) != nullptr &&
+                        g_Battles.GetSeaBattle(battle)->Bullets().GetCount() == 0;
+             ++n)
+            RunToEnd(battle, 1);
+        EXPECT_NE(g_Battles.GetSeaBattle(battle), nullptr);
+        EXPECT_FALSE(g_Welt.IsSavingAllowed());
+        return battle;
+    };
+    // A damaged savegame is refused and the running game, in its battle, is read back.
+    const auto refusedLoad = [&](const std::vector<std::uint8_t>& saved) {
+        std::vector<std::uint8_t> damaged(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2));
+        std::vector<std::uint8_t> packedDamage(damaged.size() + 4);
+        packedDamage.resize(CompressSavegame(damaged.data(), packedDamage.data(), std::uint32_t(damaged.size())));
+        EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(packedDamage.data(), packedDamage.size()));
+        EXPECT_EQ(saveGame(), saved);
+    };
+    // Plays on until the battle is over: its ships' last fates, its last block and the whole game.
+    struct SEnd {
         std::string fates;
-        std::vector<std::uint8_t> last;
+        std::vector<std::uint8_t> last, game;
+    };
+    const auto playOut = [&](CBattleHandle battle) {
+        SEnd end;
         for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
             if (const CSeaBattle* sea = g_Battles.GetSeaBattle(battle)) {
-                fates = Fates(*sea);
-                last = Saved(*sea);
+                end.fates = Fates(*sea);
+                end.last = Saved(*sea);
             }
             g_GameFlow.Tick(true);
             if (GetQuestionStore().Head() != nullptr)
                 GetQuestionStore().OnNein();
         }
         EXPECT_EQ(g_Battles.GetBattle(battle), nullptr);
-        return std::pair{fates, last};
+        end.game = saveGame();
+        return end;
     };
-    const auto unsaved = playOut();
-    EXPECT_NE(unsaved.first.find(' '), std::string::npos);
+    const auto firstDifference = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        const auto [at, other] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return std::size_t(at - a.begin());
+    };
 
+    const CBattleHandle battle = toTheFight();
+    ASSERT_GT(g_Battles.GetSeaBattle(battle)->Bullets().GetCount(), 0u);
+    const std::vector<std::uint8_t> saved = saveGame();
+    std::vector<std::uint8_t> packed;
+    ASSERT_TRUE(g_GameFlow.PackGame(packed));
+    // The generators are the process's, not the game's: a load leaves them where they stand.
+    const CRandom world = g_Welt.GetRandom(), general = g_GameFlow.GetRandom();
+    const SEnd unsaved = playOut(battle);
+    EXPECT_NE(unsaved.fates.find(' '), std::string::npos);
+
+    // Loaded from its bytes, then put back by a refused load: the battle ends alike. (The
+    // battle's ship entries are not in a savegame, which is never written during the battle.)
     ASSERT_TRUE(g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()));
     g_Welt.GetRandom() = world;
     g_GameFlow.GetRandom() = general;
     ASSERT_NE(g_Battles.GetSeaBattle(battle), nullptr);
     EXPECT_EQ(saveGame(), saved);
-    // A damaged savegame is refused and the running game, in its battle, is read back.
-    std::vector<std::uint8_t> damaged(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2));
-    std::vector<std::uint8_t> packedDamage(damaged.size() + 4);
-    packedDamage.resize(CompressSavegame(damaged.data(), packedDamage.data(), std::uint32_t(damaged.size())));
-    EXPECT_FALSE(g_GameFlow.LoadGameFromBytes(packedDamage.data(), packedDamage.size()));
-    EXPECT_EQ(saveGame(), saved);
-    const auto loaded = playOut();
-    EXPECT_EQ(loaded.first, unsaved.first);
-    EXPECT_TRUE(loaded.second == unsaved.second);
+    refusedLoad(saved);
+    const SEnd loaded = playOut(battle);
+    EXPECT_EQ(loaded.fates, unsaved.fates);
+    EXPECT_TRUE(loaded.last == unsaved.last);
+
+    // The same game made again, once played through and once put back by a refused load in
+    // the same moment of its battle: the whole game after the battle's end is the same.
+    const auto again = [&](bool putBack) {
+        TearDown();
+        SetUp();
+        const CBattleHandle fight = toTheFight();
+        if (putBack)
+            refusedLoad(saveGame());
+        return playOut(fight);
+    };
+    const SEnd played = again(false);
+    const SEnd putBack = again(true);
+    EXPECT_EQ(putBack.fates, played.fates);
+    EXPECT_TRUE(putBack.last == played.last);
+    ASSERT_EQ(putBack.game.size(), played.game.size());
+    EXPECT_EQ(firstDifference(putBack.game, played.game), played.game.size());
+}
+
+// What a view does with the balls' events: smoke at a shot, a splash, a strike's explosion or
+// shreds of sail, each through the effects of the open scene.
+struct EffectsOfAView : IBallEvents {
+    void OnShot(const SVec3& from, std::uint8_t) override
+    {
+        CParticleEffects::Spawn(from, CParticleEffects::SMOKE, 1.5f);
+    }
+    void OnSplash(const SVec3& at) override { CParticleEffects::Spawn(at, CParticleEffects::SPLASH, 1.0f); }
+    void OnStrike(const SVec3& at, std::uint8_t, bool hull) override
+    {
+        ++strikes;
+        CParticleEffects::SpawnStrike(at, hull);
+    }
+    int strikes = 0;
+};
+
+// The effects pick their variants without touching the world's generator: a battle shown with
+// its splashes and strikes ends as the same battle not shown, and so does the whole game.
+TEST_F(SeaBattleRun, ABattleShownWithItsEffectsEndsAsTheSameBattleNotShown)
+{
+    const auto play = [&](bool shown) {
+        EffectsOfAView view;
+        if (shown)
+            CParticleEffects::Create(nullptr);
+        const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+        g_GameFlow.Tick(true);
+        CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+        EXPECT_NE(sea, nullptr);
+        if (sea != nullptr && shown)
+            sea->Bullets().SetEvents(&view);
+        std::string fates;
+        for (int n = 0; n < 60000 && g_Battles.GetBattle(battle) != nullptr; ++n) {
+            if (const CSeaBattle* s = g_Battles.GetSeaBattle(battle))
+                fates = Fates(*s);
+            g_GameFlow.Tick(true);
+            if (GetQuestionStore().Head() != nullptr)
+                GetQuestionStore().OnNein();
+        }
+        EXPECT_EQ(g_Battles.GetBattle(battle), nullptr);
+        EXPECT_EQ(shown, view.strikes > 0);
+        CParticleEffects::Destroy();
+        return std::pair{fates, WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); })};
+    };
+    const auto unshown = play(false);
+    EXPECT_NE(unshown.first.find(' '), std::string::npos);
+    TearDown();
+    SetUp();
+    const auto shown = play(true);
+    EXPECT_EQ(shown.first, unshown.first);
+    EXPECT_TRUE(shown.second == unshown.second);
 }
 
 TEST_F(SeaBattleRun, ASaveWithBadIndexesIsRefused)
