@@ -18,6 +18,7 @@
 #include "Src/VelLibEngine.h"
 #include "app/CGameOptions.h"
 #include "app/CTM2ExtLoader.h"
+#include "support/HarbourTown.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
@@ -420,24 +421,17 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
 {
     archive.Write("SeaBattle/Schiff_03.xml", ShipModelText());
     ASSERT_TRUE(archive.Mount());
-    CHouseMap& map = town->GetHouseMap();
-    map.harbourSite = {64, 150, 0, 0};
-    map.seaSide = 4;
-    for (int x = 0; x < CHouseMap::W; ++x)
-        for (int y = 140; y < CHouseMap::H; ++y)
-            map.SetCell(CHouseMap::Index(x, y), y < 170 ? CHouseMap::OPEN : CHouseMap::WATER);
+    NTestSupport::LayHarbourSouthOfDocks(town->GetHouseMap());
     const struct {
         std::uint8_t type, nation, condition;
         EConvoyType kind;
     } convoys[] = {{3, 2, 100, CONVOY_AI_TRADER}, {3, 0, 50, CONVOY_PLAYER}, {4, 1, 100, CONVOY_AI_TRADER}};
     std::vector<CConvoyHandle> handles;
     for (const auto& c : convoys) {
-        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
-        k.LeadShipType = c.type;
+        CKonvoi& k = NTestSupport::ConvoyLyingIn(*town, c.type);
         k.Nation = c.nation;
         k.Condition = c.condition;
         k.Type = c.kind;
-        town->GetPlaceLists().Convoys.Add(k.GetHandle());
         handles.push_back(k.GetHandle());
     }
     SetTown();

@@ -21,6 +21,7 @@
 #include "Simulation/Towns/ShownTown.h"
 #include "app/CGameOptions.h"
 #include "app/CSfxManager.h"
+#include "support/HarbourTown.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
 #include "support/SurfaceRecord.h"
@@ -1339,18 +1340,10 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     Load(view);
     // Docks at (64, 150), the sea to the south from row 170.
     CHouseMap& map = town->GetHouseMap();
-    map.harbourSite = {64, 150, 0, 0};
-    map.seaSide = 4;
-    for (int x = 0; x < CHouseMap::W; ++x)
-        for (int y = 140; y < CHouseMap::H; ++y)
-            map.SetCell(CHouseMap::Index(x, y), y < 170 ? CHouseMap::OPEN : CHouseMap::WATER);
+    NTestSupport::LayHarbourSouthOfDocks(map);
     std::vector<CConvoyHandle> convoys;
-    for (int i = 0; i < 12; ++i) {
-        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
-        k.LeadShipType = static_cast<std::uint8_t>(i == 0 ? 11 : 3);
-        town->GetPlaceLists().Convoys.Add(k.GetHandle());
-        convoys.push_back(k.GetHandle());
-    }
+    for (int i = 0; i < 12; ++i)
+        convoys.push_back(NTestSupport::ConvoyLyingIn(*town, static_cast<std::uint8_t>(i == 0 ? 11 : 3)).GetHandle());
     view.SetTown(town->GetHandle());
     const std::vector<SHarbourShip>& ships = view.HarbourShips();
     ASSERT_EQ(ships.size(), std::size_t(CTownHarbourShips::MAX_BERTHS));
