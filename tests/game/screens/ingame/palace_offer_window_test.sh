@@ -51,6 +51,9 @@ scroll_to_marker
 sleep 3
 read -r _ mx my mw mh <<<"$(marker)"
 echo "palace offer test: the marker at $mx $my $mw $mh"
+# The letter shows up to 64 pixels below the box the view gives for it: the checks look at the
+# box and the 64 pixels below it.
+mh=$((mh + 64))
 shot 01_marker marker "$mx" "$my" "$mw" "$mh"
 
 # The palace: the governor's talk (his tab is the first) goes on to the errand's offer (state 9).
