@@ -17,7 +17,7 @@
 #include "Support/CArchiveManager.h"
 #include "Support/CIniFile.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 #include "support/SimulationFixtures.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "Src/CRenderData.h"
 #include "Src/VelLibEngine.h"
 #include "Support/CArchiveManager.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 #include "support/BattleWorld.h"
 #include "support/ProgramHome.h"
 #include "townview/CSeaBattleView.h"

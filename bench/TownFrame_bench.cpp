@@ -14,7 +14,7 @@
 #include "Src/VelLibEngine.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 #include "support/ProgramHome.h"
 #include "townview/CLightningView.h"
 #include "townview/CTownEffects.h"

@@ -10,7 +10,7 @@
 #include "Simulation/Map/CSeaMarker.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 #include "support/MissionDataArchive.h"
 #include "support/SimulationFixtures.h"
 

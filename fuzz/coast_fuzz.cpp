@@ -1,6 +1,6 @@
 // A town's coast file on arbitrary bytes: it is read or refused, and a read coast keeps its
 // bounds (three data values, at most 256 shores of at most 4096 whole points each) and draws.
-#include "app/CTM2Extension.h"
+#include "services/CTM2Extension.h"
 #include "support/FuzzSeeds.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // queue; an accepted one must run its due events and save again. The seeds hold a record of
 // every event class, alone and all together.
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 #include "support/EventSamples.h"
 #include "support/FuzzSeeds.h"
 #include "support/SimulationFixtures.h"

@@ -1,6 +1,6 @@
 // The engine extension's settings file ("VanExtTM2.ini") on arbitrary bytes: every key the
 // program asks for answers a value, whatever the file holds.
-#include "app/CTM2Extension.h"
+#include "services/CTM2Extension.h"
 #include "support/FuzzSeeds.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The music manager's "music/music.ini" on arbitrary bytes: it is read or refused with the
 // exception library's exception, and what it read gives every group an effective volume of 0 to
 // 100 (a group volume times its master over 100, a third of it while dimmed).
-#include "app/CMusicManager.h"
+#include "services/CMusicManager.h"
 #include "support/FuzzArchive.h"
 
 #include "OrvaneException.h"

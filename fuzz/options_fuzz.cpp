@@ -1,6 +1,6 @@
 // The options file reader on arbitrary bytes: it either takes the file or leaves the record as
 // it was, and what it took writes again and reads back the same.
-#include "app/CGameOptions.h"
+#include "services/CGameOptions.h"
 #include "support/FuzzSeeds.h"
 
 #include <cstddef>

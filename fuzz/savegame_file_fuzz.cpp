@@ -8,8 +8,8 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
-#include "app/CQuestionStore.h"
-#include "app/CUserFiles.h"
+#include "services/CQuestionStore.h"
+#include "services/CUserFiles.h"
 #include "support/FuzzSeeds.h"
 #include "support/SimulationFixtures.h"
 

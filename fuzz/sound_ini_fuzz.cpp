@@ -1,7 +1,7 @@
 // The sound-effect manager's "sfx/sound.ini" on arbitrary bytes: whatever it names, reading it
 // and playing every row (centred and at a distance) through a counting player neither fails nor
 // leaves a sample open once every sample has ended.
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 #include "support/FuzzArchive.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The length reader of sound files on arbitrary bytes: never more than the bytes can hold, and
 // a file our own writer made reads back as its length.
-#include "app/CPluginStreams.h"
 #include "datagen/CToneSynth.h"
+#include "services/CPluginStreams.h"
 #include "support/FuzzSeeds.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CNames.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "OrvaneLogging.h"
 #include "Src/CEvent.h"

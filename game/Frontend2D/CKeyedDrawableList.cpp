@@ -1,6 +1,6 @@
 #include "Frontend2D/CKeyedDrawableList.h"
 
-#include "app/Helpers.h"
+#include "services/Helpers.h"
 
 #include "Src/CDrawable.h"
 

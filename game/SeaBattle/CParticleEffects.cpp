@@ -1,7 +1,7 @@
 #include "SeaBattle/CParticleEffects.h"
 
 #include "Simulation/CWelt.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "SeaBattle/CSeaBattleSound.h"
 
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 // little-endian.
 #pragma once
 
-#include "app/CMatrix4.h"
+#include "services/CMatrix4.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SeaBattle/SeaBattleFields.h"
-#include "app/CMatrix4.h"
+#include "services/CMatrix4.h"
 
 #include <cstdint>
 

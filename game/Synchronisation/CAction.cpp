@@ -19,7 +19,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Synchronisation/CActionQueue.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <sigc++/sigc++.h>
 

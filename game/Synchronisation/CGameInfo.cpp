@@ -5,7 +5,7 @@
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegameFile.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include "OrvaneCore.h"
 

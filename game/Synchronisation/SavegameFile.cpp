@@ -1,6 +1,6 @@
 #include "Synchronisation/SavegameFile.h"
 
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include "OrvaneArchive.h"
 

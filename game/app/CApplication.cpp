@@ -1,8 +1,8 @@
 #include "app/CApplication.h"
 
 #include "app/CCursorPictures.h"
-#include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
+#include "services/CUserFiles.h"
 
 #include "Src/CW32VantorraClient.h"
 #include "Src/VelLibEngine.h"

@@ -3,8 +3,8 @@
 // data archives. Registered as "Tidemark2"; g_pApplication points at it while the module runs.
 #pragma once
 
-#include "app/CVersionInfo.h"
-#include "app/IApplication.h"
+#include "services/CVersionInfo.h"
+#include "services/IApplication.h"
 
 #include <cstdint>
 #include <string>

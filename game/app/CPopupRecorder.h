@@ -3,7 +3,7 @@
 // (a window of `WINDOW` popups) and counts all, so a long run does not grow it without end.
 #pragma once
 
-#include "app/SPopup.h"
+#include "services/SPopup.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "app/CQuestionPopups.h"
 
-#include "app/CMusicManager.h"
-#include "app/Helpers.h"
+#include "services/CMusicManager.h"
+#include "services/Helpers.h"
 
 #include "Fencing/CDuel.h"
 #include "Missions/CEventPopupClose.h"

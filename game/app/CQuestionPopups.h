@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/CPopupRecorder.h"
-#include "app/CQuestionStore.h"
-#include "app/SPopup.h"
+#include "services/CQuestionStore.h"
+#include "services/SPopup.h"
 
 #include <cstdint>
 #include <string>

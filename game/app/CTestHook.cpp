@@ -2,12 +2,12 @@
 
 #include "app/CMainGame.h"
 #include "app/CQuestionPopups.h"
-#include "app/CQuestionStore.h"
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
 #include "screens/ingame/CTownMode.h"
+#include "services/CQuestionStore.h"
 #include "townview/CLightningView.h"
 
 #include "Missions/CMissionHandler.h"

@@ -1,7 +1,7 @@
 #include "app/CVantorraManager.h"
 
-#include "app/CEngineClock.h"
-#include "app/CGameOptions.h"
+#include "services/CEngineClock.h"
+#include "services/CGameOptions.h"
 
 #include "Src/CW32VantorraClient.h"
 #include "Src/VelLibEngine.h"

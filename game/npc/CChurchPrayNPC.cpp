@@ -3,7 +3,7 @@
 #include "npc/CNPCDialogData.h"
 
 #include "Simulation/TextFormat.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 void CChurchPrayNPC::MemoryWrite(CMemStream& stream) const
 {

@@ -4,7 +4,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CWalkGrid.h"
 #include "Simulation/Towns/CWalkerTargets.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
 

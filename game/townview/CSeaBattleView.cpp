@@ -4,9 +4,9 @@
 #include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
-#include "app/CGameOptions.h"
-#include "app/CSfxManager.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CGameOptions.h"
+#include "services/CSfxManager.h"
+#include "services/CTM2ExtLoader.h"
 #include "townview/CViewCamera.h"
 #include "townview/CWaterSurface.h"
 

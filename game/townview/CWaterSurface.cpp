@@ -1,7 +1,7 @@
 #include "townview/CWaterSurface.h"
 
 #include "Simulation/CBattleConst.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 namespace {
 

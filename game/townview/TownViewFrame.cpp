@@ -3,7 +3,7 @@
 // the overlays of the battles and of the town, in this order every frame.
 #include "Src/CRenderData.h"
 #include "Src/VelLibEngine.h"
-#include "app/CGameOptions.h"
+#include "services/CGameOptions.h"
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
 #include "townview/CViewCamera.h"

@@ -5,7 +5,7 @@
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/VelLibEngine.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "OrvaneLogging.h"
 #include "townview/CLightningView.h"

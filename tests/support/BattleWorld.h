@@ -30,7 +30,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <cstdint>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 #include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
 

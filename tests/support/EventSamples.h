@@ -42,7 +42,7 @@
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <memory>
 #include <vector>

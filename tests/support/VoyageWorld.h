@@ -13,7 +13,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/CStadt.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 #include "support/NavFixture.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"

@@ -2,7 +2,7 @@
 #include "support/DemoDataEntry.h"
 #include "support/TempFolder.h"
 
-#include "app/CPluginStreams.h"
+#include "services/CPluginStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the game's frame takes from the demo data set beyond texts and music: the welcome popup's
 // voices and the input-method screen with its candidate template.
 #include "app/CQuestionPopups.h"
-#include "app/Helpers.h"
+#include "services/Helpers.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"

@@ -22,7 +22,7 @@ ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'upward-inclu
 # ways within one simulation step.
 GAME_FOLDERS = [
     ('Simulation/Convoys/', 1), ('Simulation/Map/', 1), ('Simulation/Events/', 1),
-    ('Simulation/Battles/', 7), ('Simulation/', 1), ('Synchronisation/', 6), ('app/', 6),
+    ('Simulation/Battles/', 7), ('Simulation/', 1), ('Synchronisation/', 6), ('services/', 6), ('app/', 6),
     ('Fencing/', 7), ('SeaBattle/', 8), ('Missions/', 9), ('npc/', 10), ('Frontend2D/', 11),
     ('townview/', 12), ('screens/ingame/', 13), ('screens/interfacebar/', 14),
     ('screens/trade/', 15), ('screens/logbook/', 16), ('screens/menu/', 17),

@@ -6,10 +6,10 @@
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
 
-#include "app/CMusicManager.h"
-#include "app/CPluginStreams.h"
 #include "app/CQuestionPopups.h"
-#include "app/CSfxManager.h"
+#include "services/CMusicManager.h"
+#include "services/CPluginStreams.h"
+#include "services/CSfxManager.h"
 
 #include "Support/CArchiveManager.h"
 #include "Support/CIniFile.h"

@@ -59,7 +59,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include "TradeWatch.h"
 

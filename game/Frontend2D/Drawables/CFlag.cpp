@@ -2,7 +2,7 @@
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"

@@ -2,7 +2,7 @@
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "app/CApplication.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "OrvaneException.h"
 #include "Src/CRenderData.h"

@@ -1,7 +1,7 @@
 #include "Frontend2D/Drawables/CSeamapStorm.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "Src/CEvent.h"
 #include "Src/VelLibEngine.h"

@@ -3,7 +3,7 @@
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include "Src/CContextObject.h"
 #include "Src/CEvent.h"

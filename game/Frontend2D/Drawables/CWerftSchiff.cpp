@@ -1,7 +1,7 @@
 #include "Frontend2D/Drawables/CWerftSchiff.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"

@@ -18,7 +18,7 @@
 #include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include "OrvaneException.h"
 

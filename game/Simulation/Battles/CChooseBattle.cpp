@@ -8,7 +8,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <new>
 

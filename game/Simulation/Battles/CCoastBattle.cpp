@@ -18,7 +18,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <algorithm>
 #include <cmath>

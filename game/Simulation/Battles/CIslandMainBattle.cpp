@@ -12,7 +12,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/CSchiffIterator.h"
 #include "Simulation/Templates/SaveFields.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <new>
 

@@ -14,8 +14,8 @@
 #include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
-#include "app/CSfxManager.h"
+#include "services/CQuestionStore.h"
+#include "services/CSfxManager.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Simulation/Map/CPathSearch.h"
-#include "app/CLineCost.h"
+#include "services/CLineCost.h"
 
 #include <cstdint>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/TownLocator.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <new>
 

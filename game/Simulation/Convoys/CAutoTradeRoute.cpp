@@ -14,7 +14,7 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/SavegameFile.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include <algorithm>
 

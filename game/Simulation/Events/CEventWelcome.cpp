@@ -1,7 +1,7 @@
 #include "Simulation/Events/CEventWelcome.h"
 
 #include "Simulation/CWelt.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 std::uint32_t CEventWelcome::Work()
 {

@@ -13,7 +13,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <cstring>
 #include <vector>

@@ -15,8 +15,8 @@
 #include "Frontend2D/TextFormat.h"
 #include "app/CApplication.h"
 #include "app/CMainGame.h"
-#include "app/CSfxManager.h"
-#include "app/Helpers.h"
+#include "services/CSfxManager.h"
+#include "services/Helpers.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"

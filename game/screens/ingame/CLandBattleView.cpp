@@ -9,7 +9,7 @@
 #include "townview/CTownObject.h"
 
 #include "Simulation/Towns/CHouseMap.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "OrvaneLogging.h"
 

@@ -7,10 +7,10 @@
 #include "SeaBattle/CShipGeometry.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "app/CGameOptions.h"
 #include "screens/ingame/BattleModeView.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
+#include "services/CGameOptions.h"
 #include "townview/CSeaBattleView.h"
 
 #include "Drawables/CButton.h"

@@ -11,7 +11,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
-#include "app/Helpers.h"
+#include "services/Helpers.h"
 #include "townview/CCreature.h"
 #include "townview/CCreatureTemplate.h"
 #include "townview/CLightningView.h"

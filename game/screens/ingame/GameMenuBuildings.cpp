@@ -21,9 +21,9 @@
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CGameOptions.h"
-#include "app/CMusicManager.h"
-#include "app/CUserFiles.h"
+#include "services/CGameOptions.h"
+#include "services/CMusicManager.h"
+#include "services/CUserFiles.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"

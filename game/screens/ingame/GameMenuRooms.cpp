@@ -19,7 +19,6 @@
 #include "Simulation/Towns/CStadtLager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CMainGame.h"
-#include "app/CSfxManager.h"
 #include "npc/CNPC.h"
 #include "npc/CNPCDialogData.h"
 #include "screens/ingame/CConvoyShipSelection.h"
@@ -35,6 +34,7 @@
 #include "screens/trade/CBuildMenu.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"
+#include "services/CSfxManager.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"

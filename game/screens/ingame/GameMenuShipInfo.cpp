@@ -4,7 +4,7 @@
 #include "screens/ingame/TownBattleDisplay.h"
 #include "screens/interfacebar/CShipInfoOverlay.h"
 
-#include "app/CGameOptions.h"
+#include "services/CGameOptions.h"
 #include "townview/CLightningView.h"
 
 #include "OrvaneLogging.h"

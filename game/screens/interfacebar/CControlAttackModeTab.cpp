@@ -3,7 +3,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "Drawables/CButton.h"
 

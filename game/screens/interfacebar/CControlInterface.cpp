@@ -13,8 +13,6 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
-#include "app/CSfxManager.h"
-#include "app/CUserFiles.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
@@ -23,6 +21,8 @@
 #include "screens/interfacebar/CControlGoodsTab.h"
 #include "screens/interfacebar/CControlShipsTab.h"
 #include "screens/trade/CAutoTradePanel.h"
+#include "services/CSfxManager.h"
+#include "services/CUserFiles.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"

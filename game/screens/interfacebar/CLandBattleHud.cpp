@@ -4,10 +4,10 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
-#include "app/Helpers.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
+#include "services/Helpers.h"
 #include "townview/CSoldierCreature.h"
 
 #include "Drawables/CStatic.h"

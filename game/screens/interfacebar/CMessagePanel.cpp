@@ -5,8 +5,8 @@
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/Drawables/CWindrose.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CSfxManager.h"
 #include "screens/interfacebar/InterfaceParts.h"
+#include "services/CSfxManager.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CTextBox.h"

@@ -7,9 +7,9 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtGebaeude.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "app/CUserFiles.h"
-#include "app/Helpers.h"
 #include "screens/interfacebar/InterfaceParts.h"
+#include "services/CUserFiles.h"
+#include "services/Helpers.h"
 #include "townview/CLightningView.h"
 
 #include "Drawables/CButton.h"

@@ -5,9 +5,9 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "app/CUserFiles.h"
 #include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
+#include "services/CUserFiles.h"
 
 #include "Drawables/CSlider.h"
 #include "Drawables/CTextBoxEx.h"

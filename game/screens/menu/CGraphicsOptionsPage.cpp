@@ -2,9 +2,9 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CGameOptions.h"
 #include "app/CVantorraManager.h"
 #include "screens/menu/CMenuSignFace.h"
+#include "services/CGameOptions.h"
 
 #include "Drawables/CTextBox.h"
 

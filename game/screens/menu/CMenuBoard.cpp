@@ -1,8 +1,8 @@
 #include "screens/menu/CMenuBoard.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
-#include "app/CSfxManager.h"
 #include "screens/menu/CMenuSignFace.h"
+#include "services/CSfxManager.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"

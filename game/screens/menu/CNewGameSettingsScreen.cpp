@@ -9,11 +9,11 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "Synchronisation/SavegameFile.h"
-#include "app/CGameOptions.h"
-#include "app/CUserFiles.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
+#include "services/CGameOptions.h"
+#include "services/CUserFiles.h"
 
 #include "Drawables/CEditBox.h"
 #include "Frontend2D/Drawables/CIconButton.h"

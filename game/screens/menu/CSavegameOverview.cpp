@@ -6,12 +6,12 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
-#include "app/CUserFiles.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CSavegameInfo.h"
+#include "services/CUserFiles.h"
 
 #include "Drawables/CEditBox.h"
 #include "Drawables/CTextBoxEx.h"

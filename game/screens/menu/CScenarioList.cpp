@@ -3,12 +3,12 @@
 #include "Frontend2D/TextFormat.h"
 #include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CGameOptions.h"
 #include "screens/menu/CMainMenuScreen.h"
 #include "screens/menu/CMenuBoard.h"
 #include "screens/menu/CMenuHost.h"
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CScenarioInfo.h"
+#include "services/CGameOptions.h"
 
 #include "Src/CDrawable.h"
 

@@ -1,8 +1,8 @@
 #include "screens/menu/CSoundOptionsPage.h"
 
-#include "app/CMusicManager.h"
-#include "app/CSfxManager.h"
 #include "screens/menu/CMenuSignFace.h"
+#include "services/CMusicManager.h"
+#include "services/CSfxManager.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CSlider.h"

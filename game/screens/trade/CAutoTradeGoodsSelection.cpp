@@ -1,7 +1,7 @@
 #include "screens/trade/CAutoTradeGoodsSelection.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "Src/CDragObject.h"
 #include "Src/CDrawable.h"

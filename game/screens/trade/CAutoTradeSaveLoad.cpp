@@ -7,9 +7,9 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "app/CUserFiles.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "services/CUserFiles.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"

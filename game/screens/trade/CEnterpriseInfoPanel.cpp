@@ -11,7 +11,7 @@
 #include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"

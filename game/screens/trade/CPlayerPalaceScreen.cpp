@@ -1,11 +1,11 @@
 #include "screens/trade/CPlayerPalaceScreen.h"
 
-#include "app/CSfxManager.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuProperty.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
+#include "services/CSfxManager.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/TextFormat.h"

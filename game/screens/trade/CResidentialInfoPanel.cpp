@@ -4,7 +4,7 @@
 #include "screens/trade/TradeScreenParts.h"
 
 #include "Frontend2D/TextFormat.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/Kontor/CKontor.h"

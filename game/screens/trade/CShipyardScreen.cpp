@@ -20,7 +20,7 @@
 #include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"

@@ -7,7 +7,7 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTransferSlider.h"
 #include "Frontend2D/TextFormat.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"

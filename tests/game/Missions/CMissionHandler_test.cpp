@@ -16,7 +16,7 @@
 #include "Simulation/Events/CEventScriptTimer.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 #include "support/TestArchive.h"
 
 #include "OrvaneException.h"

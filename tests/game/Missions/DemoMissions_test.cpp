@@ -17,10 +17,10 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
-#include "app/CQuestionStore.h"
 #include "app/CTestHook.h"
 #include "npc/CGovernor.h"
 #include "npc/CMarketNPC.h"
+#include "services/CQuestionStore.h"
 #include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
 

@@ -2,7 +2,7 @@
 // effects' manager (made, spawning, the range ring, released).
 #include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CSeaBattleSound.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 #include <gtest/gtest.h>
 

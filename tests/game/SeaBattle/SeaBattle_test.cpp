@@ -10,7 +10,7 @@
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegamePacking.h"
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"

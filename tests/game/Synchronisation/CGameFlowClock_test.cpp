@@ -1,7 +1,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
-#include "app/CQuestionStore.h"
-#include "app/CSfxManager.h"
-#include "app/CUserFiles.h"
+#include "services/CQuestionStore.h"
+#include "services/CSfxManager.h"
+#include "services/CUserFiles.h"
 
 #include "game/Simulation/Events/Letters/LetterTestTypes.h"
 #include "support/FailAllocations.h"

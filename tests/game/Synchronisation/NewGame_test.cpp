@@ -25,8 +25,8 @@
 #include "Synchronisation/CNewGameSettings.h"
 #include "Synchronisation/SavegameFile.h"
 #include "Synchronisation/SavegamePacking.h"
-#include "app/CQuestionStore.h"
-#include "app/CUserFiles.h"
+#include "services/CQuestionStore.h"
+#include "services/CUserFiles.h"
 #include "support/DataFolder.h"
 
 #include <gtest/gtest.h>

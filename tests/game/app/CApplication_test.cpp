@@ -5,8 +5,8 @@
 // painted when the window's background is erased.
 #include "app/CApplication.h"
 #include "app/CCursorPictures.h"
-#include "app/CVersionInfo.h"
 #include "app/Entry.h"
+#include "services/CVersionInfo.h"
 
 #include "OrvaneException.h"
 #include "Win32Float.h"

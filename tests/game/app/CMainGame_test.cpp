@@ -3,7 +3,7 @@
 #include "app/CMainGame.h"
 
 #include "Frontend2D/TextFormat.h"
-#include "app/CMusicManager.h"
+#include "services/CMusicManager.h"
 
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"

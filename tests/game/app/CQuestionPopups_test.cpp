@@ -1,7 +1,7 @@
 #include "app/CMainGame.h"
-#include "app/CMusicManager.h"
-#include "app/CPluginStreams.h"
 #include "app/CQuestionPopups.h"
+#include "services/CMusicManager.h"
+#include "services/CPluginStreams.h"
 
 #include "Missions/CEventPopupClose.h"
 #include "Missions/CEventPopupText.h"

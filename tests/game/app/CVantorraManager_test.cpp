@@ -1,10 +1,10 @@
 #include "Synchronisation/CGameFlow.h"
 #include "app/CApplication.h"
-#include "app/CEngineClock.h"
-#include "app/CGameOptions.h"
 #include "app/CIntro.h"
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
+#include "services/CEngineClock.h"
+#include "services/CGameOptions.h"
 
 #include "support/TestArchive.h"
 

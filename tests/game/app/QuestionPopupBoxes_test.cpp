@@ -2,9 +2,9 @@
 // data's dialog with its texts filled in, its buttons answering through the question queue, the
 // box closed by the answer (from inside its own button's click) and the next question shown.
 #include "app/CQuestionPopups.h"
-#include "app/CQuestionStore.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/trade/CGoodsAmountsPanel.h"
+#include "services/CQuestionStore.h"
 
 #include "game/screens/menu/MenuTexts.h"
 

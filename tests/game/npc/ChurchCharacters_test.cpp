@@ -3,11 +3,11 @@
 // church fund and its thanks; the one character of each kind that the world moves from church to
 // church, and their save blocks.
 #include "Simulation/Towns/CTownFunds.h"
-#include "app/CSfxManager.h"
 #include "game/npc/OfficeWorld.h"
 #include "npc/CChurchBlessNPC.h"
 #include "npc/CChurchDonateNPC.h"
 #include "npc/CChurchPrayNPC.h"
+#include "services/CSfxManager.h"
 #include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>

@@ -9,11 +9,11 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
 #include "npc/CGovernor.h"
 #include "npc/CNPCDialogData.h"
 #include "npc/CWeddingNPC.h"
 #include "npc/CWifeNPC.h"
+#include "services/CQuestionStore.h"
 #include "support/DemoGameTest.h"
 #include "support/SimulationFixtures.h"
 

@@ -6,11 +6,11 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
 #include "npc/CCelebNPC.h"
 #include "npc/CChurchPrayNPC.h"
 #include "npc/CGeneralNPC.h"
 #include "npc/CNPCDialogData.h"
+#include "services/CQuestionStore.h"
 #include "support/DemoGameTest.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
 #include "npc/CNPCDialogData.h"
 #include "npc/CViceroyNPC.h"
+#include "services/CQuestionStore.h"
 #include "support/DemoGameTest.h"
 
 #include "Frontend2D/TextFormat.h"

@@ -9,8 +9,8 @@
 #include "Simulation/Events/Letters/ILetterObserver.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CSfxManager.h"
 #include "npc/CNPC.h"
+#include "services/CSfxManager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // animation runs in 40 ms steps and a gull flies now and then, all on a fake clock.
 #include "Frontend2D/Drawables/C3DHarbourScene.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 #include "Src/CDrawableFactory.h"
 #include "Src/CWorldManager.h"

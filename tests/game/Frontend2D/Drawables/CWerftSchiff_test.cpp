@@ -1,7 +1,7 @@
 // The shipyard's ship picture: the cross-fade's runs and their end signals, and what a frame
 // draws at each fade value and ship type.
 #include "Frontend2D/Drawables/CWerftSchiff.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"

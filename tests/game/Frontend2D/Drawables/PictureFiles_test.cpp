@@ -5,8 +5,8 @@
 #include "Frontend2D/Drawables/CFlag.h"
 #include "Frontend2D/Drawables/DrawSupport.h"
 
-#include "app/CUserFiles.h"
 #include "datagen/VelDataWriters.h"
+#include "services/CUserFiles.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
 

@@ -13,8 +13,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "app/CUserFiles.h"
 #include "datagen/VelDataWriters.h"
+#include "services/CUserFiles.h"
 
 #include "Src/CStringManager.h"
 #include "Src/CTTipDrawable.h"

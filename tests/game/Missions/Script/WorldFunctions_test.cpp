@@ -31,7 +31,7 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 #include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
 

@@ -3,8 +3,8 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CQuestionStore.h"
-#include "app/CTM2ExtLoader.h"
+#include "services/CQuestionStore.h"
+#include "services/CTM2ExtLoader.h"
 
 #include "OrvaneException.h"
 

@@ -3,7 +3,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Synchronisation/CAction.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 #include "support/ConvoyWorld.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "Simulation/Events/CEventWelcome.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Kontor/CKontor.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 #include "support/EventWorld.h"
 
 #include "OrvaneException.h"

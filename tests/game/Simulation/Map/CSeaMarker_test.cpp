@@ -5,7 +5,7 @@
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Map/CSeaMarker.h"
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 #include "support/ConvoyWorld.h"
 #include "support/LoadRefusal.h"
 

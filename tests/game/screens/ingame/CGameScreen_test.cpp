@@ -15,8 +15,8 @@
 #include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CMainGame.h"
-#include "app/CMusicManager.h"
-#include "app/CPluginStreams.h"
+#include "services/CMusicManager.h"
+#include "services/CPluginStreams.h"
 
 #include "OrvaneException.h"
 #include "Win32Window.h"

@@ -4,7 +4,6 @@
 // transfer pages with the boarded convoy on the left and its closing (by the close button or
 // Escape, after the end check) answers, and the hideout window shows its island.
 #include "app/CQuestionPopups.h"
-#include "app/CQuestionStore.h"
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
@@ -14,6 +13,7 @@
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 #include "screens/trade/TradeScreenParts.h"
+#include "services/CQuestionStore.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"

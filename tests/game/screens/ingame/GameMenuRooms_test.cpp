@@ -16,7 +16,6 @@
 #include "Simulation/Towns/CStadtLager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "app/CMainGame.h"
-#include "app/CSfxManager.h"
 #include "game/Frontend2D/Drawables/ScriptedCharacter.h"
 #include "game/npc/OfficeScreensWorld.h"
 #include "npc/CCaptainNPC.h"
@@ -30,6 +29,7 @@
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/trade/CTradeWindow.h"
+#include "services/CSfxManager.h"
 
 #include "Drawables/CButton.h"
 #include "Frontend2D/DialogTextParts.h"

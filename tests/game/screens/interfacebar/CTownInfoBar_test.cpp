@@ -10,10 +10,10 @@
 #include "Frontend2D/ResolutionLayout.h"
 #include "Simulation/Towns/CStadtGebaeude.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "app/CUserFiles.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "services/CUserFiles.h"
 #include "townview/CLightningView.h"
 
 #include "Drawables/CButton.h"

@@ -17,9 +17,9 @@
 
 #include "Missions/CScenarioManager.h"
 #include "Simulation/CWelt.h"
-#include "app/CGameOptions.h"
 #include "app/CMainGame.h"
-#include "app/CUserFiles.h"
+#include "services/CGameOptions.h"
+#include "services/CUserFiles.h"
 
 #include "Drawables/CEditBox.h"
 #include "Drawables/CSlider.h"

@@ -3,8 +3,8 @@
 #include "Simulation/Towns/CTownData.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
-#include "app/CGameOptions.h"
-#include "app/CUserFiles.h"
+#include "services/CGameOptions.h"
+#include "services/CUserFiles.h"
 
 #include "support/DataFolder.h"
 #include "support/TestArchive.h"

@@ -6,7 +6,7 @@
 #include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "MenuFixture.h"

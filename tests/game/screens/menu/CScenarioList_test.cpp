@@ -5,7 +5,7 @@
 #include "Missions/CScenarioManager.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameInfo.h"
-#include "app/CGameOptions.h"
+#include "services/CGameOptions.h"
 
 #include "support/TestArchive.h"
 

@@ -12,7 +12,6 @@
 #include "app/CApplication.h"
 #include "app/CMainGame.h"
 #include "app/CStartMenu.h"
-#include "app/CUserFiles.h"
 #include "app/CVantorraManager.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeekarteScreen.h"
@@ -24,6 +23,7 @@
 #include "screens/menu/CSavegameInfo.h"
 #include "screens/menu/CSavegameOverview.h"
 #include "screens/menu/CScenarioList.h"
+#include "services/CUserFiles.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Src/CDrawable.h"

@@ -4,7 +4,7 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 #include "support/ConvoyWorld.h"
 
 #include "OrvaneException.h"

@@ -82,8 +82,8 @@ inline CLetterBase* Make(std::uint32_t typeId, std::uint32_t value = 0)
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/CSfxManager.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
+#include "services/CSfxManager.h"
 
 #include <vector>
 

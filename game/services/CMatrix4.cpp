@@ -1,4 +1,4 @@
-#include "app/CMatrix4.h"
+#include "services/CMatrix4.h"
 
 void CMatrix4::Multiply(const CMatrix4& a, const CMatrix4& b, CMatrix4& out)
 {

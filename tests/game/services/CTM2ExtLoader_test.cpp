@@ -1,4 +1,4 @@
-#include "app/CTM2ExtLoader.h"
+#include "services/CTM2ExtLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The engine extension's features of the town's 3D scene: the water's town calls, the mirror
 // target, the coast and the landscape grid.
-#include "app/CTM2Extension.h"
+#include "services/CTM2Extension.h"
 
 #include "Src/VelLibEngine.h"
 

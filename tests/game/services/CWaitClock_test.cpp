@@ -1,4 +1,4 @@
-#include "app/CWaitClock.h"
+#include "services/CWaitClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/CMusicManager.h"
-#include "app/CPluginStreams.h"
+#include "services/CMusicManager.h"
+#include "services/CPluginStreams.h"
 
 #include "OrvaneException.h"
 #include "Win32Compat.h"

@@ -1,4 +1,4 @@
-#include "app/CVersionInfo.h"
+#include "services/CVersionInfo.h"
 
 #include "Win32Version.h"
 

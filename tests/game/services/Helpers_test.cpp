@@ -1,9 +1,9 @@
 #include "app/CApplication.h"
-#include "app/CLineCost.h"
-#include "app/CMatrix4.h"
-#include "app/CVersionInfo.h"
-#include "app/Helpers.h"
 #include "datagen/ScreenManifest.h"
+#include "services/CLineCost.h"
+#include "services/CMatrix4.h"
+#include "services/CVersionInfo.h"
+#include "services/Helpers.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
 

@@ -1,6 +1,6 @@
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
-#include "app/CPluginStreams.h"
+#include "services/CPluginStreams.h"
 
 #include "Src/VelLibEngine.h"
 #include "Support/CIniFile.h"

@@ -1,10 +1,10 @@
-#include "app/CGameOptions.h"
+#include "services/CGameOptions.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 
-#include "app/CMusicManager.h"
-#include "app/CSfxManager.h"
-#include "app/CUserFiles.h"
+#include "services/CMusicManager.h"
+#include "services/CSfxManager.h"
+#include "services/CUserFiles.h"
 
 #include "OrvaneException.h"
 

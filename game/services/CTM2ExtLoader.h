@@ -1,7 +1,7 @@
 // Gives the program the engine extension's feature objects and display settings.
 #pragma once
 
-#include "app/CTM2Extension.h"
+#include "services/CTM2Extension.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/CLineCost.h"
+#include "services/CLineCost.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"

@@ -1,4 +1,4 @@
-#include "app/CTM2Extension.h"
+#include "services/CTM2Extension.h"
 
 #include "Src/VelLibEngine.h"
 

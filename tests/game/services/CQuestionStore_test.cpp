@@ -1,4 +1,4 @@
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"

@@ -1,8 +1,8 @@
-#include "app/CGameOptions.h"
+#include "services/CGameOptions.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "OrvaneException.h"
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/CUserFiles.h"
+#include "services/CUserFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/CEngineClock.h"
+#include "services/CEngineClock.h"
 
 #include "Win32Compat.h"
 

@@ -1,4 +1,4 @@
-#include "app/CQuestionStore.h"
+#include "services/CQuestionStore.h"
 
 #include "Drawables/CButton.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
@@ -9,13 +9,13 @@
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/TextFormat.h"
 #include "Synchronisation/CGameFlow.h"
-#include "app/SPopup.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
 #include "screens/logbook/CTownBattleTroopsDialog.h"
 #include "screens/trade/CGoodsAmountsPanel.h"
+#include "services/SPopup.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneLogging.h"

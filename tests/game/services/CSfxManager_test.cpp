@@ -1,4 +1,4 @@
-#include "app/CSfxManager.h"
+#include "services/CSfxManager.h"
 
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"

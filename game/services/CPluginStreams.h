@@ -5,7 +5,7 @@
 // may release any stream.
 #pragma once
 
-#include "app/CMusicManager.h"
+#include "services/CMusicManager.h"
 
 #include <functional>
 #include <map>

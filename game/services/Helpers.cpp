@@ -1,7 +1,7 @@
-#include "app/Helpers.h"
+#include "services/Helpers.h"
 
 #include "app/CApplication.h"
-#include "app/CPluginStreams.h"
+#include "services/CPluginStreams.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"

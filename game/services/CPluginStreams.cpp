@@ -1,4 +1,4 @@
-#include "app/CPluginStreams.h"
+#include "services/CPluginStreams.h"
 
 #include "Src/VelLibEngine.h"
 #include "Support/CArchiveManager.h"

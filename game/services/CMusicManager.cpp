@@ -1,6 +1,6 @@
-#include "app/CMusicManager.h"
+#include "services/CMusicManager.h"
 
-#include "app/CPluginStreams.h"
+#include "services/CPluginStreams.h"
 
 #include "Support/CArchiveManager.h"
 #include "Support/CIniFile.h"
