@@ -18,6 +18,7 @@ start_game "$exe" "$data" "$work" "/novideo --test-governor-offer"
 shot() { check_shot "$here/check_rooms_shot.py" "$@"; }  # name, step and its values
 
 marker() { grep "TownMode: palace offer marker " "$log" | tail -n1 | sed 's/.*palace offer marker //'; }
+marker_gone() { [ "$(marker)" = none ]; }
 tap() { key_down "$@"; sleep 0.4; key_up "$@"; }
 # The arrow keys scroll the town until the marker stands wholly in the middle of the view.
 scroll_to_marker() {
@@ -70,11 +71,12 @@ answer "$governor" 0    # accepted
 taken=$(page_of "$governor")
 echo "palace offer test: $taken"
 echo "$taken" | grep -q " state 10 " || { echo "palace offer test: the offer was not taken"; exit 1; }
-grep -q "palace offer marker none" "$log" && { echo "palace offer test: the marker went before the talk ended"; exit 1; }
+[ "$(marker)" != none ] || { echo "palace offer test: the marker went before the talk ended"; exit 1; }
 key_once_until_log "GameMenu: room 6 closed" 2 Escape
 
 # The talk over, the marker is gone from above the palace.
-wait_for_lines "TownMode: palace offer marker none" 1
+wait_until "the palace's offer marker is not gone" marker_gone
+sleep 1
 sleep 3
 shot 03_gone nomarker "$mx" "$my" "$mw" "$mh" "$work/01_marker.xwd"
 close_game_window "$work"
