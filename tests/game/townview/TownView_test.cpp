@@ -1342,6 +1342,7 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     CHouseMap& map = town->GetHouseMap();
     NTestSupport::LayHarbourSouthOfDocks(map);
     std::vector<CConvoyHandle> convoys;
+    convoys.reserve(12);
     for (int i = 0; i < 12; ++i)
         convoys.push_back(NTestSupport::ConvoyLyingIn(*town, static_cast<std::uint8_t>(i == 0 ? 11 : 3)).GetHandle());
     view.SetTown(town->GetHandle());
