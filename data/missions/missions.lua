@@ -318,6 +318,61 @@ end
 function DemoPauseAdvice.OnDestroy(self)
 end
 
+-- A governor's errand: the governor of a town asks the player to carry a letter for him and
+-- pays for it ten days later. No town entry offers it (M_COUNT 0); a mission or a test that
+-- creates it for a town has that town's governor offer it, and while it is offered he has
+-- something for the player (the palace's marker). Taken, the offer is gone.
+DemoGovernorErrand = Script_Register("DemoGovernorErrand", "demo", MTYPE_GOVERNOR)
+DemoGovernorErrand.M_COUNT = 0
+
+function DemoGovernorErrand.OnInit(self)
+    return 1
+end
+
+function DemoGovernorErrand.OnCreate(self)
+    local governor = Town_GetGovernor(self.TOWN)
+    if governor == -1 then
+        self.STATE = MSTATE_ENDED
+        return
+    end
+    self.OWNER = governor
+    self.REWARD = 500
+    NPC_SetFlag(self.OWNER, NPC_FLAG_GOV_IMPORTANT)
+end
+
+function DemoGovernorErrand.OnNPCDlgStart(self, npc)
+    return 1
+end
+
+function DemoGovernorErrand.OnText(self, npc, trader)
+    if self.STATE == MSTATE_OFFERING then
+        return 1, {"ID_DEMO_ERRAND_OFFER"}, {"ID_NPC_ACCEPT", "ID_NPC_DECLINE"}
+    end
+    return 1, {"ID_DEMO_ERRAND_TAKEN"}, {"ID_NPC_NEXT"}
+end
+
+function DemoGovernorErrand.OnNPCDlgButton(self, npc, button, selection)
+    if button == 0 and self.STATE == MSTATE_OFFERING then
+        Mission_Accept()
+        NPC_ClearFlag(self.OWNER, NPC_FLAG_GOV_IMPORTANT)
+        self.TIMER = Global_CreateTimer(Global_GetWorldTime() + 10 * ZEIT_TAG)
+    end
+end
+
+function DemoGovernorErrand.OnNPCDlgEnd(self, npc)
+end
+
+function DemoGovernorErrand.OnNPCFeedback(self, npc)
+end
+
+function DemoGovernorErrand.OnTimer(self, timer)
+    Player_AlterGold(self.REWARD)
+    DemoFinish(self, 1, 0)
+end
+
+function DemoGovernorErrand.OnDestroy(self)
+end
+
 -- The shared pieces the other types name in USES; never started on its own.
 DemoFinishSupport = Script_Register("DemoFinishSupport", "support", MTYPE_GLOBAL)
 

@@ -990,3 +990,39 @@ void CPropertyTestHook::AfterFrame()
     m_palaceStaged = true;
     StagePalace();
 }
+
+CMissionHandle CGovernorOfferTestHook::StageOffer(CStadt& town)
+{
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr || town.GetGovernorNPC() == nullptr)
+        return CMissionHandle();
+    town.SetLicence(player->GetHandle());
+    if (town.GetNation() < 4)
+        player->SetReputation(town.GetNation(), 60);
+    if (player->GetRank() < 2)
+        player->SetRank(2);
+    SMissionCreate record;
+    record.town = town.GetHandle();
+    record.trader = player->GetHandle();
+    record.script = MISSION;
+    return GetMissionHandler().Create(record);
+}
+
+void CGovernorOfferTestHook::AfterFrame()
+{
+    if (!m_on || m_staged || !Current("MainGame") || !SeaMapStood(m_readyFrames, READY_FRAMES))
+        return;
+    m_staged = true;
+    CStadt* town = nullptr;
+    for (const CKonvoi* c = g_Convoys.GetFirst(); c != nullptr && town == nullptr;
+         c = g_Convoys.GetNext(c->GetHandle()))
+        if (CStadt* t = c->Town.Resolve(); c->Type == CONVOY_PLAYER && t != nullptr && t->GetGovernorNPC() != nullptr)
+            town = t;
+    if (town == nullptr) {
+        Say("no governor where a convoy of the player's lies");
+        return;
+    }
+    const CMissionHandle mission = StageOffer(*town);
+    Say("the governor of town " + std::to_string(town->GetHandle().GetValue()) + " offers mission " +
+        std::to_string(mission.GetValue()) + (town->QueryGovernorNPC() ? ", he has an offer" : ", he has no offer"));
+}

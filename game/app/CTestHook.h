@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CStadt;
+
 // A land battle on a demo town: the player's first convoy docked in the first town with two
 // gates, its crew armed with cutlasses and muskets, the town's garrison set, and the battle
 // started as the coast battle starts it.
@@ -239,4 +241,28 @@ private:
     int m_readyFrames = 0;
     CStadtHandle m_town;
     CGebaeudeHandle m_house;
+};
+
+// A switch for the palace marker's window test (--test-governor-offer): once the main game's sea
+// map has stood for a while with its clock going, the governor of the first town where a convoy
+// of the player's lies offers the demo's governor errand, once, which gives him something for
+// the player, who is made one the governor offers his missions to. The program's ordinary code
+// does the rest: the town view shows the offer's marker over
+// the palace when the player enters the town, and the errand takes it away once accepted.
+class CGovernorOfferTestHook {
+public:
+    static constexpr const char* MISSION = "DemoGovernorErrand";
+    // The player is made one a governor offers his missions to in the town (he holds its
+    // licence, has a good name with its nation and rank 2 at least), and the town's governor
+    // offers the errand; the errand's handle, empty when the town has no governor or no player
+    // is there.
+    static CMissionHandle StageOffer(CStadt& town);
+    explicit CGovernorOfferTestHook(bool on) : m_on(on) {}
+    void AfterFrame();
+
+private:
+    static constexpr int READY_FRAMES = 60;
+    bool m_on;
+    bool m_staged = false;
+    int m_readyFrames = 0;
 };

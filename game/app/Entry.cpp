@@ -223,6 +223,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testGoodsPopup = true;
         else if (a == "--test-property")
             o.testProperty = true;
+        else if (a == "--test-governor-offer")
+            o.testGovernorOffer = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -342,6 +344,7 @@ int RunProgram(const SEntryOptions& options)
         CTownAttackTestHook townAttackHook(options.testTownAttack);
         CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
         CPropertyTestHook propertyHook(options.testProperty);
+        CGovernorOfferTestHook governorOfferHook(options.testGovernorOffer);
         CLetterTestHook letterHook(options.testLetter);
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
@@ -390,6 +393,7 @@ int RunProgram(const SEntryOptions& options)
             townAttackHook.AfterFrame();
             goodsPopupHook.AfterFrame();
             propertyHook.AfterFrame();
+            governorOfferHook.AfterFrame();
             letterHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every

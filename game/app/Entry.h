@@ -48,6 +48,8 @@ struct SEntryOptions {
     bool testGoodsPopup = false;
     // The property's window test: a house to buy in the first town, then a town of the player's.
     bool testProperty = false;
+    // The palace marker's window test: the governor where the player's convoy lies makes an offer.
+    bool testGovernorOffer = false;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.

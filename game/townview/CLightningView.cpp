@@ -1763,13 +1763,34 @@ void CLightningView::DrawWarningSymbol(int column, int row, int percent)
                0xffff0000u | static_cast<std::uint32_t>(green) << 8);
 }
 
+void CLightningView::MissionSymbolPoint(int column, int row, int height, int& x, int& y)
+{
+    TileToScreen(column, row, x, y);
+    static const int shifts[3] = {240, 180, 90};
+    x -= MISSION_SYMBOL_W / 2;
+    y -= height >= 0 && height <= 2 ? shifts[height] : 0;
+}
+
 void CLightningView::DrawMissionSymbol(int column, int row, int height)
 {
     int x = 0, y = 0;
-    TileToScreen(column, row, x, y);
-    static const int shifts[3] = {240, 180, 90};
-    DrawSymbol(m_missionSymbol, x - 28, y - (height >= 0 && height <= 2 ? shifts[height] : 0), 56, 49, 4, column, row,
-               0xffffffffu);
+    MissionSymbolPoint(column, row, height, x, y);
+    DrawSymbol(m_missionSymbol, x, y, MISSION_SYMBOL_W, MISSION_SYMBOL_H, 4, column, row, 0xffffffffu);
+}
+
+bool CLightningView::PalaceMarkerRect(int& left, int& top, int& width, int& height) const
+{
+    const CHouseMap* map = m_base.m_houseMap;
+    if (!OfferMarker(CNPC::PLACE_PALACE) || m_base.Town() == nullptr || map == nullptr ||
+        map->palaceSite.x >= CHouseMap::W || map->palaceSite.y >= CHouseMap::H)
+        return false;
+    int x = 0, y = 0;
+    MissionSymbolPoint(map->palaceSite.x, map->palaceSite.y, 0, x, y);
+    left = static_cast<int>((static_cast<float>(x) - m_visLeft) * m_inverseZoom);
+    top = static_cast<int>((static_cast<float>(y) - m_visTop) * m_inverseZoom);
+    width = static_cast<int>(static_cast<float>(MISSION_SYMBOL_W) * m_inverseZoom);
+    height = static_cast<int>(static_cast<float>(MISSION_SYMBOL_H) * m_inverseZoom);
+    return true;
 }
 
 void CLightningView::CollectSoundSources(int radius)

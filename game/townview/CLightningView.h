@@ -394,6 +394,9 @@ public:
     bool OfferMarker(std::uint32_t place) const;
     // The marker of a place (0: all three) from the town's characters; none without a town.
     void RecomputeOfferMarkers(std::uint32_t place);
+    // Where the palace's offer marker stands on the display (pixels); false while it is not
+    // shown or the town has no palace.
+    bool PalaceMarkerRect(int& left, int& top, int& width, int& height) const;
     const std::array<SMarker, MARKERS>& Markers() const { return m_markers; }
 
     // Highlights of the town's buildings.
@@ -422,6 +425,10 @@ public:
     // Animated symbols over a cell, drawn while the town's buildings draw.
     void DrawWarningSymbol(int column, int row, int percent);
     void DrawMissionSymbol(int column, int row, int height);
+    // The map point where the offer marker over a cell is drawn, by the height of the building
+    // (0 the palace, 1 the pub, 2 the market); the marker is 56 x 49.
+    static void MissionSymbolPoint(int column, int row, int height, int& x, int& y);
+    static constexpr int MISSION_SYMBOL_W = 56, MISSION_SYMBOL_H = 49;
     void SetSymbolTextures(NVantorra::IResrcTexture* warning, NVantorra::IResrcTexture* mission,
                            NVantorra::IResrcTexture* cross)
     {

@@ -17,25 +17,6 @@ rooms=$here/../game/screens/ingame
 start_game "$exe" "$data" "$work"
 
 shot() { check_shot "$rooms/check_rooms_shot.py" "$@"; }  # name, step and its values
-button() {  # the rectangle of answer n of a logged page line
-  echo "$1" | sed "s/.*, button $2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"
-}
-centre() { read -r x y w h <<<"$1"; echo "$((x + w / 2)) $((y + h / 2))"; }
-page_of() { grep "GameMenu: character page of $1 \|NpcDialog: page of $1 " "$log" | tail -n1; }
-tabs() { grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //'; }
-answer() {  # the page of the character, answer n clicked until the next page of his is logged
-  local npc=$1 n=$2 before
-  before=$(lines "NpcDialog: page of $npc ")
-  read -r ax ay <<<"$(centre "$(button "$(page_of "$npc")" "$n")")"
-  click_until_log "NpcDialog: answer $n" 0 "$ax" "$ay"
-  wait_for_lines "NpcDialog: page of $npc " 2 $((before + 1))
-}
-open_tab() {  # a tab of the open room clicked until its character's page is logged
-  local key=$1 rest
-  rest=$(tabs | tr ',' '\n' | awk -v k="$key" '$1 == k { print $3, $4, $5, $6 }')
-  read -r tx ty <<<"$(centre "$rest")"
-  click_until_log "GameMenu: character page of $key " 2 "$tx" "$ty"
-}
 shot_page() {  # name, a logged page line: the page with its first answer, or the room alone
   if echo "$2" | grep -q ", button 0 at "; then
     # shellcheck disable=SC2046
@@ -96,10 +77,7 @@ welcome=$(page_of "$governor")
 echo "tavern test: $welcome"
 shot_page 04_governor "$welcome"
 # Go on (answer 0) until the farewell (state 16), which shows no answer of its own.
-for _ in $(seq 12); do
-  page_of "$governor" | grep -q " state 16 " && break
-  answer "$governor" 0
-done
+talk_on_to "$governor" 16
 farewell=$(page_of "$governor")
 echo "tavern test: $farewell"
 echo "$farewell" | grep -q " state 16 " || { echo "tavern test: the governor's talk did not reach the farewell"; exit 1; }

@@ -465,3 +465,64 @@ enter_convoys_town() {
   read -r hkey lx ly lw lh <<<"$(echo "$home" | awk '{ print $3, $5, $6, $7, $8 }')"
   click_until_log "TownMode: town $hkey shown" 3 $((lx + lw / 2)) $((ly + lh / 2))
 }
+
+# The rooms of a town (palace, pub) and their characters' pages, as the game menu and the dialog
+# log them: "GameMenu: room tabs, KEY kind at X Y W H, ..." and "NpcDialog: page of KEY ... button
+# N at X Y W H".
+button() {  # the rectangle of answer n of a logged page line
+  echo "$1" | sed "s/.*, button $2 at \([-0-9]* [-0-9]* [-0-9]* [-0-9]*\).*/\1/"
+}
+centre() { read -r x y w h <<<"$1"; echo "$((x + w / 2)) $((y + h / 2))"; }
+page_of() { grep "GameMenu: character page of $1 \|NpcDialog: page of $1 " "$log" | tail -n1; }
+tabs() { grep "GameMenu: room tabs" "$log" | tail -n1 | sed 's/^.*room tabs, //'; }
+answer() {  # the page of the character, answer n clicked until the next page of his is logged
+  local npc=$1 n=$2 before
+  before=$(lines "NpcDialog: page of $npc ")
+  read -r ax ay <<<"$(centre "$(button "$(page_of "$npc")" "$n")")"
+  click_until_log "NpcDialog: answer $n" 0 "$ax" "$ay"
+  wait_for_lines "NpcDialog: page of $npc " 2 $((before + 1))
+}
+talk_on_to() {  # the character's first answer clicked until his page is in a state that matches
+  local npc=$1 states=$2
+  for _ in $(seq 12); do
+    page_of "$npc" | grep -q " state \($states\) " && return 0
+    answer "$npc" 0
+  done
+}
+open_tab() {  # a tab of the open room clicked until its character's page is logged
+  local key=$1 rest
+  rest=$(tabs | tr ',' '\n' | awk -v k="$key" '$1 == k { print $3, $4, $5, $6 }')
+  read -r tx ty <<<"$(centre "$rest")"
+  click_until_log "GameMenu: character page of $key " 2 "$tx" "$ty"
+}
+
+# The construction window's enterprises' tab (17185, from the last "GameMenu: room tabs" line):
+# its rectangle, empty when the window has none.
+enterprises_tab() {
+  grep "GameMenu: room tabs" "$log" | tail -n1 | grep -o ' 17185 at [0-9]* [0-9]* [0-9]* [0-9]*' | tail -n1 | sed 's/ 17185 at //'
+}
+# The first enterprise the player may build on the enterprises' tab (the last "BuildMenu:
+# category, category 2" line): its kind in $bk and its entry's rectangle in $bx $by $bw $bh,
+# empty when there is none.
+first_enterprise() {
+  read -r bk bx by bw bh <<<"$(grep "BuildMenu: category, category 2" "$log" | tail -n1 |
+    grep -o '[0-9]*:[0-9]*+@[0-9]*,[0-9]*,[0-9]*,[0-9]*' | head -n1 |
+    sed 's/[0-9]*:\([0-9]*\)+@\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)/\1 \2 \3 \4 \5/')"
+}
+# A cell of the town view where the enterprise being placed may stand: the mouse goes over the
+# columns given, row by row from the first row given down, until the view marks the cell under it
+# free ("TownView: placement cell ... free at X Y"); the point in $site, empty when none.
+free_placement_cell() {  # first row, columns...
+  local x y
+  site=""
+  for x in "${@:2}"; do
+    for y in $(seq "$1" 21 600); do
+      DISPLAY=$display xdotool mousemove --window "$(window)" "$x" "$y"
+      sleep 0.2
+      if grep "TownView: placement cell" "$log" | tail -n1 | grep -q " free at $x $y$"; then
+        site="$x $y"
+        return 0
+      fi
+    done
+  done
+}

@@ -8,6 +8,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
@@ -230,6 +231,14 @@ void CLandBattle::Show()
     if (g_view != nullptr) {
         g_view->Show(*this);
         m_viewFlag = 1;
+    }
+    // The attacking convoy lies in the town's harbour picture, marked as in the battle, without
+    // the mark of a convoy just arrived.
+    if (CKonvoi* k = m_convoy.Resolve()) {
+        const std::uint32_t arrived = k->Flags & NConvoyRules::FLAG_AT_ENTRY;
+        k->Flags &= ~NConvoyRules::FLAG_AT_ENTRY;
+        m_town.Resolve()->PlaceHarbourShip(*k);
+        k->Flags |= arrived;
     }
     m_state = 1;
 }
@@ -656,8 +665,11 @@ void CLandBattle::End()
 {
     LeaveView();
     const bool won = m_result < LOST;
-    if (CStadt* town = m_town.Resolve())
+    if (CStadt* town = m_town.Resolve()) {
         town->ClearFlags(TOWN_LAND_ATTACK);
+        // Still in the battle, the convoy's marked model goes; entering the town shows it anew.
+        town->UpdateHarbourShip(m_convoy);
+    }
     const CConvoyHandle convoy = m_convoy;
     if (CKonvoi* k = m_convoy.Resolve()) {
         m_convoy = CConvoyHandle();

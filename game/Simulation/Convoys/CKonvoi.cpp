@@ -413,6 +413,8 @@ void CKonvoi::SetIsland(CIslandHandle island)
     if (!InList(i->LyingConvoys, m_handle))
         i->LyingConvoys.Add(m_handle);
     SetState(SHIPSTATE_ISLAND);
+    // The island's harbour shows the convoys lying there as a town's does.
+    i->GetPlaces().AddConvoyModel(*this);
 }
 
 void CKonvoi::SetState(std::uint32_t state)
@@ -434,8 +436,10 @@ void CKonvoi::LeavePlace()
         }
         g_TownConvoySignal.emit(Town.GetValue(), m_handle.GetValue());
     }
-    if (CPiratesIsland* island = Island.Resolve())
+    if (CPiratesIsland* island = Island.Resolve()) {
         island->LyingConvoys.Remove(m_handle);
+        island->GetPlaces().RemoveConvoyModel(m_handle);
+    }
     Town = CStadtHandle();
     Island = CIslandHandle();
     Battle = CBattleHandle();

@@ -3,6 +3,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CShipyard.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
@@ -27,16 +28,23 @@ std::uint32_t CEventShipRepair::Work()
     if (s == nullptr || (s->GetState() != SHIPSTATE_TOWNREP && s->GetState() != SHIPSTATE_ISLANDREP))
         return 0;
     const CStadtHandle town = s->GetTownOrConvoyPos();
+    // A ship laid up in a town's harbour shows its hull growing there.
+    const auto showHull = [&] {
+        if (CPlaceLists* places = TownListsOf(town).places)
+            places->UpdateShipCondition(*s);
+    };
     const std::uint32_t now = g_Welt.GetTime();
     if (endTime > now) {
         const std::int64_t hull = std::int64_t(s->GetHull()) + step;
         s->SetHull(std::int32_t(hull < s->GetMaxHull() ? hull : s->GetMaxHull()));
         if (hull < s->GetMaxHull()) {
+            showHull();
             CShipyard::NotifyRepair(ship);
             return endTime - now < RUN ? endTime - now : RUN;
         }
     }
     s->SetHull(s->GetMaxHull());
+    showHull();
     s->EndRepair();
     if (s->GetOwner() == GetPlayerHandle() && !GetPlayerHandle().IsEmpty()) {
         GetMessageSystem().PostMessage(MESSAGE_REPAIRED, std::int32_t(town.GetValue()), -1, -1);

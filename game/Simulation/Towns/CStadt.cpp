@@ -1037,6 +1037,20 @@ CHarbourPicture& CStadt::CreateHarbourShips(const std::uint8_t* berths, int coun
     return picture;
 }
 
+void CStadt::PlaceHarbourShip(const CKonvoi& convoy)
+{
+    m_places.AddConvoyModel(convoy);
+}
+
+void CStadt::UpdateHarbourShip(CConvoyHandle convoy)
+{
+    const CKonvoi* k = g_Convoys.Get(convoy);
+    if (k == nullptr || k->State != SHIPSTATE_ONSEA)
+        m_places.RemoveConvoyModel(convoy);
+    else
+        m_places.UpdateConvoyModel(*k);
+}
+
 int32_t CStadt::RaidSettlers(CConvoyHandle convoyHandle)
 {
     CKonvoi& convoy = RaidingConvoy(convoyHandle);

@@ -102,6 +102,12 @@ public:
     // convoy with its condition.
     CHarbourPicture& CreateHarbourShips(const std::uint8_t* berths, int count, std::uint8_t setting, std::uint8_t x,
                                         std::uint8_t y);
+    // A convoy fighting at the town (its land battle) lies in the harbour picture: in a battle with
+    // the player's flag and the battle mark, else with its nation's flag and bit 18 of its flags.
+    void PlaceHarbourShip(const CKonvoi& convoy);
+    // The convoy's model goes at once when the convoy is gone or not at sea (still in its battle,
+    // or lying elsewhere); a convoy at sea has its type, condition and flag shown anew.
+    void UpdateHarbourShip(CConvoyHandle convoy);
 
     CPlaceLists& GetPlaceLists() { return m_places; }
     const CPlaceLists& GetPlaceLists() const { return m_places; }

@@ -294,6 +294,7 @@ bool CTownMode::SetTown(CObjectHandle town)
     // The objects' pictures come with the first frames that draw them.
     m_houseLogFrames = 2;
     m_checkedX = m_checkedY = -1;
+    m_palaceMarkerLogged.clear();
     return true;
 }
 
@@ -384,6 +385,19 @@ void CTownMode::LogInhabitant(CLightningView& view)
         NOrvane::Log().Write(
             4, ("TownMode: inhabitant at " + std::to_string(int(bestX)) + " " + std::to_string(int(bestY)) + "\n")
                    .c_str());
+}
+
+void CTownMode::LogPalaceMarker(const CLightningView& view)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    const std::string line = view.PalaceMarkerRect(left, top, width, height)
+                                 ? "at " + std::to_string(left) + " " + std::to_string(top) + " " +
+                                       std::to_string(width) + " " + std::to_string(height)
+                                 : "none";
+    if (line == m_palaceMarkerLogged)
+        return;
+    m_palaceMarkerLogged = line;
+    NOrvane::Log().Write(4, ("TownMode: palace offer marker " + line + "\n").c_str());
 }
 
 void CTownMode::LogHouses(CLightningView& view)
@@ -520,6 +534,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
     case NVelLib::CEvent::EV_BEGINDRAW:
         ++m_framesSeen;
         LogHouses(*view);
+        LogPalaceMarker(*view);
         LogInhabitant(*view);
         LogBattleShips();
         FrameUpdate();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CGameScreen;
 class CLightningView;
@@ -93,6 +94,10 @@ private:
     bool Held(int vk) const;
     void LogHouses(CLightningView& view);
     void LogInhabitant(CLightningView& view);
+    // Whenever it changes: "TownMode: palace offer marker at X Y W H" while the palace's marker
+    // shows, "TownMode: palace offer marker none" once it is gone.
+    void LogPalaceMarker(const CLightningView& view);
+    std::string m_palaceMarkerLogged;
     // Once a second in the battle: "TownMode: battle ship SLOT type T at X Y" for every ship shown.
     void LogBattleShips();
     bool CapsLockOn() const;

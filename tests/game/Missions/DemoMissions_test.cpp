@@ -17,6 +17,8 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
+#include "app/CTestHook.h"
+#include "npc/CGovernor.h"
 #include "npc/CMarketNPC.h"
 #include "services/CQuestionStore.h"
 #include "support/DemoGameFlow.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -217,6 +220,55 @@ TEST_F(DemoMissions, TheWordOnPausingComesWhenTheClockFirstStandsStill)
     g_GameFlow.Start();
     g_GameFlow.Stop();
     EXPECT_EQ(said(), 1);
+}
+
+// The governor's errand: never picked by a town entry, it is the offer of the governor it is
+// created for (his palace's marker) until the player, one the governor offers his missions to,
+// takes it in his talk; ten days later the player is paid and the mission ends.
+TEST_F(DemoMissions, TheGovernorsErrandIsHisOfferUntilTakenAndIsPaidTenDaysLater)
+{
+    g_GameFlow.StartNewGame();
+    CHaendler* player = GetPlayerHandle().Fetch();
+    // The first town where a governor sits.
+    CStadt* town = g_Towns.GetFirst();
+    while (town != nullptr && town->GetGovernorNPC() == nullptr)
+        town = g_Towns.GetNext(town->GetHandle());
+    ASSERT_NE(town, nullptr);
+    CNPC* governor = town->GetGovernorNPC();
+    ASSERT_FALSE(governor->HasOffer());
+    EXPECT_EQ(Running().count("DemoGovernorErrand"), 0u) << "no town entry offers it";
+
+    const CMissionHandle handle = CGovernorOfferTestHook::StageOffer(*town);
+    CMission* errand = GetMissionHandler().Get(handle);
+    ASSERT_NE(errand, nullptr);
+    EXPECT_EQ(errand->GetState(), CMission::MSTATE_OFFERING);
+    EXPECT_EQ(errand->GetOwner(), governor->GetHandle());
+    EXPECT_TRUE(governor->HasOffer());
+    EXPECT_TRUE(town->QueryGovernorNPC());
+
+    // His talk goes on to the offer, which is taken.
+    governor->StartDialog(player->GetHandle());
+    for (int i = 0; i < 16 && governor->GetState() != CGovernor::STATE_MISSION_OFFER; ++i)
+        governor->ProcessAnswer(0, 0);
+    ASSERT_EQ(governor->GetState(), std::uint32_t(CGovernor::STATE_MISSION_OFFER));
+    EXPECT_TRUE(governor->HasOffer()) << "declined or not answered yet, the offer stands";
+    governor->ProcessAnswer(0, 0);
+    EXPECT_EQ(governor->GetState(), std::uint32_t(CGovernor::STATE_MISSION_ANSWER));
+    EXPECT_EQ(errand->GetState(), CMission::MSTATE_RUNNING);
+    EXPECT_FALSE(governor->HasOffer());
+    governor->EndDialog(player->GetHandle());
+    EXPECT_FALSE(town->QueryGovernorNPC());
+
+    const auto achieved = [] {
+        const auto& all = GetMessageSystem().GetMessages();
+        return std::count_if(all.begin(), all.end(), [](const CMessage& m) { return m.GetType() == 2; });
+    };
+    const auto before = achieved();
+    RunDays(9);
+    ASSERT_NE(GetMissionHandler().Get(handle), nullptr) << "paid after ten days, not before";
+    RunDays(2);
+    EXPECT_EQ(GetMissionHandler().Get(handle), nullptr);
+    EXPECT_GT(achieved(), before) << "the player hears that the errand is done";
 }
 
 TEST_F(DemoMissions, AConvoyReachingTheChestBringsInItsRewardAndEndsTheMission)

@@ -18,7 +18,7 @@
 #include "Src/VelLibEngine.h"
 #include "services/CGameOptions.h"
 #include "services/CTM2ExtLoader.h"
-#include "support/HarbourMap.h"
+#include "support/HarbourTown.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
@@ -431,20 +431,17 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
 {
     archive.Write("SeaBattle/Schiff_03.xml", ShipModelText());
     ASSERT_TRUE(archive.Mount());
-    CHouseMap& map = town->GetHouseMap();
-    NTestSupport::LayHarbour(map);
+    NTestSupport::LayHarbourSouthOfDocks(town->GetHouseMap());
     const struct {
         std::uint8_t type, nation, condition;
         EConvoyType kind;
     } convoys[] = {{3, 2, 100, CONVOY_AI_TRADER}, {3, 0, 50, CONVOY_PLAYER}, {4, 1, 100, CONVOY_AI_TRADER}};
     std::vector<CConvoyHandle> handles;
     for (const auto& c : convoys) {
-        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
-        k.LeadShipType = c.type;
+        CKonvoi& k = NTestSupport::ConvoyLyingIn(*town, c.type);
         k.Nation = c.nation;
         k.Condition = c.condition;
         k.Type = c.kind;
-        town->GetPlaceLists().Convoys.Add(k.GetHandle());
         handles.push_back(k.GetHandle());
     }
     SetTown();

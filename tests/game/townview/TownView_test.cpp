@@ -21,7 +21,7 @@
 #include "Simulation/Towns/ShownTown.h"
 #include "services/CGameOptions.h"
 #include "services/CSfxManager.h"
-#include "support/HarbourMap.h"
+#include "support/HarbourTown.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
 #include "support/SurfaceRecord.h"
@@ -1339,7 +1339,7 @@ TEST_F(TownView, EachHarbourShipShowsItsConditionAsABarOverItsModel)
     CLightningView view;
     Load(view);
     CHouseMap& map = town->GetHouseMap();
-    NTestSupport::LayHarbour(map);
+    NTestSupport::LayHarbourSouthOfDocks(map);
     // The bar's share at its ends and one inside.
     const std::uint8_t conditions[] = {100, 37, 0};
     for (const std::uint8_t c : conditions) {
@@ -1395,14 +1395,11 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     Load(view);
     // Docks at (64, 150), the sea to the south from row 170.
     CHouseMap& map = town->GetHouseMap();
-    NTestSupport::LayHarbour(map);
+    NTestSupport::LayHarbourSouthOfDocks(map);
     std::vector<CConvoyHandle> convoys;
-    for (int i = 0; i < 12; ++i) {
-        CKonvoi& k = *g_Convoys.Get(g_Convoys.Alloc());
-        k.LeadShipType = static_cast<std::uint8_t>(i == 0 ? 11 : 3);
-        town->GetPlaceLists().Convoys.Add(k.GetHandle());
-        convoys.push_back(k.GetHandle());
-    }
+    convoys.reserve(12);
+    for (int i = 0; i < 12; ++i)
+        convoys.push_back(NTestSupport::ConvoyLyingIn(*town, static_cast<std::uint8_t>(i == 0 ? 11 : 3)).GetHandle());
     view.SetTown(town->GetHandle());
     const std::vector<SHarbourShip>& ships = view.HarbourShips();
     ASSERT_EQ(ships.size(), std::size_t(CTownHarbourShips::MAX_BERTHS));

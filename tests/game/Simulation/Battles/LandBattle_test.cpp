@@ -4,9 +4,12 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
+#include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
 #include "support/DemoGameTest.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -461,6 +465,53 @@ TEST_F(DemoLandBattle, TheCrewLandsWithTheArmsItCarries)
     // They went ashore with their arms.
     EXPECT_EQ(CConvoyGoods(*const_cast<CKonvoi*>(convoy.Resolve())).GetEquipment(1),
               muskets - std::int16_t(Battle()->GetMusketeers()));
+}
+
+// The attacking convoy lies in the town's harbour picture while the town view shows the battle,
+// with the player's flag and the battle mark (not the mark of a convoy just arrived, whose bit
+// it keeps); when the battle ends it lies there as any convoy in the town; and a convoy lost in
+// the battle leaves the picture.
+TEST_F(DemoLandBattle, TheAttackersShipLiesMarkedInTheHarbourUntilTheBattleEnds)
+{
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the convoy lost in the battle" : "the convoy back in the town");
+        Prepare();
+        CStadt& t = *town.Resolve();
+        const std::uint8_t berth[2] = {2, 2};
+        const CHarbourPicture& picture = t.CreateHarbourShips(berth, 1, 0, 1, 1);
+        const std::uint32_t id = convoy.GetValue();
+        const auto models = [&] {
+            return std::count_if(picture.Models().begin(), picture.Models().end(),
+                                 [&](const SHarbourModel& m) { return m.handle == id; });
+        };
+        ASSERT_EQ(models(), 0) << "the convoy left the harbour for the battle";
+        convoy.Resolve()->Flags |= NConvoyRules::FLAG_AT_ENTRY;
+        ASSERT_EQ(Battle()->GetState(), 0);
+        world.Step();
+        ASSERT_EQ(models(), 1);
+        const SHarbourModel& m = *std::find_if(picture.Models().begin(), picture.Models().end(),
+                                               [&](const SHarbourModel& model) { return model.handle == id; });
+        EXPECT_TRUE(m.inBattle);
+        EXPECT_EQ(m.flag, 5);
+        EXPECT_FALSE(m.flagBit);
+        EXPECT_NE(convoy.Resolve()->Flags & NConvoyRules::FLAG_AT_ENTRY, 0u) << "the convoy's own bit is kept";
+        RunUntil([](CLandBattle& b) { return b.GetState() == 14; });
+        if (lost)
+            DestroyKonvoi(convoy);
+        RunUntil([](CLandBattle&) { return false; });
+        const CKonvoi* k = convoy.Resolve();
+        if (lost) {
+            EXPECT_EQ(t.GetPlaceLists().Picture()->FindShip(id), nullptr);
+            continue;
+        }
+        ASSERT_NE(k, nullptr);
+        const SHarbourModel* back = t.GetPlaceLists().Picture()->FindShip(id);
+        ASSERT_NE(back, nullptr);
+        EXPECT_FALSE(back->inBattle);
+        EXPECT_EQ(back->flag, k->Nation);
+        EXPECT_EQ(back->condition, k->Condition);
+        EXPECT_EQ(models(), 1);
+    }
 }
 
 // The step limit from the morale and the town's nation; the retreat (the display's button, and

@@ -6,6 +6,7 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Convoys/ConvoyRules.h"
@@ -211,6 +212,84 @@ TEST_F(HarbourPicture, LeaversSailOutOrGoAtOnce)
     ASSERT_TRUE(Model(next->GetHandle())->sailingOut);
     next->SetTownHandle(town);
     EXPECT_FALSE(Model(next->GetHandle())->sailingOut);
+}
+
+// A battle fought at the town places its convoy and updates it when it ends: a convoy that is
+// gone or still in a battle or lying elsewhere goes at once; one at sea shows its type, condition
+// and flag anew.
+TEST_F(HarbourPicture, ABattlesConvoyIsPlacedMarkedAndUpdatedByTheTown)
+{
+    Build();
+    CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), trader, 7), 2, 2);
+    k->Flags |= NConvoyRules::FLAG_AT_ENTRY;
+    Town().PlaceHarbourShip(*k);
+    ASSERT_NE(Model(k->GetHandle()), nullptr);
+    EXPECT_TRUE(Model(k->GetHandle())->flagBit) << "at sea: the bit passed on";
+    EXPECT_FALSE(Model(k->GetHandle())->inBattle);
+    k->SetBattle(CBattleHandle());
+    Town().PlaceHarbourShip(*k);
+    const SHarbourModel* m = Model(k->GetHandle());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->inBattle);
+    EXPECT_EQ(m->flag, 5);
+    EXPECT_FALSE(m->flagBit);
+
+    const struct {
+        std::uint32_t state;
+        bool kept;
+    } cases[] = {
+        {SHIPSTATE_ONSEA, true}, {SHIPSTATE_BATTLE, false}, {SHIPSTATE_TOWN, false}, {SHIPSTATE_ISLAND, false}};
+    for (const auto& c : cases) {
+        Town().PlaceHarbourShip(*k);
+        k->State = c.state;
+        k->Nation = 3;
+        k->Condition = 40;
+        Town().UpdateHarbourShip(k->GetHandle());
+        m = Model(k->GetHandle());
+        ASSERT_EQ(m != nullptr, c.kept) << c.state;
+        if (m != nullptr) {
+            EXPECT_EQ(m->flag, 3);
+            EXPECT_EQ(m->condition, 40);
+            EXPECT_EQ(m->shipType, k->LeadShipType);
+        }
+        k->Nation = 2;
+    }
+    // A convoy that no longer resolves goes as well.
+    k->State = SHIPSTATE_ONSEA;
+    Town().PlaceHarbourShip(*k);
+    const CConvoyHandle gone = k->GetHandle();
+    DestroyKonvoi(gone);
+    ASSERT_NE(Places().Picture()->FindShip(gone.GetValue()), nullptr) << "nothing took it away yet";
+    Town().UpdateHarbourShip(gone);
+    EXPECT_EQ(Model(gone), nullptr);
+}
+
+// A pirate island keeps its harbour picture as a town does: a convoy that comes to lie at the
+// island is shown there, and goes when it leaves, at once into a battle.
+TEST_F(HarbourPicture, AnIslandsPictureShowsTheConvoysLyingThere)
+{
+    const CIslandHandle ih = g_Islands.Alloc();
+    CPlaceLists& places = g_Islands.Get(ih)->GetPlaces();
+    CKonvoi* before = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), trader, 7), 2, 2);
+    before->SetIsland(ih);
+    EXPECT_EQ(places.Picture(), nullptr) << "built only when asked for";
+    places.BuildPicture(berths, 2, 3, 10, 20);
+    CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(30, 20, CreateSchiff(CStadtHandle(), trader, 5), 2, 2);
+    k->SetIsland(ih);
+    const SHarbourModel* m = places.Picture()->FindShip(k->GetHandle().GetValue());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->flag, k->Nation);
+    EXPECT_EQ(m->berth, 0);
+    EXPECT_EQ(places.Picture()->FindShip(before->GetHandle().GetValue()), nullptr);
+    k->SetBattle(CBattleHandle());
+    EXPECT_EQ(places.Picture()->FindShip(k->GetHandle().GetValue()), nullptr);
+    // Back at the island, then off to sea: it sails out.
+    k->SetIsland(ih);
+    k->ClearBattle();
+    m = places.Picture()->FindShip(k->GetHandle().GetValue());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->sailingOut);
+    EXPECT_EQ(places.Convoys.GetCount(), 1) << "the first convoy still lies there";
 }
 
 TEST_F(HarbourPicture, LaidUpShipsComeAndGoAndALoadDropsThePicture)

@@ -1,10 +1,13 @@
 // Ship repairs, the treasurer's loan offers and the settlement of loans.
+#include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventShipRepair.h"
 #include "Simulation/Events/Letters/CLetterAutoLoanPayoff.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "support/EventWorld.h"
+
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,7 @@ TEST_F(EventWorld, RepairStepFollowsDurationAndMissingHull)
         EXPECT_EQ(CEventShipRepair::StepFor(c.duration, c.missing), c.step) << c.duration << " " << c.missing;
 }
 
+// The ship lies in the town's harbour picture, which shows its hull as it grows.
 TEST_F(EventWorld, RepairOfEightyTicksAddsTenThousandPerRunUntilTheHullIsWhole)
 {
     CHaendler& player = AddPlayer(0);
@@ -47,14 +51,22 @@ TEST_F(EventWorld, RepairOfEightyTicksAddsTenThousandPerRunUntilTheHullIsWhole)
     const std::int32_t full = ship.GetMaxHull();
     ship.SetHull(full - 100000);
     ship.SetState(SHIPSTATE_TOWNREP);
+    const std::uint8_t berth[2] = {3, 4};
+    const auto shown = [&] {
+        const SHarbourModel* m = town.CreateHarbourShips(berth, 1, 0, 1, 2).FindShip(handle.GetValue());
+        return m != nullptr ? std::pair(m->condition, m->conditionMax) : std::pair(-1, -1);
+    };
+    ASSERT_EQ(shown(), std::pair(full - 100000, full));
     g_Welt.SetTime(1000);
     CEventShipRepair::CreateEvent(handle, 80);
     for (int run = 1; run <= 9; ++run) {
         RunTo(1000 + 8 * std::uint32_t(run));
         EXPECT_EQ(ship.GetHull(), full - 100000 + 10000 * run) << run;
+        EXPECT_EQ(shown(), std::pair(ship.GetHull(), full)) << run;
     }
     RunTo(1080);
     EXPECT_EQ(ship.GetHull(), full);
+    EXPECT_EQ(shown(), std::pair(full, full));
     EXPECT_EQ(ship.GetState(), SHIPSTATE_TOWN);
     EXPECT_TRUE(Queued(CEventShipRepair::CLASS_ID).empty());
     ASSERT_FALSE(GetMessageSystem().GetMessages().empty());

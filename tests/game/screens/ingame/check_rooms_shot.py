@@ -3,11 +3,14 @@
 (water below the top bar), "menu" the in-game menu's board over a darkened picture, "room" the
 room's framed tab window at its layout place (paper with its tab buttons on the left), "noroom"
 no such window there, "page" the room with a character's page whose answer button stands in the
-given rectangle (a framed button on the paper: dark frame pixels and its lighter face). Writes the
-screenshot as a PNG.
+given rectangle (a framed button on the paper: dark frame pixels and its lighter face), "marker"
+the town view's offer marker in the given rectangle (a rolled letter: its paper and its red seal),
+"nomarker" the marker gone from the rectangle where the shot given showed it (far fewer of its
+pixels there). Writes the screenshot as a PNG.
 
   check_rooms_shot.py shot.xwd shot.png map|menu|room|noroom
-  check_rooms_shot.py shot.xwd shot.png page x y w h"""
+  check_rooms_shot.py shot.xwd shot.png page|marker x y w h
+  check_rooms_shot.py shot.xwd shot.png nomarker x y w h shown.xwd"""
 import os
 import sys
 
@@ -38,8 +41,17 @@ def main():
     if (w, h) != (1024, 768):
         failures.append('the window is %dx%d, expected 1024x768' % (w, h))
 
-    def count(x0, y0, x1, y1, test):
-        return sum(1 for y in range(max(0, y0), min(h, y1)) for x in range(max(0, x0), min(w, x1)) if test(rows[y][x]))
+    def count(x0, y0, x1, y1, test, pixels=rows):
+        return sum(1 for y in range(max(0, y0), min(h, y1)) for x in range(max(0, x0), min(w, x1))
+                   if test(pixels[y][x]))
+
+    def letter(pixels, box):
+        """The marker's paper (about EEDDB0) and seal (about B02020) pixels in the box."""
+        bx, by, bw, bh = box
+        sheet = count(bx, by, bx + bw, by + bh, lambda p: abs(p[0] - 0xEE) + abs(p[1] - 0xDD) + abs(p[2] - 0xB0) < 60,
+                      pixels)
+        seal = count(bx, by, bx + bw, by + bh, lambda p: p[0] > 130 and p[1] < 80 and p[2] < 80, pixels)
+        return sheet, seal
 
     def paper(p):
         # Light, warm: red and green above blue.
@@ -75,6 +87,19 @@ def main():
             if frame < bw or face * 3 < bw * bh:
                 failures.append('%d frame and %d face pixels, expected a button at %d %d %d %d' %
                                 (frame, face, bx, by, bw, bh))
+    elif step == 'marker':
+        box = tuple(map(int, sys.argv[4:8]))
+        sheet, seal = letter(rows, box)
+        if sheet < 60 or seal < 6:
+            failures.append('%d paper and %d seal pixels at %d %d %d %d, expected the offer marker' %
+                            ((sheet, seal) + box))
+    elif step == 'nomarker':
+        box = tuple(map(int, sys.argv[4:8]))
+        sheet, seal = letter(rows, box)
+        shown = letter(read_xwd(sys.argv[8])[2], box)
+        if sheet * 2 > shown[0] or seal * 2 > shown[1]:
+            failures.append('%d paper and %d seal pixels at %d %d %d %d where the marker showed %d and %d' %
+                            ((sheet, seal) + box + shown))
     elif step == 'noroom':
         sheet = count(x, y, x + rw, y + rh, paper)
         if sheet * 2 >= area:

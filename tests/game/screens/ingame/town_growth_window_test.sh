@@ -30,13 +30,10 @@ placing() { grep "BuildMenu: " "$log" | tail -n1 | grep -q "BuildMenu: [a-z]*, c
 for _ in 1 2 3 4 5; do
   answer_questions 1
   try_until_log "BuildMenu: category, category 1" 2 key b || continue
-  read -r ex ey ew eh <<<"$(grep "GameMenu: room tabs" "$log" | tail -n1 |
-    sed 's/.* 17185 at \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/')"
+  read -r ex ey ew eh <<<"$(enterprises_tab)"
   [ -n "${eh:-}" ] || fail "the construction window has no enterprises' tab"
   try_until_log "BuildMenu: category, category 2" 2 click $((ex + ew / 2)) $((ey + eh / 2)) || continue
-  read -r bk bx by bw bh <<<"$(grep "BuildMenu: category, category 2" "$log" | tail -n1 |
-    grep -o '[0-9]*:[0-9]*+@[0-9]*,[0-9]*,[0-9]*,[0-9]*' | head -n1 |
-    sed 's/[0-9]*:\([0-9]*\)+@\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)/\1 \2 \3 \4 \5/')"
+  first_enterprise
   [ -n "${bh:-}" ] || fail "the town offers no enterprise the player may build"
   try_until_log "BuildMenu: placing, category 2, selected [0-4], placing" 2 click $((bx + bw / 2)) $((by + bh / 2)) || true
   sleep 2
@@ -44,16 +41,7 @@ for _ in 1 2 3 4 5; do
 done
 placing || fail "the construction window does not stay open to place an enterprise"
 # Right of the construction window and below the town's information bar, in the open view.
-for x in 944 978; do
-  for y in $(seq 245 21 600); do
-    DISPLAY=$display xdotool mousemove --window "$(window)" "$x" "$y"
-    sleep 0.2
-    if grep "TownView: placement cell" "$log" | tail -n1 | grep -q " free at $x $y$"; then
-      site="$x $y"
-      break 2
-    fi
-  done
-done
+free_placement_cell 245 944 978
 [ -n "$site" ] || fail "the town view has no free cell for the enterprise beside the construction window"
 read -r sx sy <<<"$site"
 box=($((sx - 45)) $((sy - 100)) 90 105)

@@ -133,30 +133,17 @@ sleep 2
 shot 05_construction construction
 # The enterprises' tab; the first enterprise the player may build puts the town view into
 # placement mode for it and shows what it needs.
-read -r ex ey ew eh <<<"$(grep "GameMenu: room tabs" "$log" | tail -n1 |
-  sed 's/.* 17185 at \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/')"
+read -r ex ey ew eh <<<"$(enterprises_tab)"
 [ -n "${eh:-}" ] || fail "the construction window has no enterprises' tab"
 click_until_log "BuildMenu: category, category 2" 2 $((ex + ew / 2)) $((ey + eh / 2))
-read -r bk bx by bw bh <<<"$(grep "BuildMenu: category, category 2" "$log" | tail -n1 |
-  grep -o '[0-9]*:[0-9]*+@[0-9]*,[0-9]*,[0-9]*,[0-9]*' | head -n1 |
-  sed 's/[0-9]*:\([0-9]*\)+@\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)/\1 \2 \3 \4 \5/')"
+first_enterprise
 [ -n "${bh:-}" ] || fail "the town offers no enterprise the player may build"
 click_until_log "BuildMenu: placing, category 2, selected [0-4], placing" 2 $((bx + bw / 2)) $((by + bh / 2))
 echo "shipyard test: enterprise $bk chosen, the town view places it"
 shot 06_enterprise construction
 # The enterprise is set down where the town has room beside the construction window: the mouse
 # goes over the view's cells there until the view marks one free, and a click builds on it.
-site=""
-for x in 944 978 40 74; do
-  for y in $(seq 140 21 600); do
-    DISPLAY=$display xdotool mousemove --window "$(window)" "$x" "$y"
-    sleep 0.2
-    if grep "TownView: placement cell" "$log" | tail -n1 | grep -q " free at $x $y$"; then
-      site="$x $y"
-      break 2
-    fi
-  done
-done
+free_placement_cell 140 944 978 40 74
 [ -n "$site" ] || fail "the town view has no free cell for the enterprise beside the construction window"
 read -r sx sy <<<"$site"
 click_until_log "Town: the player's building of type $bk placed at" 2 "$sx" "$sy"
