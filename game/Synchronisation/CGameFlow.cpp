@@ -881,6 +881,8 @@ int CGameFlow::NewGameStep()
     case 0: {
         m_begun = false;
         Reset();
+        // The new game does not start from what the game before it left in the game info.
+        g_GameInfo.ResetForNewGame();
         if (newGameSeed != 0)
             g_Welt.GetRandom().Seed(newGameSeed);
         // The game plays at the difficulty it is made with (the player's or the scenario's, in

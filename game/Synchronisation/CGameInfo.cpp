@@ -10,6 +10,8 @@
 
 #include "OrvaneCore.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 CGameInfo g_GameInfo;
@@ -68,6 +70,23 @@ void CGameInfo::Reset()
     for (auto& lock : settingLocks)
         lock = 1;
     townView = 0xffffffff;
+}
+
+void CGameInfo::ResetForNewGame()
+{
+    CGameInfo fresh;
+    fresh.firstName = std::move(firstName);
+    fresh.lastName = std::move(lastName);
+    fresh.level = level;
+    fresh.property = property;
+    fresh.gameKind = gameKind;
+    fresh.startSettingA = startSettingA;
+    fresh.startSettingB = startSettingB;
+    fresh.startTime = startTime;
+    fresh.scriptPath = std::move(scriptPath);
+    fresh.startFlag = startFlag;
+    std::copy(std::begin(settingLocks), std::end(settingLocks), std::begin(fresh.settingLocks));
+    *this = std::move(fresh);
 }
 
 void CGameInfo::SetScreenView(ScreenViewFn view)

@@ -43,6 +43,11 @@ public:
     CGameInfo() { Reset(); }
 
     void Reset();
+    // At the start of a new game: what the game before it wrote (the summary of its last save,
+    // the screen it showed, its convoy and town, the duel help count, the logo, the text) goes;
+    // the settings the new game is made with stay (names, level, property, game kind, start
+    // settings, start time, script path, start flag and setting locks).
+    void ResetForNewGame();
     // Before every save: the player's gold and rank (when there is a player), the date, the
     // play time, what the screen shows (the town of an open town view, else the sea map's
     // position, and the selected convoy), and the logo read once from the run folder (so that

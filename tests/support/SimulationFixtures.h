@@ -7,6 +7,7 @@
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -57,6 +58,9 @@ inline void Reset()
     g_EventSystem.Clear();
     g_Storms.Clear();
     g_Welt.Clear();
+    // The pirate islands are not part of the world: they go as the game flow's reset lets them
+    // go, so that no island an earlier test made stands in this one's sea.
+    ResetPirateIslands();
     // Both generators start again unseeded, as the game flow's reset leaves them: a test draws
     // what it draws alone, whatever an earlier one drew.
     g_Welt.GetRandom() = CRandom();

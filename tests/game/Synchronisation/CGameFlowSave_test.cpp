@@ -796,6 +796,9 @@ TEST_F(Savegame, WorldSavedLoadedInAFreshProcessAndSavedAgainIsIdentical)
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv(CHILD_ENV, saveDir.c_str(), 1);
+        // The child runs its one test whatever share of the tests this process was given.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         execl("/proc/self/exe", "game_tests", "--gtest_filter=SavegameChild.DISABLED_LoadsAndSavesAgain",
               "--gtest_also_run_disabled_tests", nullptr);
         _exit(127);

@@ -49,6 +49,7 @@ protected:
     void SetUp() override
     {
         g_GameFlow.Reset();
+        g_GameInfo.Reset();
         GetNewGameSettings() = CNewGameSettings{};
     }
     void TearDown() override
@@ -58,6 +59,7 @@ protected:
         g_GameFlow.autoSavePeriod = 0;
         g_GameFlow.autoSaveFormat.clear();
         g_GameFlow.Reset();
+        g_GameInfo.Reset();
     }
 
     static std::vector<std::uint8_t> Bytes()
@@ -226,6 +228,91 @@ TEST_F(NewGame, SuccessiveGamesFromTheResetSaveTheSameBytes)
     const std::vector<std::uint8_t> first = play();
     const std::vector<std::uint8_t> second = play();
     EXPECT_EQ(FirstDifference(first, second), "identical");
+}
+
+// A new game begun from the game flow's reset after a game that changed the game info (it played,
+// saved, counted its duels, showed a town and the sea map) saves the bytes of the first new game
+// of the same settings in the process.
+TEST_F(NewGame, ANewGameAfterAGameThatChangedTheGameInfoSavesTheSameBytes)
+{
+    g_GameFlow.SetTimeSource([] { return std::uint32_t(5000); });
+    g_GameFlow.StartNewGame();
+    const std::vector<std::uint8_t> first = Bytes();
+    for (std::uint32_t t = 0; t < 40 * 256; ++t)
+        g_GameFlow.Tick(t % 8 == 7);
+    ASSERT_TRUE(g_GameFlow.SaveGame("changed"));
+    std::remove(NSavegameFile::SavePath("changed").c_str());
+    ASSERT_NE(g_GameInfo.day, 0) << "the save took the date";
+    g_GameInfo.duelHelpCounter = 2;
+    g_GameInfo.text = "left behind";
+    g_GameInfo.mapViewX = 1200;
+    g_GameInfo.mapViewY = 800;
+    g_GameInfo.logo = {'B', 'M'};
+
+    g_GameFlow.Reset();
+    g_GameFlow.StartNewGame();
+    EXPECT_EQ(FirstDifference(first, Bytes()), "identical");
+}
+
+// The settings a new game is made with (the start menu's or a scenario's) stay in the game info
+// through the new game's first step; what the game before it wrote there goes.
+TEST_F(NewGame, TheFirstStepKeepsTheNewGamesSettingsInTheGameInfoAndDropsTheOldGamesSummary)
+{
+    CGameInfo& info = g_GameInfo;
+    info.firstName = u"Grace";
+    info.lastName = u"O'Malley";
+    info.property = 3;
+    info.gameKind = 4;
+    info.startSettingA = 2;
+    info.startSettingB = 7;
+    info.startTime = CGameInfo::RESET_START_TIME + 93440;
+    info.scriptPath = "lua/config/scenario/x/";
+    info.startFlag = 1;
+    info.settingLocks[1] = 0;
+    info.settingLocks[CGameInfo::DIFFICULTY_LOCK] = 0;
+    // What the game before wrote.
+    info.day = 3;
+    info.month = 4;
+    info.year = 1602;
+    info.gold = 99999;
+    info.rank = 5;
+    info.text = "old";
+    info.duelHelpCounter = 3;
+    info.logo = {'B', 'M'};
+    info.playSeconds = 600;
+    info.mapViewX = 10;
+    info.mapViewY = 20;
+    info.convoy.SetValue(0x20003);
+    info.townView = 0x10001;
+
+    ASSERT_EQ(g_GameFlow.NewGameStep(), 0);
+    EXPECT_EQ(info.firstName, u"Grace");
+    EXPECT_EQ(info.lastName, u"O'Malley");
+    EXPECT_EQ(info.property, 3);
+    EXPECT_EQ(info.gameKind, 4);
+    EXPECT_EQ(info.startSettingA, 2u);
+    EXPECT_EQ(info.startSettingB, 7u);
+    EXPECT_EQ(info.startTime, CGameInfo::RESET_START_TIME + 93440);
+    EXPECT_EQ(info.scriptPath, "lua/config/scenario/x/");
+    EXPECT_EQ(info.startFlag, 1u);
+    EXPECT_EQ(info.settingLocks[1], 0);
+    EXPECT_EQ(info.settingLocks[CGameInfo::DIFFICULTY_LOCK], 0);
+    EXPECT_EQ(info.level, GetNewGameSettings().difficulty);
+
+    const CGameInfo fresh;
+    EXPECT_EQ(info.day, fresh.day);
+    EXPECT_EQ(info.month, fresh.month);
+    EXPECT_EQ(info.year, fresh.year);
+    EXPECT_EQ(info.gold, fresh.gold);
+    EXPECT_EQ(info.rank, fresh.rank);
+    EXPECT_EQ(info.text, fresh.text);
+    EXPECT_EQ(info.duelHelpCounter, fresh.duelHelpCounter);
+    EXPECT_EQ(info.logo, fresh.logo);
+    EXPECT_EQ(info.playSeconds, fresh.playSeconds);
+    EXPECT_EQ(info.mapViewX, fresh.mapViewX);
+    EXPECT_EQ(info.mapViewY, fresh.mapViewY);
+    EXPECT_EQ(info.convoy, fresh.convoy);
+    EXPECT_EQ(info.townView, fresh.townView);
 }
 
 // A game saved into its slot and loaded back into the running game (started on the same data set,
