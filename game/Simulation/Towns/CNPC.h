@@ -5,7 +5,7 @@
 // registered with it and saves them with the world.
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/THandler.h"
