@@ -547,7 +547,7 @@ void CWelt::Fields(V& v)
     v.Block(GetNPCHandler());
     v.Marker(MARKER_GROUP, MODULE, 242);
     v.Block(g_SeaMarkers);
-    v.Block(g_TreasureState);
+    v.Object(g_TreasureState);
     v.Block(g_DistanceMap);
     v.Marker(MARKER_GROUP, MODULE, 269);
 }

@@ -496,7 +496,7 @@ std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks()
         {"questions", 322, [](Flow&, S& s) { GetQuestionStore().Write(s); },
          [](Flow&, S& s, std::uint32_t& version) { GetQuestionStore().Read(s, version); }},
         {"globals", 0, [](Flow&, S& s) { GetGameGlobals().Write(s); },
-         [](Flow&, S& s, std::uint32_t&) { GetGameGlobals().Read(s); }},
+         [](Flow&, S& s, std::uint32_t& version) { GetGameGlobals().Read(s, version); }},
     };
     return blocks;
 }

@@ -311,7 +311,7 @@ void CStadt::Fields(V& v)
     v.Marker('b', MODULE, 148);
     CStadtGebaeude::Fields(v);
     v.Marker('c', MODULE, 153);
-    v.Block(m_funds);
+    v.Object(m_funds);
     v.Marker('d', MODULE, 158);
     v.Handle(m_savedTrader);
     v.Object(m_npcs);
