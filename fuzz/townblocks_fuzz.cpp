@@ -8,6 +8,7 @@
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
+#include "support/EnterpriseNodes.h"
 #include "support/FuzzSeeds.h"
 #include "support/SimulationFixtures.h"
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     CGewerbe nodes(TownHandle(), new CGewerbe(TownHandle(), nullptr, 4), 2);
     NTestSupport::WriteFuzzSeed(folder, "nodes",
-                                Seed(3, WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, &nodes); })));
+                                Seed(3, WriteTwoPass([&](CMemStream& s) { NTestSupport::WriteNodes(s, &nodes); })));
     NTestSupport::AddFuzzSeedFolder(argc, argv, folder);
     return 0;
 }
@@ -86,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         default: {
-            CGewerbe* head = CGewerbe::ReadList(in, version, TownHandle());
+            CGewerbe* head = NTestSupport::ReadNodes(in, version, TownHandle());
             CGewerbe::PurgeList(head);
             std::unique_ptr<CGewerbe> nodes(head);
-            WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, nodes.get()); });
+            WriteTwoPass([&](CMemStream& s) { NTestSupport::WriteNodes(s, nodes.get()); });
             break;
         }
         }

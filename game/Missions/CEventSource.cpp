@@ -1,4 +1,4 @@
-#include "Missions/CEventSource.h"
+#include "Simulation/Events/CEventSource.h"
 
 #include "Missions/CMission.h"
 

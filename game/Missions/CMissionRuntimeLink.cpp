@@ -18,12 +18,12 @@
 #include "Missions/CEventSeaBattleStart.h"
 #include "Missions/CEventSeaMarkerDelete.h"
 #include "Missions/CEventSeaMarkerTrigger.h"
-#include "Missions/CEventSource.h"
 #include "Missions/CEventTownBattleEnd.h"
 #include "Missions/CEventTraderEnterTown.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Simulation/Events/CEventBase.h"
+#include "Simulation/Events/CEventSource.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Simulation/CGameGlobals.h"
 
-#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 void CGameGlobals::Reset()
 {
@@ -10,15 +10,12 @@ void CGameGlobals::Reset()
 
 void CGameGlobals::Write(CMemStream& stream) const
 {
-    stream.WriteU32(flags);
-    stream.WriteArray<std::uint32_t>(values);
+    WriteFields(stream, *this);
 }
 
-void CGameGlobals::Read(CMemStream& stream)
+void CGameGlobals::Read(CMemStream& stream, std::uint32_t version)
 {
-    Reset();
-    flags = stream.ReadU32();
-    stream.ReadArray<std::uint32_t>(values);
+    ReadFields(stream, version, *this);
 }
 
 CGameGlobals& GetGameGlobals()

@@ -23,7 +23,17 @@ public:
     void Reset();
     void Write(CMemStream& stream) const;
     // Resets first, then reads the 16 bytes.
-    void Read(CMemStream& stream);
+    void Read(CMemStream& stream, std::uint32_t version);
+
+    // The flags, then the three values.
+    template <class V>
+    void Fields(V& v)
+    {
+        if constexpr (V::IS_READER)
+            Reset();
+        v.U32(flags);
+        v.U32(values);
+    }
 
     std::uint32_t flags = RESET_FLAGS;
     // Three values that only travel with the savegame.

@@ -1,6 +1,5 @@
 #include "Simulation/CWelt.h"
 
-#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CStorm.h"
@@ -13,6 +12,7 @@
 #include "Simulation/Events/Letters/CChronicleNationRelations.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/IWorldBattles.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CNavData.h"
@@ -22,7 +22,6 @@
 #include "Simulation/Towns/CNPC.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
-#include "npc/CPirateNPC.h"
 
 #include "OrvaneLogging.h"
 
@@ -90,7 +89,7 @@ void CWelt::Clear()
         office->Release();
     g_Kontors.Clear();
     g_Captains.Clear();
-    g_Battles.Clear();
+    WorldBattles().Clear();
     GetNPCHandler().Clear();
     g_SeaMarkers.Clear();
     g_TreasureState = STreasureState{};
@@ -413,7 +412,7 @@ void CWelt::UpdatePlayerPirates(bool relocate)
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
         if (town->IsGovernorSeat())
             continue;
-        CNPC* pirate = town->FindNPCOfType(CPirateNPC::TYPE);
+        CNPC* pirate = town->FindNPCOfType(CNPC::TYPE_PIRATE);
         if (pirate == nullptr) {
             if (town->IsTavernFree() != 0 && candidates.size() < 76)
                 candidates.push_back(town);
@@ -422,8 +421,7 @@ void CWelt::UpdatePlayerPirates(bool relocate)
         // A pirate the player is talking to stays where it is, as it is.
         if (pirate->IsInConversation())
             continue;
-        const auto* hired = dynamic_cast<const CPirateNPC*>(pirate);
-        if (hired != nullptr && hired->IsHired()) {
+        if (pirate->IsHired()) {
             ++engaged;
             if (!idle.empty() && idle.size() + engaged > WANTED) {
                 const CNPCHandle last = idle.back();
@@ -482,10 +480,10 @@ void CWelt::UpdatePlayerPirates(bool relocate)
         destroyIdle();
         return;
     }
-    if (!npcs.IsRegistered(CPirateNPC::TYPE))
+    if (!npcs.IsRegistered(CNPC::TYPE_PIRATE))
         return;
     for (std::size_t i = 0; i < candidates.size() && idle.size() + engaged < WANTED; ++i) {
-        const CNPC::SCreateData data{CPirateNPC::TYPE, candidates[i]->GetHandle().GetValue()};
+        const CNPC::SCreateData data{CNPC::TYPE_PIRATE, candidates[i]->GetHandle().GetValue()};
         idle.push_back(npcs.CreateElement(&data));
     }
 }
@@ -498,12 +496,7 @@ bool CWelt::CanAfford(CHaendlerHandle trader, std::int32_t amount) const
 
 bool CWelt::FindBlockingBattle() const
 {
-    if (m_time == 0)
-        return false;
-    for (const CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle()))
-        if (!battle->AllowsSave())
-            return false;
-    return true;
+    return m_time != 0 && WorldBattles().AllowSave();
 }
 
 // The world block: the mission events' filters, the time and the byte after it, the town
@@ -543,11 +536,11 @@ void CWelt::Fields(V& v)
     v.Block(g_Traders);
     v.Block(g_Kontors);
     v.Block(g_Captains);
-    v.Block(g_Battles);
+    v.Block(WorldBattles());
     v.Block(GetNPCHandler());
     v.Marker(MARKER_GROUP, MODULE, 242);
     v.Block(g_SeaMarkers);
-    v.Block(g_TreasureState);
+    v.Object(g_TreasureState);
     v.Block(g_DistanceMap);
     v.Marker(MARKER_GROUP, MODULE, 269);
 }

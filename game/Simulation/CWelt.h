@@ -4,8 +4,8 @@
 // as the world block, which also carries the slot arrays of the world's objects.
 #pragma once
 
-#include "Missions/CEventSource.h"
 #include "Simulation/CRandom.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Map/MapPos.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"

@@ -1,6 +1,5 @@
 #include "Synchronisation/CGameFlow.h"
 
-#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
@@ -24,6 +23,7 @@
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
+#include "Simulation/IWorldBattles.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
@@ -228,34 +228,15 @@ void CGameFlow::RunBattleTicks()
     g_SubTickFraction = 0;
 }
 
-bool CGameFlow::StepBattles(CBattleHandle& blocking)
-{
-    // The walk runs over the handles of the battles that exist when the tick begins, newest
-    // first. A battle may remove itself, or end another one, while it steps: a removed battle's
-    // handle no longer resolves and is passed over, and the walk goes on with the battles after
-    // it. Battles started during the walk are stepped from the next tick on.
-    std::vector<CBattleHandle> walk;
-    for (const CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle()))
-        walk.push_back(battle->GetHandle());
-    for (const CBattleHandle handle : walk) {
-        CBattle* battle = g_Battles.GetBattle(handle);
-        if (battle != nullptr && battle->Step()) {
-            blocking = handle;
-            return true;
-        }
-    }
-    return false;
-}
-
 void CGameFlow::Tick(bool last)
 {
     m_inTick = true;
     CBattleHandle blocking;
-    if (StepBattles(blocking)) {
+    if (WorldBattles().Step(blocking)) {
         m_inTick = false;
         // A blocking sea battle is run by the engine extension's battle renderer. The battle is
         // looked up again by its handle: it may have ended itself while it stepped.
-        if (g_Battles.GetSeaBattle(blocking) != nullptr)
+        if (WorldBattles().IsSeaBattle(blocking))
             if (CExtFeature* renderer = GetExtLoader().CallFeature(1))
                 renderer->Run();
         return;
@@ -496,7 +477,7 @@ std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks()
         {"questions", 322, [](Flow&, S& s) { GetQuestionStore().Write(s); },
          [](Flow&, S& s, std::uint32_t& version) { GetQuestionStore().Read(s, version); }},
         {"globals", 0, [](Flow&, S& s) { GetGameGlobals().Write(s); },
-         [](Flow&, S& s, std::uint32_t&) { GetGameGlobals().Read(s); }},
+         [](Flow&, S& s, std::uint32_t& version) { GetGameGlobals().Read(s, version); }},
     };
     return blocks;
 }

@@ -6,6 +6,7 @@
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Simulation/IGameClock.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Templates/SaveVersion.h"
 #include "Synchronisation/CActionQueue.h"
 #include "Synchronisation/CGameInfo.h"
 #include "services/CQuestionStore.h"
@@ -105,8 +106,8 @@ public:
     void ResetClock();
 
     // Savegame versions: the one written, the oldest read.
-    static constexpr std::uint32_t SAVE_VERSION = 1089;
-    static constexpr std::uint32_t OLDEST_VERSION = 1060;
+    static constexpr std::uint32_t SAVE_VERSION = SAVEGAME_VERSION;
+    static constexpr std::uint32_t OLDEST_VERSION = SAVEGAME_OLDEST_VERSION;
     // The largest unpacked savegame that is loaded.
     static constexpr std::uint32_t MAX_UNPACKED_SIZE = 0x6400000;
     static constexpr const char* SOURCE = ".\\Synchronisation\\synchronsub";
@@ -189,9 +190,6 @@ private:
     friend std::span<const NSavegameFile::SBlock> NSavegameFile::Blocks();
 
     void RunTickBurst(std::uint32_t n);
-    // Steps the battles newest first; true when one blocks the tick, whose handle is then in
-    // `blocking`.
-    bool StepBattles(CBattleHandle& blocking);
 
     TimeSource m_time;
     bool m_running = false;

@@ -11,7 +11,7 @@
 
 class CPirateNPC : public CNPC {
 public:
-    static constexpr std::uint32_t TYPE = 13;
+    static constexpr std::uint32_t TYPE = TYPE_PIRATE;
     static constexpr std::uint8_t PORTRAIT_GONE = 72;
     // Saves up to this version kept the portrait of a pirate whose hideout was gone.
     static constexpr std::uint32_t VERSION_GONE_PORTRAIT = 1072;
@@ -36,7 +36,7 @@ public:
     static std::uint8_t ShareOf(CNPCHandle handle);
 
     // Whether he was hired: the hideout's handle is set.
-    bool IsHired() const { return !m_island.IsEmpty(); }
+    bool IsHired() const override { return !m_island.IsEmpty(); }
     CIslandHandle GetIsland() const { return m_island; }
     void SetIsland(CIslandHandle island) { m_island = island; }
     bool IsGone() const { return m_gone != 0; }

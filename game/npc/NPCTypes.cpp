@@ -35,3 +35,9 @@ void RegisterNPCTypes(CNPCHandler& handler)
     handler.RegisterType(CWifeNPC::TYPE, &CWifeNPC::Create, &CNPC::ReadNew<CWifeNPC>);
     handler.RegisterType(CWeddingNPC::TYPE, &CWeddingNPC::Create, &CNPC::ReadNew<CWeddingNPC>);
 }
+
+namespace {
+
+[[maybe_unused]] const bool g_connected = (ConnectNPCKinds(&RegisterNPCTypes), true);
+
+}  // namespace

@@ -19,7 +19,9 @@ ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'upward-inclu
 
 # Folder prefix below game/ -> layer (the subsystem's number); the first match wins. The world,
 # its convoys and map, and its events (subsystems 1-3) are one layer: they call each other both
-# ways within one simulation step.
+# ways within one simulation step. Likewise the battles, the duel and the sea battle (7): a
+# battle owns and steps its sea battle or duel, and they look up and notify the battle they
+# belong to.
 # The program frame (app/) makes the game's parts and joins them: it lies above all of them and
 # nothing includes it; what the parts share of it (sound, music, options, the user's folders, the
 # question queue, the running game's and the game states' interfaces) lies in services/, at the
@@ -29,7 +31,7 @@ ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'upward-inclu
 GAME_FOLDERS = [
     ('Simulation/Convoys/', 1), ('Simulation/Map/', 1), ('Simulation/Events/', 1),
     ('Simulation/Battles/', 7), ('Simulation/', 1), ('Synchronisation/', 6), ('services/', 6),
-    ('Fencing/', 7), ('SeaBattle/', 8), ('Missions/', 9), ('npc/', 10), ('Frontend2D/', 11),
+    ('Fencing/', 7), ('SeaBattle/', 7), ('Missions/', 9), ('npc/', 10), ('Frontend2D/', 11),
     ('townview/', 12), ('screens/ingame/', 13), ('screens/seamap/', 13),
     ('screens/interfacebar/', 14),
     ('screens/trade/', 15), ('screens/logbook/', 16), ('screens/menu/', 17), ('app/', 18),

@@ -1,6 +1,9 @@
 #include "Simulation/Battles/CBattleArray.h"
 
+#include "Simulation/IWorldBattles.h"
 #include "Synchronisation/CGameFlow.h"
+
+#include <vector>
 
 CBattleArray g_Battles;
 
@@ -13,11 +16,50 @@ void* ResolveBattle(std::uint32_t value)
 
 const bool g_resolverRegistered = (RegisterHandleResolver(CBattleHandle::TYPE_ID, ResolveBattle), true);
 
+// The battles as the world and the game flow reach them.
+class CWorldBattles final : public IWorldBattles {
+public:
+    void Clear() override { g_Battles.Clear(); }
+    bool AllowSave() const override
+    {
+        for (const CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle()))
+            if (!battle->AllowsSave())
+                return false;
+        return true;
+    }
+    bool HasBattleAtTown(CStadtHandle town) const override { return g_Battles.HasBattleAtTown(town); }
+    bool Step(CBattleHandle& blocking) override
+    {
+        // The walk runs over the handles of the battles that exist when the tick begins, newest
+        // first. A battle may remove itself, or end another one, while it steps: a removed
+        // battle's handle no longer resolves and is passed over, and the walk goes on with the
+        // battles after it. Battles started during the walk are stepped from the next tick on.
+        std::vector<CBattleHandle> walk;
+        for (const CBattle* battle = g_Battles.First(); battle != nullptr; battle = g_Battles.Next(battle->GetHandle()))
+            walk.push_back(battle->GetHandle());
+        for (const CBattleHandle handle : walk) {
+            CBattle* battle = g_Battles.GetBattle(handle);
+            if (battle != nullptr && battle->Step()) {
+                blocking = handle;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool IsSeaBattle(CBattleHandle battle) const override { return g_Battles.GetSeaBattle(battle) != nullptr; }
+    void Write(CMemStream& stream) override { g_Battles.Write(stream); }
+    void Read(CMemStream& stream, std::uint32_t version) override { g_Battles.Read(stream, version); }
+};
+
+constinit CWorldBattles g_worldBattles;
+const bool g_worldBattlesConnected = (ConnectWorldBattles(&g_worldBattles), true);
+
 }  // namespace
 
 CBattleArray::CBattleArray() : Base(CBaseElement::Factories(), static_cast<std::uint8_t>(CBaseElement::TYPE_COUNT))
 {
     (void)g_resolverRegistered;
+    (void)g_worldBattlesConnected;
 }
 
 CBattleHandle CBattleArray::Add(CBattle* battle)

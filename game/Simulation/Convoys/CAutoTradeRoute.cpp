@@ -9,13 +9,12 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/IRouteFiles.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CStadt.h"
-#include "Synchronisation/SavegameFile.h"
-#include "services/CUserFiles.h"
 
 #include <algorithm>
 
@@ -789,7 +788,7 @@ std::string CAutoTradeRoute::FilePath(const std::string& name)
         if (tail == FILE_EXTENSION)
             plain.resize(plain.size() - ext);
     }
-    return NSavegameFile::UserFilePath(CUserFiles::AUTOROUTE, plain, FILE_EXTENSION);
+    return RouteFiles().PathOf(plain, FILE_EXTENSION);
 }
 
 bool CAutoTradeRoute::WriteFile(const std::string& name) const
@@ -798,14 +797,14 @@ bool CAutoTradeRoute::WriteFile(const std::string& name) const
     if (path.empty())
         return false;
     const std::vector<std::uint8_t> bytes = FileBytes();
-    return NSavegameFile::WriteReplacing(path, bytes.data(), bytes.size());
+    return RouteFiles().WriteReplacing(path, bytes.data(), bytes.size());
 }
 
 std::uint8_t CAutoTradeRoute::ReadFile(const std::string& name)
 {
     const std::string path = FilePath(name);
     std::vector<std::uint8_t> bytes;
-    if (path.empty() || !NSavegameFile::ReadWhole(path, bytes))
+    if (path.empty() || !RouteFiles().ReadWhole(path, bytes))
         return READ_FAILED;
     return ReadFileBytes(bytes);
 }

@@ -1,30 +1,19 @@
 #include "Simulation/Convoys/CBattleStarter.h"
 
-#include "Simulation/Battles/CChooseBattle.h"
-#include "Simulation/Battles/CCoastBattle.h"
-#include "Simulation/Battles/CIslandMainBattle.h"
-#include "Simulation/Battles/CMilitaryEncounter.h"
-#include "Simulation/Convoys/CKonvoi.h"
-
 namespace {
 
-// The battles' own creators.
-CBattleStarter::SCreators Defaults()
-{
-    CBattleStarter::SCreators c;
-    c.choose = [](CConvoyHandle a, CConvoyHandle b, CBattleHandle parent) { ::NewChooseBattle(a, b, parent); };
-    c.coast = [](CConvoyHandle convoy) { ::NewCoastBattle(convoy); };
-    c.islandMain = [](CConvoyHandle convoy) {
-        if (CKonvoi* k = convoy.Resolve())
-            ::TestIslandMainBattle(k);
-    };
-    c.militaryEncounter = [](CConvoyHandle convoy) { ::NewMilitaryEncounter(convoy); };
-    return c;
-}
-
-CBattleStarter::SCreators g_creators = Defaults();
+// Both start constant-initialised, so that the battles' own creators, registered while the
+// program starts, are never overwritten.
+constinit CBattleStarter::SCreators g_own{};
+constinit CBattleStarter::SCreators g_creators{};
 
 }  // namespace
+
+void CBattleStarter::RegisterOwnCreators(const SCreators& creators)
+{
+    g_own = creators;
+    g_creators = creators;
+}
 
 void CBattleStarter::SetCreators(const SCreators& creators)
 {
@@ -33,7 +22,7 @@ void CBattleStarter::SetCreators(const SCreators& creators)
 
 void CBattleStarter::ResetCreators()
 {
-    g_creators = Defaults();
+    g_creators = g_own;
 }
 
 const CBattleStarter::SCreators& CBattleStarter::GetCreators()

@@ -16,9 +16,9 @@
 #include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/IGameClock.h"
+#include "Simulation/IPlayerQuestions.h"
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Towns/TownLocator.h"
-#include "services/CQuestionStore.h"
 
 #include <algorithm>
 #include <vector>
@@ -86,7 +86,7 @@ bool CConvoyVoyage::CheckBeforeSailing()
     const CHaendlerHandle player = GetPlayerHandle();
     if (!GameClock().IsInTick() && !player.IsEmpty() && m_convoy.GetOwnerTrader() == player &&
         !m_convoy.HasActiveAutoTrade())
-        GetQuestionStore().Add(CKonvoi::QUESTION_SAIL_WARNINGS, m_convoy.m_handle.GetValue(), warnings, 0xffffffffu);
+        PlayerQuestions().Ask(CKonvoi::QUESTION_SAIL_WARNINGS, m_convoy.m_handle.GetValue(), warnings, 0xffffffffu);
     return false;
 }
 

@@ -1,11 +1,11 @@
 #include "Simulation/Events/CEventWelcome.h"
 
 #include "Simulation/CWelt.h"
-#include "services/CQuestionStore.h"
+#include "Simulation/IPlayerQuestions.h"
 
 std::uint32_t CEventWelcome::Work()
 {
-    GetQuestionStore().Add(QUESTION_WELCOME, 0, 0, 0xFFFFFFFFu);
+    PlayerQuestions().Ask(QUESTION_WELCOME, 0, 0, 0xFFFFFFFFu);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 // only (most objects near a convoy are towns).
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Map/MapPos.h"
 
 #include <cstdint>

@@ -11,10 +11,10 @@
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/IGameClock.h"
+#include "Simulation/IPlayerQuestions.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Templates/SaveFields.h"
-#include "services/CQuestionStore.h"
 
 #include <cstring>
 #include <vector>
@@ -336,7 +336,7 @@ void CSeaMarker::MarkVisible()
     case KIND_BONUS_SHIP:
         if (m_triggered == 0) {
             m_triggered = 1;
-            GetQuestionStore().Add(QUESTION_BONUS_SHIP, convoy.GetValue(), 0, 0);
+            PlayerQuestions().Ask(QUESTION_BONUS_SHIP, convoy.GetValue(), 0, 0);
             if (CKonvoi* k = convoy.Resolve(); k != nullptr && k->ShipCount < 10) {
                 const CSchiffHandle ship = CreateSchiff(CStadtHandle(), k->GetOwnerTrader(), BONUS_SHIP_TYPE);
                 if (!ship.IsEmpty())
@@ -352,7 +352,7 @@ void CSeaMarker::MarkVisible()
             player->SetArtifact(id);
         Destroy();
         Create(KIND_ARTIFACT, 255, 0xffffffffu);
-        GetQuestionStore().Add(QUESTION_ARTIFACT, id, 0, 0);
+        PlayerQuestions().Ask(QUESTION_ARTIFACT, id, 0, 0);
         break;
     }
     default:

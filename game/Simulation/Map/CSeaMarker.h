@@ -25,15 +25,11 @@ struct STreasureState {
     std::uint32_t artifactPosMask = 0;
     std::uint16_t currentSpecialPos = 0;
 
-    void MemoryWrite(CMemStream& stream) const
+    template <class V>
+    void Fields(V& v)
     {
-        stream.WriteU32(artifactPosMask);
-        stream.WriteU16(currentSpecialPos);
-    }
-    void MemoryRead(CMemStream& stream, std::uint32_t /*version*/)
-    {
-        artifactPosMask = stream.ReadU32();
-        currentSpecialPos = stream.ReadU16();
+        v.U32(artifactPosMask);
+        v.U16(currentSpecialPos);
     }
 };
 extern STreasureState g_TreasureState;

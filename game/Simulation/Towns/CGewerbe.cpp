@@ -257,20 +257,3 @@ void CGewerbe::ListFields(V& v, CGewerbe*& head, CStadtHandle town)
 
 template void CGewerbe::ListFields(CFieldWriter&, CGewerbe*&, CStadtHandle);
 template void CGewerbe::ListFields(CFieldReader&, CGewerbe*&, CStadtHandle);
-
-void CGewerbe::WriteList(CMemStream& s, const CGewerbe* head)
-{
-    if (head == nullptr)
-        return;
-    CFieldWriter writer(s);
-    CGewerbe* first = const_cast<CGewerbe*>(head);
-    ListFields(writer, first, head->m_town);
-}
-
-CGewerbe* CGewerbe::ReadList(CMemStream& s, uint32_t version, CStadtHandle town)
-{
-    CFieldReader reader(s, version);
-    CGewerbe* head = nullptr;
-    ListFields(reader, head, town);
-    return head;
-}

@@ -38,11 +38,9 @@ public:
     // Removes every node of kind 16 or more or without jobs and unfinished workshops.
     static void PurgeList(CGewerbe*& head);
 
-    // The node list in list order, each node followed by 1 when another follows, 0 after the last.
-    static void WriteList(CMemStream& stream, const CGewerbe* head);
-    // Reads a list for the office's town; throws CLoadExeption on a foreign town or a bad link.
-    static CGewerbe* ReadList(CMemStream& stream, uint32_t version, CStadtHandle town);
-    // The fields of a list of at least one node, which the writer walks and the reader makes.
+    // The fields of a list of at least one node, which the writer walks and the reader makes: the
+    // nodes in list order, each followed by 1 when another follows, 0 after the last. The reader
+    // reads a list for the office's town and throws CLoadExeption on a foreign town or a bad link.
     template <class V>
     static void ListFields(V& v, CGewerbe*& head, CStadtHandle town);
 

@@ -34,19 +34,6 @@ bool ValidPos(const SMapPos& p)
     return p.x < CHouseMap::W && p.y < CHouseMap::H;
 }
 
-void ReadPos(CMemStream& s, SMapPos& p)
-{
-    p.x = s.ReadU8();
-    p.y = s.ReadU8();
-}
-void ReadSite(CMemStream& s, SMapSite& p)
-{
-    p.x = s.ReadU8();
-    p.y = s.ReadU8();
-    p.a = s.ReadU8();
-    p.b = s.ReadU8();
-}
-
 // Raw index steps of the staggered grid (no edge test), as the formulas of the grid use them.
 int RawNE(int i)
 {
@@ -284,29 +271,29 @@ void CHouseMap::ReadV5(CFieldReader& v, std::uint8_t version)
         p = SMapPos{};
 }
 
-void CHouseMap::ReadV3(CMemStream& s)
+void CHouseMap::ReadV3(CFieldReader& v)
 {
-    s.Read(m_grid, CELLS);
-    ReadSite(s, palaceSite);
-    ReadSite(s, churchSite);
-    ReadPos(s, landmark);
-    s.Read(nullptr, 2);
-    ReadSite(s, shipyardSite);
-    ReadSite(s, harbourSite);
+    v.Bytes(m_grid);
+    v.Object(palaceSite);
+    v.Object(churchSite);
+    v.Object(landmark);
+    v.Skip(2);
+    v.Object(shipyardSite);
+    v.Object(harbourSite);
     for (auto& m : marketSites)
-        ReadSite(s, m);
-    ReadPos(s, centre);
-    ReadPos(s, extraPos);
-    ReadPos(s, battlefield);
-    ReadPos(s, gates[0]);
-    ReadPos(s, gates[1]);
+        v.Object(m);
+    v.Object(centre);
+    v.Object(extraPos);
+    v.Object(battlefield);
+    v.Object(gates[0]);
+    v.Object(gates[1]);
     for (auto& p : extraPoints)
-        ReadPos(s, p);
+        v.Object(p);
     for (unsigned i = 0; i < 5; ++i)
-        ReadPos(s, towerSites[i]);
-    extraPointCount = s.ReadU8();
-    seaSide = s.ReadU8();
-    siteSearchFailed = s.ReadU8();
+        v.Object(towerSites[i]);
+    v.U8(extraPointCount);
+    v.U8(seaSide);
+    v.U8(siteSearchFailed);
     tavernSite = centre;
     shipSide = seaSide;
     ClearBitSets();
@@ -314,45 +301,43 @@ void CHouseMap::ReadV3(CMemStream& s)
         p = SMapPos{};
 }
 
-void CHouseMap::ReadV2(CMemStream& s)
+void CHouseMap::ReadV2(CFieldReader& v)
 {
-    ReadPos(s, centre);
-    s.Read(nullptr, 2);
-    ReadSite(s, palaceSite);
-    ReadSite(s, churchSite);
-    ReadPos(s, landmark);
-    s.Read(nullptr, 2);
+    v.Object(centre);
+    v.Skip(2);
+    v.Object(palaceSite);
+    v.Object(churchSite);
+    v.Object(landmark);
+    v.Skip(2);
     for (auto& g : gates) {
-        ReadPos(s, g);
-        s.Read(nullptr, 2);
+        v.Object(g);
+        v.Skip(2);
     }
-    ReadSite(s, shipyardSite);
-    ReadSite(s, harbourSite);
+    v.Object(shipyardSite);
+    v.Object(harbourSite);
     for (auto& m : marketSites)
-        ReadSite(s, m);
+        v.Object(m);
     for (unsigned i = 0; i < 5; ++i) {
-        ReadPos(s, towerSites[i]);
-        s.Read(nullptr, 2);
+        v.Object(towerSites[i]);
+        v.Skip(2);
         const SMapPos& t = towerSites[i];
         towerSites[i + 5] = t.x == 255 ? SMapPos{} : SMapPos{std::uint8_t(t.x + 2), std::uint8_t(t.y - 4)};
     }
-    ReadPos(s, battlefield);
-    s.Read(nullptr, 2);
-    ReadPos(s, extraPos);
-    extraPointCount = s.ReadU8();
-    seaSide = s.ReadU8();
+    v.Object(battlefield);
+    v.Skip(2);
+    v.Object(extraPos);
+    v.U8(extraPointCount);
+    v.U8(seaSide);
     // The count names the positions that follow; more than the 32 places is a damaged file.
-    if (extraPointCount > 32)
-        throw CLoadExeption(MODULE, 205);
+    v.AtMost(extraPointCount, 32, MODULE, 205);
     for (unsigned i = 0; i < 32; ++i) {
         if (i < extraPointCount)
-            ReadPos(s, extraPoints[i]);
+            v.Object(extraPoints[i]);
         else
             extraPoints[i] = SMapPos{};
     }
-    if (s.ReadU8() != 127)
-        throw CLoadExeption(MODULE, 208);
-    s.Read(m_grid, CELLS);
+    v.Marker(127, MODULE, 208);
+    v.Bytes(m_grid);
     static const std::uint8_t kTranslate[16] = {0, 1, 2, 3, 4, 5, 10, 15, 12, 13, 15, 11, 15, 15, 14, 14};
     for (auto& c : m_grid)
         c = std::uint8_t((c & 0x10) | kTranslate[c & 0x0f]);
@@ -391,9 +376,9 @@ void CHouseMap::Fields(V& v)
         else if (version >= 4)
             next->ReadV5(v, version);
         else if (version == 3)
-            next->ReadV3(v.GetStream());
+            next->ReadV3(v);
         else
-            next->ReadV2(v.GetStream());
+            next->ReadV2(v);
         *this = *next;
         m_dirty = 0xff;
         MarkGates();

@@ -211,8 +211,8 @@ private:
     template <class V>
     void LayoutFields(V& v, std::uint8_t version);
     void ReadV5(CFieldReader& v, std::uint8_t version);
-    void ReadV3(CMemStream& s);
-    void ReadV2(CMemStream& s);
+    void ReadV3(CFieldReader& v);
+    void ReadV2(CFieldReader& v);
     void ClearBitSets();
     void SetKindKeep0(int i, std::uint8_t kind);
 

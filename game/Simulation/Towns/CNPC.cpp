@@ -1,7 +1,6 @@
 #include "Simulation/Towns/CNPC.h"
 
 #include "Simulation/Towns/CNPCDialogData.h"
-#include "npc/NPCTypes.h"
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
@@ -19,6 +18,9 @@ namespace {
 // Held by a plain pointer: characters reach the manager while it deletes them, so it stays
 // reachable until the module's exit has emptied it.
 CNPCHandler* g_instance = nullptr;
+// Connected by the kinds' own layer while the program starts.
+using RegisterKinds = void (*)(CNPCHandler& handler);
+constinit RegisterKinds g_registerKinds = nullptr;
 
 void* ResolveNPC(std::uint32_t value)
 {
@@ -49,9 +51,17 @@ CNPCHandler& GetNPCHandler()
 {
     if (g_instance == nullptr) {
         g_instance = new CNPCHandler;
-        RegisterNPCTypes(*g_instance);
+        if (g_registerKinds != nullptr)
+            g_registerKinds(*g_instance);
     }
     return *g_instance;
+}
+
+void ConnectNPCKinds(void (*registerKinds)(CNPCHandler& handler))
+{
+    g_registerKinds = registerKinds;
+    if (g_instance != nullptr && registerKinds != nullptr)
+        registerKinds(*g_instance);
 }
 
 sigc::signal<void(CNPCHandle)>& CNPC::DestroyedSignal()

@@ -5,7 +5,7 @@
 // registered with it and saves them with the world.
 #pragma once
 
-#include "Missions/CEventSource.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/THandler.h"
@@ -29,6 +29,8 @@ public:
     static constexpr std::uint32_t PLACE_MARKET = 2;
     static constexpr std::uint32_t PLACE_TAVERN = 3;
     static constexpr std::uint32_t PLACE_CHURCH = 4;
+    // The tavern's pirate, whom the world places and moves itself.
+    static constexpr std::uint32_t TYPE_PIRATE = 13;
     // Saves before this version carry 25 bytes after the created byte.
     static constexpr std::uint32_t VERSION_NO_GAP = 1022;
     // Saves before this version carry no portraits of their own for some kinds.
@@ -112,6 +114,8 @@ public:
     virtual std::uint8_t GetPortrait() const { return m_portrait; }
     // Whether the town menu offers the character.
     virtual bool IsAvailable() const { return true; }
+    // Whether the character is in the player's pay (the pirate with a hideout of his).
+    virtual bool IsHired() const { return false; }
     // When true, EndDialog destroys the character.
     virtual bool DestroyAfterDialog() const { return false; }
     // Whether the character has something for the player (a mission, goods, a captain to hire).
@@ -252,3 +256,7 @@ public:
 
 // The town-character manager, created on first use with every kind registered.
 CNPCHandler& GetNPCHandler();
+// The kinds of characters live in the layer above, which connects the function that registers
+// them while the program starts: the manager calls it when it is made, and at once when it
+// stands already.
+void ConnectNPCKinds(void (*registerKinds)(CNPCHandler& handler));

@@ -5,7 +5,6 @@
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CHouse.h"
 
-#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CRandom.h"
@@ -21,6 +20,7 @@
 #include "Simulation/Events/Letters/CChronicleIndiansAttackTown.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/IGameClock.h"
+#include "Simulation/IWorldBattles.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
 #include "Simulation/Map/CNavData.h"
@@ -311,7 +311,7 @@ void CStadt::Fields(V& v)
     v.Marker('b', MODULE, 148);
     CStadtGebaeude::Fields(v);
     v.Marker('c', MODULE, 153);
-    v.Block(m_funds);
+    v.Object(m_funds);
     v.Marker('d', MODULE, 158);
     v.Handle(m_savedTrader);
     v.Object(m_npcs);
@@ -462,7 +462,7 @@ void CStadt::UpdateDaily()
     m_housingCapacity = Clamp16u(room);
     m_freeHousing = Clamp16u(free);
 
-    if (!g_Battles.HasBattleAtTown(m_handle)) {
+    if (!WorldBattles().HasBattleAtTown(m_handle)) {
         m_funds.DailyUpdate(target, *this, m_wealth);
         if ((m_flags & TOWN_PLAYER_TOWN) == 0 && (m_wealth >= 4 || m_housingCapacity == 0))
             BuildHouseIfFull();

@@ -4,8 +4,6 @@
 // run down, the reserve grows and the town saves toward its next harbour tower.
 #pragma once
 
-#include "Simulation/Templates/CMemStream.h"
-
 #include <cstdint>
 
 class CStadt;
@@ -29,15 +27,14 @@ public:
     void AddFund(std::uint64_t amount);
 
     void Clear() { fund = donations = reserve = towerFunds = lastTowerTime = 0; }
-    void Write(CMemStream& s) const
+    template <class V>
+    void Fields(V& v)
     {
-        for (const std::uint32_t v : {fund, donations, reserve, towerFunds, lastTowerTime})
-            s.WriteU32(v);
-    }
-    void Read(CMemStream& s)
-    {
-        for (std::uint32_t* v : {&fund, &donations, &reserve, &towerFunds, &lastTowerTime})
-            *v = s.ReadU32();
+        v.U32(fund);
+        v.U32(donations);
+        v.U32(reserve);
+        v.U32(towerFunds);
+        v.U32(lastTowerTime);
     }
 
     std::uint32_t fund = 0;

@@ -1,8 +1,8 @@
 #include "screens/ingame/GameMenuEvents.h"
 
 #include "Missions/CEventGameMenu.h"
-#include "Missions/CEventSource.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Events/CEventSource.h"
 
 namespace NGameMenuEvents {
 

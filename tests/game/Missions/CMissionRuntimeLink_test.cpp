@@ -14,10 +14,10 @@
 #include "Missions/CEventSeaBattleStart.h"
 #include "Missions/CEventSeaMarkerDelete.h"
 #include "Missions/CEventSeaMarkerTrigger.h"
-#include "Missions/CEventSource.h"
 #include "Missions/CEventTownBattleEnd.h"
 #include "Missions/CEventTraderEnterTown.h"
 #include "Simulation/Battles/CBattleFleet.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Events/IMissionRuntime.h"
 
 #include <gtest/gtest.h>

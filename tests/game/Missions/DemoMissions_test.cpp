@@ -3,13 +3,13 @@
 // the harbour watch is carried out, the delivery runs out and the news is read. A game saved with
 // the missions running loads and saves again to the same bytes.
 #include "Missions/CEventSeaMarkerTrigger.h"
-#include "Missions/CEventSource.h"
 #include "Missions/CMission.h"
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "Simulation/Towns/CStadt.h"

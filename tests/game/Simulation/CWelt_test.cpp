@@ -199,7 +199,8 @@ TEST_F(World, WorldBlockIsItsPartsInTheirOrderAndReadsBackToTheSameBytes)
         GetNPCHandler().MemoryWrite(s);
         s.WriteU8(MARKER_GROUP);
         g_SeaMarkers.MemoryWrite(s);
-        g_TreasureState.MemoryWrite(s);
+        s.WriteU32(g_TreasureState.artifactPosMask);
+        s.WriteU16(g_TreasureState.currentSpecialPos);
         g_DistanceMap.Write(s);
         s.WriteU8(MARKER_GROUP);
     };

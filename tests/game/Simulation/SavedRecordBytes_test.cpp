@@ -5,6 +5,7 @@
 #include "Simulation/Battles/CBattleBuildingEntry.h"
 #include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/Battles/CBattleShipEntry.h"
+#include "Simulation/CGameGlobals.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CAutoTradeStop.h"
 #include "Simulation/Convoys/CCaptain.h"
@@ -12,8 +13,11 @@
 #include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/Kontor/CKontorGewerbe.h"
 #include "Simulation/Map/CDistanceMap.h"
+#include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/Templates/SaveFields.h"
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CHouse.h"
+#include "Simulation/Towns/CTownFunds.h"
 #include "support/LoadRefusal.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +179,14 @@ SBytes Enterprises(std::uint32_t present, std::uint32_t more = 1, bool otherTown
     b.H(STADT, otherTown ? 7 : 6).U16(30).U16(60).U8(0).U8(9).U8(128).U8(1).U8(0);
     return b.U16(17).U16(160).U8(1);
 }
+
+// A record kept as its field list alone, wrapped for the helpers.
+template <class T>
+struct TFieldsRecord {
+    T object;
+    void Read(CMemStream& s, std::uint32_t version) { ReadFields(s, version, object); }
+    void Write(CMemStream& s) const { WriteFields(s, object); }
+};
 
 }  // namespace
 
@@ -478,4 +490,37 @@ TEST(SavedRecordBytes, HouseAndEnterpriseRefusals)
             EXPECT_EQ(LoadRefusal([&] { record.MemoryRead(in, VERSION); }), c.refusal) << c.label;
         }
     }
+}
+
+// The game's globals (the savegame's last block), a town's funds and the treasure counters after
+// the sea markers: each a run of plain values in a fixed order.
+TEST(SavedRecordBytes, GlobalsTownFundsAndTreasureCounters)
+{
+    // The flags, then the three values that only travel with the savegame.
+    const SBytes globals = SBytes().U32(0x2b).U32(7).U32(0x80000000u).U32(0xffffffffu);
+    TFieldsRecord<CGameGlobals> g;
+    ExpectKeepsBytes(g, globals.b, "globals");
+    EXPECT_EQ(g.object.flags, 0x2bu);
+    EXPECT_EQ(g.object.values[0], 7u);
+    EXPECT_EQ(g.object.values[2], 0xffffffffu);
+    ExpectShortRefused([] { return std::make_unique<TFieldsRecord<CGameGlobals>>(); }, globals.b, "globals");
+
+    // The welfare fund, the donations, the reserve, the tower money and the last tower's time.
+    const SBytes funds = SBytes().U32(1000).U32(2).U32(3).U32(50000).U32(0x12345678);
+    TFieldsRecord<CTownFunds> f;
+    ExpectKeepsBytes(f, funds.b, "funds");
+    EXPECT_EQ(f.object.fund, 1000u);
+    EXPECT_EQ(f.object.donations, 2u);
+    EXPECT_EQ(f.object.reserve, 3u);
+    EXPECT_EQ(f.object.towerFunds, 50000u);
+    EXPECT_EQ(f.object.lastTowerTime, 0x12345678u);
+    ExpectShortRefused([] { return std::make_unique<TFieldsRecord<CTownFunds>>(); }, funds.b, "funds");
+
+    // The mask of artifact positions in use, then the current special position.
+    const SBytes treasure = SBytes().U32(0x001fffff).U16(118);
+    TFieldsRecord<STreasureState> t;
+    ExpectKeepsBytes(t, treasure.b, "treasure");
+    EXPECT_EQ(t.object.artifactPosMask, 0x001fffffu);
+    EXPECT_EQ(t.object.currentSpecialPos, 118u);
+    ExpectShortRefused([] { return std::make_unique<TFieldsRecord<STreasureState>>(); }, treasure.b, "treasure");
 }

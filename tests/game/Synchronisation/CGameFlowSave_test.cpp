@@ -1,4 +1,3 @@
-#include "Missions/CEventSource.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
@@ -6,6 +5,7 @@
 #include "Simulation/Events/CEventOfficeScan.h"
 #include "Simulation/Events/CEventPirates.h"
 #include "Simulation/Events/CEventShipRepair.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/Messages/CRTEventSystem.h"
 #include "Simulation/Map/CSchatzPosTable.h"

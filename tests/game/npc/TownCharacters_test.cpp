@@ -2,9 +2,9 @@
 // base record (names, towns, the save block, the talk's guards), the captain for hire and his
 // hire, and the save blocks of the mission characters.
 #include "Missions/CEventGameMenu.h"
-#include "Missions/CEventSource.h"
 #include "Simulation/CNames.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Events/CEventSource.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Towns/CNPCDialogData.h"
 #include "npc/CCaptainNPC.h"

@@ -5,7 +5,7 @@
 
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/Letters/TLetterClass.h"
-#include "Synchronisation/CGameFlow.h"
+#include "Simulation/Templates/SaveVersion.h"
 
 #include <vector>
 
@@ -46,6 +46,6 @@ private:
     {
         const std::vector<std::uint8_t> bytes = WriteTwoPass([&](CMemStream& out) { from.MemoryWrite(out); });
         CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
-        to.MemoryRead(in, CGameFlow::SAVE_VERSION);
+        to.MemoryRead(in, SAVEGAME_VERSION);
     }
 };

@@ -1,6 +1,7 @@
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/IWorldBattles.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "services/CQuestionStore.h"
@@ -47,12 +48,13 @@ public:
     CStadtHandle GetTown() const override { return town; }
     CSeaBattle* GetSeaBattle() const override { return seaBattle.get(); }
     bool IsStarting() const override { return false; }
-    bool AllowsSave() const override { return true; }
+    bool AllowsSave() const override { return allowsSave; }
 
     std::uint8_t type = CBattle::AUTO;
     bool finished = false;
     bool finishOnStep = false;
     bool blocking = false;
+    bool allowsSave = true;
     CStadtHandle town;
     std::vector<std::int32_t> answers;
     std::unique_ptr<CSeaBattle> seaBattle;
@@ -262,4 +264,50 @@ TEST_F(Battles, AnswersReachTheBattleAndStaleOnesAreDropped)
     EXPECT_NO_THROW(GetQuestionStore().OnJa());
     EXPECT_EQ(GetQuestionStore().Count(), 0u);
     EXPECT_TRUE(g_GameFlow.IsRunning());
+}
+
+// The world, its towns and the game flow reach the battles through their own side of them: each
+// call arrives at the battle array and answers from the battles it holds.
+TEST_F(Battles, TheWorldsSideOfTheBattlesAnswersEachCallFromTheBattleArray)
+{
+    IWorldBattles& battles = WorldBattles();
+    const CStadtHandle fought(CObjectHandle::Make(4, 1, 1).GetValue());
+    const CStadtHandle quiet(CObjectHandle::Make(4, 2, 1).GetValue());
+    CScriptedBattle* land = Add("land");
+    land->town = fought;
+    CScriptedBattle* sea = Add("sea");
+    sea->seaBattle = std::make_unique<CSeaBattle>();
+
+    EXPECT_TRUE(battles.HasBattleAtTown(fought));
+    EXPECT_FALSE(battles.HasBattleAtTown(quiet));
+    EXPECT_TRUE(battles.IsSeaBattle(sea->GetHandle()));
+    EXPECT_FALSE(battles.IsSeaBattle(land->GetHandle()));
+    EXPECT_FALSE(battles.IsSeaBattle(CBattleHandle()));
+
+    EXPECT_TRUE(battles.AllowSave());
+    land->allowsSave = false;
+    EXPECT_FALSE(battles.AllowSave());
+    land->allowsSave = true;
+
+    // Newest first; the blocking battle names itself and the older one waits.
+    CBattleHandle blocking;
+    EXPECT_FALSE(battles.Step(blocking));
+    EXPECT_EQ(log, (std::vector<std::string>{"sea", "land"}));
+    sea->blocking = true;
+    log.clear();
+    EXPECT_TRUE(battles.Step(blocking));
+    EXPECT_EQ(blocking, sea->GetHandle());
+    EXPECT_EQ(log, (std::vector<std::string>{"sea"}));
+
+    // The world block's part is the battle array's own bytes, and reads back into it.
+    const std::vector<std::uint8_t> own = WriteTwoPass([](CMemStream& s) { g_Battles.Write(s); });
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { battles.Write(s); }), own);
+    battles.Clear();
+    EXPECT_EQ(g_Battles.First(), nullptr);
+    std::vector<std::uint8_t> none = WriteTwoPass([&](CMemStream& s) { battles.Write(s); });
+    Add("gone");
+    CMemStream in(none.data(), static_cast<std::uint32_t>(none.size()));
+    battles.Read(in, CGameFlow::SAVE_VERSION);
+    EXPECT_EQ(in.GetPosition(), none.size());
+    EXPECT_EQ(g_Battles.First(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "Simulation/Battles/CIslandMainBattle.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/Convoys/CBattleStarter.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventNationTimers.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
@@ -765,4 +766,31 @@ TEST_F(FleetBattles, ATreasureFleetBeatenByAComputerTraderEndsItsNationsFleets)
     EXPECT_GE(timers->fleetTime, g_Welt.GetTime() + CEventNationTimers::NO_FLEET_DELAY - 1);
     EXPECT_EQ(timers->stepTime, step);
     EXPECT_EQ(timers->militaryTime, military);
+}
+
+// A convoy's step starts its fights through the convoys' battle starter, which holds the
+// battles' own creators from the program's start on: each kind of meeting makes its own battle.
+TEST_F(FleetBattles, TheConvoysBattleStarterMakesEachMeetingsOwnBattle)
+{
+    CBattleStarter::ResetCreators();
+    const CBattleStarter::SCreators& own = CBattleStarter::GetCreators();
+    EXPECT_NE(own.coast, nullptr);
+    EXPECT_NE(own.islandMain, nullptr);
+
+    // A meeting at sea of two computer convoys is fought as an automatic battle.
+    CKonvoi* pirate = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2);
+    CKonvoi* merchant = AtSea(trader, CONVOY_AI_TRADER, 3, 1);
+    CBattleStarter::NewChooseBattle(pirate->GetHandle(), merchant->GetHandle(), CBattleHandle());
+    ASSERT_NE(g_Battles.First(), nullptr);
+    EXPECT_EQ(g_Battles.First()->GetType(), CBattle::AUTO);
+    EXPECT_EQ(pirate->Battle, g_Battles.First()->GetHandle());
+
+    // The player's convoy in a town with a military convoy meets it.
+    CKonvoi* military = CConvoyCreate::NewKonvoiMilitary(town);
+    Arm(*military, 1);
+    CKonvoi* visitor = AtSea(player, CONVOY_PLAYER, 2, 2);
+    visitor->SetTown(town);
+    CBattleStarter::NewMilitaryEncounter(visitor->GetHandle());
+    ASSERT_NE(g_Battles.First(), nullptr);
+    EXPECT_EQ(g_Battles.First()->GetType(), CBattle::MILITARY);
 }

@@ -6,6 +6,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
 
+#include "support/EnterpriseNodes.h"
 #include "support/FailAllocations.h"
 #include "support/LoadRefusal.h"
 #include "support/SimulationFixtures.h"
@@ -17,6 +18,9 @@
 #include <tuple>
 
 namespace {
+
+using NTestSupport::ReadNodes;
+using NTestSupport::WriteNodes;
 
 class ProductionTest : public ::testing::Test {
 protected:
@@ -164,11 +168,11 @@ TEST_F(ProductionTest, NodeListsRoundTripAndRefuseForeignTownsAndBadLinks)
     auto* head = new CGewerbe(town, new CGewerbe(town, new CGewerbe(town, nullptr, 16), 7), 2);
     head->Update(2, 0);
     head->GetNext()->Update(0, 1);
-    const auto bytes = WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, head); });
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { WriteNodes(s, head); });
     EXPECT_EQ(bytes.size(), 3u * 13);
     CMemStream in(bytes.data(), uint32_t(bytes.size()));
-    std::unique_ptr<CGewerbe> read(CGewerbe::ReadList(in, 1089, town));
-    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, read.get()); }), bytes);
+    std::unique_ptr<CGewerbe> read(ReadNodes(in, 1089, town));
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { WriteNodes(s, read.get()); }), bytes);
     CGewerbe* purged = head;
     CGewerbe::PurgeList(purged);  // the unread kind 16 goes; both workshop nodes stay
     ASSERT_NE(purged, nullptr);
@@ -178,7 +182,7 @@ TEST_F(ProductionTest, NodeListsRoundTripAndRefuseForeignTownsAndBadLinks)
 
     CMemStream foreign(bytes.data(), uint32_t(bytes.size()));
     try {
-        delete CGewerbe::ReadList(foreign, 1089, other);
+        delete ReadNodes(foreign, 1089, other);
         ADD_FAILURE();
     } catch (const CLoadExeption& e) {
         EXPECT_EQ(e.GetLine(), 86);
@@ -187,7 +191,7 @@ TEST_F(ProductionTest, NodeListsRoundTripAndRefuseForeignTownsAndBadLinks)
     bad[12] = 2;
     CMemStream badLink(bad.data(), uint32_t(bad.size()));
     try {
-        delete CGewerbe::ReadList(badLink, 1089, town);
+        delete ReadNodes(badLink, 1089, town);
         ADD_FAILURE();
     } catch (const CLoadExeption& e) {
         EXPECT_EQ(e.GetLine(), 123);
@@ -199,17 +203,16 @@ TEST_F(ProductionTest, NodeThatCannotBeHadIsRefused)
 {
     CStadtHandle town = g_Towns.Alloc();
     std::unique_ptr<CGewerbe> head(new CGewerbe(town, new CGewerbe(town, nullptr, 7), 2));
-    const auto bytes = WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, head.get()); });
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { WriteNodes(s, head.get()); });
     CMemStream in(bytes.data(), uint32_t(bytes.size()));
     {
         const auto fail = CFailAllocations::OfSize(sizeof(CGewerbe));
-        EXPECT_EQ(LoadRefusal([&] { delete CGewerbe::ReadList(in, 1089, town); }),
-                  (SLoadRefusal{CGewerbe::MODULE, 116}));
+        EXPECT_EQ(LoadRefusal([&] { delete ReadNodes(in, 1089, town); }), (SLoadRefusal{CGewerbe::MODULE, 116}));
         EXPECT_EQ(fail.Fired(), 1u);
     }
     CMemStream again(bytes.data(), uint32_t(bytes.size()));
-    std::unique_ptr<CGewerbe> read(CGewerbe::ReadList(again, 1089, town));
-    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { CGewerbe::WriteList(s, read.get()); }), bytes);
+    std::unique_ptr<CGewerbe> read(ReadNodes(again, 1089, town));
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { WriteNodes(s, read.get()); }), bytes);
 }
 
 }  // namespace

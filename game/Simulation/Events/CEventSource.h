@@ -8,7 +8,6 @@
 // whose callback fails is reported and the missions after it are still served.
 #pragma once
 
-#include "Missions/CMissionEvent.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SaveFields.h"
@@ -17,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class CMissionEvent;
 
 class CEventSource {
 public:
