@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -536,7 +537,8 @@ TEST(VantorraRaster, EightPixelsOfOneColourAtATimeAreThePixelByPixelLoopToTheBit
         loop(stopped, 1 + length, zAt, zStep, colour, blend, minZ, pixels, depths);
         for (int i = 0; i < 32; ++i) {
             ASSERT_EQ(pixels[i], kept[i]) << "round " << round << " pixel " << i;
-            ASSERT_EQ(std::memcmp(&depths[i], &keptDepths[i], sizeof(float)), 0) << "round " << round << " pixel " << i;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(depths[i]), std::bit_cast<std::uint32_t>(keptDepths[i]))
+                << "round " << round << " pixel " << i;
         }
         if (round % 50 == 0) {
             EXPECT_EQ(stopped, 1) << "depths beyond 2^52 go pixel by pixel";

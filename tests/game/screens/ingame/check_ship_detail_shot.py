@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks a screenshot (xwd) of a harbour ship in the town view and writes it as a PNG: in the
-box given the ship's wooden hull shows, and it prints "fittings: <dark> dark" (the pixels darker
+box given the ship's brown wooden hull shows, and it prints "fittings: <dark> dark" (the pixels darker
 than the hull's wood: the waterline, the gun ports' stripe, masts and tops in shade). With
 --differs OTHER.xwd at least 40 pixels of the box must differ from the other shot.
 
@@ -19,7 +19,10 @@ def main():
     args = sys.argv[7:]
     box = [(px, py) for py in range(max(0, y), min(h, y + bh)) for px in range(max(0, x), min(w, x + bw))]
     failures = []
-    hull = sum(1 for px, py in box if rows[py][px][0] - rows[py][px][2] > 40 and rows[py][px][0] > 80)
+    # Brown wood in any of the levels' shading (the lower levels light every face alike, at half).
+    def wood(p):
+        return p[0] > p[1] > p[2] and p[0] - p[2] > 20 and p[0] > 40
+    hull = sum(1 for px, py in box if wood(rows[py][px]))
     dark = sum(1 for px, py in box if max(rows[py][px][:3]) < 48 and rows[py][px][0] >= rows[py][px][2])
     print('fittings: %d dark, hull %d pixels' % (dark, hull))
     if hull < len(box) // 8:

@@ -49,11 +49,18 @@ lower_ship_detail() {  # the round (1, 2), the ship level after the click
   sign 97    # OK
   wait_for_page 7 $((2 * round))
   for _ in $(seq 10); do
+    has_lines "GameMenu: in-game menu closed" "$round" && break
     key Escape
     sleep 2
-    has_lines "GameMenu: in-game menu closed" "$round" && break
   done
   wait_for_lines "GameMenu: in-game menu closed" 0 "$round"
+  # An Escape the busy game took late opens the menu again: it is closed once more.
+  local opened
+  opened=$(lines "GameMenu: in-game menu opened")
+  if [ "$opened" -gt "$(lines "GameMenu: in-game menu closed")" ]; then
+    key Escape
+    wait_for_lines "GameMenu: in-game menu closed" 0 "$opened"
+  fi
   settle_questions
   rest_mouse
   sleep 6
