@@ -14,7 +14,10 @@
 // write of the slot) and LoadGame (read, unpack, read the game), and the parts: the packing alone
 // and the load from the packed bytes in memory. "x_copy" is each one's time over that of one copy
 // of the unpacked game's bytes (the reference of the same run), both by the thread's processor
-// time (the machine may be shared). Target: save and load each under 10 ms.
+// time (the machine may be shared). Target: save and load each under 10 ms. The stretches of
+// both are measured alone as well: the write of the blocks, the packer and the unpacker over the
+// game's bytes, and the read of the blocks.
+#include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegamePacking.h"
 #include "support/BenchOnce.h"
@@ -164,6 +167,11 @@ void BM_PackAfterFiveYears(benchmark::State& state)
         return;
     std::vector<std::uint8_t> out;
     Timed(state, packed, [&] { return g_GameFlow.PackGame(out); });
+    // The savegame's bytes in one figure, which a change to the save or the packer must keep.
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint8_t b : out)
+        hash = (hash ^ b) * 16777619u;
+    state.counters["fnv1a"] = double(hash);
 }
 BENCHMARK(BM_PackAfterFiveYears)->Unit(benchmark::kMillisecond);
 
@@ -184,5 +192,67 @@ void BM_LoadFromBytesAfterFiveYears(benchmark::State& state)
     Timed(state, packed, [&] { return g_GameFlow.LoadGameFromBytes(packed.data(), packed.size()); });
 }
 BENCHMARK(BM_LoadFromBytesAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+// The unpacked bytes of the late game, as a save writes them.
+std::vector<std::uint8_t> GameBytes()
+{
+    CMemStream measure;
+    g_GameFlow.WriteGame(measure);
+    std::vector<std::uint8_t> bytes(measure.GetPosition());
+    CMemStream real(bytes.data(), std::uint32_t(bytes.size()));
+    g_GameFlow.WriteGame(real);
+    return bytes;
+}
+
+void BM_WriteBlocksAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed))
+        return;
+    std::vector<std::uint8_t> bytes = GameBytes();
+    Timed(state, packed, [&] {
+        CMemStream s(bytes.data(), std::uint32_t(bytes.size()));
+        g_GameFlow.WriteGame(s);
+        return s.GetPosition() == bytes.size();
+    });
+}
+BENCHMARK(BM_WriteBlocksAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+void BM_PackBytesAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed))
+        return;
+    const std::vector<std::uint8_t> bytes = GameBytes();
+    std::vector<std::uint8_t> out(bytes.size() + 4);
+    Timed(state, packed,
+          [&] { return CompressSavegame(bytes.data(), out.data(), std::uint32_t(bytes.size())) == packed.size(); });
+}
+BENCHMARK(BM_PackBytesAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+void BM_UnpackAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed))
+        return;
+    std::vector<std::uint8_t> out(SavegameUnpackedSize(packed.data(), packed.size()));
+    Timed(state, packed,
+          [&] { return DecompressSavegame(packed.data(), packed.size(), out.data(), out.size()) == out.size(); });
+}
+BENCHMARK(BM_UnpackAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBlocksAfterFiveYears(benchmark::State& state)
+{
+    std::vector<std::uint8_t> packed;
+    if (!LateGame(state, packed))
+        return;
+    const std::vector<std::uint8_t> bytes = GameBytes();
+    Timed(state, packed, [&] {
+        CMemStream s(bytes.data(), std::uint32_t(bytes.size()));
+        g_GameFlow.ReadGame(s);
+        return s.GetPosition() == bytes.size();
+    });
+}
+BENCHMARK(BM_ReadBlocksAfterFiveYears)->Unit(benchmark::kMillisecond);
 
 }  // namespace

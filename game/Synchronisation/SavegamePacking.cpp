@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -67,7 +66,8 @@ public:
             value &= (1u << k) - 1;
         m_acc |= static_cast<std::uint64_t>(value) << m_bits;
         m_bits += k;
-        while (m_bits >= 32) {
+        // Fewer than 32 bits wait before a field of at most 32: at most one word is full.
+        if (m_bits >= 32) {
             StoreWord(m_out + m_stored, static_cast<std::uint32_t>(m_acc));
             m_stored += 4;
             m_acc >>= 32;
@@ -114,42 +114,49 @@ public:
     CWindow(const std::uint8_t* input, std::uint32_t n) : m_in(input), m_n(n)
     {
         STables& t = Tables();
-        t[TWO].head.resize(65536);
-        t[THREE].head.resize(HASHED);
-        t[FOUR].head.resize(HASHED);
-        for (SChains& c : t)
-            std::fill(c.head.begin(), c.head.end(), NONE);
+        std::fill(std::begin(t.head2), std::end(t.head2), NONE);
+        std::fill(std::begin(t.head3), std::end(t.head3), NONE);
+        std::fill(std::begin(t.head4), std::end(t.head4), NONE);
     }
 
     // The newest position with the key of p (the first two, three or four bytes), or NONE.
-    std::uint32_t Head(std::uint32_t p) const { return m_chains[TWO].head[Key2(p)]; }
-    std::uint32_t Head3(std::uint32_t p) const { return m_chains[THREE].head[Hash3(p)]; }
-    std::uint32_t Head4(std::uint32_t p) const { return m_chains[FOUR].head[Hash4(p)]; }
+    std::uint32_t Head(std::uint32_t p) const { return m_t.head2[Key2(p)]; }
+    std::uint32_t Head3(std::uint32_t p) const { return m_t.head3[Hash3(p)]; }
+    std::uint32_t Head4(std::uint32_t p) const { return m_t.head4[Hashed(Load4(p))]; }
     // The position before q in the chain of three (four) that still lies in the window of p, or
     // NONE. The chain of two is only ever asked for its newest position: it keeps no links.
-    std::uint32_t Older3(std::uint32_t q, std::uint32_t p) const
-    {
-        return InWindow(m_chains[THREE].older[q % LINKS], p);
-    }
-    std::uint32_t Older4(std::uint32_t q, std::uint32_t p) const
-    {
-        return InWindow(m_chains[FOUR].older[q % LINKS], p);
-    }
+    std::uint32_t Older3(std::uint32_t q, std::uint32_t p) const { return InWindow(m_t.older3[q % LINKS], p); }
+    std::uint32_t Older4(std::uint32_t q, std::uint32_t p) const { return InWindow(m_t.older4[q % LINKS], p); }
     // A position whose head lies out of the window of p has no chain.
     static std::uint32_t InWindow(std::uint32_t q, std::uint32_t p) { return q != NONE && p - q <= WINDOW ? q : NONE; }
 
     // p is below n - 1: its two bytes are there; it joins the longer chains where their bytes are.
-    void Insert(std::uint32_t p)
+    void Insert(std::uint32_t p) { InsertRange(p, p + 1); }
+
+    // Inserts the positions from `from` up to `to` (not included), all below n - 1, in order.
+    // Where four bytes follow, one load of them gives all three keys.
+    void InsertRange(std::uint32_t from, std::uint32_t to)
     {
-        m_chains[TWO].head[Key2(p)] = p;
-        if (p + 4 <= m_n) {
-            // One load of the four bytes gives both hashes.
-            std::uint32_t v;
-            std::memcpy(&v, m_in + p, 4);
-            Link(m_chains[THREE], Hashed(v & 0xffffff), p);
-            Link(m_chains[FOUR], Hashed(v), p);
-        } else if (p + 3 <= m_n) {
-            Link(m_chains[THREE], Hash3(p), p);
+        STables& t = m_t;
+        const std::uint8_t* in = m_in;
+        const std::uint32_t four = m_n >= 4 ? std::min(to, m_n - 3) : from;
+        std::uint32_t p = from;
+        for (; p < four; ++p) {
+            const std::uint32_t v = Load4At(in + p);
+            t.head2[v & 0xffff] = p;
+            const std::uint32_t k3 = Hashed(v & 0xffffff), k4 = Hashed(v);
+            t.older3[p % LINKS] = t.head3[k3];
+            t.head3[k3] = p;
+            t.older4[p % LINKS] = t.head4[k4];
+            t.head4[k4] = p;
+        }
+        for (; p < to; ++p) {
+            t.head2[Key2(p)] = p;
+            if (p + 3 <= m_n) {
+                const std::uint32_t k3 = Hash3(p);
+                t.older3[p % LINKS] = t.head3[k3];
+                t.head3[k3] = p;
+            }
         }
     }
 
@@ -159,41 +166,37 @@ private:
     // The heads of the hashed chains: a small table for the 510 positions, kept in the cache.
     static constexpr unsigned HASH_BITS = 12;
     static constexpr std::uint32_t HASHED = 1u << HASH_BITS;
-    enum { TWO, THREE, FOUR };
 
-    struct SChains {
-        std::vector<std::uint32_t> head;
-        std::uint32_t older[LINKS] = {};
+    struct STables {
+        std::uint32_t head2[65536];
+        std::uint32_t head3[HASHED];
+        std::uint32_t head4[HASHED];
+        std::uint32_t older3[LINKS];
+        std::uint32_t older4[LINKS];
     };
-    using STables = SChains[3];
     static STables& Tables()
     {
         static STables tables;
         return tables;
     }
 
-    static void Link(SChains& c, std::uint32_t key, std::uint32_t p)
+    static std::uint32_t Load4At(const std::uint8_t* at)
     {
-        c.older[p % LINKS] = c.head[key];
-        c.head[key] = p;
+        std::uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
     }
-
+    std::uint32_t Load4(std::uint32_t p) const { return Load4At(m_in + p); }
     std::uint32_t Key2(std::uint32_t p) const { return static_cast<std::uint16_t>(m_in[p] | m_in[p + 1] << 8); }
     std::uint32_t Hash3(std::uint32_t p) const
     {
         return Hashed(m_in[p] | m_in[p + 1] << 8 | static_cast<std::uint32_t>(m_in[p + 2]) << 16);
     }
-    std::uint32_t Hash4(std::uint32_t p) const
-    {
-        std::uint32_t v;
-        std::memcpy(&v, m_in + p, 4);
-        return Hashed(v);
-    }
     static std::uint32_t Hashed(std::uint32_t v) { return (v * 0x9E3779B1u) >> (32 - HASH_BITS); }
 
     const std::uint8_t* m_in;
     std::uint32_t m_n;
-    STables& m_chains = Tables();
+    STables& m_t = Tables();
 };
 
 // The length of the match of p with the earlier q (both equal in their first `from` bytes),
@@ -214,13 +217,13 @@ std::uint32_t MatchLength(const std::uint8_t* in, std::uint32_t q, std::uint32_t
     return k;
 }
 
-// The match of p that the walk of its whole chain of two (q its newest position in the window)
-// would choose: the longest, the newest of equal length, and one that reaches the end of the
-// input at once. A match of four bytes or more lies in p's chain of four; else the nearest of
-// three bytes in its chain of three; else the nearest position of the two bytes, q. Answers the
-// position and the length.
+// The match of p that the walk of its whole chain of two would choose, when it is three bytes or
+// longer: the longest, the newest of equal length, and one that reaches the end of the input at
+// once. A match of four bytes or more lies in p's chain of four; else the nearest of three bytes
+// in its chain of three. Answers the position and the length, or a length of 0 when no position
+// in the window matches p in three bytes (then the newest of its two bytes is the match, if any).
 std::pair<std::uint32_t, std::uint32_t> LongestMatch(const CWindow& window, const std::uint8_t* in, std::uint32_t p,
-                                                     std::uint32_t n, std::uint32_t q)
+                                                     std::uint32_t n)
 {
     if (p + 4 <= n) {
         // A candidate that differs at the byte after the best length so far cannot be longer, so
@@ -247,7 +250,7 @@ std::pair<std::uint32_t, std::uint32_t> LongestMatch(const CWindow& window, cons
         for (std::uint32_t c = CWindow::InWindow(window.Head3(p), p); c != CWindow::NONE; c = window.Older3(c, p))
             if (in[c] == in[p] && in[c + 1] == in[p + 1] && in[c + 2] == in[p + 2])
                 return {c, 3};
-    return {q, 2};
+    return {CWindow::NONE, 0};
 }
 
 bool PutLiteral(CBitWriter& out, std::uint8_t byte)
@@ -311,6 +314,15 @@ public:
         m_acc >>= k;
         m_bits -= k;
     }
+    // Goes on from the bit `bit` of the stream (counted from the first word after the size word).
+    void SkipTo(std::uint64_t bit)
+    {
+        m_pos = 4 + static_cast<std::size_t>(bit / 32) * 4;
+        m_acc = 0;
+        m_bits = 0;
+        Fill();
+        Skip(static_cast<unsigned>(bit % 32));
+    }
 
 private:
     // Takes in words while they fit beside the bits at hand.
@@ -328,6 +340,39 @@ private:
     std::size_t m_pos = 4;  // past the size word
     std::uint64_t m_acc = 0;
     unsigned m_bits = 0;
+};
+
+// Reads bit fields straight from the bytes: the words of the stream, least significant bit first,
+// are its bytes in order. Used only where the longest token (a match's head and every field of
+// a length code, 539 bits) and an eight-byte load after it lie inside the whole words of the
+// stream, so that no read needs a bound of its own.
+class CFastBits {
+public:
+    static constexpr std::size_t MARGIN = 80;
+
+    // end: the end of the stream's whole words.
+    CFastBits(const std::uint8_t* in, std::size_t end) : m_in(in), m_end(end) {}
+
+    bool Room() const { return 4 + static_cast<std::size_t>(m_bit >> 3) + MARGIN <= m_end; }
+    std::uint32_t Peek(unsigned k) const
+    {
+        std::uint64_t v;
+        std::memcpy(&v, m_in + 4 + (m_bit >> 3), 8);
+        return static_cast<std::uint32_t>((v >> (m_bit & 7)) & ((std::uint64_t(1) << k) - 1));
+    }
+    void Skip(unsigned k) { m_bit += k; }
+    std::uint32_t Get(unsigned k)
+    {
+        const std::uint32_t v = Peek(k);
+        Skip(k);
+        return v;
+    }
+    std::uint64_t Bit() const { return m_bit; }
+
+private:
+    const std::uint8_t* m_in;
+    std::size_t m_end;
+    std::uint64_t m_bit = 0;
 };
 
 // Appends length bytes that repeat the output from distance bytes back, as a byte-by-byte copy
@@ -349,6 +394,53 @@ void CopyMatch(std::uint8_t* to, std::uint32_t distance, std::uint32_t length)
     }
 }
 
+// Unpacks the token at the reader's position into output at produced (below size); answers the
+// bytes produced after it. Throws CLoadExeption as DecompressSavegame says.
+template <class Bits>
+std::uint32_t UnpackToken(Bits& bits, std::uint8_t* output, std::uint32_t produced, std::uint32_t size)
+{
+    // A literal's flag and byte, or a match's flag, distance code, distance (at most 12 bits)
+    // and the first field of its length, in one look.
+    const std::uint32_t head = bits.Peek(14);
+    if ((head & 1) == 0) {
+        bits.Skip(9);
+        output[produced++] = static_cast<std::uint8_t>(head >> 1);
+        return produced;
+    }
+    const unsigned c = head >> 1 & 7;
+    const std::uint32_t distance = (2u << c) - 2 + (head >> 4 & ((2u << c) - 1)) + 1;
+    const std::uint32_t first = head >> (5 + c) & 3;
+    bits.Skip(5 + c + 2);
+    std::uint64_t length = 2 + first;
+    if (length > size)
+        Corrupt(LINE_LENGTH);
+    for (unsigned k = 3; first == 3; ++k) {
+        if (k > 32)
+            Corrupt(LINE_LENGTH_CODE);
+        const std::uint32_t allOnes = k == 32 ? 0xffffffffu : (1u << k) - 1;
+        const std::uint32_t v = bits.Get(k);
+        length += v;
+        if (length > size)
+            Corrupt(LINE_LENGTH);
+        if (v != allOnes)
+            break;
+    }
+    if (distance > produced)
+        Corrupt(LINE_DISTANCE);
+    if (length > size - produced)
+        Corrupt(LINE_LENGTH);
+    if (distance >= 8 && produced + length + 8 <= size) {
+        // Far enough back for eight bytes at a time, with room behind the match for the last
+        // word, whose excess the next token writes over.
+        for (std::uint32_t i = 0; i < length; i += 8)
+            std::memcpy(output + produced + i, output + produced + i - distance, 8);
+    } else {
+        CopyMatch(output + produced, distance, static_cast<std::uint32_t>(length));
+    }
+    produced += static_cast<std::uint32_t>(length);
+    return produced;
+}
+
 }  // namespace
 
 std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
@@ -356,10 +448,10 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
     if (n < 16)
         return StoredForm(input, output, n);
 
-    auto window = std::make_unique<CWindow>(input, n);
+    CWindow window(input, n);
     CBitWriter out(output, n);
     bool going = out.Put(n, 32) && PutLiteral(out, input[0]);
-    window->Insert(0);
+    window.Insert(0);
     std::uint32_t p = 1;
     while (going && p < n - 1) {
         if (input[p + 1] == input[p]) {
@@ -372,25 +464,28 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
                 // (else this branch takes it). The others, followed by a third b, match it in
                 // exactly two bytes, and the last, newer and as long at least, always wins over
                 // them.
-                window->Insert(p + r - 1);
+                window.Insert(p + r - 1);
                 if (p + r < n - 1)
-                    window->Insert(p + r);
+                    window.Insert(p + r);
                 p += 1 + r;
                 continue;
             }
         }
-        const std::uint32_t q = CWindow::InWindow(window->Head(p), p);
-        if (q == CWindow::NONE) {
-            going = PutLiteral(out, input[p]);
-            window->Insert(p);
-            ++p;
-            continue;
+        // Any position of three equal bytes has p's two bytes too: the newest of those is asked
+        // for only when there is none.
+        auto [bestPos, bestLength] = LongestMatch(window, input, p, n);
+        if (bestLength == 0) {
+            bestPos = CWindow::InWindow(window.Head(p), p);
+            if (bestPos == CWindow::NONE) {
+                going = PutLiteral(out, input[p]);
+                window.Insert(p);
+                ++p;
+                continue;
+            }
+            bestLength = 2;
         }
-        const auto [bestPos, bestLength] = LongestMatch(*window, input, p, n, q);
         going = PutMatch(out, p - bestPos, bestLength);
-        for (std::uint32_t i = 0; i < bestLength; ++i)
-            if (p + i < n - 1)
-                window->Insert(p + i);
+        window.InsertRange(p, std::min(p + bestLength, n - 1));
         p += bestLength;
     }
     if (going && p == n - 1)
@@ -446,48 +541,17 @@ std::uint32_t DecompressSavegame(const std::uint8_t* input, std::size_t inputSiz
         std::memcpy(output, input + 4, size);
         return size;
     }
-    CBitReader bits(input, inputSize);
+    // Token by token straight from the bytes while the longest token fits; the last few words
+    // through the bounded reader.
+    CFastBits fast(input, 4 + (inputSize - 4) / 4 * 4);
     std::uint32_t produced = 0;
-    while (produced < size) {
-        // A literal's flag and byte, or a match's flag, distance code, distance (at most 12 bits)
-        // and the first field of its length, in one look.
-        const std::uint32_t head = bits.Peek(14);
-        if ((head & 1) == 0) {
-            bits.Skip(9);
-            output[produced++] = static_cast<std::uint8_t>(head >> 1);
-            continue;
-        }
-        const unsigned c = head >> 1 & 7;
-        const std::uint32_t distance = (2u << c) - 2 + (head >> 4 & ((2u << c) - 1)) + 1;
-        const std::uint32_t first = head >> (5 + c) & 3;
-        bits.Skip(5 + c + 2);
-        std::uint64_t length = 2 + first;
-        if (length > size)
-            Corrupt(LINE_LENGTH);
-        for (unsigned k = 3; first == 3; ++k) {
-            if (k > 32)
-                Corrupt(LINE_LENGTH_CODE);
-            const std::uint32_t allOnes = k == 32 ? 0xffffffffu : (1u << k) - 1;
-            const std::uint32_t v = bits.Get(k);
-            length += v;
-            if (length > size)
-                Corrupt(LINE_LENGTH);
-            if (v != allOnes)
-                break;
-        }
-        if (distance > produced)
-            Corrupt(LINE_DISTANCE);
-        if (length > size - produced)
-            Corrupt(LINE_LENGTH);
-        if (distance >= 8 && produced + length + 8 <= size) {
-            // Far enough back for eight bytes at a time, with room behind the match for the last
-            // word, whose excess the next token writes over.
-            for (std::uint32_t i = 0; i < length; i += 8)
-                std::memcpy(output + produced + i, output + produced + i - distance, 8);
-        } else {
-            CopyMatch(output + produced, distance, static_cast<std::uint32_t>(length));
-        }
-        produced += static_cast<std::uint32_t>(length);
+    while (produced < size && fast.Room())
+        produced = UnpackToken(fast, output, produced, size);
+    if (produced < size) {
+        CBitReader bits(input, inputSize);
+        bits.SkipTo(fast.Bit());
+        while (produced < size)
+            produced = UnpackToken(bits, output, produced, size);
     }
     return produced;
 }

@@ -452,3 +452,38 @@ TEST(SavegamePacking, EachRefusalAtItsEdgeNamesItsCheck)
         }
     }
 }
+
+// The same checks on a token far from both ends of a long stream, where the unpacker reads its
+// bits straight from the bytes: 200 literals 'A', then a match of distance class 6 (distances 127
+// to 254) and a length field of 0, then 400 bytes of padding.
+TEST(SavegamePacking, RefusalsInsideALongStreamNameTheirChecks)
+{
+    const auto deep = [](std::uint32_t size, std::uint32_t distance) {
+        std::vector<std::pair<std::uint32_t, unsigned>> fields(200, {std::uint32_t('A') << 1, 9});
+        fields.push_back({1u | 6u << 1 | (distance - 127) << 4, 11});
+        fields.push_back({0, 2});
+        fields.insert(fields.end(), 100, {0, 32});
+        return Stream(size, fields);
+    };
+    const struct {
+        const char* what;
+        std::uint32_t size, distance;
+        int line;  // 0: unpacks
+    } cases[] = {
+        {"a match as far back as the output", 202, 200, 0},
+        {"a match one byte farther back than the output", 202, 201, 14},
+        {"a match that ends the size", 202, 130, 0},
+        {"a match one byte longer than what is left", 201, 130, 15},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = deep(c.size, c.distance);
+        Bytes out(c.size);
+        try {
+            EXPECT_EQ(DecompressSavegame(bytes.data(), bytes.size(), out.data(), out.size()), c.size) << c.what;
+            EXPECT_EQ(c.line, 0) << c.what << ": unpacked";
+            EXPECT_EQ(out, Bytes(c.size, 'A')) << c.what;
+        } catch (const CLoadExeption& e) {
+            EXPECT_EQ(e.GetLine(), c.line) << c.what;
+        }
+    }
+}
