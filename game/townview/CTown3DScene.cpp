@@ -413,6 +413,8 @@ void CTown3DScene::DrawShips()
 {
     HandMatrices();
     ShipCall(m_ships, m_battleCoastPlaced ? "Draw 6 0" : "Draw 2 0");
+    // The ship detail changed in the options shows at once.
+    m_battleShips.SetDetail(g_GameOptions.block.shipDetail);
     if (m_seaBattle && Battle() != nullptr) {
         m_battleShips.Draw();
     } else if (m_harbour) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -474,6 +475,79 @@ TEST(VantorraRaster, FourAndEightPixelsAtATimeAreThePixelByPixelLoopToTheBit)
 #endif
     }
 }
+
+#if defined(TM2_RASTER_AVX2)
+TEST(VantorraRaster, EightPixelsOfOneColourAtATimeAreThePixelByPixelLoopToTheBit)
+{
+    // Runs of 0 to 29 pixels of one colour, put or laid over by its alpha, against the loop that
+    // does one pixel at a time, with the pixels around the run left as they were (the last
+    // pixels short of eight go through a mask). Some depths there are the run's own depth at
+    // that pixel, one float step nearer or farther, so that the test "nearer than what is there"
+    // is tried at its boundary; the nearest depth drawn is at times the run's first.
+    if (!NRaster::NDetail::HasAvx2())
+        GTEST_SKIP() << "the processor has no AVX2";
+    using NRaster::NDetail::Over;
+    std::uint32_t seed = 0x2545F491u;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    const auto loop = [](int x, int to, std::int64_t zAt, std::int64_t zStep, std::uint32_t colour, bool blend,
+                         float minZ, std::uint32_t* p, float* d) {
+        for (; x < to; ++x, zAt += zStep) {
+            const float zv = static_cast<float>(zAt) * 0x1p-32f;
+            if (zv < minZ || zv >= d[x])
+                continue;
+            d[x] = zv;
+            p[x] = blend ? Over(p[x], colour) : colour;
+        }
+    };
+    int written = 0, equalDepths = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const int length = static_cast<int>(next() % 30);
+        const std::int64_t z0 =
+            round % 50 == 0 ? (std::int64_t{1} << 53) : static_cast<std::int64_t>(next() % 4294967296u);
+        const std::int64_t zStep = static_cast<std::int64_t>(next() % 200000000u) - 100000000;
+        std::uint32_t pixels[32], kept[32];
+        float depths[32], keptDepths[32];
+        for (int i = 0; i < 32; ++i) {
+            pixels[i] = kept[i] = next();
+            const float own = static_cast<float>(z0 + (i - 1) * zStep) * 0x1p-32f;
+            const std::uint32_t pick = next() % 5;
+            depths[i] = pick == 0   ? own
+                        : pick == 1 ? std::nextafter(own, 2.0f)
+                        : pick == 2 ? std::nextafter(own, -2.0f)
+                                    : 0.25f + static_cast<float>(next() % 1000) / 2000.0f;
+            keptDepths[i] = depths[i];
+            equalDepths += pick == 0 && i >= 1 && i < 1 + length ? 1 : 0;
+        }
+        const std::uint32_t alpha = round % 3 == 0 ? 255u : round % 3 == 1 ? 0u : next() % 256;
+        const std::uint32_t colour = alpha << 24 | (next() & 0xFFFFFFu);
+        const bool blend = round % 2 == 0;
+        const float minZ = round % 7 == 0 ? static_cast<float>(z0) * 0x1p-32f : 0.0f;
+        loop(1, 1 + length, z0, zStep, colour, blend, minZ, kept, keptDepths);
+        std::int64_t zAt = z0;
+        const int stopped = NRaster::NDetail::FlatEight(1, 1 + length, zAt, zStep, colour, blend, minZ, pixels, depths);
+        ASSERT_GE(stopped, 1);
+        ASSERT_LE(stopped, 1 + length);
+        EXPECT_EQ(zAt, z0 + (stopped - 1) * zStep);
+        written += stopped - 1;
+        loop(stopped, 1 + length, zAt, zStep, colour, blend, minZ, pixels, depths);
+        for (int i = 0; i < 32; ++i) {
+            ASSERT_EQ(pixels[i], kept[i]) << "round " << round << " pixel " << i;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(depths[i]), std::bit_cast<std::uint32_t>(keptDepths[i]))
+                << "round " << round << " pixel " << i;
+        }
+        if (round % 50 == 0) {
+            EXPECT_EQ(stopped, 1) << "depths beyond 2^52 go pixel by pixel";
+        }
+    }
+    EXPECT_GT(written, 40000);
+    EXPECT_GT(equalDepths, 1000);
+}
+#endif
 
 TEST(VantorraRaster, PointsBeyondAClipEdgeAreThoseWhoseTrianglesAreNotSetUp)
 {

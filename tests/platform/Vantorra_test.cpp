@@ -2388,13 +2388,13 @@ TEST_F(VantorraTest, WaterLaidInFromTheLastDrawIsTheWaterDrawnAnew)
         const float* depth = in.spare->DepthBuffer(&w, &h);
         return std::pair{std::vector<std::uint32_t>(fb, fb + w * h), std::vector<float>(depth, depth + w * h)};
     };
+    // Each state three times: drawn anew, drawn again and kept, laid in from what was kept.
     const State first{0xFF406020u, 0.0f, 0, false, true, false};
-    std::vector<State> run{first, first};
+    std::vector<State> run{first, first, first};
     const auto with = [&](auto change) {
         State s = run.back();
         change(s);
-        run.push_back(s);
-        run.push_back(s);
+        run.insert(run.end(), 3, s);
     };
     with([](State& s) { s.ground = 0xFF802040u; });
     with([](State& s) { s.treeX = 9.0f; });
@@ -2425,7 +2425,7 @@ TEST_F(VantorraTest, WaterLaidInFromTheLastDrawIsTheWaterDrawnAnew)
         EXPECT_EQ(depths, 0) << "frame " << i;
     }
     // The frames differ where their states do: each change shows.
-    for (std::size_t i = 2; i < run.size(); i += 2)
+    for (std::size_t i = 3; i < run.size(); i += 3)
         EXPECT_NE(fresh[i].first, fresh[i - 1].first) << "frame " << i;
     // A clear of all depths after the water leaves them cleared, kept water or not.
     in.device->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0);

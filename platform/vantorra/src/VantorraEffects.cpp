@@ -27,6 +27,8 @@ constexpr std::uint32_t kRippleMs = 3000;
 constexpr int kSpriteSide = 32;
 // Water grids with this many corners are worked out on the renderer's workers.
 constexpr std::size_t kBandedCorners = 1024;
+// How far before or behind its ring an impulse of the water may still raise it.
+constexpr float kImpulseReach = 11.0f;
 
 std::string Num(double v)
 {
@@ -207,8 +209,15 @@ float CWaterSurface::HeightAt(float x, float z) const
         m_amplitude * (0.6f * std::sin(k * x + 1.7f * t) + 0.4f * std::sin(0.7f * k * z - 2.3f * t + 0.3f * k * x));
     for (const SImpulse& i : m_impulses) {
         const float age = static_cast<float>(i.age) / 1000.0f;
+        const float run = 3.0f * age;  // the ring runs out at 3 units a second
+        // More than 11 units before or behind its ring an impulse adds nothing: exp(-front^2)
+        // is 0 in floats from front^2 = 104 on. Told by a distance within far less than a unit
+        // of the exact one, so that no impulse that adds something is left out.
+        const float dx = x - i.x, dz = z - i.z;
+        if (std::fabs(std::sqrt(dx * dx + dz * dz) - run) > kImpulseReach)
+            continue;
         const float d = std::hypot(x - i.x, z - i.z);
-        const float front = d - 3.0f * age;  // the ring runs out at 3 units a second
+        const float front = d - run;
         h += i.strength * std::exp(-age / 1.2f) * std::cos(4.0f * front) * std::exp(-front * front);
     }
     return h;

@@ -671,6 +671,8 @@ private:
         float depthBeforeValue = 0.0f;
     };
     SKeptWater m_keptWater;
+    // The key DrawWater drew from last, kept or not.
+    std::vector<std::uint32_t> m_lastWaterKey;
     // The mirror image: its pixels (0 where nothing was drawn) and depths, the picture's size;
     // blank (nothing drawn since BeginMirror) until a node is drawn into it. The nodes drawn into
     // it are noted (their boxes as reflected, with the camera and viewport of the call) and drawn
@@ -691,6 +693,8 @@ private:
     std::uint32_t m_mirrorVersion = 0;
     std::vector<std::uint32_t> m_mirror;
     std::vector<float> m_mirrorDepth;
+    // What the image drawn last reached (all else of it is blank).
+    NRaster::SRegion m_mirrorReach{0, 0, 0, 0};
 
     CDevice& m_device;
     CRenderer2D& m_renderer2D;

@@ -443,53 +443,96 @@ __attribute__((target("avx2"))) inline __m256i PairEight(std::int64_t v, std::in
     return _mm256_set_epi64x(v + k3 * step, v + k2 * step, v + k1 * step, v + k0 * step);
 }
 
+// The lanes of eight pixels from x on that lie before `to`, all of them when eight do.
+__attribute__((target("avx2"))) inline __m256i LanesBefore(int x, int to)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(to - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// The depths of a span eight pixels at a time, stepped in doubles as BlendFour steps them.
+struct SDepthsEight {
+    __m256d low, high, step;
+    __m256 nearest;
+};
+
+// False when the span's depths would not stay exact in doubles (they are left to the pixel by
+// pixel loop).
+__attribute__((target("avx2"))) inline bool StartDepths(SDepthsEight& z, int groups, std::int64_t zAt,
+                                                        std::int64_t zStep, float minZ)
+{
+    constexpr double kExact = 4503599627370496.0;  // 2^52
+    const double zFirst = static_cast<double>(zAt), zStepD = static_cast<double>(zStep);
+    const double reach = static_cast<double>(8 * groups + 8) * std::fabs(zStepD);
+    if (groups <= 0 || !(std::fabs(zFirst) + reach < kExact))
+        return false;
+    z.step = _mm256_set1_pd(8.0 * zStepD);
+    z.low = _mm256_set_pd(zFirst + 3.0 * zStepD, zFirst + 2.0 * zStepD, zFirst + zStepD, zFirst);
+    z.high = _mm256_set_pd(zFirst + 7.0 * zStepD, zFirst + 6.0 * zStepD, zFirst + 5.0 * zStepD, zFirst + 4.0 * zStepD);
+    z.nearest = _mm256_set1_ps(minZ);
+    return true;
+}
+
+// The eight depths from x on (zv) and the lanes before `to` that pass the depth test: neither
+// zv < minZ nor zv >= the depth there (the same tests as BlendFour's). The depths step on.
+__attribute__((target("avx2"))) inline __m256 PassEight(SDepthsEight& z, const float* d, int x, int to, __m256& zv)
+{
+    const bool full = to - x >= 8;
+    const __m256i lanes = full ? _mm256_set1_epi32(-1) : LanesBefore(x, to);
+    zv = _mm256_mul_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(z.low)), _mm256_cvtpd_ps(z.high), 1),
+                       _mm256_set1_ps(0x1p-32f));
+    const __m256 old = full ? _mm256_loadu_ps(d + x) : _mm256_maskload_ps(d + x, lanes);
+    z.low = _mm256_add_pd(z.low, z.step);
+    z.high = _mm256_add_pd(z.high, z.step);
+    return _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(zv, z.nearest, _CMP_NLT_US), _mm256_cmp_ps(zv, old, _CMP_NGE_US)),
+                         _mm256_castsi256_ps(lanes));
+}
+
+// The eight pixels from x on, those from `to` on read as 0 (and not touched).
+__attribute__((target("avx2"))) inline __m256i PixelsEight(const std::uint32_t* p, int x, int to)
+{
+    const int* at = reinterpret_cast<const int*>(p + x);
+    return to - x >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                       : _mm256_maskload_epi32(at, LanesBefore(x, to));
+}
+
+// BlendFour eight pixels at a time, up to the span's end: the last pixels short of eight are
+// read and written through a mask of the lanes before the end, which touches no memory beyond.
 __attribute__((target("avx2"))) inline int BlendEight(int from, int to, std::int64_t& zAt, std::int64_t zStep,
                                                       std::int64_t* c, const std::int64_t* cStep, std::uint32_t alpha,
                                                       float minZ, std::uint32_t* p, float* d)
 {
-    const int eights = (to - from) / 8;
-    constexpr double kExact = 4503599627370496.0;  // 2^52
-    const double zFirst = static_cast<double>(zAt), zStepD = static_cast<double>(zStep);
-    const double reach = static_cast<double>(8 * eights + 8) * std::fabs(zStepD);
-    if (eights == 0 || !(std::fabs(zFirst) + reach < kExact))
+    const int groups = (to - from + 7) / 8;
+    SDepthsEight z;
+    if (!StartDepths(z, groups, zAt, zStep, minZ))
         return from;
-    const __m256d zStep8 = _mm256_set1_pd(8.0 * zStepD);
-    __m256d zLow = _mm256_set_pd(zFirst + 3.0 * zStepD, zFirst + 2.0 * zStepD, zFirst + zStepD, zFirst),
-            zHigh = _mm256_set_pd(zFirst + 7.0 * zStepD, zFirst + 6.0 * zStepD, zFirst + 5.0 * zStepD,
-                                  zFirst + 4.0 * zStepD);
     __m256i bA = PairEight(c[0], cStep[0], 0, 1, 4, 5), bB = PairEight(c[0], cStep[0], 2, 3, 6, 7);
     __m256i gA = PairEight(c[1], cStep[1], 0, 1, 4, 5), gB = PairEight(c[1], cStep[1], 2, 3, 6, 7);
     __m256i rA = PairEight(c[2], cStep[2], 0, 1, 4, 5), rB = PairEight(c[2], cStep[2], 2, 3, 6, 7);
     const __m256i bStep8 = _mm256_set1_epi64x(8 * cStep[0]), gStep8 = _mm256_set1_epi64x(8 * cStep[1]),
                   rStep8 = _mm256_set1_epi64x(8 * cStep[2]);
-    const __m256 scale = _mm256_set1_ps(0x1p-32f), nearest = _mm256_set1_ps(minZ);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(-16777216);
     const __m256i over = _mm256_set1_epi16(static_cast<short>(alpha)),
                   under = _mm256_set1_epi16(static_cast<short>(255 - alpha));
     int x = from;
-    for (int e = 0; e < eights; ++e, x += 8) {
-        const __m256 zv = _mm256_mul_ps(
-            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(zLow)), _mm256_cvtpd_ps(zHigh), 1), scale);
-        const __m256 old = _mm256_loadu_ps(d + x);
-        // Written where neither zv < minZ nor zv >= the depth there (the same tests as BlendFour's).
-        const __m256 pass = _mm256_and_ps(_mm256_cmp_ps(zv, nearest, _CMP_NLT_US), _mm256_cmp_ps(zv, old, _CMP_NGE_US));
+    for (int e = 0; e < groups; ++e, x += 8) {
+        __m256 zv;
+        const __m256 pass = PassEight(z, d, x, to, zv);
         if (_mm256_movemask_ps(pass) != 0) {
             const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(WholeEight(bA, bB), WholeEight(gA, gB)),
                                                       _mm256_packs_epi32(WholeEight(rA, rB), zero));
             const __m256i blueRed = _mm256_unpacklo_epi8(bytes, _mm256_srli_si256(bytes, 8));
             const __m256i colour = _mm256_unpacklo_epi8(blueRed, _mm256_srli_si256(blueRed, 8));
-            const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+            int* const at = reinterpret_cast<int*>(p + x);
+            const __m256i pixel = PixelsEight(p, x, to);
             const __m256i low =
                 LaidOverEight(_mm256_unpacklo_epi8(colour, zero), _mm256_unpacklo_epi8(pixel, zero), over, under);
             const __m256i high =
                 LaidOverEight(_mm256_unpackhi_epi8(colour, zero), _mm256_unpackhi_epi8(pixel, zero), over, under);
             const __m256i laid = _mm256_or_si256(_mm256_packus_epi16(low, high), opaque);
             const __m256i keep = _mm256_castps_si256(pass);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), _mm256_blendv_epi8(pixel, laid, keep));
-            _mm256_storeu_ps(d + x, _mm256_blendv_ps(old, zv, pass));
+            _mm256_maskstore_epi32(at, keep, laid);
+            _mm256_maskstore_ps(d + x, keep, zv);
         }
-        zLow = _mm256_add_pd(zLow, zStep8);
-        zHigh = _mm256_add_pd(zHigh, zStep8);
         bA = _mm256_add_epi64(bA, bStep8);
         bB = _mm256_add_epi64(bB, bStep8);
         gA = _mm256_add_epi64(gA, gStep8);
@@ -497,11 +540,51 @@ __attribute__((target("avx2"))) inline int BlendEight(int from, int to, std::int
         rA = _mm256_add_epi64(rA, rStep8);
         rB = _mm256_add_epi64(rB, rStep8);
     }
-    const std::int64_t done = x - from;
+    const std::int64_t done = to - from;
     zAt += done * zStep;
     for (int k = 0; k < 3; ++k)
         c[k] += done * cStep[k];
-    return x;
+    return to;
+}
+
+// Pixels from..to-1 of a row of one colour, put or laid over the picture by the colour's alpha,
+// eight at a time as the pixel by pixel loop does them (the depths as BlendEight steps them, the
+// last pixels short of eight through a mask). Moves zAt on and answers where the pixel by pixel
+// loop goes on.
+__attribute__((target("avx2"))) inline int FlatEight(int from, int to, std::int64_t& zAt, std::int64_t zStep,
+                                                     std::uint32_t colour, bool blend, float minZ, std::uint32_t* p,
+                                                     float* d)
+{
+    const int groups = (to - from + 7) / 8;
+    SDepthsEight z;
+    if (!StartDepths(z, groups, zAt, zStep, minZ))
+        return from;
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(-16777216);
+    const std::uint32_t alpha = colour >> 24;
+    const __m256i over = _mm256_set1_epi16(static_cast<short>(alpha)),
+                  under = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    const __m256i put = _mm256_set1_epi32(static_cast<int>(colour));
+    const __m256i colour16 = _mm256_unpacklo_epi8(put, zero);  // the same in both halves
+    int x = from;
+    for (int e = 0; e < groups; ++e, x += 8) {
+        __m256 zv;
+        const __m256 pass = PassEight(z, d, x, to, zv);
+        if (_mm256_movemask_ps(pass) != 0) {
+            int* const at = reinterpret_cast<int*>(p + x);
+            const __m256i keep = _mm256_castps_si256(pass);
+            if (blend) {
+                const __m256i pixel = PixelsEight(p, x, to);
+                const __m256i low = LaidOverEight(colour16, _mm256_unpacklo_epi8(pixel, zero), over, under);
+                const __m256i high = LaidOverEight(colour16, _mm256_unpackhi_epi8(pixel, zero), over, under);
+                _mm256_maskstore_epi32(at, keep, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+            } else {
+                _mm256_maskstore_epi32(at, keep, put);
+            }
+            _mm256_maskstore_ps(d + x, keep, zv);
+        }
+    }
+    zAt += static_cast<std::int64_t>(to - from) * zStep;
+    return to;
 }
 
 // True when the processor has AVX2.
@@ -543,7 +626,12 @@ inline void FillRows(const CTriangle& triangle, const SFill& fill, int rows, int
         std::int64_t zAt = FixedAt(zPlane, triangle, from, y);
         if (flat) {
             const std::uint32_t colour = colours[0];
-            for (int x = from; x < to; ++x, zAt += zStep) {
+            int x = from;
+#if defined(TM2_RASTER_AVX2)
+            if (HasAvx2())
+                x = FlatEight(x, to, zAt, zStep, colour, blend, minZ, p, d);
+#endif
+            for (; x < to; ++x, zAt += zStep) {
                 const float zv = static_cast<float>(zAt) * 0x1p-32f;
                 if (zv < minZ || zv >= d[x])
                     continue;

@@ -824,9 +824,18 @@ bool CRenderer3D::MirrorReady(int width, int height)
         std::equal(m_mirrorWanted.begin(), m_mirrorWanted.end(), m_mirrorDrawn.begin(), m_mirrorDrawn.end(), same))
         return true;
     // Drawn with the depths of its own, through the cameras of the calls; the picture's depths
-    // stay as they are.
-    m_mirror.assign(size, 0u);
-    m_mirrorDepth.assign(size, 1.0f);
+    // stay as they are. Blank again only where the image drawn before reached.
+    if (m_mirror.size() != size || m_mirrorDepth.size() != size) {
+        m_mirror.assign(size, 0u);
+        m_mirrorDepth.assign(size, 1.0f);
+    } else {
+        const SRegion& r = m_mirrorReach;
+        FillRegion(m_mirror.data(), width, r.x0, r.y0, r.x1, r.y1, 0u);
+        FillRegion(m_mirrorDepth.data(), width, r.x0, r.y0, r.x1, r.y1, 1.0f);
+    }
+    int touched[4];
+    std::copy(m_touched, m_touched + 4, touched);
+    ResetTouched();
     const SClearedDepth cleared = m_cleared;
     Depth();
     std::swap(m_depth, m_mirrorDepth);
@@ -841,6 +850,8 @@ bool CRenderer3D::MirrorReady(int width, int height)
         for (const SPlacedBox& box : draw.boxes)
             DrawBox(box, m_mirror.data(), width, height, draw.viewport);
     }
+    m_mirrorReach = Bounds(m_touched);
+    std::copy(touched, touched + 4, m_touched);
     std::copy(view, view + 16, m_view);
     std::copy(projection, projection + 16, m_projection);
     m_near = nearPlane;
@@ -983,6 +994,23 @@ void CRenderer3D::DrawWater(bool mirror)
         }
     }
     kept.valid = false;
+    // Water drawn from other than the last time is most often drawn from other again the next
+    // time (it runs on): kept only once it is drawn from the same twice in a row.
+    if (key != m_lastWaterKey) {
+        m_lastWaterKey = std::move(key);
+        float* depth = Depth();
+        DepthWritten();
+        OverRows(pool, reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+            if (withMirror)
+                for (int y = y0; y < y1; ++y) {
+                    const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+                    LayOver(m_mirror.data() + at, pixels + at, rowLength);
+                }
+            for (const NRaster::SFilled& t : triangles)
+                NRaster::FillRows(t.triangle, t.fill, y0, y1, pixels, depth, w);
+        });
+        return;
+    }
     kept.depthBeforeCleared = clearedOver(reach);
     kept.depthBeforeValue = m_cleared.value;
     // Over depths owed at one value (a clear of all of them) the water's depths go straight into

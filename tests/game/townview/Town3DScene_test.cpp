@@ -615,6 +615,35 @@ TEST_F(Town3DScene, TheShipDetailChoosesTheFittingsEveryShipShows)
     ships.Release();
 }
 
+TEST_F(Town3DScene, HarbourShipsTakeAShipDetailChangedWhileTheTownIsShown)
+{
+    // The options changed while the town stands open (the in-game menu over it): the next frame
+    // draws the harbour's ships at the new level, without the town being opened again.
+    archive.Write("SeaBattle/Schiff_03.xml", ShipModelText());
+    ASSERT_TRUE(archive.Mount());
+    NTestSupport::LayHarbourSouthOfDocks(town->GetHouseMap());
+    NTestSupport::ConvoyLyingIn(*town, 3).Type = CONVOY_PLAYER;
+    g_GameOptions.block.shipDetail = 2;
+    SetTown();
+    ASSERT_TRUE(g_Town3DScene.ShowsHarbour());
+    ASSERT_EQ(view.HarbourShips().size(), 1u);
+    view.CentreOn(view.HarbourShips()[0].x, view.HarbourShips()[0].y - 60);
+    view.Show(true);
+    const struct {
+        std::uint8_t level;
+        bool fittings, fine;
+    } cases[] = {{2, true, true}, {1, true, false}, {0, false, false}, {2, true, true}};
+    for (const auto& c : cases) {
+        g_GameOptions.block.shipDetail = c.level;
+        view.Draw(nullptr);
+        ITransformationNode* node = g_Town3DScene.BattleShips().ShipNode(0);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(Shown(node, CShipRenderer::FITTINGS), c.fittings) << int(c.level);
+        EXPECT_EQ(Shown(node, CShipRenderer::FINE_FITTINGS), c.fine) << int(c.level);
+        EXPECT_TRUE(Shown(node, "Rumpf")) << int(c.level);
+    }
+}
+
 TEST(WaterSurface, TwentyOneImpulsesFillTheSlotsAndATwentySecondIsDropped)
 {
     NTestSupport::CVelHarness h;
