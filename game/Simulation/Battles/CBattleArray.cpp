@@ -1,6 +1,7 @@
 #include "Simulation/Battles/CBattleArray.h"
 
 #include "Synchronisation/CGameFlow.h"
+#include "services/IQuestionBattles.h"
 
 CBattleArray g_Battles;
 
@@ -12,6 +13,26 @@ void* ResolveBattle(std::uint32_t value)
 }
 
 const bool g_resolverRegistered = (RegisterHandleResolver(CBattleHandle::TYPE_ID, ResolveBattle), true);
+
+// The question queue finds the battles its questions ask about in the world's array.
+class CArrayQuestionBattles final : public IQuestionBattles {
+public:
+    bool Exists(std::uint32_t battle) const override { return g_Battles.GetBattle(CBattleHandle(battle)) != nullptr; }
+    bool Answer(std::uint32_t battle, std::int32_t choice) override
+    {
+        CBattle* b = g_Battles.GetBattle(CBattleHandle(battle));
+        if (b == nullptr)
+            return false;
+        b->OnAnswer(choice);
+        return true;
+    }
+};
+
+CArrayQuestionBattles g_questionBattles;
+
+struct SConnectAtStart {
+    SConnectAtStart() { ConnectQuestionBattles(&g_questionBattles); }
+} g_connectAtStart;
 
 }  // namespace
 

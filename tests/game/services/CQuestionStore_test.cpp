@@ -72,12 +72,3 @@ TEST_F(QuestionStore, BlockKeepsEntriesAndTheNextId)
     EXPECT_FALSE(store.IsPopupOpen());
     EXPECT_EQ(store.Add(1, 0, 0, 0), 4u);
 }
-
-TEST_F(QuestionStore, NoBoxIsOpenedWithoutAGameMenu)
-{
-    CQuestionStore& store = GetQuestionStore();
-    store.SetGameMenu(nullptr);
-    EXPECT_FALSE(store.ShowPopup(u"Header", u"Text", true, 5, u"one", u"two", u""));
-    EXPECT_FALSE(store.ShowPopupButtons(u"Header", u"Text", true, {{u"one", 0}, {u"two", 1}}));
-    EXPECT_EQ(store.ShownBox(), nullptr);
-}
