@@ -305,6 +305,10 @@ public:
     CIslandHandle GetIsland() const override { return {}; }
     CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side & 1]; }
     CSeaBattle* GetSeaBattle() const override { return sea.get(); }
+    std::vector<CSchiffHandle> GetBoardingShips() const override
+    {
+        return sea ? sea->GetBoardingShips() : std::vector<CSchiffHandle>();
+    }
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return false; }
 

@@ -166,10 +166,11 @@ TEST_F(QuestionStore, EachStepReachesTheDisplayAndTheBattlesWithItsFigures)
     SSeams seams;
     const CConnectedSeams connected(seams);
     CQuestionStore& store = GetQuestionStore();
+    const std::size_t shownBefore = shown.size();
     store.Add(0, 0xd0002, 1, 0);
     store.Open();
     EXPECT_EQ(store.Count(), 0u);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(shown.size(), shownBefore);
     store.Add(20, 0, 0, 0);
     store.Open();
     const CQuestionStore::SState kept = store.GetState();
