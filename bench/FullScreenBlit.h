@@ -74,7 +74,8 @@ public:
         state.ResumeTiming();
     }
 
-    // "full-screen blit us" (the steady clock's mean of the samples), "blits per frame" (the
+    // "full-screen blit us" and "full-screen blit cpu us" (the steady clock's and the processor
+    // time's mean of the samples), "blits per frame" (the
     // frames' mean time over it) and "cpu blits per frame" (the same by processor time); the
     // ratios 0 without samples or frames.
     void Report(benchmark::State& state, const STimes& frameTimes, std::uint64_t frames) const
@@ -84,20 +85,35 @@ public:
                                                                : 0.0;
         };
         state.counters["full-screen blit us"] = m_samples > 0 ? m_times.ns / double(m_samples) / 1000.0 : 0.0;
+        state.counters["full-screen blit cpu us"] = m_samples > 0 ? m_times.cpuNs / double(m_samples) / 1000.0 : 0.0;
         state.counters["blits per frame"] = ratio(frameTimes.ns, m_times.ns);
         state.counters["cpu blits per frame"] = ratio(frameTimes.cpuNs, m_times.cpuNs);
     }
 
 private:
+    // The same blit whatever the frame before left set: the picture as it is (colour operation 7
+    // under a white constant colour), put over by its alpha, unclipped. What the frame set is
+    // given back afterwards, the colour operation as the library's default 7 that every drawable
+    // leaves behind.
     void Blit()
     {
         NVantorra::IRenderer2D* r2d = NVelLib::g_pRenderer2D;
         if (m_picture == nullptr || r2d == nullptr)
             return;
+        const int clipMode = r2d->GetClipMode();
+        const NVantorra::ClipRect clip = r2d->GetClipRect();
+        const int blend = r2d->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
+        const std::uint32_t constant = r2d->SetConstantColor(0xFFFFFFFFu);
+        r2d->SetColorOp(7);
+        r2d->SetClipMode(NVantorra::R2D_CLIP_OFF);
         r2d->BeginBatch();
         r2d->SelectTexture(m_picture);
         r2d->Blit(0, 0, 0, 0, m_width, m_height);
         r2d->EndBatch();
+        r2d->SetClipMode(clipMode);
+        r2d->SetClipRect(clip);
+        r2d->SetConstantColor(constant);
+        r2d->SetBlendMode(blend);
     }
 
     int m_width, m_height;

@@ -437,6 +437,63 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     EXPECT_FALSE(font.Load(in.res, "empty", &param));
 }
 
+// A text under the clip puts exactly the pixels of the same text drawn without it that lie inside
+// the clip, in the normal and in the added blend; the clip's edges cut through the letters.
+TEST_F(VantorraTest, ATextIsCutByTheClipPixelForPixel)
+{
+    const fs::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(system))
+        GTEST_SKIP() << "no TrueType font on this machine";
+    fs::copy_file(system, root / "Fonts/sans.ttf");
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
+    TrueTypeParam param;
+    param.size = 16;
+    param.source = "fonts/sans.ttf";
+    CResrcButtler<IResrcFont, RESRC_TRUETYPEFONT, 0> font;
+    ASSERT_TRUE(font.Load(in.res, "sans16", &param));
+    in.r2d->SelectFont(font.Get());
+    const ClipRect clip{9, 10, 30, 17};
+    for (const int blend : {R2D_BLEND_NORMAL, R2D_BLEND_ADDITIVE}) {
+        const auto draw = [&](bool clipped) {
+            in.device->Clear(CLEAR_TARGET, 0xFF204060u, 1.0f, 0);
+            in.r2d->SetBlendMode(blend);
+            in.r2d->SetClipMode(clipped ? R2D_CLIP_ON : R2D_CLIP_OFF);
+            in.r2d->SetClipRect(clip);
+            in.r2d->SetColor(0xC0FFE080u);
+            in.r2d->SetTextPos(2, 20);
+            in.r2d->TextOut("WMW", true, nullptr);
+            in.r2d->SetClipMode(R2D_CLIP_OFF);
+            in.r2d->SetBlendMode(R2D_BLEND_NORMAL);
+            int w = 0, h = 0;
+            const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+            return std::vector<std::uint32_t>(fb, fb + w * h);
+        };
+        const std::vector<std::uint32_t> whole = draw(false), cut = draw(true);
+        int inside = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inClip = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                const std::uint32_t p = cut[std::size_t(y * 64 + x)];
+                EXPECT_EQ(p, inClip ? whole[std::size_t(y * 64 + x)] : 0xFF204060u)
+                    << "blend " << blend << " at " << x << " " << y;
+                inside += inClip && p != 0xFF204060u ? 1 : 0;
+            }
+        EXPECT_GT(inside, 0) << "blend " << blend;
+        // The letters reach past every edge of the clip: each cut takes pixels away.
+        int past[4] = {};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (whole[std::size_t(y * 64 + x)] != 0xFF204060u) {
+                    past[0] += x < clip.left ? 1 : 0;
+                    past[1] += x >= clip.right ? 1 : 0;
+                    past[2] += y < clip.top ? 1 : 0;
+                    past[3] += y >= clip.bottom ? 1 : 0;
+                }
+        for (int edge = 0; edge < 4; ++edge)
+            EXPECT_GT(past[edge], 0) << "edge " << edge;
+    }
+}
+
 // Each resource refusal on a request that fails only its check: a picture's side and a new
 // texture's side at their edges (4096 loads, 0 and 4097 do not), a font file that is no font, a
 // font of one size asked for another, a kind the manager does not know; the loads just inside
@@ -1498,6 +1555,97 @@ TEST_F(VantorraTest, ARectangleIsPutOverEachPixelByItsAlphaFourAtATimeAsOneAtATi
             EXPECT_EQ(At(in.spare, x, 0), expected) << std::hex << "colour " << colour << " pixel " << x;
         }
     }
+}
+
+// A picture's texels over the picture and against the depth buffer, each pixel by itself: the
+// texel's colour tinted by the constant colour (each channel x / 255, rounded down), put over by
+// its alpha (as a rectangle's colour is), skipped where the texel is clear or lies behind.
+TEST_F(VantorraTest, PicturesAreDrawnFourPixelsAtATimeAsOneAtATime)
+{
+    constexpr int kTexels = 19, kWidth = 2 * kTexels;
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(kWidth, 1));
+    // Groups of four as the picture is read: two of every kind of alpha, one opaque, one clear,
+    // and three left over.
+    const std::uint32_t texels[kTexels] = {0x00FFFFFFu, 0xFF102030u, 0x01FFFFFFu, 0x80FF0000u, 0xFE0000FFu,
+                                           0x7F80FF00u, 0xFF7F7F7Fu, 0x40ABCDEFu, 0xFF000000u, 0xFFFFFFFFu,
+                                           0xFF123456u, 0xFF654321u, 0x00000000u, 0x00FFFFFFu, 0x00808080u,
+                                           0x00102030u, 0xC0123456u, 0x00FF00FFu, 0xFF00FF00u};
+    TextureParam param;
+    param.width = kTexels;
+    param.height = 1;
+    auto* tex = static_cast<IResrcTexture*>(in.res->Load("four_at_a_time", RESRC_BLANKTEXTURE, &param, 0));
+    ASSERT_NE(tex, nullptr);
+    std::copy(std::begin(texels), std::end(texels), tex->Lock());
+    tex->Unlock();
+    param.width = 1;
+    auto* dot = static_cast<IResrcTexture*>(in.res->Load("depth_dot", RESRC_BLANKTEXTURE, &param, 0));
+    ASSERT_NE(dot, nullptr);
+    *dot->Lock() = 0xFF000000u;
+    dot->Unlock();
+    const auto channelsOf = [](std::uint32_t a, std::uint32_t b, auto&& f) {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= f((a >> shift) & 0xFFu, (b >> shift) & 0xFFu, shift) << shift;
+        return out;
+    };
+    const auto over = [&](std::uint32_t picture, std::uint32_t colour) {
+        const std::uint32_t a = colour >> 24;
+        return channelsOf(picture, colour, [a](std::uint32_t d, std::uint32_t c, int shift) {
+            return shift == 24 ? std::max(d, a) : (c * a + d * (255 - a)) / 255;
+        });
+    };
+    const auto tinted = [&](std::uint32_t texel, std::uint32_t tint) {
+        return channelsOf(texel, tint, [](std::uint32_t t, std::uint32_t c, int) { return t * c / 255; });
+    };
+    // The buffer's depth under each pixel: in front of the picture's 0.5, equal, behind.
+    const auto bufferAt = [](int x) { return 0.4f + 0.1f * static_cast<float>(x % 3); };
+    ASSERT_EQ(bufferAt(1), 0.5f);
+    const struct {
+        const char* label;
+        int width;  // at its own width the texels are read side by side, else by the column table
+        std::uint32_t tint;
+        bool depth;
+    } cases[] = {
+        {"own width", kTexels, 0xFFFFFFFFu, false},       {"own width tinted", kTexels, 0xAA80FF40u, false},
+        {"stretched", kWidth, 0xFFFFFFFFu, false},        {"stretched tinted", kWidth, 0x80FF8040u, false},
+        {"own width, depth", kTexels, 0xFFFFFFFFu, true}, {"stretched tinted, depth", kWidth, 0xAAFFFFFFu, true}};
+    for (const auto& c : cases) {
+        in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        in.r2d->SetColorOp(7);
+        in.r2d->SetConstantColor(0xFFFFFFFFu);
+        in.r2d->SelectTexture(dot);
+        for (int x = 0; x < kWidth; ++x)
+            in.r2d->DrawSpriteDepth(x, 0, bufferAt(x), 1, 1, 0.0f, 0, 0, 1, 1);
+        std::vector<std::uint32_t> picture(kWidth);
+        for (int x = 0; x < kWidth; ++x) {
+            picture[std::size_t(x)] = 0xFF000000u | static_cast<std::uint32_t>(x * 0x0B1D07);
+            in.r2d->SetColor(picture[std::size_t(x)]);
+            in.r2d->FillRect(x, 0, 1, 1);
+        }
+        in.r2d->SetConstantColor(c.tint);
+        in.r2d->SelectTexture(tex);
+        if (c.depth)
+            in.r2d->DrawSpriteDepth(0, 0, 0.5f, c.width, 1, 0.0f, 0, 0, kTexels, 1);
+        else
+            in.r2d->BlitScaled(0, 0, c.width, 1, 0, 0, kTexels, 1);
+        in.r2d->SetConstantColor(0xFFFFFFFFu);
+        int w = 0, h = 0;
+        const float* depth = in.spare->DepthBuffer(&w, &h);
+        ASSERT_NE(depth, nullptr);
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint32_t expected = picture[std::size_t(x)];
+            float expectedDepth = bufferAt(x);
+            const std::uint32_t texel = x < c.width ? texels[x * kTexels / c.width] : 0u;
+            if ((texel >> 24) != 0 && !(c.depth && 0.5f > bufferAt(x))) {
+                expected = over(expected, c.tint == 0xFFFFFFFFu ? texel : tinted(texel, c.tint));
+                expectedDepth = c.depth ? 0.5f : expectedDepth;
+            }
+            EXPECT_EQ(At(in.spare, x, 0), expected) << std::hex << c.label << " pixel " << std::dec << x;
+            EXPECT_EQ(depth[x], expectedDepth) << c.label << " pixel " << x;
+        }
+    }
+    tex->Release();
+    dot->Release();
 }
 
 TEST_F(VantorraTest, RecordingBackendLogsBlendsAndGroundQuads)

@@ -327,6 +327,25 @@ inline int Held(double t, int size)
     const __m128i hi = BlendLanes(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(picture, zero));
     return _mm_packus_epi16(lo, hi);
 }
+
+// Four pixels tinted by the constant colour, with the same results to the bit as Modulate.
+[[gnu::always_inline]] inline __m128i Modulate4(__m128i pixels, __m128i tint)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = Div255Lanes(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(tint, zero)));
+    const __m128i hi = Div255Lanes(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(tint, zero)));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Four picture pixels by the texels they take: the four next ones of the row, or those the
+// column table names.
+[[gnu::always_inline]] inline __m128i FourTexels(const std::uint32_t* row, const int* columns, bool contiguous)
+{
+    if (contiguous)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + columns[0]));
+    return _mm_set_epi32(static_cast<int>(row[columns[3]]), static_cast<int>(row[columns[2]]),
+                         static_cast<int>(row[columns[1]]), static_cast<int>(row[columns[0]]));
+}
 #endif
 
 // Puts one colour over a run of n pixels of the picture by its alpha, as Blend puts it; four
@@ -660,10 +679,27 @@ void FillGroundRows(const SGroundCall& call, const SGroundTriangle& tri, int cx0
 // Below about this many pixels a call of ground quads is drawn on the caller alone.
 constexpr double kBandedPixels = 16384.0;
 
-struct PlotContext {
-    CRenderer2D* renderer;
-    std::uint32_t colour;
-    void (*put)(CRenderer2D*, int, int, std::uint32_t);
+// A text's pixels as PutPixel puts them, with the picture, the clip, the tint and the blend taken
+// once for the whole text rather than once a pixel.
+struct STextPlot {
+    std::uint32_t* picture;
+    int stride;
+    int x0, y0, x1, y1;  // the picture held to the clip
+    std::uint32_t colour, constant;
+    bool modulate, additive;
+
+    static void Plot(void* p, int x, int y, std::uint8_t coverage)
+    {
+        const auto& t = *static_cast<const STextPlot*>(p);
+        if (x < t.x0 || y < t.y0 || x >= t.x1 || y >= t.y1)
+            return;
+        const std::uint32_t a = ((t.colour >> 24) * coverage) / 255;
+        std::uint32_t argb = (a << 24) | (t.colour & 0xFFFFFFu);
+        if (t.modulate)
+            argb = Modulate(argb, t.constant);
+        std::uint32_t& d = t.picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.stride) + x];
+        d = t.additive ? Add(d, argb) : Blend(d, argb);
+    }
 };
 
 }  // namespace
@@ -876,6 +912,11 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
     }
     if (xa >= xb)
         return;
+    // Drawn at its own width the run's texels lie side by side in the row: they are read four
+    // at a time without the table.
+    bool contiguous = true;
+    for (int x = xa + 1; x < xb && contiguous; ++x)
+        contiguous = m_columns[static_cast<std::size_t>(x - x0)] == m_columns[static_cast<std::size_t>(x - 1 - x0)] + 1;
     // Pictures take the constant colour as a tint (and its alpha as a fade) under the modulating
     // operations (4 and the town smoke's 16) and under the library's default operation 7.
     const bool modulate =
@@ -901,7 +942,55 @@ void CRenderer2D::StretchFrom(const IResrcTexture* tex, int dx, int dy, int dw, 
                 z = depth + depthStep * static_cast<float>(y - dy) / static_cast<float>(dh);
                 zrow = depthBuffer + static_cast<std::size_t>(y) * stride + xa;
             }
-            for (int i = 0, n = xb - xa; i < n; ++i) {
+            const int n = xb - xa;
+            int i = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time, put over by their alpha (the added blend goes one by one):
+            // the same tests and the same arithmetic as one at a time, to the bit.
+            if constexpr (!decltype(added)::value)
+                for (; i + 4 <= n; i += 4) {
+                    // The pixels drawn: not behind the buffer, and of a texel that is not clear.
+                    int drawn = 0xF;
+                    [[maybe_unused]] __m128 zs{}, zv{};
+                    if constexpr (decltype(depthTest)::value) {
+                        zs = _mm_loadu_ps(zrow + i);
+                        zv = _mm_set1_ps(z);
+                        drawn &= ~_mm_movemask_ps(_mm_cmpgt_ps(zv, zs));
+                        if (drawn == 0)
+                            continue;
+                    }
+                    const __m128i texels = FourTexels(row, columns + i, contiguous);
+                    const __m128i alpha = _mm_srli_epi32(texels, 24);
+                    drawn &= ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
+                    if (drawn == 0)
+                        continue;
+                    auto* at = reinterpret_cast<__m128i*>(out + i);
+                    const bool opaque =
+                        _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF && drawn == 0xF;
+                    if (!decltype(tinted)::value && opaque) {
+                        _mm_storeu_si128(at, texels);
+                    } else {
+                        __m128i colour = texels;
+                        if constexpr (decltype(tinted)::value)
+                            colour = Modulate4(colour, _mm_set1_epi32(static_cast<int>(tint)));
+                        const __m128i picture = _mm_loadu_si128(at);
+                        const __m128i mixed = Blend4(colour, picture);
+                        // The lanes a depth or a clear texel leaves out keep the picture's pixel.
+                        const __m128i keep =
+                            _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(drawn), _mm_setr_epi32(1, 2, 4, 8)),
+                                            _mm_setr_epi32(1, 2, 4, 8));
+                        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, mixed), _mm_andnot_si128(keep, picture)));
+                        if constexpr (decltype(depthTest)::value) {
+                            const __m128 keepZ = _mm_castsi128_ps(keep);
+                            _mm_storeu_ps(zrow + i, _mm_or_ps(_mm_and_ps(keepZ, zv), _mm_andnot_ps(keepZ, zs)));
+                        }
+                        continue;
+                    }
+                    if constexpr (decltype(depthTest)::value)
+                        _mm_storeu_ps(zrow + i, zv);
+                }
+#endif
+            for (; i < n; ++i) {
                 if constexpr (decltype(depthTest)::value)
                     if (z > zrow[i])
                         continue;
@@ -1477,16 +1566,18 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
     ClipBounds(cx0, cy0, cx1, cy1);
     if (bx1 <= cx0 || by1 <= cy0 || bx0 >= cx1 || by0 >= cy1)
         return;
-    PlotContext ctx{this, m_colour, [](CRenderer2D* r, int px, int py, std::uint32_t c) { r->PutPixel(px, py, c); }};
+    STextPlot plot{m_fb.data(),
+                   m_fbW,
+                   cx0,
+                   cy0,
+                   cx1,
+                   cy1,
+                   m_colour,
+                   m_constant,
+                   m_colorOp == R2D_COLOROP_MODULATE,
+                   IsAdditiveBlend(m_blend)};
     // The text position is where the base line starts.
-    font->Render(
-        text.c_str(), text.size(), x, y - m_font->Ascent(),
-        [](void* p, int px, int py, std::uint8_t cov) {
-            auto* c = static_cast<PlotContext*>(p);
-            const std::uint32_t a = ((c->colour >> 24) * cov) / 255;
-            c->put(c->renderer, px, py, (a << 24) | (c->colour & 0xFFFFFF));
-        },
-        &ctx);
+    font->Render(text.c_str(), text.size(), x, y - m_font->Ascent(), &STextPlot::Plot, &plot);
 }
 
 void CRenderer2D::TextOut(const char* text, bool draw, FontRect* measured)
