@@ -1,7 +1,6 @@
 #include "Fencing/CDuel.h"
 
 #include "OrvaneLogging.h"
-#include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
@@ -99,12 +98,8 @@ void CDuel::Init(CBattleHandle parentHandle, float ratio, std::int32_t sceneKind
     if (parent->GetType() != OCEAN) {
         if (playerConvoy)
             m_playerShip = playerConvoy->Ships[0];
-    } else if (const CSeaBattle* sea = parent->GetSeaBattle()) {
-        for (std::uint8_t slot = 0; slot < 15; ++slot) {
-            const CShipBase* ship = sea->GetShip(slot);
-            if (ship == nullptr || ship->GetState() != 11)
-                continue;
-            const CSchiffHandle handle = ship->GetShipHandle();
+    } else {
+        for (const CSchiffHandle handle : parent->GetBoardingShips()) {
             const CSchiff* s = handle.Resolve();
             if (s == nullptr)
                 continue;

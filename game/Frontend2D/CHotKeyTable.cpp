@@ -1,6 +1,7 @@
 #include "Frontend2D/CHotKeyTable.h"
 
 #include "Frontend2D/KeyNames.h"
+#include "services/IKeyBindings.h"
 
 #include <algorithm>
 
@@ -234,3 +235,25 @@ void CHotKeyTable::InstallDefaults(NVelLib::CObject* client)
 }
 
 CHotKeyTable* g_pHotKeys = nullptr;
+
+namespace {
+
+// The options' bindings are those of the program's table, whichever it is at the time.
+class CHotKeyBindings final : public IKeyBindings {
+public:
+    bool HasTable() const override { return g_pHotKeys != nullptr; }
+    int KeyValue(int id) const override { return g_pHotKeys != nullptr ? g_pHotKeys->KeyValue(id) : 0; }
+    void SetKeyValue(int id, int key) override
+    {
+        if (g_pHotKeys != nullptr)
+            g_pHotKeys->SetKeyValue(id, key);
+    }
+};
+
+CHotKeyBindings g_bindings;
+
+struct SConnectAtStart {
+    SConnectAtStart() { ConnectKeyBindings(&g_bindings); }
+} g_connectAtStart;
+
+}  // namespace

@@ -233,6 +233,15 @@ CShipBase* CSeaBattle::GetShip(std::uint8_t slot) const
     return slot < SLOTS ? m_ships[slot].get() : nullptr;
 }
 
+std::vector<CSchiffHandle> CSeaBattle::GetBoardingShips() const
+{
+    std::vector<CSchiffHandle> ships;
+    for (std::uint8_t slot = 0; slot < SLOTS; ++slot)
+        if (const CShipBase* ship = GetShip(slot); ship != nullptr && ship->GetState() == 11)
+            ships.push_back(ship->GetShipHandle());
+    return ships;
+}
+
 CShipBase* CSeaBattle::FindControlledShip() const
 {
     for (const auto& s : m_ships) {

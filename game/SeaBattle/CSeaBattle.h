@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A town's gun tower as its battle hands it over: its place on the field, its column and row
 // in the town, and the slot it is given.
@@ -76,6 +77,8 @@ public:
     virtual bool CountFightingShips() const;
     // The ship records of ships that left the field are marked fled.
     virtual void MarkFledShips();
+    // The ships of the boarding ships (state 11), in slot order: what comes to single combat.
+    std::vector<CSchiffHandle> GetBoardingShips() const;
     // The duel's result for every boarding ship (state 11): the winner's ships take the duel
     // mark, the loser's lose their crew.
     virtual void ApplyDuelResult(bool winnerPlayer, bool duelMark);

@@ -16,6 +16,7 @@
 #include "screens/menu/CMenuStill.h"
 
 #include "app/CApplication.h"
+#include "app/CQuestionDisplay.h"
 #include "app/CQuestionPopups.h"
 #include "app/CVantorraManager.h"
 #include "services/CGameOptions.h"
@@ -103,8 +104,8 @@ void CMainGame::Init()
 void CMainGame::Exit()
 {
     DestroyInGameMenu();
-    if (GetQuestionStore().HasGameMenu())
-        GetQuestionStore().SetGameMenu(nullptr);
+    if (GetQuestionDisplay().HasGameMenu())
+        GetQuestionDisplay().SetGameMenu(nullptr);
     if (m_toolTip) {
         if (NVelLib::CWindowManager* wm = WindowManager())
             wm->ToolTipDrawable(nullptr);
@@ -153,7 +154,7 @@ void CMainGame::Enter()
         m_imeScreen = CreateInputMethodScreen("MainGame");
     m_refreshed = false;
     // The questions are shown in the town menu's message boxes from now on.
-    GetQuestionStore().SetGameMenu(m_gameMenu.get());
+    GetQuestionDisplay().SetGameMenu(m_gameMenu.get());
     KeepGameFrame();
     StartGameView();
     m_gameActive = true;
@@ -327,7 +328,7 @@ void CMainGame::Leave()
     CW32VantorraClient::Leave();
     EndGame();
     DestroyDrawable(m_imeScreen);
-    GetQuestionStore().SetGameMenu(nullptr);
+    GetQuestionDisplay().SetGameMenu(nullptr);
     DestroyDrawable(m_gameFrame);
     // The format texts held for the game's tables go with it (the start menu holds its own).
     ForgetFormatTexts();

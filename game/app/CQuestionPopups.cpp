@@ -1,5 +1,7 @@
 #include "app/CQuestionPopups.h"
 
+#include "app/CQuestionDisplay.h"
+
 #include "services/CMusicManager.h"
 #include "services/Helpers.h"
 
@@ -392,7 +394,7 @@ bool CQuestionPopups::Show(const SQuestion& question)
     m_recorder.Record(popup);
     if (popup.answerAtOnce && m_store)
         m_store->AnswerFirstWhenShown();
-    else if (m_store && m_store->HasGameMenu() && popup.kind != SPopup::NONE)
+    else if (m_store && GetQuestionDisplay().HasGameMenu() && popup.kind != SPopup::NONE)
         Display(popup);
     if (question.type == 33)
         GetMusicManager()->StopChannel(CMusicManager::VOICE, -1, false);
@@ -405,20 +407,21 @@ bool CQuestionPopups::Show(const SQuestion& question)
 
 void CQuestionPopups::Display(const SPopup& popup)
 {
+    CQuestionDisplay& display = GetQuestionDisplay();
     const SPopupTexts texts = Compose(popup);
     bool shown = false;
     if (popup.kind == SPopup::MESSAGE_BOX) {
         const auto label = [&texts](std::size_t i) {
             return i < texts.buttons.size() ? texts.buttons[i] : std::u16string();
         };
-        shown = m_store->ShowPopup(texts.header, texts.text, true, popup.layout, label(0), label(1), label(2));
+        shown = display.ShowPopup(texts.header, texts.text, true, popup.layout, label(0), label(1), label(2));
         if (shown && popup.type == 23 && !popup.goods.empty()) {
             std::vector<std::pair<std::uint8_t, std::int32_t>> goods;
             for (const SPopup::SGoods& g : popup.goods)
                 goods.emplace_back(g.goods, g.amount);
             // Without its panel the goods stand in the text, a line each.
-            if (!m_store->ShowGoodsInBox(goods) && m_store->ShownBox() != nullptr)
-                m_store->ShownBox()->SetText(texts.text + GoodsLines(popup));
+            if (!display.ShowGoodsInBox(goods) && display.ShownBox() != nullptr)
+                display.ShownBox()->SetText(texts.text + GoodsLines(popup));
         }
     } else {
         std::vector<std::pair<std::u16string, int>> buttons;
@@ -429,7 +432,7 @@ void CQuestionPopups::Display(const SPopup& popup)
         // (the hideout attack to its cancel button alone).
         bool dialog = false;
         if (popup.kind == SPopup::ENCOUNTER) {
-            dialog = shown = m_store->ShowEncounter(popup, buttons);
+            dialog = shown = display.ShowEncounter(popup, buttons);
             if (!shown && popup.type == 13) {
                 buttons.resize(1);
                 GetMusicManager()->PlayEvent(8, 11, -1, false);
@@ -438,13 +441,13 @@ void CQuestionPopups::Display(const SPopup& popup)
             if (!shown && popup.type == 2)
                 std::erase_if(buttons, [](const std::pair<std::u16string, int>& b) { return b.second == 2; });
         } else if (popup.kind == SPopup::TROOPS) {
-            dialog = shown = m_store->ShowTroops(popup);
+            dialog = shown = display.ShowTroops(popup);
         } else if (popup.kind == SPopup::BATTLE_END) {
-            dialog = shown = m_store->ShowBattleEnd(popup);
+            dialog = shown = display.ShowBattleEnd(popup);
         } else if (popup.kind == SPopup::ARTEFACT) {
-            dialog = shown = m_store->ShowArtefact(popup);
+            dialog = shown = display.ShowArtefact(popup);
         } else if (popup.kind == SPopup::TRANSFER || popup.kind == SPopup::GOODS_TRANSFER) {
-            dialog = shown = m_store->ShowTransfer(popup);
+            dialog = shown = display.ShowTransfer(popup);
         }
         if (!shown && (popup.kind == SPopup::BATTLE_END || popup.kind == SPopup::TRANSFER ||
                        popup.kind == SPopup::GOODS_TRANSFER)) {
@@ -454,23 +457,23 @@ void CQuestionPopups::Display(const SPopup& popup)
             return;
         }
         if (!dialog)
-            shown = m_store->ShowPopupButtons(texts.header, texts.text, true, buttons);
+            shown = display.ShowPopupButtons(texts.header, texts.text, true, buttons);
     }
     // Where the box and its first button stand (what a test clicks).
     std::string line = "Question: popup " + std::to_string(popup.type);
-    if (CGenericDialog* box = shown ? m_store->ShownBox() : nullptr) {
+    if (CGenericDialog* box = shown ? display.ShownBox() : nullptr) {
         line += " shown at " + ScreenRectText(box->GetRoot());
         if (NVelLib::CButton* button = box->GetButton(0))
             line += ", button 0 at " + ScreenRectText(button);
     } else if (shown) {
         line += " shown in its window";
-        if (!m_store->FirstButtonPlace().empty())
-            line += ", button 0 at " + m_store->FirstButtonPlace();
+        if (!display.FirstButtonPlace().empty())
+            line += ", button 0 at " + display.FirstButtonPlace();
     } else {
         line += " could not be shown";
     }
     NOrvane::Log().Write(4, (line + "\n").c_str());
-    if (CGenericDialog* box = shown ? m_store->ShownBox() : nullptr)
+    if (CGenericDialog* box = shown ? display.ShownBox() : nullptr)
         if (NVelLib::CButton* second = box->GetButton(1))
             NOrvane::Log().Write(4, ("Question: popup " + std::to_string(popup.type) + " has button 1 at " +
                                      ScreenRectText(second) + "\n")

@@ -305,6 +305,10 @@ public:
     CIslandHandle GetIsland() const override { return {}; }
     CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side & 1]; }
     CSeaBattle* GetSeaBattle() const override { return sea.get(); }
+    std::vector<CSchiffHandle> GetBoardingShips() const override
+    {
+        return sea ? sea->GetBoardingShips() : std::vector<CSchiffHandle>();
+    }
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return false; }
 
@@ -325,12 +329,22 @@ std::string ShipLine(const CSchiff& ship)
 
 }  // namespace
 
+bool CSwitchTestHook::Armed() const
+{
+    return m_on && !m_staged && Current("MainGame");
+}
+
+bool CSwitchTestHook::SeaMapReady()
+{
+    return SeaMapStood(m_readyFrames, READY_FRAMES);
+}
+
 void CDuelTestHook::AfterFrame()
 {
-    if (!m_on || m_staged || !Current("MainGame"))
+    if (!Armed())
         return;
     // The sea map must have stood a while, with the clock running and no question open.
-    if (!SeaMapStood(m_readyFrames, READY_FRAMES))
+    if (!SeaMapReady())
         return;
     m_staged = true;
     CKonvoi* own = nullptr;
@@ -372,7 +386,7 @@ void CDuelTestHook::AfterFrame()
 
 void CSeaMapTestHook::AfterFrame()
 {
-    if (!m_on || m_staged || !Current("MainGame"))
+    if (!Armed())
         return;
     CGameScreen* screen = GetMainGame().GetGameScreen();
     if (!m_harbourStaged && screen != nullptr && screen->GetViewMode() == CGameScreen::TOWN) {
@@ -434,9 +448,9 @@ void CSeaMapTestHook::AfterFrame()
 
 void CGoodsPopupTestHook::AfterFrame()
 {
-    if (!m_on || m_staged || !Current("MainGame"))
+    if (!Armed())
         return;
-    if (!SeaMapStood(m_readyFrames, READY_FRAMES))
+    if (!SeaMapReady())
         return;
     m_staged = true;
     // A demo mission that answers popups (not every demo mission has the popup's callbacks).
@@ -457,9 +471,9 @@ void CGoodsPopupTestHook::AfterFrame()
 
 void CRankRiseTestHook::AfterFrame()
 {
-    if (!m_on || m_done || !Current("MainGame") || !SeaMapStood(m_readyFrames, READY_FRAMES))
+    if (!Armed() || !SeaMapReady())
         return;
-    m_done = true;
+    m_staged = true;
     CHaendler* player = GetPlayerHandle().Resolve();
     if (player == nullptr || player->GetRank() >= 16) {
         Say("no rank to rise to");
@@ -471,7 +485,7 @@ void CRankRiseTestHook::AfterFrame()
 
 void CDamagedShipTestHook::AfterFrame()
 {
-    if (!m_on || m_done || !Current("MainGame"))
+    if (!Armed())
         return;
     CHaendler* player = GetPlayerHandle().Resolve();
     if (player == nullptr)
@@ -481,7 +495,7 @@ void CDamagedShipTestHook::AfterFrame()
         CSchiff* ship = convoy != nullptr && convoy->ShipCount > 0 ? convoy->Ships[0].Resolve() : nullptr;
         if (ship == nullptr)
             continue;
-        m_done = true;
+        m_staged = true;
         ship->SetHull(ship->GetMaxHull() * 60 / 100);
         // The convoy's condition follows its ships' hulls, as after a fight.
         std::int64_t hull = 0, most = 0;
@@ -500,7 +514,7 @@ void CDamagedShipTestHook::AfterFrame()
 
 void CLetterTestHook::AfterFrame()
 {
-    if (!m_on || m_done || !Current("MainGame") || !g_GameFlow.IsFastForward())
+    if (!Armed() || !g_GameFlow.IsFastForward())
         return;
     CGameScreen* screen = GetMainGame().GetGameScreen();
     const CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
@@ -514,7 +528,7 @@ void CLetterTestHook::AfterFrame()
         const CStadtHandle town = g_Towns.Get(convoy->Town) != nullptr ? convoy->Town : convoy->BaseTown;
         if (g_Towns.Get(town) == nullptr)
             continue;
-        m_done = true;
+        m_staged = true;
         std::vector<std::uint32_t> before;
         for (const CObjectHandle l : player->GetLetters())
             before.push_back(l.GetValue());
@@ -531,7 +545,7 @@ void CLetterTestHook::AfterFrame()
 
 void CTownChangeTestHook::AfterFrame()
 {
-    if (!m_on || m_done || !Current("MainGame"))
+    if (!Armed())
         return;
     CGameScreen* screen = GetMainGame().GetGameScreen();
     CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
@@ -549,7 +563,7 @@ void CTownChangeTestHook::AfterFrame()
     }
     if (!m_mapSeen)
         return;
-    m_done = true;
+    m_staged = true;
     for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
         if (town->IsGovernorSeat() || (town->GetFlags() & (TOWN_PLAYER_TOWN | TOWN_KNOWN)) != TOWN_KNOWN ||
             town->GetNation() > 3)
@@ -649,13 +663,9 @@ private:
 
 void CBattleDialogsTestHook::AfterFrame()
 {
-    if (!m_on || m_staged || !Current("MainGame"))
+    if (!Armed())
         return;
-    const CGameScreen* screen = GetMainGame().GetGameScreen();
-    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
-                       GetQuestionStore().Head() == nullptr;
-    m_readyFrames = ready ? m_readyFrames + 1 : 0;
-    if (m_readyFrames < READY_FRAMES)
+    if (!SeaMapReady())
         return;
     m_staged = true;
     CKonvoi* own = nullptr;
@@ -714,13 +724,9 @@ void CBattleDialogsTestHook::AfterFrame()
 
 void CSeaBattleTestHook::AfterFrame()
 {
-    if (!m_on || m_staged || !Current("MainGame"))
+    if (!Armed())
         return;
-    const CGameScreen* screen = GetMainGame().GetGameScreen();
-    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
-                       GetQuestionStore().Head() == nullptr;
-    m_readyFrames = ready ? m_readyFrames + 1 : 0;
-    if (m_readyFrames < READY_FRAMES)
+    if (!SeaMapReady())
         return;
     m_staged = true;
     const CKonvoi* first = nullptr;
@@ -814,11 +820,7 @@ void CTownAttackTestHook::AfterFrame()
     m_battleCount = count;
     if (m_staged)
         return;
-    const CGameScreen* screen = GetMainGame().GetGameScreen();
-    const bool ready = screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_MAP && g_GameFlow.IsRunning() &&
-                       GetQuestionStore().Head() == nullptr;
-    m_readyFrames = ready ? m_readyFrames + 1 : 0;
-    if (m_readyFrames < READY_FRAMES)
+    if (!SeaMapReady())
         return;
     m_staged = true;
     CKonvoi* k = nullptr;
@@ -965,7 +967,7 @@ void CPropertyTestHook::StagePalace()
 
 void CPropertyTestHook::AfterFrame()
 {
-    if (!m_on || m_palaceStaged || !Current("MainGame"))
+    if (!Armed())
         return;
     const CGameScreen* screen = GetMainGame().GetGameScreen();
     if (!m_houseStaged) {
@@ -985,9 +987,9 @@ void CPropertyTestHook::AfterFrame()
     const bool players = owner != nullptr && owner->GetOwner() == GetPlayerHandle();
     m_seenBought = m_seenBought || players;
     const bool sold = m_seenBought && house != nullptr && house->IsFinished() && owner != nullptr && !players;
-    if (!sold || !SeaMapStood(m_readyFrames, READY_FRAMES))
+    if (!sold || !SeaMapReady())
         return;
-    m_palaceStaged = true;
+    m_staged = true;
     StagePalace();
 }
 
@@ -1010,7 +1012,7 @@ CMissionHandle CGovernorOfferTestHook::StageOffer(CStadt& town)
 
 void CGovernorOfferTestHook::AfterFrame()
 {
-    if (!m_on || m_staged || !Current("MainGame") || !SeaMapStood(m_readyFrames, READY_FRAMES))
+    if (!Armed() || !SeaMapReady())
         return;
     m_staged = true;
     CStadt* town = nullptr;

@@ -53,20 +53,34 @@ private:
     long m_frames = 0;
 };
 
+// What the switches of the window tests share: the switch, given on the command line; whether
+// the scene was staged (each stages its own once); and the frames in a row that the game has
+// stood ready for it.
+class CSwitchTestHook {
+public:
+    explicit CSwitchTestHook(bool on) : m_on(on) {}
+
+protected:
+    static constexpr int READY_FRAMES = 60;
+    // Whether the switch is on, the scene not staged yet and the main game running.
+    bool Armed() const;
+    // Whether the main game's sea map has now stood READY_FRAMES frames in a row with the clock
+    // running and no question open.
+    bool SeaMapReady();
+
+    bool m_on;
+    bool m_staged = false;
+    int m_readyFrames = 0;
+};
+
 // A switch for the duel's window test (--test-duel): once the main game's sea map has stood for a
 // while with no question open and its clock going, it stages the question a boarding asks before a sword fight (type
 // 36) over a sea battle of its own in which the player's first convoy's ship and a nation's warship lie grappled,
 // once. The program's ordinary code does the rest.
-class CDuelTestHook {
+class CDuelTestHook : public CSwitchTestHook {
 public:
-    explicit CDuelTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
-    bool m_staged = false;
-    int m_readyFrames = 0;
 };
 
 // A switch for the sea map's window test (--test-sea-map-finds): when the game opens in the town
@@ -75,91 +89,65 @@ private:
 // selected, the player's nation grants him a new town on its first free site (as its viceroy
 // does), a find is set on the water beside the new town, and the map is centred there,
 // once. The program's ordinary code does the rest.
-class CSeaMapTestHook {
+class CSeaMapTestHook : public CSwitchTestHook {
 public:
-    explicit CSeaMapTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
 
 private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
     bool m_harbourStaged = false;
-    bool m_staged = false;
-    int m_readyFrames = 0;
 };
 
 // A switch for the goods popup's window test (--test-goods-popup): once the main game's sea map
 // has stood for a while with no question open and its clock going, the first running mission
 // asks its popup with goods (three rows: cloth 40, good 7 five times, good 12 twelve times), as
 // a script's Global_CreateGoodsPopup asks it, once. The mission's script gives its texts.
-class CGoodsPopupTestHook {
+class CGoodsPopupTestHook : public CSwitchTestHook {
 public:
-    explicit CGoodsPopupTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
-    bool m_staged = false;
-    int m_readyFrames = 0;
 };
 
 // A switch for the shipyard's window test (--test-damaged-ship): once the main game runs, the
 // first ship of the player's first convoy is damaged to 60 of every 100 of her hull, as a storm or
 // a battle would leave her, once. The shipyard's repair does the rest.
-class CDamagedShipTestHook {
+class CDamagedShipTestHook : public CSwitchTestHook {
 public:
-    explicit CDamagedShipTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    bool m_on;
-    bool m_done = false;
 };
 
 // A switch for the message panel's window test (--test-rank-rise): once the main game's sea map
 // has stood for a while with the clock going and no question open, the player rises one rank,
 // once, as his wealth would raise him. The messages, their video and the map panel do the rest.
-class CRankRiseTestHook {
+class CRankRiseTestHook : public CSwitchTestHook {
 public:
-    explicit CRankRiseTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
-    bool m_done = false;
-    int m_readyFrames = 0;
 };
 
 // A switch for the logbook's window test (--test-letter): once the player holds the clock on fast
 // forward with the logbook open, the letter that his first convoy's town has no room left is
 // filed for him, once, as a town that fills up sends it. The logbook's own code rings the bell
 // and lists it.
-class CLetterTestHook {
+class CLetterTestHook : public CSwitchTestHook {
 public:
-    explicit CLetterTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    bool m_on;
-    bool m_done = false;
 };
 
 // A switch for the political map's window test (--test-town-changes-hands): in the running game
 // every town is discovered at once; once the player has opened the political map and closed it
 // again, the first town drawn on the sea map that is neither a seat nor the player's goes over to
 // the next nation, as a script's Town_SetNation gives it away, once.
-class CTownChangeTestHook {
+class CTownChangeTestHook : public CSwitchTestHook {
 public:
-    explicit CTownChangeTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
 
 private:
-    bool m_on;
     bool m_discovered = false;
     bool m_mapSeen = false;
-    bool m_done = false;
 };
 
 // A switch for the battle dialogs' window test (--test-battle-dialogs): once the main game's sea
@@ -169,16 +157,10 @@ private:
 // and, the convoy armed with more cutlasses and muskets than sailors, the troops for a storm on
 // its town (9); the pirate hideout nearest to the player's convoy (a new one on a sea without pirates)
 // becomes known, so that its marker shows on the sea map. The program's ordinary code shows the dialogs and takes the answers.
-class CBattleDialogsTestHook {
+class CBattleDialogsTestHook : public CSwitchTestHook {
 public:
-    explicit CBattleDialogsTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
-    bool m_staged = false;
-    int m_readyFrames = 0;
 };
 
 // A switch for the sea battle's window test (--test-sea-battle): once the main game's sea map has
@@ -186,16 +168,10 @@ private:
 // armed ships with powder and shot) and a pirate's convoy of two armed ships meet at sea where the
 // player's first convoy is, and the pirate attacks, once. The encounter's question and everything
 // after it are the program's ordinary code.
-class CSeaBattleTestHook {
+class CSeaBattleTestHook : public CSwitchTestHook {
 public:
-    explicit CSeaBattleTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
-    bool m_staged = false;
-    int m_readyFrames = 0;
 };
 
 // A switch for the town attack's window test (--test-town-attack): once the main game's sea map has
@@ -204,16 +180,12 @@ private:
 // player then sends it to a town on the sea map; the program's ordinary code does the rest. Every
 // frame it says which battles began and ended; when an attack on a town begins, the town's guard
 // and the warships lying there go, so that the attack meets the town's towers.
-class CTownAttackTestHook {
+class CTownAttackTestHook : public CSwitchTestHook {
 public:
-    explicit CTownAttackTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
 
 private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
-    bool m_staged = false;
-    int m_readyFrames = 0;
     std::uint32_t m_battles[8] = {};
     int m_battleCount = 0;
 };
@@ -225,20 +197,16 @@ private:
 // has sold that house again and the sea map has stood for a while, his nation grants him a new
 // town (as its viceroy does) with an office of his and people who need soldiers, and his first
 // convoy lies in its harbour, once each. The program's ordinary code does the rest.
-class CPropertyTestHook {
+class CPropertyTestHook : public CSwitchTestHook {
 public:
-    explicit CPropertyTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
 
 private:
-    static constexpr int READY_FRAMES = 60;
     bool StageHouse();
     void StagePalace();
-    bool m_on;
     bool m_houseStaged = false;
-    bool m_palaceStaged = false;
     bool m_seenBought = false;
-    int m_readyFrames = 0;
     CStadtHandle m_town;
     CGebaeudeHandle m_house;
 };
@@ -249,7 +217,7 @@ private:
 // the player, who is made one the governor offers his missions to. The program's ordinary code
 // does the rest: the town view shows the offer's marker over
 // the palace when the player enters the town, and the errand takes it away once accepted.
-class CGovernorOfferTestHook {
+class CGovernorOfferTestHook : public CSwitchTestHook {
 public:
     static constexpr const char* MISSION = "DemoGovernorErrand";
     // The player is made one a governor offers his missions to in the town (he holds its
@@ -257,12 +225,6 @@ public:
     // offers the errand; the errand's handle, empty when the town has no governor or no player
     // is there.
     static CMissionHandle StageOffer(CStadt& town);
-    explicit CGovernorOfferTestHook(bool on) : m_on(on) {}
+    using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();
-
-private:
-    static constexpr int READY_FRAMES = 60;
-    bool m_on;
-    bool m_staged = false;
-    int m_readyFrames = 0;
 };

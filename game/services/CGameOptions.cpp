@@ -1,10 +1,9 @@
 #include "services/CGameOptions.h"
 
-#include "Frontend2D/CHotKeyTable.h"
-
 #include "services/CMusicManager.h"
 #include "services/CSfxManager.h"
 #include "services/CUserFiles.h"
+#include "services/IKeyBindings.h"
 
 #include "OrvaneException.h"
 
@@ -91,9 +90,9 @@ void CGameOptions::Capture(int detailCap)
     block.sfxVolume = static_cast<std::uint8_t>(GetSfxManager().GetMasterVolume());
     block.soundOff = (music->IsMuted() || !GetSfxManager().IsEnabled()) ? 1 : 0;
     // Without a table (a crash path's late exit) the bindings read last are kept, not lost.
-    if (g_pHotKeys)
+    if (IKeyBindings& keys = KeyBindings(); keys.HasTable())
         for (int id = 0; id < KeyCount; ++id)
-            block.keys[id] = static_cast<std::uint32_t>(g_pHotKeys->KeyValue(id));
+            block.keys[id] = static_cast<std::uint32_t>(keys.KeyValue(id));
     if (detailCap >= 0 && block.waterDetail > detailCap)
         block.waterDetail = static_cast<std::uint8_t>(detailCap);
 }
@@ -118,9 +117,9 @@ void CGameOptions::Apply() const
     // A record without a single binding (written before the bindings were kept) leaves the
     // table's default keys as they are.
     const bool anyBinding = std::any_of(block.keys.begin(), block.keys.end(), [](std::uint32_t k) { return k != 0; });
-    if (g_pHotKeys && anyBinding)
+    if (IKeyBindings& keys = KeyBindings(); keys.HasTable() && anyBinding)
         for (int id = 0; id < KeyCount; ++id)
-            g_pHotKeys->SetKeyValue(id, static_cast<int>(block.keys[id]));
+            keys.SetKeyValue(id, static_cast<int>(block.keys[id]));
 }
 
 std::string CGameOptions::Bytes() const

@@ -1,5 +1,7 @@
 // The question queue: whatever needs the player's decision posts a question here. Only the head
-// is shown; while any question waits the game clock is stopped and cannot be started.
+// is shown (by the question display, `IQuestionDisplay`); while any question waits the game clock
+// is stopped and cannot be started. The battles a question asks about are reached through
+// `IQuestionBattles`.
 #pragma once
 
 #include <sigc++/sigc++.h>
@@ -7,16 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
-#include <string>
 #include <utility>
-#include <vector>
 
-class CGameMenu;
-class CGenericDialog;
-class CGoodsAmountsPanel;
 class CMemStream;
-struct SPopup;
 
 struct SQuestion {
     std::uint8_t type = 0;
@@ -51,48 +46,13 @@ public:
     void CloseCurrent();
     void Clear();
 
-    // The town menu the popups are shown in (the running game's); without one a popup is only
-    // built and recorded.
-    void SetGameMenu(CGameMenu* menu);
-    bool HasGameMenu() const { return m_gameMenu != nullptr; }
-    // The standard popup: every window of the town menu closed, a message box with header and
-    // text, its caption shown or not, and the buttons of the layout code: 4 one button (text 1,
-    // first answer), 5 two (texts 1 and 2), 6 three (texts 1 to 3, the middle template), any
-    // other "IDTM_JA" and "IDTM_NEIN"; then placed. False without a town menu or a box.
-    bool ShowPopup(const std::u16string& header, const std::u16string& text, bool captionShown, int layout,
-                   const std::u16string& text1, const std::u16string& text2, const std::u16string& text3);
-    // A message box with buttons that each give their own answer (0 first, 1 second, 2 third),
-    // on the long template: what stands for the town menu's special dialogs.
-    bool ShowPopupButtons(const std::u16string& header, const std::u16string& text, bool captionShown,
-                          const std::vector<std::pair<std::u16string, int>>& buttons);
-    // The town menu's special dialogs for the head question; each false when it cannot be opened.
-    // The encounter dialog of the popup's kind and parties with its answer buttons (the long
-    // template), each giving its answer.
-    bool ShowEncounter(const SPopup& popup, const std::vector<std::pair<std::u16string, int>>& buttons);
-    // The town battle's troops dialog of the popup's town and convoy; its OK button is the first
-    // answer, which gives the battle the musketeers chosen.
-    bool ShowTroops(const SPopup& popup);
-    // The battle-end dialog filled with the popup's figures and goods (and its caption); its
-    // destruction is the first answer.
-    bool ShowBattleEnd(const SPopup& popup);
-    // The transfer window: between two convoys after a boarding (the boarded one first), or
-    // between a town and a convoy (type 27); its closing is the first answer.
-    bool ShowTransfer(const SPopup& popup);
-    // The artefact display of the artefact found; its destruction is the first answer.
-    bool ShowArtefact(const SPopup& popup);
-    // Where the first button of the shown window stands ("" when the window has none of its own
-    // or a message box shows the head): what a test clicks.
-    const std::string& FirstButtonPlace() const { return m_firstButtonPlace; }
-    // The goods with their amounts as the content of the shown message box (a mission's popup
-    // with goods), a panel the store owns while the box stands; false, with the reason logged,
-    // when no box shows or the panel's screen cannot be made.
-    bool ShowGoodsInBox(const std::vector<std::pair<std::uint8_t, std::int32_t>>& goods);
-    // The goods panel of the shown box, or null.
-    const CGoodsAmountsPanel* GoodsPanel() const { return m_goodsPanel.get(); }
-    // The message box or dialog of the head's popup, or null.
-    CGenericDialog* ShownBox() const { return m_shownBox; }
-    // Whether a special dialog or window shows the head's popup.
-    bool ShowsWindow() const { return static_cast<bool>(m_closeShown); }
+    // Answers the head with the button while the head is still the question of the id: a click
+    // that arrives after its question was answered (two clicks in one frame) is not the next
+    // question's answer.
+    void AnswerIfHead(std::uint32_t id, int button);
+    // The display shows its popups anew (on another town menu): the head counts as not shown and
+    // is shown again by the next Open.
+    void ForgetShownPopup() { m_popupOpen = false; }
 
     void Write(CMemStream& stream) const;
     void Read(CMemStream& stream, std::uint32_t version);
@@ -129,11 +89,6 @@ public:
 private:
     void Answer(int button);
     void StopForQuestion();
-    // The box of the shown popup is closed (the head is answered or the queue cleared).
-    void CloseShownBox();
-    CGenericDialog* OpenBox(const std::u16string& header, const std::u16string& text, bool captionShown);
-    // A button of the box answers the question it was made for, and only while it is the head.
-    void AddAnswerButton(CGenericDialog& box, int kind, const std::u16string& text, int answer);
 
     std::deque<SQuestion> m_entries;
     bool m_popupOpen = false;
@@ -144,18 +99,6 @@ private:
     bool m_answerFirstWhenShown = false;
     PopupFn m_showPopup;
     AnswerFn m_onAnswer;
-    CGameMenu* m_gameMenu = nullptr;
-    CGenericDialog* m_shownBox = nullptr;
-    std::shared_ptr<CGoodsAmountsPanel> m_goodsPanel;
-    // Closes the special dialog or window that shows the head (empty for a message box).
-    std::function<void()> m_closeShown;
-    // Alive while the shown window may still answer: cut before it is closed by the queue.
-    std::shared_ptr<bool> m_shownToken;
-    std::string m_firstButtonPlace;
-    // The battle choice of the shown window's first answer (the troops chosen), when it has one.
-    std::function<int()> m_firstChoice;
-    // A slot that gives the head its first answer once, while the shown window may answer.
-    std::function<void()> FirstAnswerSlot();
 };
 
 CQuestionStore& GetQuestionStore();

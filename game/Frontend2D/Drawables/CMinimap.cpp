@@ -1,7 +1,6 @@
 #include "Frontend2D/Drawables/CMinimap.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
-#include "townview/CViewCamera.h"
 
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
@@ -138,7 +137,8 @@ void CMinimap::AddConvoyPoint(std::uint32_t key, std::int32_t x, std::int32_t y,
     MovePoint(key, x, y);
 }
 
-void CMinimap::AddShipPoint(std::uint32_t key, std::int32_t x, std::int32_t y, std::uint16_t kindAndFlags)
+void CMinimap::AddShipPoint(std::uint32_t key, std::int32_t x, std::int32_t y, std::uint16_t kindAndFlags,
+                            float tiltSine)
 {
     if (FindPoint(key))
         return;
@@ -146,7 +146,7 @@ void CMinimap::AddShipPoint(std::uint32_t key, std::int32_t x, std::int32_t y, s
     p->kindAndFlags = kindAndFlags;
     p->key = key;
     m_points.push_back(std::move(p));
-    MovePointTilted(key, x, y);
+    MovePointTilted(key, x, y, tiltSine);
 }
 
 void CMinimap::MovePoint(std::uint32_t key, std::int32_t x, std::int32_t y)
@@ -157,9 +157,9 @@ void CMinimap::MovePoint(std::uint32_t key, std::int32_t x, std::int32_t y)
     }
 }
 
-void CMinimap::MovePointTilted(std::uint32_t key, std::int32_t x, std::int32_t y)
+void CMinimap::MovePointTilted(std::uint32_t key, std::int32_t x, std::int32_t y, float tiltSine)
 {
-    const auto tilted = static_cast<std::int32_t>(std::trunc(g_ViewCamera.m_sin * static_cast<float>(y)));
+    const auto tilted = static_cast<std::int32_t>(std::trunc(tiltSine * static_cast<float>(y)));
     MovePoint(key, x, tilted);
 }
 

@@ -74,10 +74,11 @@ public:
 
     // Points: a key is listed once. Convoy points are sorted by kind byte, greatest first.
     void AddConvoyPoint(std::uint32_t key, std::int32_t x, std::int32_t y, std::uint16_t kindAndFlags);
-    void AddShipPoint(std::uint32_t key, std::int32_t x, std::int32_t y, std::uint16_t kindAndFlags);
+    // A ship point's y is first multiplied by the tilt sine of the view that shows the ship (the
+    // view camera's, as the battle's 3D view draws it).
+    void AddShipPoint(std::uint32_t key, std::int32_t x, std::int32_t y, std::uint16_t kindAndFlags, float tiltSine);
     void MovePoint(std::uint32_t key, std::int32_t x, std::int32_t y);
-    // y is first multiplied by the view camera's tilt sine.
-    void MovePointTilted(std::uint32_t key, std::int32_t x, std::int32_t y);
+    void MovePointTilted(std::uint32_t key, std::int32_t x, std::int32_t y, float tiltSine);
     std::uint32_t GetPointFlags(std::uint32_t key) const;
     void SetPointFlags(std::uint32_t key, std::uint8_t flags);
     void SetPointKind(std::uint32_t key, std::uint8_t kind);

@@ -5,6 +5,7 @@
 #include "Simulation/Battles/CBaseElement.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBattleFleet;
 class CSeaBattle;
@@ -37,6 +38,9 @@ public:
     virtual CConvoyHandle GetConvoy(std::int32_t side) const = 0;
     virtual CStadtHandle GetTown() const { return CStadtHandle(); }
     virtual CSeaBattle* GetSeaBattle() const { return nullptr; }
+    // The boarding ships of the battle's own sea fight (what comes to single combat), in slot
+    // order; none for a battle without one.
+    virtual std::vector<CSchiffHandle> GetBoardingShips() const { return {}; }
     // A convoy snapshot of the battle by the index its report question names, or null.
     virtual const CBattleFleet* GetFleet(std::uint32_t index) const
     {

@@ -2,6 +2,7 @@
 
 #include "Simulation/IWorldBattles.h"
 #include "Synchronisation/CGameFlow.h"
+#include "services/IQuestionBattles.h"
 
 #include <vector>
 
@@ -53,6 +54,26 @@ public:
 
 constinit CWorldBattles g_worldBattles;
 const bool g_worldBattlesConnected = (ConnectWorldBattles(&g_worldBattles), true);
+
+// The question queue finds the battles its questions ask about in the world's array.
+class CArrayQuestionBattles final : public IQuestionBattles {
+public:
+    bool Exists(std::uint32_t battle) const override { return g_Battles.GetBattle(CBattleHandle(battle)) != nullptr; }
+    bool Answer(std::uint32_t battle, std::int32_t choice) override
+    {
+        CBattle* b = g_Battles.GetBattle(CBattleHandle(battle));
+        if (b == nullptr)
+            return false;
+        b->OnAnswer(choice);
+        return true;
+    }
+};
+
+CArrayQuestionBattles g_questionBattles;
+
+struct SConnectAtStart {
+    SConnectAtStart() { ConnectQuestionBattles(&g_questionBattles); }
+} g_connectAtStart;
 
 }  // namespace
 

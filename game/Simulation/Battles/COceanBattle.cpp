@@ -90,6 +90,11 @@ COceanBattle::COceanBattle() : m_seaBattle(CSeaBattle::Create())
 
 COceanBattle::~COceanBattle() = default;
 
+std::vector<CSchiffHandle> COceanBattle::GetBoardingShips() const
+{
+    return m_seaBattle ? m_seaBattle->GetBoardingShips() : std::vector<CSchiffHandle>();
+}
+
 void COceanBattle::Setup(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent)
 {
     CKonvoi* ka = a.Resolve();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CKonvoi;
 
@@ -59,6 +60,7 @@ public:
     CIslandHandle GetIsland() const override { return CIslandHandle(); }
     CConvoyHandle GetConvoy(std::int32_t side) const override { return side == 0 ? m_convoyA : m_convoyB; }
     CSeaBattle* GetSeaBattle() const override { return m_seaBattle.get(); }
+    std::vector<CSchiffHandle> GetBoardingShips() const override;
     bool IsStarting() const override { return m_state < 4; }
     bool AllowsSave() const override { return false; }
 

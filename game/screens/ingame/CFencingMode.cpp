@@ -1,11 +1,11 @@
 #include "screens/ingame/CFencingMode.h"
 
-#include "Fencing/CFencingView.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "screens/ingame/BattleModeView.h"
 #include "screens/ingame/CGameMenu.h"
+#include "townview/CFencingView.h"
 
 #include "Drawables/CButton.h"
 #include "OrvaneLogging.h"

@@ -358,7 +358,7 @@ void CMapPanel::AddShipMarker(CObjectHandle handle, std::int32_t x, std::int32_t
     const CSchiff* s = ship.Resolve();
     const CKonvoi* k = s != nullptr ? s->GetConvoy().Resolve() : nullptr;
     if (m_battleMap)
-        m_battleMap->AddShipPoint(ship.GetValue(), x, y, k != nullptr ? ConvoyKind(*k) : 3);
+        m_battleMap->AddShipPoint(ship.GetValue(), x, y, k != nullptr ? ConvoyKind(*k) : 3, g_ViewCamera.m_sin);
 }
 
 void CMapPanel::ShowRoute(bool show, std::uint32_t colour)
@@ -475,7 +475,7 @@ void CMapPanel::UpdateBattleMap()
         const auto x = static_cast<std::int32_t>(view.x);
         const auto y = static_cast<std::int32_t>(8000.0f - view.z);
         if (HasShipMarker(handle))
-            m_battleMap->MovePointTilted(handle.GetValue(), x, y);
+            m_battleMap->MovePointTilted(handle.GetValue(), x, y, g_ViewCamera.m_sin);
         else
             AddShipMarker(handle, x, y);
         if (view.state == 6)

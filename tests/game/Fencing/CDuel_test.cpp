@@ -6,6 +6,7 @@
 #include "Frontend2D/CRuntimeRand.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipBase.h"
+#include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/Templates/SaveFields.h"
 #include "app/CQuestionPopups.h"
 #include "support/BattleWorld.h"
@@ -43,6 +44,10 @@ public:
     CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side == 0 ? 0 : 1]; }
     CStadtHandle GetTown() const override { return town; }
     CSeaBattle* GetSeaBattle() const override { return sea.get(); }
+    std::vector<CSchiffHandle> GetBoardingShips() const override
+    {
+        return sea ? sea->GetBoardingShips() : std::vector<CSchiffHandle>();
+    }
     std::unique_ptr<CSeaBattle> sea;
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
@@ -360,16 +365,24 @@ TEST_F(Duel, AtSeaTheFencersShipsAreTheBoardingShipsOfTheBattle)
     parent->convoys[0] = mine->GetHandle();
     parent->convoys[1] = theirs->GetHandle();
     mine->Battle = theirs->Battle = parentHandle;
-    parent->sea = CSeaBattle::Create();
-    parent->sea->Init(false, 0, 0);
     // The second ship of each side grapples; the first ones fight on.
-    for (const CSchiffHandle ship : {mine->Ships[0], mine->Ships[1], theirs->Ships[0], theirs->Ships[1]}) {
-        const std::uint8_t slot = parent->sea->AddShip(ship, 0);
-        ASSERT_NE(parent->sea->GetShip(slot), nullptr);
-        parent->sea->GetShip(slot)->state = ship == mine->Ships[1] || ship == theirs->Ships[1] ? 11 : 10;
-    }
+    const auto grapple = [&](CSeaBattle& sea) {
+        sea.Init(false, 0, 0);
+        for (const CSchiffHandle ship : {mine->Ships[0], mine->Ships[1], theirs->Ships[0], theirs->Ships[1]}) {
+            const std::uint8_t slot = sea.AddShip(ship, 0);
+            ASSERT_NE(sea.GetShip(slot), nullptr);
+            sea.GetShip(slot)->state = ship == mine->Ships[1] || ship == theirs->Ships[1] ? 11 : 10;
+        }
+    };
+    parent->sea = CSeaBattle::Create();
+    grapple(*parent->sea);
     CDuel* d = Get(NewDuel(parentHandle, 1.0f, CDuel::SCENE_SEA));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetPlayerShip(), mine->Ships[1]);
     EXPECT_EQ(d->GetOpponentShip(), theirs->Ships[1]);
+    // A battle at sea names the boarding ships of its own sea fight.
+    COceanBattle ocean;
+    ASSERT_NE(ocean.GetSeaBattle(), nullptr);
+    grapple(*ocean.GetSeaBattle());
+    EXPECT_EQ(ocean.GetBoardingShips(), (std::vector<CSchiffHandle>{mine->Ships[1], theirs->Ships[1]}));
 }

@@ -1,6 +1,7 @@
 // The question popups in the running game's town menu: each shown as a message box of the demo
 // data's dialog with its texts filled in, its buttons answering through the question queue, the
 // box closed by the answer (from inside its own button's click) and the next question shown.
+#include "app/CQuestionDisplay.h"
 #include "app/CQuestionPopups.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/trade/CGoodsAmountsPanel.h"
@@ -114,18 +115,18 @@ struct QuestionPopupBoxes : ::testing::Test {
         battle = new CWaitingBattle;
         handle = g_Battles.Add(battle).GetValue();
         popups.Install(GetQuestionStore());
-        GetQuestionStore().SetGameMenu(&menu);
+        GetQuestionDisplay().SetGameMenu(&menu);
     }
     void TearDown() override
     {
         CQuestionStore& store = GetQuestionStore();
-        store.SetGameMenu(nullptr);
+        GetQuestionDisplay().SetGameMenu(nullptr);
         store.SetPopupFunction({});
         store.SetAnswerFunction({});
         g_GameFlow.Reset();
         g_GameFlow.SetTimeSource({});
     }
-    static CGenericDialog* Box() { return GetQuestionStore().ShownBox(); }
+    static CGenericDialog* Box() { return GetQuestionDisplay().ShownBox(); }
     static std::u16string Caption(CGenericDialog* box)
     {
         auto* caption = dynamic_cast<NVelLib::CTextBox*>(box->FindNamedChild("AGD_Caption"));
@@ -313,7 +314,7 @@ TEST_F(QuestionPopupBoxes, AMissionsPopupWithGoodsShowsThemInItsPanelUntilItIsAn
     store.Open();
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Body(Box()), u"Which way?") << "the goods are no lines of the text";
-    const CGoodsAmountsPanel* panel = store.GoodsPanel();
+    const CGoodsAmountsPanel* panel = GetQuestionDisplay().GoodsPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->GetRoot(), nullptr);
     EXPECT_EQ(panel->GetRoot()->GetParent(), Box()->GetRoot());
@@ -330,14 +331,14 @@ TEST_F(QuestionPopupBoxes, AMissionsPopupWithGoodsShowsThemInItsPanelUntilItIsAn
     const std::weak_ptr<void> boxAlive = Box()->AliveToken();
     Click(Box()->GetButton(1));
     EXPECT_TRUE(boxAlive.expired());
-    EXPECT_EQ(store.GoodsPanel(), nullptr);
+    EXPECT_EQ(GetQuestionDisplay().GoodsPanel(), nullptr);
     EXPECT_EQ(store.Count(), 0u);
     h.Frame(20);
     // A popup of type 21 carries no goods panel.
     store.Add(21, mission.GetHandle().GetValue(), p1, 5u);
     store.Open();
     ASSERT_NE(Box(), nullptr);
-    EXPECT_EQ(store.GoodsPanel(), nullptr);
+    EXPECT_EQ(GetQuestionDisplay().GoodsPanel(), nullptr);
     Click(Box()->GetButton(0));
     RegisterHandleResolver(CMissionHandle::TYPE_ID, nullptr);
     g_orders = nullptr;
@@ -358,9 +359,9 @@ TEST_F(QuestionPopupBoxes, AResetClosesTheBoxAndAQuestionWithoutBoxIsShownAgain)
     store.Open();
     EXPECT_EQ(menu.MessageBoxCount(), 1u);
     // Without the town menu (the game left) the box goes as well.
-    store.SetGameMenu(nullptr);
+    GetQuestionDisplay().SetGameMenu(nullptr);
     EXPECT_EQ(menu.MessageBoxCount(), 0u);
-    store.SetGameMenu(&menu);
+    GetQuestionDisplay().SetGameMenu(&menu);
     store.Open();
     EXPECT_EQ(menu.MessageBoxCount(), 1u);
     // A type that shows nothing opens no box.
@@ -370,6 +371,15 @@ TEST_F(QuestionPopupBoxes, AResetClosesTheBoxAndAQuestionWithoutBoxIsShownAgain)
     EXPECT_TRUE(store.IsPopupOpen());
     EXPECT_EQ(menu.MessageBoxCount(), 0u);
     store.Clear();
+}
+
+TEST(QuestionDisplay, NoBoxIsOpenedWithoutAGameMenu)
+{
+    CQuestionDisplay& display = GetQuestionDisplay();
+    display.SetGameMenu(nullptr);
+    EXPECT_FALSE(display.ShowPopup(u"Header", u"Text", true, 5, u"one", u"two", u""));
+    EXPECT_FALSE(display.ShowPopupButtons(u"Header", u"Text", true, {{u"one", 0}, {u"two", 1}}));
+    EXPECT_EQ(display.ShownBox(), nullptr);
 }
 
 }  // namespace

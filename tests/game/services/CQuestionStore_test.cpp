@@ -2,9 +2,13 @@
 
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
+#include "services/IQuestionBattles.h"
+#include "services/IQuestionDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,11 +77,107 @@ TEST_F(QuestionStore, BlockKeepsEntriesAndTheNextId)
     EXPECT_EQ(store.Add(1, 0, 0, 0), 4u);
 }
 
-TEST_F(QuestionStore, NoBoxIsOpenedWithoutAGameMenu)
+namespace {
+
+// Stand-ins for the display and the battles, recording what the queue asks of them.
+struct SSeams final : IQuestionDisplay, IQuestionBattles {
+    void CloseShown() override { ++closed; }
+    bool KeepsShownPopup() const override { return keeps; }
+    std::optional<int> FirstChoice() const override { return first; }
+    bool Exists(std::uint32_t battle) const override { return battle == live; }
+    bool Answer(std::uint32_t battle, std::int32_t choice) override
+    {
+        answers.emplace_back(battle, choice);
+        return battle == live;
+    }
+    int closed = 0;
+    bool keeps = true;
+    std::optional<int> first;
+    std::uint32_t live = 0;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> answers;
+};
+
+// The stand-ins connected while it lives, the sides connected before given back after.
+class CConnectedSeams {
+public:
+    explicit CConnectedSeams(SSeams& seams) : m_display(QuestionDisplay()), m_battles(QuestionBattles())
+    {
+        ConnectQuestionDisplay(&seams);
+        ConnectQuestionBattles(&seams);
+    }
+    ~CConnectedSeams()
+    {
+        GetQuestionStore().Clear();
+        ConnectQuestionDisplay(&m_display);
+        ConnectQuestionBattles(&m_battles);
+    }
+    CConnectedSeams(const CConnectedSeams&) = delete;
+    CConnectedSeams& operator=(const CConnectedSeams&) = delete;
+
+private:
+    IQuestionDisplay& m_display;
+    IQuestionBattles& m_battles;
+};
+
+}  // namespace
+
+// Each step of the queue reaches the display and the battles it should, with the figures it
+// should: the battle of the head, the window's own choice for the first answer only, a close of
+// what shows the head whenever the head goes, and a kept popup only while the display keeps it.
+TEST_F(QuestionStore, EachStepReachesTheDisplayAndTheBattlesWithItsFigures)
 {
+    struct SCase {
+        std::string step;
+        std::optional<int> first;
+        std::vector<std::pair<std::uint32_t, std::int32_t>> answers;
+        int closed;
+    };
+    // Type 0 (an encounter): the first button fights (1), the second evades (0).
+    const SCase cases[] = {
+        {"first", std::nullopt, {{0xd0001, 1}}, 1},
+        {"first", 9, {{0xd0001, 9}}, 1},
+        {"second", 9, {{0xd0001, 0}}, 1},
+        {"third", std::nullopt, {}, 1},
+        {"clear", std::nullopt, {}, 1},
+    };
+    for (const SCase& c : cases) {
+        SSeams seams;
+        seams.live = 0xd0001;
+        seams.first = c.first;
+        const CConnectedSeams connected(seams);
+        CQuestionStore& store = GetQuestionStore();
+        store.Add(0, 0xd0001, 1, 0);
+        store.Open();
+        ASSERT_TRUE(store.IsPopupOpen()) << c.step;
+        if (c.step == "first")
+            store.OnJa();
+        else if (c.step == "second")
+            store.OnNein();
+        else if (c.step == "third")
+            store.OnThird();
+        else
+            store.Clear();
+        EXPECT_EQ(seams.answers, c.answers) << c.step;
+        EXPECT_EQ(seams.closed, c.closed) << c.step;
+        EXPECT_EQ(store.Count(), 0u) << c.step;
+    }
+    // A head whose battle is gone is dropped unshown; a kept state's popup stays open only while
+    // the display still shows it.
+    SSeams seams;
+    const CConnectedSeams connected(seams);
     CQuestionStore& store = GetQuestionStore();
-    store.SetGameMenu(nullptr);
-    EXPECT_FALSE(store.ShowPopup(u"Header", u"Text", true, 5, u"one", u"two", u""));
-    EXPECT_FALSE(store.ShowPopupButtons(u"Header", u"Text", true, {{u"one", 0}, {u"two", 1}}));
-    EXPECT_EQ(store.ShownBox(), nullptr);
+    const std::size_t shownBefore = shown.size();
+    store.Add(0, 0xd0002, 1, 0);
+    store.Open();
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(shown.size(), shownBefore);
+    store.Add(20, 0, 0, 0);
+    store.Open();
+    const CQuestionStore::SState kept = store.GetState();
+    ASSERT_TRUE(kept.popupOpen);
+    for (const bool keeps : {true, false}) {
+        seams.keeps = keeps;
+        store.SetState(kept);
+        EXPECT_EQ(store.IsPopupOpen(), keeps);
+    }
 }

@@ -1,7 +1,6 @@
 // The small map: world positions into map pixels, points, town markers and markers with their
 // hit tests at the edges of their pictures, the route and the view quad, and what a frame draws.
 #include "Frontend2D/Drawables/CMinimap.h"
-#include "townview/CViewCamera.h"
 
 #include "support/DataFolder.h"
 #include "support/VelHarness.h"
@@ -96,13 +95,10 @@ TEST_F(Minimap, WorldPositionsBecomeMapPixelsAtTheirBoundaries)
     EXPECT_EQ(map->ViewQuad()[2], CPoint(0, 0));
 }
 
-TEST_F(Minimap, ShipPointsTiltByTheCameraConvoyPointsSortByKind)
+TEST_F(Minimap, ShipPointsTiltByTheViewsSineConvoyPointsSortByKind)
 {
-    const float sine = g_ViewCamera.m_sin;
-    g_ViewCamera.m_sin = 0.5f;
-    map->AddShipPoint(0x30001, WorldX(100), WorldY(100), 2);
+    map->AddShipPoint(0x30001, WorldX(100), WorldY(100), 2, 0.5f);
     map->AddConvoyPoint(0x20001, WorldX(100), WorldY(100), 3);
-    g_ViewCamera.m_sin = sine;
     ASSERT_EQ(map->Points().size(), 2u);
     EXPECT_EQ(map->Points()[0]->position, CPoint(98, 98))
         << "the convoy point of kind 3, sorted before the ship of kind 2";

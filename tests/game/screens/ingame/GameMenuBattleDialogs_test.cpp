@@ -3,6 +3,7 @@
 // battle's figures and goods and its close button answers, the loot after a boarding opens both
 // transfer pages with the boarded convoy on the left and its closing (by the close button or
 // Escape, after the end check) answers, and the hideout window shows its island.
+#include "app/CQuestionDisplay.h"
 #include "app/CQuestionPopups.h"
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/logbook/CArtifactDisplay.h"
@@ -79,13 +80,13 @@ struct BattleDialogs : NTransferTest::CTransferSeaMapWorld {
         battle = new CAskingBattle;
         handle = g_Battles.Add(battle);
         popups.Install(GetQuestionStore());
-        GetQuestionStore().SetGameMenu(&menu);
+        GetQuestionDisplay().SetGameMenu(&menu);
     }
     void TearDown() override
     {
         CQuestionStore& store = GetQuestionStore();
         store.Clear();
-        store.SetGameMenu(nullptr);
+        GetQuestionDisplay().SetGameMenu(nullptr);
         store.SetPopupFunction({});
         store.SetAnswerFunction({});
         battle->finished = true;
@@ -153,7 +154,7 @@ TEST_F(BattleDialogs, AnEncounterComparesBothFleetsAndItsButtonsGiveTheBattleIts
         Ask(c.type, c.p1, 0);
         CBattleEncounterDialog* dialog = menu.BattleEncounterDialog();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(GetQuestionStore().ShownBox(), dialog);
+        EXPECT_EQ(GetQuestionDisplay().ShownBox(), dialog);
         EXPECT_EQ(dialog->Kind(), c.type == 10 ? CBattleEncounterDialog::CAUGHT : CBattleEncounterDialog::SEA);
         EXPECT_TRUE(dialog->IsModal());
         // The other side on the left, the player's convoy on the right.
@@ -364,7 +365,7 @@ TEST_F(BattleDialogs, AnArtefactFoundShowsItsPictureAndNameAndItsCloseButtonAnsw
     GetQuestionStore().Open();
     CArtifactDisplay* display = menu.ArtefactDisplay();
     ASSERT_NE(display, nullptr);
-    EXPECT_EQ(GetQuestionStore().ShownBox(), display);
+    EXPECT_EQ(GetQuestionDisplay().ShownBox(), display);
     EXPECT_EQ(display->Current(), 11);
     EXPECT_FALSE(display->Browsing());
     EXPECT_EQ(Shown("ADY_Head"), LoadText("ID_ARTIFACT_NAME_11"));
@@ -503,7 +504,7 @@ TEST_F(TownBattleTroops, TheQuestionShowsBothSidesAndOkGivesTheBattleTheMusketee
     CKonvoi& own = Storm(100, 40, 80, 500);
     CTownBattleTroopsDialog* d = menu.BattleTroopsDialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(GetQuestionStore().ShownBox(), d);
+    EXPECT_EQ(GetQuestionDisplay().ShownBox(), d);
     EXPECT_TRUE(d->IsModal());
     EXPECT_EQ(menu.ModalWindowCount(), 1);
     EXPECT_EQ(menu.OpenWindowCount(), 1);

@@ -2,12 +2,12 @@
 // with the fencers' panels over it, the player's keys reach the fight, the panels follow the
 // duel's values, and the duel's end brings back the view it interrupted.
 #include "Fencing/CDuel.h"
-#include "Fencing/CFencingView.h"
 #include "game/screens/ingame/SeaMapFixture.h"
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CFencingHud.h"
+#include "townview/CFencingView.h"
 
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Simulation/Battles/CBattleArray.h"

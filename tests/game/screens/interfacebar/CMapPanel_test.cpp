@@ -14,6 +14,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "screens/interfacebar/ISeaBattleDisplay.h"
 #include "townview/CTownMap.h"
+#include "townview/CViewCamera.h"
 
 #include "Drawables/CVideoMVX.h"
 #include "OrvaneException.h"
@@ -106,6 +107,14 @@ protected:
         CStadt& t = NewTown(0);
         panel->GetSeaMinimap()->SetTownMarker(t.GetHandle().GetValue(), x, y, 1);
         return t.GetHandle();
+    }
+    // A new ship of the trader's in the scripted battle's next slot.
+    static CSchiffHandle AddBattleShip(NTestSupport::CScriptedBattle& battle, const CHaendler& owner)
+    {
+        auto s = std::make_unique<CShipBase>();
+        s->ship = CreateSchiff(CStadtHandle(), owner.GetHandle(), 0);
+        battle.ships.push_back(std::move(s));
+        return battle.ships.back()->ship;
     }
     // The map pixel of a world point.
     static int MapX(int x) { return x * 300 / CMapPanel::SEA_WIDTH; }
@@ -276,10 +285,7 @@ TEST_F(CMapPanelTest, TheBattleMapKeepsStruckShipsAndDropsGoneOnes)
     const std::uint8_t states[] = {0, 1, 3, 5, 6, 10};
     std::vector<CSchiffHandle> ships;
     for (std::uint8_t i = 0; i < std::size(states); ++i) {
-        auto s = std::make_unique<CShipBase>();
-        s->ship = CreateSchiff(CStadtHandle(), owner.GetHandle(), 0);
-        ships.push_back(s->ship);
-        battle.ships.push_back(std::move(s));
+        ships.push_back(AddBattleShip(battle, owner));
         display.ships[i] = {10, 100.0f * i, 4000.0f};
     }
     panel->SetMode(CMapPanel::MODE_BATTLE);
@@ -297,6 +303,34 @@ TEST_F(CMapPanelTest, TheBattleMapKeepsStruckShipsAndDropsGoneOnes)
     // Leaving the battle map clears its points.
     panel->SetMode(CMapPanel::MODE_SEA);
     EXPECT_TRUE(panel->GetBattleMinimap()->Points().empty());
+}
+
+// A ship's point on the battle map stands where the battle's 3D view shows the ship: its depth
+// tilted by the view camera's sine, both when it is first marked and when it moves.
+TEST_F(CMapPanelTest, BattleMapShipPointsTiltByTheViewCamerasSine)
+{
+    NTestSupport::CScriptedBattle battle;
+    NTestSupport::CScriptedDisplay display;
+    display.battle = &battle;
+    SetSeaBattleDisplay(&display);
+    const CSchiffHandle ship = AddBattleShip(battle, NTestSupport::NewTrader(2, 1000, true));
+    const float sine = g_ViewCamera.m_sin;
+    const auto pointAt = [this, ship](std::int32_t x, std::int32_t tiltedY) {
+        const CMinimap& map = *panel->GetBattleMinimap();
+        for (const auto& p : map.Points())
+            if (p->key == ship.GetValue())
+                return p->position == NVelLib::CPoint(map.ToMap(x, tiltedY).x - 2, map.ToMap(x, tiltedY).y - 2);
+        return false;
+    };
+    g_ViewCamera.m_sin = 0.5f;
+    display.ships[0] = {10, 1200.0f, 4000.0f};
+    panel->SetMode(CMapPanel::MODE_BATTLE);
+    EXPECT_TRUE(pointAt(1200, 2000)) << "marked";
+    g_ViewCamera.m_sin = 0.25f;
+    display.ships[0] = {10, 1600.0f, 0.0f};
+    panel->Update();
+    EXPECT_TRUE(pointAt(1600, 2000)) << "moved";
+    g_ViewCamera.m_sin = sine;
 }
 
 // On the battle map the emitted point is the centre of the view, on the chart its top-left.

@@ -1,4 +1,4 @@
-#include "Fencing/CFencingView.h"
+#include "townview/CFencingView.h"
 
 #include "Fencing/CDuel.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
