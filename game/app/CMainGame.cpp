@@ -26,7 +26,6 @@
 #include "services/Helpers.h"
 
 #include "Frontend2D/Drawables/CBaseControl.h"
-#include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -37,6 +36,7 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/menu/CInGameMenu.h"
+#include "screens/seamap/CSeekarteStadt.h"
 #include "townview/CLightningView.h"
 
 #include "OrvaneCore.h"

@@ -24,11 +24,14 @@ ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'upward-inclu
 # nothing includes it; what the parts share of it (sound, music, options, the user's folders, the
 # question queue, the running game's and the game states' interfaces) lies in services/, at the
 # layer of the game flow.
+# The sea map (its screen and its drawables) shares the in-game screen's layer: the screen shows it,
+# and it takes the screen's convoy and ship selection.
 GAME_FOLDERS = [
     ('Simulation/Convoys/', 1), ('Simulation/Map/', 1), ('Simulation/Events/', 1),
     ('Simulation/Battles/', 7), ('Simulation/', 1), ('Synchronisation/', 6), ('services/', 6),
     ('Fencing/', 7), ('SeaBattle/', 8), ('Missions/', 9), ('npc/', 10), ('Frontend2D/', 11),
-    ('townview/', 12), ('screens/ingame/', 13), ('screens/interfacebar/', 14),
+    ('townview/', 12), ('screens/ingame/', 13), ('screens/seamap/', 13),
+    ('screens/interfacebar/', 14),
     ('screens/trade/', 15), ('screens/logbook/', 16), ('screens/menu/', 17), ('app/', 18),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

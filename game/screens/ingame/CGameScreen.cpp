@@ -10,10 +10,10 @@
 #include "screens/ingame/TownEventTexts.h"
 
 #include "Frontend2D/CHotKeyTable.h"
-#include "Frontend2D/Drawables/CSeekarteStadt.h"
-#include "Frontend2D/Drawables/CSheetShipSymbols.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
+#include "screens/seamap/CSeekarteStadt.h"
+#include "screens/seamap/CSheetShipSymbols.h"
 #include "services/CGameOptions.h"
 #include "services/CMusicManager.h"
 #include "services/CSfxManager.h"

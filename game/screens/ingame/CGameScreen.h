@@ -5,8 +5,8 @@
 // owns the one instance beside the town menu.
 #pragma once
 
-#include "screens/ingame/CSeekarteScreen.h"
 #include "screens/ingame/CTownMode.h"
+#include "screens/seamap/CSeekarteScreen.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 

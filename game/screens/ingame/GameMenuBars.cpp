@@ -7,7 +7,6 @@
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
-#include "Frontend2D/Drawables/CWindrose.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Missions/Script/IScriptScreen.h"
@@ -23,6 +22,7 @@
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "screens/seamap/CWindrose.h"
 #include "services/IMainGame.h"
 #include "townview/CSeaBattleView.h"
 

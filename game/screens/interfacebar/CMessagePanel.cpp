@@ -3,9 +3,9 @@
 #include "Frontend2D/Drawables/CHourglas.h"
 #include "Frontend2D/Drawables/CRevealTextBox.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
-#include "Frontend2D/Drawables/CWindrose.h"
 #include "Frontend2D/TextFormat.h"
 #include "screens/interfacebar/InterfaceParts.h"
+#include "screens/seamap/CWindrose.h"
 #include "services/CSfxManager.h"
 
 #include "Drawables/CButton.h"

@@ -6,7 +6,7 @@
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Map/OffsetCircles.h"
-#include "screens/ingame/SeaMapTables.h"
+#include "screens/seamap/SeaMapTables.h"
 
 #include <gtest/gtest.h>
 

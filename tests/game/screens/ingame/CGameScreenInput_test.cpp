@@ -6,9 +6,6 @@
 #include "screens/ingame/GameMenuEvents.h"
 
 #include "Frontend2D/Drawables/CColorStatic.h"
-#include "Frontend2D/Drawables/CSeekarteKreuz.h"
-#include "Frontend2D/Drawables/CSeekarteSchiff.h"
-#include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Simulation/Battles/CAutoBattle.h"
@@ -16,6 +13,9 @@
 #include "Simulation/Map/CNavData.h"
 #include "Simulation/Map/CNavFileWriter.h"
 #include "Simulation/Map/CSeaMarker.h"
+#include "screens/seamap/CSeekarteKreuz.h"
+#include "screens/seamap/CSeekarteSchiff.h"
+#include "screens/seamap/CSeekarteStadt.h"
 #include "support/NavFixture.h"
 
 #include "Drawables/CButton.h"

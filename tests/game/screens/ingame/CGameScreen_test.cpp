@@ -6,15 +6,15 @@
 #include "screens/ingame/GameMenuEvents.h"
 #include "townview/CLightningView.h"
 
-#include "Frontend2D/Drawables/CMultipleChoice.h"
-#include "Frontend2D/Drawables/CSeekarteSchiff.h"
-#include "Frontend2D/Drawables/CSeekarteStadt.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Missions/Script/CScriptContext.h"
 #include "Missions/Script/ScriptRegistration.h"
 #include "Simulation/Map/CSeaMarker.h"
 #include "app/CMainGame.h"
+#include "screens/seamap/CMultipleChoice.h"
+#include "screens/seamap/CSeekarteSchiff.h"
+#include "screens/seamap/CSeekarteStadt.h"
 #include "services/CMusicManager.h"
 #include "services/CPluginStreams.h"
 

@@ -4,7 +4,7 @@
 // player and three known towns of nation 1, convoys placed at sea or in a town, and a storm.
 #pragma once
 
-#include "screens/ingame/CSeekarteScreen.h"
+#include "screens/seamap/CSeekarteScreen.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Simulation/CHaendler.h"

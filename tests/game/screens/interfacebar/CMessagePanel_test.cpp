@@ -7,7 +7,7 @@
 #include "Frontend2D/Drawables/CHourglas.h"
 #include "Frontend2D/Drawables/CRevealTextBox.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
-#include "Frontend2D/Drawables/CWindrose.h"
+#include "screens/seamap/CWindrose.h"
 
 #include "Drawables/CButton.h"
 #include "Src/StringHelpers.h"

@@ -8,13 +8,13 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
-#include "Frontend2D/Drawables/CWindrose.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
+#include "screens/seamap/CWindrose.h"
 
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBoxEx.h"

@@ -14,7 +14,6 @@
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/ingame/CSeekarteScreen.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMainMenuScreen.h"
@@ -23,6 +22,7 @@
 #include "screens/menu/CSavegameInfo.h"
 #include "screens/menu/CSavegameOverview.h"
 #include "screens/menu/CScenarioList.h"
+#include "screens/seamap/CSeekarteScreen.h"
 #include "services/CUserFiles.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"

@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CWindrose.h"
+#include "screens/seamap/CWindrose.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 

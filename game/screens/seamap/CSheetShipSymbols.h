@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Frontend2D/CShipSymbols.h"
-#include "Frontend2D/Drawables/CSeekarteSchiff.h"
+#include "screens/seamap/CSeekarteSchiff.h"
 
 class CSheetShipSymbols : public IShipSymbols {
 public:

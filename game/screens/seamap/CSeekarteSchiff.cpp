@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSeekarteSchiff.h"
+#include "screens/seamap/CSeekarteSchiff.h"
 
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"

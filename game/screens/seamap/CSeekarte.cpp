@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSeekarte.h"
+#include "screens/seamap/CSeekarte.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "services/CTM2ExtLoader.h"

@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSeekarteMiniSelection.h"
+#include "screens/seamap/CSeekarteMiniSelection.h"
 
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"

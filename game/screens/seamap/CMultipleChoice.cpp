@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CMultipleChoice.h"
+#include "screens/seamap/CMultipleChoice.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"

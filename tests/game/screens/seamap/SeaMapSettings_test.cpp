@@ -2,7 +2,7 @@
 // values where the file or a key is missing, and at least one pixel each way.
 #include "game/screens/ingame/SeaMapFixture.h"
 
-#include "Frontend2D/Drawables/CSeekarte.h"
+#include "screens/seamap/CSeekarte.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // The sea map's drawables in the recording renderer: the map through the engine's sea-map
 // renderer, routes, the way-point cross, the mini selection, storms, the convoy chooser, the
 // wind rose, and the town and ship markers under scripted mouse moves and with the player's logo.
-#include "Frontend2D/Drawables/CMultipleChoice.h"
-#include "Frontend2D/Drawables/CSeamapStorm.h"
-#include "Frontend2D/Drawables/CSeekarte.h"
-#include "Frontend2D/Drawables/CSeekarteKreuz.h"
-#include "Frontend2D/Drawables/CSeekarteMiniSelection.h"
-#include "Frontend2D/Drawables/CSeekarteRoute.h"
-#include "Frontend2D/Drawables/CSeekarteSchiff.h"
-#include "Frontend2D/Drawables/CSeekarteStadt.h"
-#include "Frontend2D/Drawables/CWindrose.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "datagen/VelDataWriters.h"
+#include "screens/seamap/CMultipleChoice.h"
+#include "screens/seamap/CSeamapStorm.h"
+#include "screens/seamap/CSeekarte.h"
+#include "screens/seamap/CSeekarteKreuz.h"
+#include "screens/seamap/CSeekarteMiniSelection.h"
+#include "screens/seamap/CSeekarteRoute.h"
+#include "screens/seamap/CSeekarteSchiff.h"
+#include "screens/seamap/CSeekarteStadt.h"
+#include "screens/seamap/CWindrose.h"
 #include "services/CUserFiles.h"
 
 #include "Src/CStringManager.h"

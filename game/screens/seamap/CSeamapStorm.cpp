@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSeamapStorm.h"
+#include "screens/seamap/CSeamapStorm.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "services/CSfxManager.h"

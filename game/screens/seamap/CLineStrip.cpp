@@ -1,4 +1,4 @@
-#include "Frontend2D/CLineStrip.h"
+#include "screens/seamap/CLineStrip.h"
 
 #include "Simulation/Map/CNavData.h"
 

@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSeekarteRoute.h"
+#include "screens/seamap/CSeekarteRoute.h"
 
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"

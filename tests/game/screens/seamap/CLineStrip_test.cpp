@@ -1,6 +1,6 @@
 // The line geometry of sea-map ways: the three parallel lines, the mitred band, the intersection
 // of two lines and the offset corners of a segment.
-#include "Frontend2D/CLineStrip.h"
+#include "screens/seamap/CLineStrip.h"
 
 #include <gtest/gtest.h>
 

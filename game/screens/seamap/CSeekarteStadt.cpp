@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSeekarteStadt.h"
+#include "screens/seamap/CSeekarteStadt.h"
 
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"

@@ -1,4 +1,4 @@
-#include "Frontend2D/Drawables/CSeekarteKreuz.h"
+#include "screens/seamap/CSeekarteKreuz.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 

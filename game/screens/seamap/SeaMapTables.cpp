@@ -1,4 +1,4 @@
-#include "screens/ingame/SeaMapTables.h"
+#include "screens/seamap/SeaMapTables.h"
 
 namespace NSeaMapTables {
 
