@@ -5,6 +5,7 @@
 #include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CNpcCaptainInfo.h"
+#include "Frontend2D/Drawables/CNpcGoodsStatusPanel.h"
 #include "Frontend2D/Drawables/CNpcMapPanel.h"
 #include "Frontend2D/Drawables/CShipSelection.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -17,7 +18,6 @@
 #include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/trade/CNpcGoodsStatusPanel.h"
 #include "services/CMusicManager.h"
 
 #include "Drawables/CButton.h"

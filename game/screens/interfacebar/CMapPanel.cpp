@@ -18,7 +18,7 @@
 #include "Simulation/Towns/TownLocator.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/ISeaBattleDisplay.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 #include "townview/CLightningView.h"
 #include "townview/CTownMap.h"
 #include "townview/CViewCamera.h"

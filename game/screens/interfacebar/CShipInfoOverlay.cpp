@@ -6,8 +6,8 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 #include "screens/interfacebar/CMapPanel.h"
-#include "screens/interfacebar/ISeaBattleDisplay.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
