@@ -1,5 +1,5 @@
 #include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CFencingMode.h"

@@ -8,7 +8,7 @@
 
 #include "Frontend2D/Drawables/CExRadioButtonGroup.h"
 #include "Frontend2D/Drawables/CTabControl.h"
-#include "screens/interfacebar/InterfaceParts.h"
+#include "Frontend2D/InterfaceParts.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 

@@ -4,10 +4,10 @@
 #include "Fencing/CDuel.h"
 #include "Fencing/CFencingView.h"
 #include "game/screens/ingame/SeaMapFixture.h"
+#include "screens/ingame/CFencingHud.h"
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/CFencingHud.h"
 
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Simulation/Battles/CBattleArray.h"

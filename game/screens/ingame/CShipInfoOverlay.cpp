@@ -1,4 +1,4 @@
-#include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/ResolutionLayout.h"
