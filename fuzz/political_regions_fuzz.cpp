@@ -1,7 +1,7 @@
 // The political map's region file on arbitrary bytes (the first two give the layer's width and
 // height, the rest is the file): a file of another size paints nothing, and every pixel of one
 // that fits is transparent or a nation's colour of a town that the table holds.
-#include "screens/logbook/CPoliticalMap.h"
+#include "screens/seamap/CPoliticalMap.h"
 
 #include <array>
 #include <cstddef>

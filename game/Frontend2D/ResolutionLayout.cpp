@@ -11,6 +11,7 @@
 #include "Src/CWindowManager.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace NResolutionLayout {
@@ -238,3 +239,14 @@ void ResetResolutionLayout()
 }
 
 }  // namespace NResolutionLayout
+
+NVelLib::CRect GetDisplayRect()
+{
+    return OffsetRect(NResolutionLayout::GetLayoutRect("DisplaySize"), NResolutionLayout::GetLayoutPos("DisplaySize"));
+}
+
+NVelLib::CRect OffsetRect(const NVelLib::CRect& rect, const NVelLib::CPoint& point)
+{
+    const std::int32_t left = rect.left + point.x, top = rect.top + point.y;
+    return NVelLib::CRect(top, left, top + rect.Height(), left + rect.Width());
+}

@@ -78,3 +78,8 @@ void LoadTooltipTemplate(CExTooltip& tooltip);
 void ResetResolutionLayout();
 
 }  // namespace NResolutionLayout
+
+// The visible part of a full-screen view: the layout's "DisplaySize" at its place.
+NVelLib::CRect GetDisplayRect();
+// The rectangle moved by the point, its width and height kept.
+NVelLib::CRect OffsetRect(const NVelLib::CRect& rect, const NVelLib::CPoint& point);

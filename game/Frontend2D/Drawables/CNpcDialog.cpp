@@ -5,6 +5,7 @@
 #include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CNpcCaptainInfo.h"
+#include "Frontend2D/Drawables/CNpcGoodsStatusPanel.h"
 #include "Frontend2D/Drawables/CNpcMapPanel.h"
 #include "Frontend2D/Drawables/CShipSelection.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -15,9 +16,6 @@
 #include "Simulation/Towns/CNPC.h"
 #include "npc/CMarketNPC.h"
 #include "npc/CTreasurerNPC.h"
-#include "screens/ingame/CGameMenu.h"
-#include "screens/ingame/CGameScreen.h"
-#include "screens/trade/CNpcGoodsStatusPanel.h"
 #include "services/CMusicManager.h"
 
 #include "Drawables/CButton.h"
@@ -564,14 +562,23 @@ void CNpcDialog::ShowCaptainInfo()
     }
 }
 
+CNpcDialog::SHost& CNpcDialog::Host()
+{
+    static SHost host;
+    return host;
+}
+
+void CNpcDialog::HoldViewInput(bool hold)
+{
+    if (const SHost& host = Host(); host.holdViewInput)
+        host.holdViewInput(VIEW_BLOCKER, hold);
+}
+
 void CNpcDialog::ShowMapWindow(CNpcMapPanel& panel, bool show)
 {
     // A modal window of the town menu: counted open while it stands over its modal background.
-    if (CGameScreen* screen = GetGameScreen())
-        if (CGameMenu* menu = screen->GetGameMenu()) {
-            menu->CountOpenWindow(show);
-            menu->CountModalWindow(show);
-        }
+    if (const SHost& host = Host(); host.countModalWindow)
+        host.countModalWindow(show);
     panel.SetModal(show);
     panel.Show(show);
     if (NVelLib::CDrawable* root = panel.GetRoot(); root != nullptr && show)
@@ -922,8 +929,7 @@ void CNpcDialog::Reset()
 void CNpcDialog::Destroy()
 {
     EndTalk();
-    if (CGameScreen* screen = GetGameScreen())
-        screen->UnblockViewInput(VIEW_BLOCKER);
+    HoldViewInput(false);
     Reset();
     CGenericDialog::Destroy();
 }
@@ -938,11 +944,9 @@ bool CNpcDialog::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
         if (event->Type() == NVelLib::CEvent::EV_SETFOCUS) {
             if (g_pHotKeys)
                 g_pHotKeys->Enable(false);
-            if (CGameScreen* screen = GetGameScreen())
-                screen->BlockViewInput(VIEW_BLOCKER);
+            HoldViewInput(true);
         } else if (event->Type() == NVelLib::CEvent::EV_KILLFOCUS) {
-            if (CGameScreen* screen = GetGameScreen())
-                screen->UnblockViewInput(VIEW_BLOCKER);
+            HoldViewInput(false);
             if (g_pHotKeys)
                 g_pHotKeys->Enable(true);
         }

@@ -61,6 +61,16 @@ public:
     // The view-input blocker of the amount box while it holds the focus.
     static constexpr const char* VIEW_BLOCKER = "NpcDialog";
 
+    // What the dialog asks of the screen it stands on, filled by that screen while it is the
+    // game's screen and empty otherwise (the dialog then asks nothing): the view's input held
+    // under a name while the amount box has the focus, and the sea chart of a map page counted
+    // as an open modal window of the town menu while it stands.
+    struct SHost {
+        std::function<void(const char* name, bool hold)> holdViewInput;
+        std::function<void(bool open)> countModalWindow;
+    };
+    static SHost& Host();
+
     CNpcDialog();
     ~CNpcDialog() override;
 
@@ -178,6 +188,7 @@ private:
     static NVelLib::CPoint MarkerPos(const std::string& name);
     // The sea chart shown over a modal background as a window of the town menu, or taken away.
     static void ShowMapWindow(CNpcMapPanel& panel, bool show);
+    static void HoldViewInput(bool hold);
     void BuildPartySizePanel();
     void BuildNationsPanel();
     // One row a loan the character offers under the loans panel; none: no panel in the layout.

@@ -1,7 +1,7 @@
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/CFencingHud.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/interfacebar/CControlInterface.h"
-#include "screens/interfacebar/CFencingHud.h"
-#include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/DialogTextParts.h"

@@ -1,5 +1,5 @@
 #include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CFencingMode.h"
@@ -10,6 +10,7 @@
 #include "screens/ingame/TownEventTexts.h"
 
 #include "Frontend2D/CHotKeyTable.h"
+#include "Frontend2D/Drawables/CNpcDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "screens/seamap/CSeekarteStadt.h"
@@ -114,6 +115,27 @@ void SetGameScreen(CGameScreen* screen)
     CSeaMarker::SetMarkerImageQuery(screen ? &MarkerImage : nullptr);
     SetGameScreenViewModeQuery(screen ? [] { return g_gameScreen ? std::uint32_t(g_gameScreen->GetViewMode()) : 0u; }
                                       : std::function<std::uint32_t()>());
+    // The character dialog holds this screen's view input and counts its chart in the town menu.
+    CNpcDialog::SHost& dialogHost = CNpcDialog::Host();
+    dialogHost = {};
+    if (screen == nullptr)
+        return;
+    dialogHost.holdViewInput = [](const char* name, bool hold) {
+        if (g_gameScreen == nullptr)
+            return;
+        if (hold)
+            g_gameScreen->BlockViewInput(name);
+        else
+            g_gameScreen->UnblockViewInput(name);
+    };
+    dialogHost.countModalWindow = [](bool open) {
+        if (g_gameScreen == nullptr)
+            return;
+        if (CGameMenu* menu = g_gameScreen->GetGameMenu()) {
+            menu->CountOpenWindow(open);
+            menu->CountModalWindow(open);
+        }
+    };
 }
 
 CGameScreen::CGameScreen() : NVelLib::CObject("", nullptr)

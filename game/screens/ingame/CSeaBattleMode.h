@@ -11,8 +11,8 @@
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Simulation/Templates/CObjectHandle.h"
-#include "screens/interfacebar/CShipInfoOverlay.h"
-#include "screens/interfacebar/ISeaBattleDisplay.h"
+#include "screens/ingame/CShipInfoOverlay.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 
 #include <sigc++/sigc++.h>
 

@@ -2,8 +2,8 @@
 
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/ingame/TownBattleDisplay.h"
-#include "screens/interfacebar/CShipInfoOverlay.h"
 
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/ResolutionLayout.h"

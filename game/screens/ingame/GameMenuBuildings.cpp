@@ -9,7 +9,7 @@
 #include "screens/ingame/GameMenuProperty.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
-#include "screens/logbook/CPoliticalMap.h"
+#include "screens/seamap/CPoliticalMap.h"
 #include "screens/trade/CAutoTradeSaveLoad.h"
 #include "screens/trade/CEnterpriseInfoPanel.h"
 #include "screens/trade/CShipyardScreen.h"

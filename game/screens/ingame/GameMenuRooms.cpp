@@ -2,6 +2,7 @@
 // running game, the actions of the amount, quick-save and repair keys, and the character rooms
 // of a town (pub, palace, church, market) with the construction menu.
 #include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/IInGameMenu.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/Drawables/CIconButton.h"
@@ -23,13 +24,12 @@
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
-#include "screens/interfacebar/CShipInfoOverlay.h"
 #include "screens/logbook/CCardGameScreen.h"
-#include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/trade/CBuildMenu.h"
 #include "screens/trade/CGoodsTransferScreen.h"
@@ -342,7 +342,7 @@ void CGameMenu::ResetForLoad()
 void CGameMenu::ForgetKeyboard()
 {
     // The game ends: an open in-game menu goes without giving the clock or the bars back.
-    if (CInGameMenu* inGame = GetInGameMenu(); inGame != nullptr && inGame->IsOpen()) {
+    if (IInGameMenu* inGame = IInGameMenu::Current(); inGame != nullptr && inGame->IsOpen()) {
         inGame->Reset();
         if (g_pHotKeys != nullptr)
             g_pHotKeys->Enable(true);
@@ -364,15 +364,21 @@ void CGameMenu::ForgetKeyboard()
 
 // The in-game menu ------------------------------------------------------------------------------
 
+IInGameMenu*& IInGameMenu::Current()
+{
+    static IInGameMenu* current = nullptr;
+    return current;
+}
+
 bool CGameMenu::IsInGameMenuOpen() const
 {
-    const CInGameMenu* menu = GetInGameMenu();
+    const IInGameMenu* menu = IInGameMenu::Current();
     return menu != nullptr && menu->IsOpen();
 }
 
 void CGameMenu::OpenInGameMenu()
 {
-    CInGameMenu* menu = GetInGameMenu();
+    IInGameMenu* menu = IInGameMenu::Current();
     if (menu == nullptr || menu->IsOpen())
         return;
     ShowInterfaceBar(false);
@@ -393,7 +399,7 @@ void CGameMenu::OpenInGameMenu()
 
 void CGameMenu::CloseInGameMenu()
 {
-    CInGameMenu* menu = GetInGameMenu();
+    IInGameMenu* menu = IInGameMenu::Current();
     if (menu == nullptr || !menu->IsOpen())
         return;
     ShowInterfaceBar(true);
@@ -412,10 +418,10 @@ void CGameMenu::CloseInGameMenu()
 
 void CGameMenu::UpdateInGameMenu()
 {
-    CInGameMenu* menu = GetInGameMenu();
+    IInGameMenu* menu = IInGameMenu::Current();
     if (menu == nullptr || !menu->IsOpen())
         return;
-    if (menu->Menu() != nullptr && menu->Menu()->IsCloseRequested()) {
+    if (menu->IsCloseRequested()) {
         CloseInGameMenu();
         return;
     }

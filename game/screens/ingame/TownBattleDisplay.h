@@ -2,7 +2,7 @@
 // battle's ships where the town view shows them, its zoom, the ship under the mouse.
 #pragma once
 
-#include "screens/interfacebar/ISeaBattleDisplay.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 
 class CTownMode;
 

@@ -20,7 +20,6 @@
 #include "screens/interfacebar/CControlCrewCargoTab.h"
 #include "screens/interfacebar/CControlGoodsTab.h"
 #include "screens/interfacebar/CControlShipsTab.h"
-#include "screens/trade/CAutoTradePanel.h"
 #include "services/CSfxManager.h"
 #include "services/CUserFiles.h"
 
@@ -99,13 +98,22 @@ CControlInterface::~CControlInterface()
     m_ammoSelection.disconnect();
 }
 
+std::function<std::unique_ptr<CBaseControl>()>& CControlInterface::AutoTradePageMaker()
+{
+    static std::function<std::unique_ptr<CBaseControl>()> maker;
+    return maker;
+}
+
 void CControlInterface::Create(NVelLib::CObject* parent)
 {
     Setup(SCREEN, parent);
     m_goodsTab = std::make_unique<CControlGoodsTab>();
     m_shipsTab = std::make_unique<CControlShipsTab>();
     m_shipsTab->owner = this;
-    m_autoTradePanel = std::make_unique<CAutoTradePanel>();
+    if (const auto& make = AutoTradePageMaker())
+        m_autoTradePanel = make();
+    if (!m_autoTradePanel)
+        m_autoTradePanel = std::make_unique<CBaseControl>();
     m_crewCargoTab = std::make_unique<CControlCrewCargoTab>();
     m_attackTab = std::make_unique<CControlAttackModeTab>();
     const NVelLib::CPoint pagePos = RelativePos("COI_Placeholder_Subscreen");
@@ -226,7 +234,7 @@ void CControlInterface::SetConvoy(CObjectHandle convoy)
         m_attackTab->convoy = given;
     if (m_crewCargoTab)
         m_crewCargoTab->convoy = given;
-    if (auto* panel = dynamic_cast<CAutoTradePanel*>(m_autoTradePanel.get()))
+    if (auto* panel = dynamic_cast<IAutoTradePage*>(m_autoTradePanel.get()))
         panel->SetConvoy(given);
     if (m_filler)
         m_filler->Show(m_convoy.IsEmpty());
@@ -309,7 +317,7 @@ void CControlInterface::OnTab(int newKey, int oldKey)
 {
     if (oldKey == TAB_SHIPS && m_shipsTab)
         m_shipsTab->Deselect();
-    if (auto* panel = dynamic_cast<CAutoTradePanel*>(m_autoTradePanel.get()); panel && oldKey == TAB_AUTOTRADE)
+    if (auto* panel = dynamic_cast<IAutoTradePage*>(m_autoTradePanel.get()); panel && oldKey == TAB_AUTOTRADE)
         panel->CloseEditor();
     if (IsPlayerConvoy())
         m_rememberedTab = newKey;

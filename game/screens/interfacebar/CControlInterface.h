@@ -8,12 +8,13 @@
 
 #include "Frontend2D/Drawables/CExRadioButtonGroup.h"
 #include "Frontend2D/Drawables/CTabControl.h"
-#include "screens/interfacebar/InterfaceParts.h"
+#include "Frontend2D/InterfaceParts.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace NVelLib {
@@ -31,6 +32,18 @@ class CIconButton;
 class CKonvoi;
 class CProgressBarEx;
 class CShipLocal;
+
+// The automatic trade tab's page as the control interface drives it: given the convoy shown, and its
+// route editor closed when the tab is left. The trade screens make the page: their maker is set in
+// CControlInterface::AutoTradePageMaker() when the program starts.
+class IAutoTradePage {
+public:
+    virtual void SetConvoy(CObjectHandle convoy) = 0;
+    virtual void CloseEditor() = 0;
+
+protected:
+    ~IAutoTradePage() = default;
+};
 
 class CControlInterface : public CTabControl {
 public:
@@ -82,6 +95,8 @@ public:
     CControlCrewCargoTab* CrewCargoTab() const { return m_crewCargoTab.get(); }
     CControlAttackModeTab* AttackTab() const { return m_attackTab.get(); }
     CBaseControl* AutoTradePanel() const { return m_autoTradePanel.get(); }
+    // Makes the automatic trade tab's page (a plain page while none is set).
+    static std::function<std::unique_ptr<CBaseControl>()>& AutoTradePageMaker();
     const NInterfaceParts::CToolTips& ToolTips() const { return m_tips; }
     std::int32_t GoodsPercent() const { return m_goodsPercent; }
     bool GoodsWarning() const { return m_goodsWarning; }

@@ -7,7 +7,7 @@
 
 #include "Frontend2D/CClientFilterHook.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
-#include "screens/interfacebar/InterfaceParts.h"
+#include "Frontend2D/InterfaceParts.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 

@@ -2,6 +2,7 @@
 
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
@@ -12,7 +13,6 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/InterfaceParts.h"
 
 #include "Drawables/CSlider.h"
 #include "Drawables/CStatic.h"

@@ -18,7 +18,7 @@
 #include "Simulation/Towns/TownLocator.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/ISeaBattleDisplay.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 #include "townview/CLightningView.h"
 #include "townview/CTownMap.h"
 #include "townview/CViewCamera.h"
@@ -32,8 +32,6 @@
 #include <vector>
 
 namespace {
-
-ISeaBattleDisplay* g_seaBattleDisplay = nullptr;
 
 constexpr std::uint8_t HIGH(std::uint16_t flags)
 {
@@ -51,27 +49,6 @@ bool IsPlayers(const CKonvoi& k)
 }
 
 }  // namespace
-
-ISeaBattleDisplay* GetSeaBattleDisplay()
-{
-    return g_seaBattleDisplay;
-}
-
-void SetSeaBattleDisplay(ISeaBattleDisplay* display)
-{
-    g_seaBattleDisplay = display;
-}
-
-NVelLib::CRect GetDisplayRect()
-{
-    return OffsetRect(NResolutionLayout::GetLayoutRect("DisplaySize"), NResolutionLayout::GetLayoutPos("DisplaySize"));
-}
-
-NVelLib::CRect OffsetRect(const NVelLib::CRect& rect, const NVelLib::CPoint& point)
-{
-    const std::int32_t left = rect.left + point.x, top = rect.top + point.y;
-    return NVelLib::CRect(top, left, top + rect.Height(), left + rect.Width());
-}
 
 CMapPanel::CMapPanel() = default;
 

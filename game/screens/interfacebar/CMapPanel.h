@@ -133,8 +133,3 @@ private:
     float m_battleZoom = 1.0f;
     CStadtHandle m_townShown;
 };
-
-// The visible part of a full-screen view: the layout's "DisplaySize" at its place.
-NVelLib::CRect GetDisplayRect();
-// The rectangle moved by the point, its width and height kept.
-NVelLib::CRect OffsetRect(const NVelLib::CRect& rect, const NVelLib::CPoint& point);

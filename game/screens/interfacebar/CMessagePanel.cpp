@@ -3,8 +3,8 @@
 #include "Frontend2D/Drawables/CHourglas.h"
 #include "Frontend2D/Drawables/CRevealTextBox.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/seamap/CWindrose.h"
 #include "services/CSfxManager.h"
 

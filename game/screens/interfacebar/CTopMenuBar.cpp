@@ -2,6 +2,7 @@
 
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
@@ -12,7 +13,6 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CTownInfoBar.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "services/CSfxManager.h"
 #include "services/Helpers.h"
 

@@ -2,12 +2,12 @@
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CIconButton.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtGebaeude.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "services/CUserFiles.h"
 #include "services/Helpers.h"
 #include "townview/CLightningView.h"

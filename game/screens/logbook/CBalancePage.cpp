@@ -1,10 +1,10 @@
 #include "screens/logbook/CBalancePage.h"
 
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/CLoansPage.h"
 
 #include "Drawables/CButton.h"

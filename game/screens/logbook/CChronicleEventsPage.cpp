@@ -1,11 +1,11 @@
 #include "screens/logbook/CChronicleEventsPage.h"
 
 #include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/Letters/CChronicleNationRelations.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CSlider.h"

@@ -2,11 +2,11 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CStarlingDiagramm.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Events/CEventPlayerStatistic.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CTextBox.h"

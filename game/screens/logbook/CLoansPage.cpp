@@ -1,12 +1,12 @@
 #include "screens/logbook/CLoansPage.h"
 
 #include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CSlider.h"

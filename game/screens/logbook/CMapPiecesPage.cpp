@@ -2,10 +2,10 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTreasureMap.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CTextBox.h"

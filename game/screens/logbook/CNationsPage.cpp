@@ -1,10 +1,10 @@
 #include "screens/logbook/CNationsPage.h"
 
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
-#include "screens/interfacebar/InterfaceParts.h"
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"

@@ -2,12 +2,12 @@
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CSlider.h"

@@ -1,6 +1,7 @@
 #include "screens/logbook/CProductionProblemsPage.h"
 
 #include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
@@ -9,7 +10,6 @@
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CSlider.h"

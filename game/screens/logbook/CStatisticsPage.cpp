@@ -4,12 +4,12 @@
 #include "Frontend2D/Drawables/CDrawClient.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CStarlingDiagramm.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Events/CEventNationStatistic.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 
 #include "Drawables/CButton.h"

@@ -1,6 +1,7 @@
 #include "screens/logbook/CSuccessesPage.h"
 
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CAccountLedger.h"
@@ -11,7 +12,6 @@
 #include "Simulation/Towns/CNPC.h"
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CGameMenu.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/CArtifactDisplay.h"
 
 #include "Drawables/CButton.h"

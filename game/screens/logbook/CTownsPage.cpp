@@ -2,10 +2,10 @@
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "screens/interfacebar/InterfaceParts.h"
 #include "screens/logbook/LogbookParts.h"
 #include "services/CUserFiles.h"
 

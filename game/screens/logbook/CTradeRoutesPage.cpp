@@ -2,6 +2,7 @@
 
 #include "Frontend2D/Drawables/CConvoySelection.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
@@ -13,7 +14,6 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMapPanel.h"
-#include "screens/interfacebar/InterfaceParts.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CSlider.h"

@@ -4,8 +4,8 @@
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollListControl.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/ResolutionLayout.h"
-#include "screens/interfacebar/InterfaceParts.h"
 
 #include "Src/CDrawable.h"
 

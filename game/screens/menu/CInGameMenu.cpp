@@ -76,6 +76,11 @@ void CInGameMenu::Reset()
     }
 }
 
+bool CInGameMenu::IsCloseRequested() const
+{
+    return m_menu != nullptr && m_menu->IsCloseRequested();
+}
+
 bool CInGameMenu::EventFilter(NVelLib::CObject*, NVelLib::CEvent* event)
 {
     // While the menu is open its stage takes Escape.
@@ -102,10 +107,12 @@ void CreateInGameMenu(NVelLib::CVantorraClient* client)
     if (!Held())
         Held() = std::make_unique<CInGameMenu>();
     Held()->Install(client);
+    IInGameMenu::Current() = Held().get();
 }
 
 void DestroyInGameMenu()
 {
+    IInGameMenu::Current() = nullptr;
     Held().reset();
 }
 

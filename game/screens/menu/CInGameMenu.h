@@ -4,6 +4,8 @@
 // input); installed in a client of its own (Install), Escape there opens it directly.
 #pragma once
 
+#include "screens/ingame/IInGameMenu.h"
+
 #include "Src/CObject.h"
 
 #include <memory>
@@ -15,7 +17,7 @@ class CEvent;
 class CVantorraClient;
 }  // namespace NVelLib
 
-class CInGameMenu : public NVelLib::CObject {
+class CInGameMenu : public NVelLib::CObject, public IInGameMenu {
 public:
     static constexpr unsigned KEY_ESCAPE = 27;
 
@@ -24,15 +26,16 @@ public:
 
     // Escape in this client opens the menu (the filter stays until Reset).
     void Install(NVelLib::CVantorraClient* client);
-    void OpenInGameMenu();
+    void OpenInGameMenu() override;
     // The menu's frame; closes it when it asked to.
-    void Update();
-    void CloseInGameMenu();
+    void Update() override;
+    void CloseInGameMenu() override;
     // Closes an open menu and leaves the client.
-    void Reset();
+    void Reset() override;
 
     CMainMenu* Menu() const { return m_menu.get(); }
-    bool IsOpen() const { return m_menu != nullptr; }
+    bool IsOpen() const override { return m_menu != nullptr; }
+    bool IsCloseRequested() const override;
 
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
 
@@ -46,5 +49,5 @@ private:
 // object of the library belongs to the client it was made under), ended by its Leave and Exit.
 void CreateInGameMenu(NVelLib::CVantorraClient* client);
 void DestroyInGameMenu();
-// Null while no main game runs.
+// Null while no main game runs. While it stands it is the town menu's in-game menu.
 CInGameMenu* GetInGameMenu();

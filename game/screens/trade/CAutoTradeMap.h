@@ -5,7 +5,7 @@
 // turns its clicks into stops and hands it the stop towns to draw after every change.
 #pragma once
 
-#include "screens/logbook/CPoliticalMap.h"
+#include "screens/seamap/CPoliticalMap.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The control interface's automatic trade tab shows this panel.
+[[maybe_unused]] const bool s_pageRegistered = [] {
+    CControlInterface::AutoTradePageMaker() = [] { return std::make_unique<CAutoTradePanel>(); };
+    return true;
+}();
+
 constexpr std::uint32_t kChartRouteColour = 0xFFE6E600u;
 
 CGameMenu* Menu()

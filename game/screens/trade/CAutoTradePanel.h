@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "screens/interfacebar/CControlInterface.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -19,7 +20,7 @@ namespace NVelLib {
 class CButton;
 }
 
-class CAutoTradePanel : public CBaseControl {
+class CAutoTradePanel : public CBaseControl, public IAutoTradePage {
 public:
     static constexpr const char* SCREEN = "INTERFACE_AUTOHANDEL_800x600.screen";
     static constexpr std::int32_t REQUIRED_SKILL = 4;
@@ -34,8 +35,8 @@ public:
     void Reset() override;
     void Destroy() override;
 
-    void SetConvoy(CObjectHandle convoy);
-    void CloseEditor();
+    void SetConvoy(CObjectHandle convoy) override;
+    void CloseEditor() override;
     void OnEdit();
     void OnMap();
     void OnMapClosed();

@@ -10,6 +10,7 @@
 #include "Frontend2D/Drawables/CExTooltip.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CNpcCaptainInfo.h"
+#include "Frontend2D/Drawables/CNpcGoodsStatusPanel.h"
 #include "Frontend2D/Drawables/CNpcMapPanel.h"
 #include "Frontend2D/Drawables/CShipSelection.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -26,7 +27,6 @@
 #include "npc/CMarketNPC.h"
 #include "npc/CTreasurerNPC.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/trade/CNpcGoodsStatusPanel.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"

@@ -6,6 +6,7 @@
 #include "screens/ingame/GameMenuEvents.h"
 #include "townview/CLightningView.h"
 
+#include "Frontend2D/Drawables/CNpcDialog.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Missions/Script/CScriptContext.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -302,6 +304,46 @@ TEST_F(InGameScreen, BlockersByNameAndTheViewsShortcuts)
         for (const auto& c : cases)
             EXPECT_EQ(screen->IsHotkeyAllowed(c.id), c.allowed[mode - 1]) << "id " << c.id << " mode " << mode;
     }
+}
+
+TEST_F(InGameScreen, TheCharacterDialogsCallsReachThisScreenAndItsMenuOnlyWhileItIsTheGamesScreen)
+{
+    Start();
+    struct SState {
+        bool blocked;
+        int open, modal;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        SState after;
+    } steps[] = {
+        {"the amount box takes the view",
+         [] { CNpcDialog::Host().holdViewInput(CNpcDialog::VIEW_BLOCKER, true); },
+         {true, 0, 0}},
+        {"the map page's chart opens", [] { CNpcDialog::Host().countModalWindow(true); }, {true, 1, 1}},
+        {"the chart closes", [] { CNpcDialog::Host().countModalWindow(false); }, {true, 0, 0}},
+        {"the amount box gives the view back",
+         [] { CNpcDialog::Host().holdViewInput(CNpcDialog::VIEW_BLOCKER, false); },
+         {false, 0, 0}},
+    };
+    ASSERT_TRUE(CNpcDialog::Host().holdViewInput);
+    ASSERT_TRUE(CNpcDialog::Host().countModalWindow);
+    for (const auto& step : steps) {
+        step.call();
+        EXPECT_EQ(screen->IsViewInputBlocked(), step.after.blocked) << step.what;
+        EXPECT_EQ(menu.OpenWindowCount(), step.after.open) << step.what;
+        EXPECT_EQ(menu.ModalWindowCount(), step.after.modal) << step.what;
+    }
+    // Another name is another holder: the dialog's own name alone is given back by it.
+    screen->BlockViewInput("lock");
+    CNpcDialog::Host().holdViewInput(CNpcDialog::VIEW_BLOCKER, false);
+    EXPECT_TRUE(screen->IsViewInputBlocked());
+    screen->UnblockViewInput("lock");
+    // A screen that is no longer the game's leaves the dialog nobody to ask.
+    SetGameScreen(nullptr);
+    EXPECT_FALSE(CNpcDialog::Host().holdViewInput);
+    EXPECT_FALSE(CNpcDialog::Host().countModalWindow);
 }
 
 TEST_F(InGameScreen, TheMapShowsTownsWithTheirCountsConvoysAtSeaStormsAndFinds)

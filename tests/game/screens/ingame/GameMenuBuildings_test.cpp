@@ -4,10 +4,10 @@
 #include "screens/ingame/CGameMenu.h"
 
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/ingame/CTownMode.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CInterfaceBar.h"
-#include "screens/interfacebar/CShipInfoOverlay.h"
 #include "screens/trade/CShipyardScreen.h"
 
 #include "Drawables/CButton.h"

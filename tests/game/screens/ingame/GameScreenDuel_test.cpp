@@ -3,10 +3,10 @@
 // duel's values, and the duel's end brings back the view it interrupted.
 #include "Fencing/CDuel.h"
 #include "game/screens/ingame/SeaMapFixture.h"
+#include "screens/ingame/CFencingHud.h"
 #include "screens/ingame/CFencingMode.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/interfacebar/CFencingHud.h"
 #include "townview/CFencingView.h"
 
 #include "Frontend2D/Drawables/CProgressBarEx.h"

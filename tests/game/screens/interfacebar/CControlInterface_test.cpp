@@ -10,6 +10,7 @@
 #include "screens/interfacebar/CControlAttackModeTab.h"
 #include "screens/interfacebar/CControlCrewCargoTab.h"
 #include "screens/interfacebar/CControlGoodsTab.h"
+#include "screens/trade/CAutoTradePanel.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
@@ -52,6 +53,27 @@ TEST_F(ControlInterfaceTest, APlayersConvoyShowsItsHeadEveryTabAndReopensOnItsLa
     Panel().SetConvoy(k.GetHandle());
     EXPECT_EQ(Panel().ActiveTabKey(), CControlInterface::TAB_CREW);
     EXPECT_EQ(Panel().RememberedTab(), CControlInterface::TAB_CREW);
+}
+
+// The automatic trade tab's page comes from the trade screens: it is their route panel, and it is
+// told every convoy the control interface shows, a foreign one and none included.
+TEST_F(ControlInterfaceTest, TheAutomaticTradeTabIsTheRoutePanelAndFollowsTheConvoyShown)
+{
+    auto* page = dynamic_cast<CAutoTradePanel*>(Panel().AutoTradePanel());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Panel().AutoTradePanel(), static_cast<CBaseControl*>(page));
+    CKonvoi& own = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    CKonvoi& foreign = NewConvoy(*other, {1}, CONVOY_AI_TRADER);
+    foreign.MarkVisible();
+    const struct {
+        const char* what;
+        CConvoyHandle shown;
+    } cases[] = {{"the player's", own.GetHandle()}, {"a foreign one", foreign.GetHandle()},
+                 {"none", CConvoyHandle()}, {"the player's again", own.GetHandle()}};
+    for (const auto& c : cases) {
+        Panel().SetConvoy(c.shown);
+        EXPECT_EQ(page->Convoy(), c.shown) << c.what;
+    }
 }
 
 // The tab buttons are copies of the button panel's hidden "IBP_Btn", named after it and the key,

@@ -12,7 +12,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
-#include "screens/interfacebar/ISeaBattleDisplay.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 #include "townview/CTownMap.h"
 #include "townview/CViewCamera.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SeaBattle/CSeaBattle.h"
-#include "screens/interfacebar/ISeaBattleDisplay.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 
 #include <map>
 #include <memory>

@@ -1,13 +1,13 @@
-#include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "screens/interfacebar/CMapPanel.h"
-#include "screens/interfacebar/ISeaBattleDisplay.h"
+#include "screens/ingame/ISeaBattleDisplay.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"

@@ -1,7 +1,7 @@
 // The political map on the demo data's screens over a small world: the town buttons' looks,
 // clicks and marks by the player's standing, the nations' colours of the region pixels, and the
 // layer painted from the demo region file.
-#include "screens/logbook/CPoliticalMap.h"
+#include "screens/seamap/CPoliticalMap.h"
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CIconButton.h"

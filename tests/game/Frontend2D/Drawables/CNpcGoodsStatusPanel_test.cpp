@@ -1,6 +1,6 @@
 // The goods a town character asks for, on the demo data's panel screen: centred columns, stop
 // icons on goods that cannot be delivered, amounts only where given.
-#include "screens/trade/CNpcGoodsStatusPanel.h"
+#include "Frontend2D/Drawables/CNpcGoodsStatusPanel.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 

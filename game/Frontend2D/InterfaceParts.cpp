@@ -1,4 +1,4 @@
-#include "screens/interfacebar/InterfaceParts.h"
+#include "Frontend2D/InterfaceParts.h"
 
 #include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"

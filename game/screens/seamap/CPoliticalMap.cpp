@@ -1,4 +1,4 @@
-#include "screens/logbook/CPoliticalMap.h"
+#include "screens/seamap/CPoliticalMap.h"
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CIconButton.h"

@@ -1,7 +1,7 @@
 // The ship information overlays over a scripted sea battle on the demo data's panels: the hide
 // delay and the fades on a driven clock, the boarding panel, the texts and the place at the top
 // of the display, and the harbour's counted labels.
-#include "screens/interfacebar/CShipInfoOverlay.h"
+#include "screens/ingame/CShipInfoOverlay.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/ResolutionLayout.h"
@@ -19,7 +19,7 @@
 #include "Src/CW32StringManager.h"
 #include "Src/VelLibGlobals.h"
 
-#include "ScriptedSeaBattle.h"
+#include "game/screens/interfacebar/ScriptedSeaBattle.h"
 #include "support/DataFolder.h"
 #include "support/EconomyFixture.h"
 #include "support/TraderFixture.h"

@@ -1,15 +1,15 @@
-#include "screens/interfacebar/CFencingHud.h"
+#include "screens/ingame/CFencingHud.h"
 
 #include "Fencing/CDuel.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
+#include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CNames.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "screens/interfacebar/InterfaceParts.h"
 
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"

@@ -1,4 +1,4 @@
-#include "screens/trade/CNpcGoodsStatusPanel.h"
+#include "Frontend2D/Drawables/CNpcGoodsStatusPanel.h"
 
 #include "Frontend2D/TextFormat.h"
 
