@@ -7,8 +7,9 @@
 //
 // Growth: the same year with the demo world's own convoys and with three times as many more
 // computer convoys added at the start (four times the convoys), by the thread's processor time.
-// "x_plain_year" is the grown year's cost over the plain year's of the same run. Target: at most
-// 4.4 (linear in the convoys within 10 %).
+// "x_plain_year" is the grown year's cost over the plain year's of the same run, over three pairs
+// of years (each pair a plain year then a grown one), and "x_plain_year_worst" the highest ratio
+// of one pair. Target: at most 4.4 (linear in the convoys within 10 %).
 //
 // Save and load after five demo years: the game's own SaveGame (capture, pack, synced replacing
 // write of the slot) and LoadGame (read, unpack, read the game), and the parts: the packing alone
@@ -80,7 +81,7 @@ BENCHMARK(BM_DemoYear)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::
 
 void BM_YearAtFourTimesTheConvoys(benchmark::State& state)
 {
-    double plain = 0, grown = 0;
+    double plain = 0, grown = 0, worst = 0;
     std::uint64_t convoys = 0;
     for (auto _ : state) {
         const double p = YearSeconds(state, 0);
@@ -90,14 +91,17 @@ void BM_YearAtFourTimesTheConvoys(benchmark::State& state)
         convoys = NTestSupport::ConvoyCount();
         plain += p;
         grown += g;
+        if (p > 0 && g / p > worst)
+            worst = g / p;
     }
     state.counters["plain_year_s"] = plain / double(state.iterations());
     state.counters["grown_year_s"] = grown / double(state.iterations());
     state.counters["x_plain_year"] = plain > 0 ? grown / plain : 0;
+    state.counters["x_plain_year_worst"] = worst;
     state.counters["convoys_at_end"] = double(convoys);
     g_GameFlow.Reset();
 }
-BENCHMARK(BM_YearAtFourTimesTheConvoys)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_YearAtFourTimesTheConvoys)->Unit(benchmark::kSecond)->Iterations(NTestSupport::BenchIterations(3));
 
 // The packed savegame of the game after five years, made once; false (and the benchmark
 // skipped) when the game cannot be played. The game stands at that point afterwards.
