@@ -68,8 +68,10 @@ TEST_F(ControlInterfaceTest, TheAutomaticTradeTabIsTheRoutePanelAndFollowsTheCon
     const struct {
         const char* what;
         CConvoyHandle shown;
-    } cases[] = {{"the player's", own.GetHandle()}, {"a foreign one", foreign.GetHandle()},
-                 {"none", CConvoyHandle()}, {"the player's again", own.GetHandle()}};
+    } cases[] = {{"the player's", own.GetHandle()},
+                 {"a foreign one", foreign.GetHandle()},
+                 {"none", CConvoyHandle()},
+                 {"the player's again", own.GetHandle()}};
     for (const auto& c : cases) {
         Panel().SetConvoy(c.shown);
         EXPECT_EQ(page->Convoy(), c.shown) << c.what;
