@@ -45,9 +45,9 @@ for side in 0 1; do
 done
 
 # An attack to the middle cell by its key (keypad 5).
-attacks=$(lines "FencingView: fencer 0 plays ATTACK_")
-key 5
-wait_for_lines "FencingView: fencer 0 plays ATTACK_5" 0.4 $((attacks + 1))
+# An attack asked while the opponent attacks or the fencer still recovers is refused (on a busy
+# machine the key may well come then): it is pressed again.
+key_until_log "FencingView: fencer 0 plays ATTACK_5" 0.4 5
 attacked=$(shot 03_attack --differs "$work/02_fight.xwd")
 echo "$attacked"
 # The blue bar follows the attack's cost at 70 a second (and stamina comes back at 25 a second):

@@ -5,8 +5,8 @@ room's framed tab window at its layout place (paper with its tab buttons on the 
 no such window there, "page" the room with a character's page whose answer button stands in the
 given rectangle (a framed button on the paper: dark frame pixels and its lighter face), "marker"
 the town view's offer marker in the given rectangle (a rolled letter: its paper and its red seal),
-"nomarker" the marker gone from the rectangle where the shot given showed it (far fewer of its
-pixels there). Writes the screenshot as a PNG.
+"nomarker" the marker gone from the rectangle where the shot given showed it (its paper and seal
+gone from there). Writes the screenshot as a PNG.
 
   check_rooms_shot.py shot.xwd shot.png map|menu|room|noroom
   check_rooms_shot.py shot.xwd shot.png page|marker x y w h
@@ -97,7 +97,10 @@ def main():
         box = tuple(map(int, sys.argv[4:8]))
         sheet, seal = letter(rows, box)
         shown = letter(read_xwd(sys.argv[8])[2], box)
-        if sheet * 2 > shown[0] or seal * 2 > shown[1]:
+        # The box may hold some of the town's own paper-coloured pixels (the flag tower's wall):
+        # the marker's going shows as its paper gone (at least 30 of the 60 or more it has) and
+        # its seal gone.
+        if shown[0] - sheet < 30 or seal * 2 > shown[1]:
             failures.append('%d paper and %d seal pixels at %d %d %d %d where the marker showed %d and %d' %
                             ((sheet, seal) + box + shown))
     elif step == 'noroom':

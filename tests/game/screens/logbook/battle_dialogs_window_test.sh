@@ -160,6 +160,13 @@ for _ in $(seq 80); do
   sleep 0.6
   key_up "$arrow"
   wait_for_lines "SeaMap: hideout " 0.2 $((seen + 1))
+  # The map may glide on a little after the key is let go (further on a busy machine): the
+  # marker's place is read once it has stood still.
+  for _ in $(seq 20); do
+    seen=$(lines "SeaMap: hideout ")
+    sleep 0.8
+    [ "$(lines "SeaMap: hideout ")" = "$seen" ] && break
+  done
 done
 echo "battle dialogs test: hideout $hkey at $hx $hy $hw $hh"
 [ "$in_view" = 1 ] || { echo "battle dialogs test: the hideout's marker did not come into view"; exit 1; }
