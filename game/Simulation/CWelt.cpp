@@ -26,6 +26,7 @@
 #include "OrvaneLogging.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 constinit CWelt g_Welt;
@@ -92,6 +93,11 @@ void CWelt::Clear()
     WorldBattles().Clear();
     GetNPCHandler().Clear();
     g_SeaMarkers.Clear();
+    // A loaded game left its own grow steps in the arrays: the next game grows them as the first
+    // game of the process does.
+    for (CSimuArrayBase* array : std::initializer_list<CSimuArrayBase*>{&g_Towns, &g_Convoys, &g_Ships, &g_Traders,
+                                                                        &g_Kontors, &g_Captains, &g_SeaMarkers})
+        array->SetGrowStep(CSimuArrayBase::DEFAULT_GROW_STEP);
     g_TreasureState = STreasureState{};
     g_DistanceMap.Free();
     m_spareByte = 0;

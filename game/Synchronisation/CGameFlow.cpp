@@ -383,6 +383,7 @@ void CGameFlow::Reset()
     g_EventSystem.Clear();
     GetRTEventSystem()->Clear();
     g_Storms.Clear();
+    g_Storms.SetGrowStep(CSimuArrayBase::DEFAULT_GROW_STEP);
     GetLetterHandler().Clear();
     MissionRuntime().ResetMissions();
     GetMessageSystem().Reset();

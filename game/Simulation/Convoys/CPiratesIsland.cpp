@@ -1063,6 +1063,7 @@ void SetLastPirateRaidTime(std::uint32_t time)
 void ResetPirateIslands()
 {
     g_Islands.Clear();
+    g_Islands.SetGrowStep(CSimuArrayBase::DEFAULT_GROW_STEP);
     g_PirateNameMask = 0;
     g_LastPirateRaidTime = 0;
 }

@@ -12,6 +12,8 @@ class CSimuArrayBase {
 public:
     static constexpr std::uint16_t MAX_SLOTS = 0xfffe;
     static constexpr std::uint16_t NONE = 0xffff;
+    // The slots an array grows by unless it is told otherwise (a savegame carries each array's own).
+    static constexpr std::uint16_t DEFAULT_GROW_STEP = 32;
 
     std::uint16_t GetCount() const { return m_count; }
     std::uint16_t GetFreeHead() const { return m_freeHead; }
@@ -66,7 +68,7 @@ protected:
     std::uint16_t m_count = 0;
     std::uint16_t m_freeHead = 0;
     std::uint16_t m_firstUsed = NONE;
-    std::uint16_t m_growStep = 32;
+    std::uint16_t m_growStep = DEFAULT_GROW_STEP;
     std::uint32_t m_version = 0;
 };
 

@@ -1,10 +1,21 @@
+#include "Simulation/CHaendler.h"
+#include "Simulation/CStorm.h"
 #include "Simulation/CWelt.h"
+#include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
+#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "services/CQuestionStore.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,4 +231,44 @@ TEST(GameFlowRandom, OwnGeneratorIsUnseededAndSurvivesTheReset)
     flow.ResetClock();
     EXPECT_EQ(flow.GetRandom().Next(), reference.Next());
     EXPECT_NE(&g_GameFlow.GetRandom(), &g_Welt.GetRandom());
+}
+
+// A loaded game leaves its arrays growing by the steps its file gave them; the game flow's reset
+// (before a new game or the next load) puts every array back to the step a fresh process starts
+// with, so that a new game after a load grows its arrays and writes their headers as the first
+// new game of the process does.
+TEST(GameFlowReset, EveryArrayGrowsByTheDefaultStepAgainAfterALoadedGamesOwn)
+{
+    g_GameFlow.Reset();
+    SimuArrayFixed<CStorm, CStormHandle> saved;
+    saved.SetGrowStep(16);
+    std::vector<std::uint8_t> block = WriteTwoPass([&](CMemStream& s) { saved.MemoryWrite(s); });
+    const auto load = [&](auto& array) {
+        CMemStream s(block.data(), std::uint32_t(block.size()));
+        array.MemoryRead(s, CGameFlow::SAVE_VERSION);
+        return array.GetGrowStep();
+    };
+    const std::pair<const char*, CSimuArrayBase*> arrays[] = {
+        {"towns", &g_Towns},        {"convoys", &g_Convoys}, {"ships", &g_Ships},
+        {"traders", &g_Traders},    {"offices", &g_Kontors}, {"captains", &g_Captains},
+        {"markers", &g_SeaMarkers}, {"islands", &g_Islands}, {"storms", &g_Storms},
+    };
+    EXPECT_EQ(load(g_Towns), 16);
+    EXPECT_EQ(load(g_Convoys), 16);
+    EXPECT_EQ(load(g_Ships), 16);
+    EXPECT_EQ(load(g_Traders), 16);
+    EXPECT_EQ(load(g_Kontors), 16);
+    EXPECT_EQ(load(g_Captains), 16);
+    EXPECT_EQ(load(g_SeaMarkers), 16);
+    EXPECT_EQ(load(g_Islands), 16);
+    EXPECT_EQ(load(g_Storms), 16);
+    g_GameFlow.Reset();
+    for (const auto& [name, array] : arrays) {
+        EXPECT_EQ(array->GetGrowStep(), CSimuArrayBase::DEFAULT_GROW_STEP) << name;
+        EXPECT_EQ(array->GetCount(), 0) << name;
+    }
+    g_Convoys.Alloc();
+    EXPECT_EQ(g_Convoys.GetCount(), CSimuArrayBase::DEFAULT_GROW_STEP)
+        << "the first convoy grows the array by the step";
+    g_GameFlow.Reset();
 }
