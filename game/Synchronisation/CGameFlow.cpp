@@ -1,5 +1,6 @@
 #include "Synchronisation/CGameFlow.h"
 
+#include "Simulation/CArchiveFile.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
@@ -492,6 +493,31 @@ void CGameFlow::WriteGame(CMemStream& s)
     }
 }
 
+namespace {
+
+// The town data the supply is made of. Every load reads the same town file again: while its
+// bytes stay those of the last reading in the process, the records read then serve once more.
+const CTownDataList& SupplyTownData()
+{
+    static std::vector<std::uint8_t> keptBytes;
+    static CTownDataList kept;
+    static bool keeping = false;
+    std::vector<std::uint8_t> bytes;
+    const bool readable = CArchiveFile::ReadWhole(NTownData::kStaedteIni, bytes);
+    if (keeping && readable && bytes == keptBytes)
+        return kept;
+    keeping = false;
+    kept.Free();
+    CTownDataList towns;
+    towns.LoadStaedteIni();
+    kept = std::move(towns);
+    keptBytes = std::move(bytes);
+    keeping = readable;
+    return kept;
+}
+
+}  // namespace
+
 void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
 {
     Reset();
@@ -539,9 +565,7 @@ void CGameFlow::ReadGame(CMemStream& s, const BlockTrace& trace)
     // The towns' home-country supply is not saved: it comes from the town data again. Without
     // usable town data the game goes on without supply convoys.
     try {
-        CTownDataList towns;
-        towns.LoadStaedteIni();
-        NTownData::InstallSupply(towns);
+        NTownData::InstallSupply(SupplyTownData());
     } catch (const std::exception& e) {
         NTownData::ClearSupply();
         LogLine(std::string("CGameFlow::ReadGame - no town supply: ") + e.what());

@@ -429,7 +429,13 @@ std::uint32_t UnpackToken(Bits& bits, std::uint8_t* output, std::uint32_t produc
         Corrupt(LINE_DISTANCE);
     if (length > size - produced)
         Corrupt(LINE_LENGTH);
-    if (distance >= 8 && produced + length + 8 <= size) {
+    if (distance == 1 && length <= 64 && produced + length + 8 <= size) {
+        // The common short run of one byte: eight of it at a time, with room behind for the last
+        // word as below. A long run goes to memset.
+        const std::uint64_t run = 0x0101010101010101ull * output[produced - 1];
+        for (std::uint32_t i = 0; i < length; i += 8)
+            std::memcpy(output + produced + i, &run, 8);
+    } else if (distance >= 8 && produced + length + 8 <= size) {
         // Far enough back for eight bytes at a time, with room behind the match for the last
         // word, whose excess the next token writes over.
         for (std::uint32_t i = 0; i < length; i += 8)

@@ -1029,17 +1029,30 @@ void EnsurePirateIslandCount(std::uint32_t level)
     }
 }
 
+namespace {
+
+// The pirate islands' block: the islands' slot array, then the mask of the pirate names in use.
+struct SPirateIslandsRecord {
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Block(g_Islands);
+        v.U32(g_PirateNameMask);
+    }
+};
+
+}  // namespace
+
 void WritePirateIslands(CMemStream& stream)
 {
-    g_Islands.MemoryWrite(stream);
-    stream.WriteU32(g_PirateNameMask);
+    WriteFields(stream, SPirateIslandsRecord{});
 }
 
 void ReadPirateIslands(CMemStream& stream, std::uint32_t version)
 {
     try {
-        g_Islands.MemoryRead(stream, version);
-        g_PirateNameMask = stream.ReadU32();
+        SPirateIslandsRecord record;
+        ReadFields(stream, version, record);
     } catch (...) {
         ResetPirateIslands();
         throw;

@@ -119,6 +119,31 @@ void CNavData::Clear()
     m_nextSight = 0;
 }
 
+namespace {
+
+// The files of the last load that succeeded, and the data made of them. Every new game and load
+// reads the same files again: only their bytes are compared then.
+struct SKeptLoad {
+    std::vector<std::uint8_t> matrix, nodes, table, junctions;
+    bool hasJunctions = false;
+    std::unique_ptr<CNavData> data;
+
+    bool Holds(const std::vector<std::uint8_t>& m, const std::vector<std::uint8_t>& n,
+               const std::vector<std::uint8_t>& t, const std::vector<std::uint8_t>& j, bool withJunctions) const
+    {
+        return data != nullptr && withJunctions == hasJunctions && m == matrix && n == nodes && t == table &&
+               j == junctions;
+    }
+};
+
+SKeptLoad& KeptLoad()
+{
+    static SKeptLoad kept;
+    return kept;
+}
+
+}  // namespace
+
 bool CNavData::Load()
 {
     Clear();
@@ -133,8 +158,56 @@ bool CNavData::Load()
     if (ReadWholeFile(JUNCTIONS_FILE, junctions)) {
         files.junctions = junctions;
         files.hasJunctions = true;
+    } else {
+        junctions.clear();
     }
-    return LoadFromBytes(files);
+    SKeptLoad& kept = KeptLoad();
+    try {
+        if (kept.Holds(matrix, nodes, table, junctions, files.hasJunctions)) {
+            CopyLoaded(*kept.data);
+            g_lastError.clear();
+            return true;
+        }
+        if (!LoadFromBytes(files))
+            return false;
+        // Kept only whole: a copy that fails leaves nothing kept.
+        kept.data.reset();
+        auto data = std::make_unique<CNavData>();
+        data->CopyLoaded(*this);
+        kept.matrix = std::move(matrix);
+        kept.nodes = std::move(nodes);
+        kept.table = std::move(table);
+        kept.junctions = std::move(junctions);
+        kept.hasJunctions = files.hasJunctions;
+        kept.data = std::move(data);
+    } catch (const std::bad_alloc&) {
+        kept.data.reset();
+        if (m_width == 0)
+            return Fail("NavData: out of memory");
+    }
+    return true;
+}
+
+void CNavData::CopyLoaded(const CNavData& from)
+{
+    Clear();
+    m_nodePos = from.m_nodePos;
+    m_nodeLinks = from.m_nodeLinks;
+    m_nodeCapacity = from.m_nodeCapacity;
+    m_firstFreeNode = from.m_firstFreeNode;
+    m_firstUsedNode = from.m_firstUsedNode;
+    m_nodeGrowStep = from.m_nodeGrowStep;
+    m_table = from.m_table;
+    m_grid = from.m_grid;
+    m_waterBlocks = from.m_waterBlocks;
+    m_blockColumns = from.m_blockColumns;
+    m_junctions = from.m_junctions;
+    m_width = from.m_width;
+    m_height = from.m_height;
+    m_junctionRowSize = from.m_junctionRowSize;
+    m_junctionRows = from.m_junctionRows;
+    m_junctionCols = from.m_junctionCols;
+    m_junctionsFromFile = from.m_junctionsFromFile;
 }
 
 std::uint16_t CNavData::TakeNode()

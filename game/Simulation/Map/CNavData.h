@@ -64,7 +64,9 @@ public:
     // Why the last Init or Load failed (empty after a success).
     static const std::string& LastError();
 
-    // Reads the four files through the archive manager.
+    // Reads the four files through the archive manager. Files the same, byte for byte, as those
+    // of the last load that succeeded in the process take the data that load made, unchecked and
+    // unconverted again.
     bool Load();
     // Loads from the files' bytes, checking every count against the bytes that back it, node cells
     // against the grid and next-node indexes against the node count. On failure nothing of the
@@ -120,6 +122,9 @@ public:
 
 private:
     void Clear();
+    // Takes what the files gave another object (its grid, nodes, tables and junctions), with
+    // none of its routes or answers kept since: as a load of the same files leaves it.
+    void CopyLoaded(const CNavData& from);
     std::uint16_t TakeNode();
     bool JunctionAllows(MapPos a, MapPos b) const;
     // Marks each BLOCK x BLOCK block of the grid whose cells are all water; the line test passes

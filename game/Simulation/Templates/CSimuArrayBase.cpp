@@ -1,7 +1,5 @@
 #include "Simulation/Templates/CSimuArrayBase.h"
 
-#include <new>
-
 std::uint16_t CSimuArrayBase::NextCount()
 {
     if (m_count >= MAX_SLOTS)
@@ -69,40 +67,5 @@ void CSimuArrayBase::ResetSlots()
     m_count = 0;
     m_freeHead = 0;
     m_firstUsed = NONE;
-    Changed();
-}
-
-void CSimuArrayBase::WriteHeader(CMemStream& stream) const
-{
-    stream.WriteU16(m_count);
-    stream.WriteU16(m_freeHead);
-    stream.WriteU16(m_firstUsed);
-    stream.WriteU16(m_growStep);
-    for (std::uint32_t i = 0; i < m_count; ++i)
-        stream.WriteU32(m_slots[i]);
-}
-
-void CSimuArrayBase::ReadHeader(CMemStream& stream, const char* module, std::int32_t badHeader, std::int32_t noMemory)
-{
-    const std::uint16_t count = stream.ReadU16();
-    const std::uint16_t freeHead = stream.ReadU16();
-    const std::uint16_t firstUsed = stream.ReadU16();
-    const std::uint16_t growStep = stream.ReadU16();
-    if (count > MAX_SLOTS)
-        throw CLoadExeption(module, badHeader);
-    // The slot words and at least one byte per slot (its flag or record) must be there before
-    // anything is allocated for them.
-    stream.CheckRead(std::uint32_t(count) * 5);
-    try {
-        m_slots.reset(count != 0 ? new std::uint32_t[count] : nullptr);
-    } catch (const std::bad_alloc&) {
-        throw CLoadExeption(module, noMemory);
-    }
-    m_count = count;
-    m_freeHead = freeHead;
-    m_firstUsed = firstUsed;
-    m_growStep = growStep;
-    for (std::uint32_t i = 0; i < count; ++i)
-        m_slots[i] = stream.ReadU32();
     Changed();
 }

@@ -3,10 +3,12 @@
 // and a free chain. The object storage belongs to the templates built on it.
 #pragma once
 
-#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <span>
 
 class CSimuArrayBase {
 public:
@@ -56,9 +58,11 @@ protected:
     void PushFree(std::uint16_t slot);
     void ResetSlots();
 
-    void WriteHeader(CMemStream& stream) const;
-    // Reads the header and the slot words; numbers for a bad header and a failed allocation.
-    void ReadHeader(CMemStream& stream, const char* module, std::int32_t badHeader, std::int32_t noMemory);
+    // The header (count, free head, first used slot, grow step) and the slot words. The reader
+    // refuses a count above MAX_SLOTS with `badHeader` and a slot table it cannot have with
+    // `noMemory`.
+    template <class V>
+    void HeaderFields(V& v, const char* module, std::int32_t badHeader, std::int32_t noMemory);
     // Checks that every slot is on exactly one chain, that the used chain holds exactly the
     // occupied slots and that no chain loops.
     template <class Occupied>
@@ -71,6 +75,30 @@ protected:
     std::uint16_t m_growStep = DEFAULT_GROW_STEP;
     std::uint32_t m_version = 0;
 };
+
+template <class V>
+void CSimuArrayBase::HeaderFields(V& v, const char* module, std::int32_t badHeader, std::int32_t noMemory)
+{
+    v.U16(m_count);
+    v.U16(m_freeHead);
+    v.U16(m_firstUsed);
+    v.U16(m_growStep);
+    v.AtMost(m_count, MAX_SLOTS, module, badHeader);
+    if constexpr (V::IS_READER) {
+        // The slot words and at least one byte per slot (its flag or record) must be there before
+        // anything is allocated for them.
+        v.GetStream().CheckRead(std::uint32_t(m_count) * 5);
+        try {
+            m_slots.reset(m_count != 0 ? new std::uint32_t[m_count] : nullptr);
+        } catch (const std::bad_alloc&) {
+            throw CLoadExeption(module, noMemory);
+        }
+    }
+    std::span<std::uint32_t> words(m_slots.get(), m_count);
+    v.U32(words);
+    if constexpr (V::IS_READER)
+        Changed();
+}
 
 template <class Occupied>
 void CSimuArrayBase::CheckChains(Occupied&& occupied, const char* module, std::int32_t number) const

@@ -14,6 +14,10 @@
 // its own MemoryWrite/MemoryRead (a slot array, a record another block owns). Work only the
 // reader does (making a table before it is read) goes under `if constexpr (V::IS_READER)`.
 //
+// `Slots` walks a table of object pointers (a slot array's or an object manager's), a presence
+// byte per slot and the part of each occupied slot; `Records` walks a run of records kept inline,
+// each through its own MemoryWrite/MemoryRead.
+//
 // The writer writes the newest layout: a field that ends at a version (`Until`) is not written.
 // `WriteFields`, `ReadFields` and `MeasureFields` are the entry points; `TSavedFields` gives a
 // class's virtual MemoryWrite/MemoryRead from its Fields.
@@ -26,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -215,6 +220,28 @@ public:
         }
     }
 
+    // A table of object pointers, null for an empty slot: per slot a presence byte, and for an
+    // occupied slot what `part(object, slot)` walks. The reader's part makes the object and stores
+    // it in `object` before it reads the rest, so a read that fails leaves every object it made in
+    // the table. Given a module and a number, the reader refuses a presence byte other than 0 and
+    // 1; without them any byte but 0 stands for an occupied slot.
+    template <class P, class F, class... Refusal>
+    void Slots(std::span<P*> table, F&& part, const Refusal&... refusal)
+    {
+        static_assert(sizeof...(Refusal) == 0 || sizeof...(Refusal) == 2, "a module and a number");
+        for (std::size_t slot = 0; slot < table.size(); ++slot) {
+            if (Self().Presence(table[slot] != nullptr, refusal...))
+                part(table[slot], std::uint32_t(slot));
+        }
+    }
+    // Records kept inline, each walked through its own block.
+    template <class R>
+    void Records(std::span<R> records)
+    {
+        for (R& record : records)
+            Self().Block(record);
+    }
+
 private:
     D& Self() { return static_cast<D&>(*this); }
 
@@ -298,6 +325,8 @@ public:
         m_stream.WriteU8(present ? 1 : 0);
         return present;
     }
+    // A presence byte the reader takes only as 0 or 1.
+    bool Presence(bool present, const char* /*module*/, std::int32_t /*number*/) { return Presence(present); }
     // Read limits; the writer has nothing to check.
     void Check(bool /*holds*/, const char* /*module*/, std::int32_t /*number*/) {}
     template <class T, class M>
@@ -390,6 +419,13 @@ public:
         m_stream.ReadMarker(marker, module, number);
     }
     bool Presence(bool /*present*/) { return m_stream.ReadU8() != 0; }
+    // Throws CLoadExeption(module, number) for a presence byte other than 0 and 1.
+    bool Presence(bool /*present*/, const char* module, std::int32_t number)
+    {
+        const std::uint8_t flag = m_stream.ReadU8();
+        Check(flag <= 1, module, number);
+        return flag != 0;
+    }
     // Throws CLoadExeption(module, number) when what was read breaks the limit.
     void Check(bool holds, const char* module, std::int32_t number)
     {

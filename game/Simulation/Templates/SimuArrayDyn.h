@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 
 template <class T, class H>
 class SimuArrayDyn : public CSimuArrayBase {
@@ -75,10 +76,7 @@ public:
     {
         if (m_count == 0 || m_records == nullptr || m_slots == nullptr)
             Clear();
-        WriteHeader(stream);
-        for (std::uint32_t i = 0; i < m_count; ++i)
-            m_records[i].MemoryWrite(stream);
-        stream.WriteU8(MARKER_ARRAY_END);
+        WriteFields(stream, *this);
     }
 
     // A block that fails leaves an empty array: its chains came from the file and are checked
@@ -86,35 +84,39 @@ public:
     void MemoryRead(CMemStream& stream, std::uint32_t version)
     {
         try {
-            ReadChecked(stream, version);
+            Clear();
+            ReadFields(stream, version, *this);
+            CheckChains([this](std::uint16_t s) { return m_records[s].IsInUse(); }, MODULE, CHAINS);
+            // The walks go on from a record's own handle: one that names another slot would lead
+            // them round in a loop.
+            for (std::uint32_t i = 0; i < m_count; ++i) {
+                const std::uint16_t named = m_records[i].GetHandle().GetSlotIndex();
+                if (m_records[i].IsInUse() && named < m_count && named != i)
+                    throw CLoadExeption(MODULE, WRONG_SLOT);
+            }
+            Changed();
         } catch (...) {
             Clear();
             throw;
         }
     }
 
-    void ReadChecked(CMemStream& stream, std::uint32_t version)
+    // The header and the slot words, the block of every record (each writes at least its in-use
+    // mark), then the end marker.
+    template <class V>
+    void Fields(V& v)
     {
-        Clear();
-        ReadHeader(stream, MODULE, CHAINS, 75);
-        try {
-            m_records.reset(m_count != 0 ? new T[m_count] : nullptr);
-        } catch (const std::bad_alloc&) {
-            ResetSlots();
-            throw CLoadExeption(MODULE, 83);
+        HeaderFields(v, MODULE, CHAINS, 75);
+        if constexpr (V::IS_READER) {
+            try {
+                m_records.reset(m_count != 0 ? new T[m_count] : nullptr);
+            } catch (const std::bad_alloc&) {
+                ResetSlots();
+                throw CLoadExeption(MODULE, 83);
+            }
         }
-        for (std::uint32_t i = 0; i < m_count; ++i)
-            m_records[i].MemoryRead(stream, version);
-        stream.ReadMarker(MARKER_ARRAY_END, MODULE, 93);
-        CheckChains([this](std::uint16_t s) { return m_records[s].IsInUse(); }, MODULE, CHAINS);
-        // The walks go on from a record's own handle: one that names another slot would lead
-        // them round in a loop.
-        for (std::uint32_t i = 0; i < m_count; ++i) {
-            const std::uint16_t named = m_records[i].GetHandle().GetSlotIndex();
-            if (m_records[i].IsInUse() && named < m_count && named != i)
-                throw CLoadExeption(MODULE, WRONG_SLOT);
-        }
-        Changed();
+        v.Records(std::span<T>(m_records.get(), m_count));
+        v.Marker(MARKER_ARRAY_END, MODULE, 93);
     }
 
     static constexpr std::int32_t CHAINS = 97;

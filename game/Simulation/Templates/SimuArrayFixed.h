@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -134,17 +135,23 @@ public:
         ResetSlots();
     }
 
-    void MemoryWrite(CMemStream& stream)
-    {
-        if (m_count == 0 || m_objects == nullptr || m_slots == nullptr)
-            Clear();
-        WriteHeader(stream);
-        for (std::uint32_t i = 0; i < m_count; ++i)
-            WriteSlot(stream, m_objects[i]);
-        stream.WriteU8(MARKER_ARRAY_END);
-    }
+    // An array whose count is 0 or whose tables are missing is emptied first and written as
+    // empty. A Pointer array seen as a Fixed one still writes and reads its kinds.
+    virtual void MemoryWrite(CMemStream& stream) { WriteArray(stream, *this); }
+    virtual void MemoryRead(CMemStream& stream, std::uint32_t version) { ReadArray(stream, version, *this, Numbers()); }
 
-    void MemoryRead(CMemStream& stream, std::uint32_t version) { ReadArray(stream, version, Numbers()); }
+    // The header and the slot words, per slot 1 and the object's block or 0 for an empty slot,
+    // then the end marker.
+    template <class V>
+    void Fields(V& v)
+    {
+        const SNumbers n = Numbers();
+        ArrayFields(v, n, [&](T*& object, std::uint32_t slot) {
+            if constexpr (V::IS_READER)
+                object = MakeObject(std::uint16_t(slot), n);
+            v.Block(*object);
+        });
+    }
 
 protected:
     // The check numbers of one array kind's reader.
@@ -175,70 +182,68 @@ protected:
         return true;
     }
 
-    virtual void WriteSlot(CMemStream& stream, T* object)
-    {
-        if (object == nullptr) {
-            stream.WriteU8(0);
-            return;
-        }
-        stream.WriteU8(1);
-        object->MemoryWrite(stream);
-    }
-
-    // Reads the object of an occupied slot and stores it there.
-    virtual void ReadObject(CMemStream& stream, std::uint32_t version, std::uint16_t slot, const SNumbers& n)
+    // Makes the object of an occupied slot being read.
+    T* MakeObject(std::uint16_t slot, const SNumbers& n)
     {
         if constexpr (std::is_abstract_v<T>) {
             // Polymorphic objects come from their factories (SimuArrayPointer).
-            (void)stream, (void)version, (void)slot;
+            (void)slot;
             throw CLoadExeption(n.module, n.object);
         } else {
-            T* object = nullptr;
             try {
-                object = new T(HandleOf(slot));
+                return new T(HandleOf(slot));
             } catch (const std::bad_alloc&) {
                 throw CLoadExeption(n.module, n.object);
             }
-            m_objects[slot] = object;
-            object->MemoryRead(stream, version);
         }
+    }
+
+    // The block of an array kind, `object(object, slot)` walking what an occupied slot holds
+    // after its flag. The reader checks each object's own handle against its slot.
+    template <class V, class Object>
+    void ArrayFields(V& v, const SNumbers& n, Object&& object)
+    {
+        HeaderFields(v, n.module, n.chains, n.slotTable);
+        if constexpr (V::IS_READER) {
+            try {
+                m_objects.reset(m_count != 0 ? new T*[m_count]() : nullptr);
+            } catch (const std::bad_alloc&) {
+                ResetSlots();
+                throw CLoadExeption(n.module, n.pointerTable);
+            }
+        }
+        v.Slots(
+            std::span<T*>(m_objects.get(), m_count),
+            [&](T*& slotObject, std::uint32_t slot) {
+                object(slotObject, slot);
+                v.Check(slotObject->GetHandle().GetSlotIndex() == slot, n.module, n.wrongSlot);
+            },
+            n.module, n.badFlag);
+        v.Marker(MARKER_ARRAY_END, n.module, n.endMarker);
+    }
+
+    template <class A>
+    void WriteArray(CMemStream& stream, A& array)
+    {
+        if (m_count == 0 || m_objects == nullptr || m_slots == nullptr)
+            Clear();
+        WriteFields(stream, array);
     }
 
     // A block that fails leaves an empty array: its chains came from the file and are checked
     // only at the end, so nobody may walk them before.
-    void ReadArray(CMemStream& stream, std::uint32_t version, const SNumbers& n)
+    template <class A>
+    void ReadArray(CMemStream& stream, std::uint32_t version, A& array, const SNumbers& n)
     {
         try {
-            ReadChecked(stream, version, n);
+            Clear();
+            ReadFields(stream, version, array);
+            CheckChains([this](std::uint16_t s) { return m_objects[s] != nullptr; }, n.module, n.chains);
+            Changed();
         } catch (...) {
             Clear();
             throw;
         }
-    }
-
-    void ReadChecked(CMemStream& stream, std::uint32_t version, const SNumbers& n)
-    {
-        Clear();
-        ReadHeader(stream, n.module, n.chains, n.slotTable);
-        try {
-            m_objects.reset(m_count != 0 ? new T*[m_count]() : nullptr);
-        } catch (const std::bad_alloc&) {
-            ResetSlots();
-            throw CLoadExeption(n.module, n.pointerTable);
-        }
-        for (std::uint32_t i = 0; i < m_count; ++i) {
-            const std::uint8_t flag = stream.ReadU8();
-            if (flag == 0)
-                continue;
-            if (flag != 1)
-                throw CLoadExeption(n.module, n.badFlag);
-            ReadObject(stream, version, std::uint16_t(i), n);
-            if (m_objects[i]->GetHandle().GetSlotIndex() != i)
-                throw CLoadExeption(n.module, n.wrongSlot);
-        }
-        stream.ReadMarker(MARKER_ARRAY_END, n.module, n.endMarker);
-        CheckChains([this](std::uint16_t s) { return m_objects[s] != nullptr; }, n.module, n.chains);
-        Changed();
     }
 
     std::unique_ptr<T*[]> m_objects;

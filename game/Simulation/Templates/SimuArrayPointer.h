@@ -12,6 +12,7 @@ class SimuArrayPointer : public SimuArrayFixed<T, H> {
 
 public:
     static constexpr const char* MODULE = "SimuArrayPointer";
+    static constexpr typename Base::SNumbers NUMBERS = {MODULE, 153, 162, 68, 178, 182, 189, 193};
     // Creates an empty object of a kind, or null.
     using Factory = T* (*)();
 
@@ -41,38 +42,35 @@ public:
         return handle;
     }
 
-    void MemoryRead(CMemStream& stream, std::uint32_t version)
+    void MemoryWrite(CMemStream& stream) override { Base::WriteArray(stream, *this); }
+    void MemoryRead(CMemStream& stream, std::uint32_t version) override
     {
-        Base::ReadArray(stream, version, {MODULE, 153, 162, 68, 178, 182, 189, 193});
+        Base::ReadArray(stream, version, *this, NUMBERS);
     }
 
-protected:
-    void WriteSlot(CMemStream& stream, T* object) override
+    // As a Fixed array's block, but an occupied slot holds 1, the object's kind byte, its handle
+    // and its block. The reader makes the object by its kind through the factories.
+    template <class V>
+    void Fields(V& v)
     {
-        if (object == nullptr) {
-            stream.WriteU8(0);
-            return;
-        }
-        stream.WriteU8(1);
-        stream.WriteU8(object->GetKind());
-        stream.WriteHandle(object->GetHandle());
-        object->MemoryWrite(stream);
-    }
-
-    void ReadObject(CMemStream& stream, std::uint32_t version, std::uint16_t slot,
-                    const typename Base::SNumbers& n) override
-    {
-        const std::uint8_t kind = stream.ReadU8();
-        if (m_factories == nullptr || kind >= m_factoryCount || m_factories[kind] == nullptr)
-            throw CLoadExeption(MODULE, 53);
-        T* object = m_factories[kind]();
-        if (object == nullptr)
-            throw CLoadExeption(MODULE, n.object);
-        Base::m_objects[slot] = object;
-        H handle;
-        stream.ReadHandle(handle);
-        object->SetHandle(handle);
-        object->MemoryRead(stream, version);
+        Base::ArrayFields(v, NUMBERS, [&](T*& object, std::uint32_t /*slot*/) {
+            std::uint8_t kind = 0;
+            H handle;
+            if constexpr (!V::IS_READER) {
+                kind = object->GetKind();
+                handle = object->GetHandle();
+            }
+            v.U8(kind);
+            if constexpr (V::IS_READER) {
+                v.Check(m_factories != nullptr && kind < m_factoryCount && m_factories[kind] != nullptr, MODULE, 53);
+                object = m_factories[kind]();
+                v.Check(object != nullptr, MODULE, NUMBERS.object);
+            }
+            v.Handle(handle);
+            if constexpr (V::IS_READER)
+                object->SetHandle(handle);
+            v.Block(*object);
+        });
     }
 
 private:

@@ -4,14 +4,14 @@
 // slots; freed slots are reused last in, first out.
 #pragma once
 
-#include "Simulation/Templates/CMemStream.h"
-#include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include "OrvaneException.h"
 
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <span>
 #include <vector>
 
 // TypeId is std::uint32_t for town characters and letters, std::uint8_t for missions.
@@ -136,80 +136,81 @@ public:
     std::uint16_t GetLiveCount() const { return m_liveCount; }
     std::uint16_t GetNextSerial() const { return m_nextSerial; }
 
-    void MemoryWrite(CMemStream& stream) const
+    void MemoryWrite(CMemStream& stream) const { WriteFields(stream, *this); }
+
+    // A block that fails leaves the manager empty, so no chain from the file is walked before it
+    // has been checked.
+    void MemoryRead(CMemStream& stream, std::uint32_t version)
     {
-        stream.WriteU16(GetCount());
-        stream.WriteU16(m_liveCount);
-        stream.WriteU16(m_usedHead);
-        stream.WriteU16(m_nextSerial);
-        stream.WriteU16(std::uint16_t(m_freeSlots.size()));
-        stream.WriteArray<std::uint16_t>(m_freeSlots);
-        stream.WriteArray<std::uint16_t>(m_links);
-        for (const T* object : m_objects) {
-            if (object == nullptr) {
-                stream.WriteU8(0);
-                continue;
-            }
-            stream.WriteU8(1);
-            WriteTypeId(stream, TypeId(object->GetTypeId()));
-            object->MemoryWrite(stream);
+        try {
+            Clear();
+            ReadFields(stream, version, *this);
+        } catch (...) {
+            Clear();
+            throw;
         }
     }
 
-    // Slots, free slots and links come from the file: every index is checked, the used chain
+    // The header, the free slots, the links, then per slot 1, the type id and the object's block
+    // or 0. Slots, free slots and links come from the file: every index is checked, the used chain
     // must hold exactly the slots with objects, and the live count must match them.
-    void MemoryRead(CMemStream& stream, std::uint32_t version)
+    template <class V>
+    void Fields(V& v)
     {
-        Clear();
-        const std::uint16_t count = stream.ReadU16();
-        const std::uint16_t liveCount = stream.ReadU16();
-        const std::uint16_t usedHead = stream.ReadU16();
-        m_nextSerial = std::uint16_t(stream.ReadU16() & 0x7ff);
-        const std::uint16_t freeCount = stream.ReadU16();
-        stream.CheckRead(std::uint32_t(freeCount) * 2);
-        std::vector<std::uint8_t> marks(count, 0);
-        for (std::uint32_t i = 0; i < freeCount; ++i) {
-            const std::uint16_t s = stream.ReadU16();
-            if (s >= count || marks[s] != 0)
-                throw CLoadExeption(MODULE, BAD_CHAINS);
-            marks[s] = 2;
-            m_freeSlots.push_back(s);
+        std::uint16_t count = GetCount();
+        std::uint16_t liveCount = m_liveCount;
+        std::uint16_t freeCount = std::uint16_t(m_freeSlots.size());
+        v.U16(count);
+        v.U16(liveCount);
+        v.U16(m_usedHead);
+        v.U16(m_nextSerial);
+        v.U16(freeCount);
+        // Which chain each slot is on, as the reader finds them: 2 free, 1 used.
+        std::vector<std::uint8_t> marks;
+        if constexpr (V::IS_READER) {
+            m_nextSerial = std::uint16_t(m_nextSerial & 0x7ff);
+            v.GetStream().CheckRead(std::uint32_t(freeCount) * 2);
+            marks.assign(count, 0);
         }
-        // The links and one flag byte per slot must be there before the tables are made.
-        stream.CheckRead(std::uint32_t(count) * 3);
-        m_objects.assign(count, nullptr);
-        m_links.assign(count, NONE);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint16_t link = stream.ReadU16();
-            if (link >= count && link != NONE)
-                throw CLoadExeption(MODULE, BAD_CHAINS);
-            m_links[i] = link;
+        v.List(m_freeSlots, freeCount, [&](std::uint16_t& s) {
+            v.U16(s);
+            if constexpr (V::IS_READER) {
+                v.Check(s < count && marks[s] == 0, MODULE, BAD_CHAINS);
+                marks[s] = 2;
+            }
+        });
+        if constexpr (V::IS_READER) {
+            // The links and one flag byte per slot must be there before the tables are made.
+            v.GetStream().CheckRead(std::uint32_t(count) * 3);
+            m_objects.assign(count, nullptr);
+            m_links.assign(count, NONE);
         }
-        m_usedHead = usedHead;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (stream.ReadU8() == 0)
-                continue;
-            const TypeId typeId = ReadTypeId(stream);
-            const auto entry = m_registry.find(typeId);
-            if (entry == m_registry.end())
-                throw NOrvane::CException(0, "THandler::MemoryRead : Unknown type!");
-            T* object = entry->second.createFromStream(stream, version);
-            if (object == nullptr)
-                throw CLoadExeption(MODULE, BAD_OBJECT);
-            m_objects[i] = object;
-            ++m_liveCount;
-            if (object->GetHandle().GetSlotIndex() != i || object->GetHandle().GetTypeId() != H::TYPE_ID)
-                throw CLoadExeption(MODULE, BAD_OBJECT);
+        for (std::uint16_t& link : m_links) {
+            v.U16(link);
+            v.Check(link < count || link == NONE, MODULE, BAD_CHAINS);
         }
-        std::uint32_t onChain = 0;
-        for (std::uint16_t s = usedHead; s != NONE; s = m_links[s]) {
-            if (s >= count || marks[s] != 0 || m_objects[s] == nullptr)
-                throw CLoadExeption(MODULE, BAD_CHAINS);
-            marks[s] = 1;
-            ++onChain;
+        v.Slots(std::span<T*>(m_objects), [&](T*& object, std::uint32_t slot) {
+            TypeId typeId{};
+            if constexpr (!V::IS_READER)
+                typeId = TypeId(object->GetTypeId());
+            if constexpr (sizeof(TypeId) == 1)
+                v.U8(typeId);
+            else
+                v.U32(typeId);
+            if constexpr (V::IS_READER)
+                ReadObject(v, typeId, slot, object);
+            else
+                v.Block(*object);
+        });
+        if constexpr (V::IS_READER) {
+            std::uint32_t onChain = 0;
+            for (std::uint16_t s = m_usedHead; s != NONE; s = m_links[s]) {
+                v.Check(s < count && marks[s] == 0 && m_objects[s] != nullptr, MODULE, BAD_CHAINS);
+                marks[s] = 1;
+                ++onChain;
+            }
+            v.Check(onChain == m_liveCount && liveCount == m_liveCount, MODULE, BAD_CHAINS);
         }
-        if (onChain != m_liveCount || liveCount != m_liveCount)
-            throw CLoadExeption(MODULE, BAD_CHAINS);
     }
 
     static constexpr std::int32_t BAD_CHAINS = 40;
@@ -242,19 +243,19 @@ private:
         m_objects.resize(m_objects.size() + GROW, nullptr);
         m_links.resize(m_links.size() + GROW, NONE);
     }
-    static void WriteTypeId(CMemStream& stream, TypeId id)
+    // The object of an occupied slot, read by the create-from-stream function of its type and
+    // stored in the slot before it is checked.
+    template <class V>
+    void ReadObject(V& v, TypeId typeId, std::uint32_t slot, T*& object)
     {
-        if constexpr (sizeof(TypeId) == 1)
-            stream.WriteU8(std::uint8_t(id));
-        else
-            stream.WriteU32(std::uint32_t(id));
-    }
-    static TypeId ReadTypeId(CMemStream& stream)
-    {
-        if constexpr (sizeof(TypeId) == 1)
-            return TypeId(stream.ReadU8());
-        else
-            return TypeId(stream.ReadU32());
+        const auto entry = m_registry.find(typeId);
+        if (entry == m_registry.end())
+            throw NOrvane::CException(0, "THandler::MemoryRead : Unknown type!");
+        object = entry->second.createFromStream(v.GetStream(), v.GetVersion());
+        v.Check(object != nullptr, MODULE, BAD_OBJECT);
+        ++m_liveCount;
+        const H handle = object->GetHandle();
+        v.Check(handle.GetSlotIndex() == slot && handle.GetTypeId() == H::TYPE_ID, MODULE, BAD_OBJECT);
     }
 
     std::vector<T*> m_objects;

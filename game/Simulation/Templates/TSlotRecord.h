@@ -2,7 +2,7 @@
 // in-use byte and the record's handle, which the record's block starts with.
 #pragma once
 
-#include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <cstdint>
 
@@ -19,18 +19,14 @@ public:
     H GetHandle() const { return m_handle; }
 
 protected:
-    // The in-use byte, and for a record in use its handle.
-    void WriteMark(CMemStream& stream) const
+    // The in-use byte, and for a record in use its handle: the fields the record's own list
+    // starts with.
+    template <class V>
+    void MarkFields(V& v)
     {
-        stream.WriteU8(m_inUse);
+        v.U8(m_inUse);
         if (m_inUse != 0)
-            stream.WriteHandle(m_handle);
-    }
-    void ReadMark(CMemStream& stream)
-    {
-        m_inUse = stream.ReadU8();
-        if (m_inUse != 0)
-            stream.ReadHandle(m_handle);
+            v.Handle(m_handle);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "Simulation/Map/CSchatzPosTable.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Templates/CMemStream.h"
+#include "Simulation/Towns/CTownData.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegameFile.h"
@@ -22,6 +23,7 @@
 #include "game/Simulation/Events/Letters/LetterTestTypes.h"
 #include "support/FailAllocations.h"
 #include "support/SimulationFixtures.h"
+#include "support/TempFolder.h"
 
 #include "support/DataFolder.h"
 
@@ -36,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <sys/wait.h>
@@ -548,6 +551,55 @@ TEST_F(Savegame, LoadLeavesATownOneGuard)
 
 // After a load a ship under repair whose repair event is missing gets one of 2560 ticks; one that
 // has its event keeps it alone.
+// The town supply is not saved: every load takes it from the town file as that file is then,
+// however often the same file was read before.
+TEST_F(Savegame, EachLoadTakesTheTownSupplyFromTheTownFileAsItIsThen)
+{
+    const auto intervals = [] {
+        std::vector<std::uint32_t> v;
+        for (unsigned number = 0; number < 8; ++number)
+            v.push_back(NTownData::GetSupply(number).interval);
+        return v;
+    };
+    MakeGame();
+    ASSERT_TRUE(g_GameFlow.SaveGame("supply"));
+    ASSERT_TRUE(g_GameFlow.LoadGame("supply"));
+    const std::vector<std::uint32_t> first = intervals();
+    ASSERT_NE(first[0], 0u);
+    ASSERT_TRUE(g_GameFlow.LoadGame("supply"));
+    EXPECT_EQ(intervals(), first);
+
+    // The same data with the first town's supply days one more.
+    NTestSupport::CTempFolder changed("supplydata");
+    for (const auto& e : fs::recursive_directory_iterator(TM2_GAMEDATA_DIR)) {
+        const fs::path to = changed.Path() / fs::relative(e.path(), TM2_GAMEDATA_DIR);
+        if (e.is_directory())
+            fs::create_directories(to);
+        else
+            fs::create_hard_link(e.path(), to);
+    }
+    const fs::path town = changed.Path() / "Data" / "staedte.ini";
+    std::ifstream in(fs::path(TM2_GAMEDATA_DIR) / "Data" / "staedte.ini", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("Versorgung=");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = text.find_first_of("\r\n", at);
+    const int days = std::atoi(text.c_str() + at + 11);
+    text.replace(at, end - at, "Versorgung=" + std::to_string(days + 1));
+    fs::remove(town);
+    std::ofstream(town, std::ios::binary) << text;
+    {
+        NTestSupport::CDataFolder other(changed.Path().string());
+        ASSERT_TRUE(g_GameFlow.LoadGame("supply"));
+        const std::vector<std::uint32_t> now = intervals();
+        EXPECT_EQ(now[0] / (days + 1), first[0] / days);
+        EXPECT_EQ(std::vector<std::uint32_t>(now.begin() + 1, now.end()),
+                  std::vector<std::uint32_t>(first.begin() + 1, first.end()));
+    }
+    ASSERT_TRUE(g_GameFlow.LoadGame("supply"));
+    EXPECT_EQ(intervals(), first);
+}
+
 TEST_F(Savegame, LoadRestoresMissingRepairEvents)
 {
     NSimFixtures::BuildSmallWorld();

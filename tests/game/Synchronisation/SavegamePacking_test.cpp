@@ -205,6 +205,28 @@ TEST(SavegamePacking, ClaimedSizeIsBoundedByThePackedBytes)
     }
 }
 
+// Runs of one byte unpack by words where room is left behind them and by single bytes where the
+// output ends soon after: run matches about as long as a word copy takes (64), ending from a few
+// bytes to a word and more before the end, into an output of exactly the unpacked size.
+TEST(SavegamePacking, RunsUnpackWholeUpToTheEndOfTheOutput)
+{
+    for (const std::size_t match : {7u, 8u, 9u, 63u, 64u, 65u, 200u}) {
+        for (const std::size_t tail : {0u, 1u, 7u, 8u, 9u, 17u}) {
+            // A start that packs, so that the stream is packed and not stored.
+            Bytes in;
+            for (std::size_t i = 0; i < 60; ++i)
+                in.push_back(static_cast<std::uint8_t>(1 + i % 3));
+            // The literal before the run's match, then the match of that length.
+            in.insert(in.end(), match + 1, 0xaa);
+            for (std::size_t i = 0; i < tail; ++i)
+                in.push_back(static_cast<std::uint8_t>(0x10 + 3 * i));
+            const Bytes packed = Pack(in);
+            ASSERT_GT(SizeWord(packed), 0) << match << " " << tail;
+            EXPECT_EQ(Unpack(packed), in) << match << " " << tail;
+        }
+    }
+}
+
 namespace {
 
 // The packed form written the slow, obvious way: the bit stream as a list of bits and, at every

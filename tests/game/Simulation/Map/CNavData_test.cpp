@@ -179,6 +179,88 @@ TEST(NavDataLoad, InitReadsTheFilesAndLeavesNoDataWhenTheyAreBad)
     EXPECT_EQ(CNavData::Get(), nullptr);
 }
 
+namespace {
+
+// Everything a load takes from the files, cell by cell and entry by entry.
+void ExpectSameData(const CNavData& a, const CNavData& b, const char* label)
+{
+    ASSERT_EQ(a.GetWidth(), b.GetWidth()) << label;
+    ASSERT_EQ(a.GetHeight(), b.GetHeight()) << label;
+    ASSERT_EQ(a.GetNodeCount(), b.GetNodeCount()) << label;
+    for (std::int16_t y = 0; y < std::int16_t(a.GetHeight()); ++y)
+        for (std::int16_t x = 0; x < std::int16_t(a.GetWidth()); ++x)
+            ASSERT_EQ(a.IsCellBlocked(MapPos(x, y)), b.IsCellBlocked(MapPos(x, y))) << label << " " << x << "," << y;
+    for (std::uint16_t s = 0; s < a.GetNodeCount(); ++s) {
+        EXPECT_EQ(a.GetNode(s), b.GetNode(s)) << label << " node " << s;
+        for (std::uint16_t g = 0; g < a.GetNodeCount(); ++g) {
+            EXPECT_EQ(a.GetEntry(s, g).distance, b.GetEntry(s, g).distance) << label << " " << s << "," << g;
+            EXPECT_EQ(a.GetEntry(s, g).next, b.GetEntry(s, g).next) << label << " " << s << "," << g;
+        }
+    }
+    EXPECT_EQ(a.HasJunctionFile(), b.HasJunctionFile()) << label;
+    EXPECT_EQ(a.GetJunctionColumns(), b.GetJunctionColumns()) << label;
+    EXPECT_EQ(a.GetJunctionRows(), b.GetJunctionRows()) << label;
+    EXPECT_EQ(a.GetJunctionRowSize(), b.GetJunctionRowSize()) << label;
+    EXPECT_EQ(a.GetRouteCacheSize(), b.GetRouteCacheSize()) << label;
+}
+
+}  // namespace
+
+// Loads of the same files one after another (every load of a game reads them again) give the
+// data of a first load, whatever was done with the data loaded before; a file that changed in any
+// way between two loads, or one that went or came, is read again.
+TEST(NavDataLoad, EachLoadGivesWhatItsFilesHoldNow)
+{
+    CNavFileWriter plain = IslandSea();
+    CNavFileWriter moved = IslandSea();
+    moved.Table()[1].distance += 1;
+    CNavFileWriter blocked = IslandSea();
+    blocked.SetBlocked(5, 5);
+    blocked.ComputeTable();
+    CNavFileWriter junctions = IslandSea();
+    junctions.SetJunctions(CNavFileWriter::JunctionBytes(2, 2, 1, {0xff, 0xff, 0xff, 0xfe}));
+    junctions.ComputeTable();
+
+    struct SCase {
+        const char* label;
+        const CNavFileWriter* files;
+    };
+    const SCase cases[] = {
+        {"first", &plain},      {"same again", &plain},        {"one distance", &moved},   {"back", &plain},
+        {"one cell", &blocked}, {"junction file", &junctions}, {"junctions gone", &plain}, {"same once more", &plain},
+    };
+    for (const SCase& c : cases) {
+        NTestSupport::CTestArchive archive("navagain");
+        c.files->WriteFiles(archive.Folder().Path());
+        ASSERT_TRUE(archive.Mount());
+        CNavData loaded;
+        ASSERT_TRUE(loaded.Load()) << c.label << ": " << CNavData::LastError();
+        EXPECT_EQ(CNavData::LastError(), "") << c.label;
+        // The same files taken straight from their bytes.
+        SFileSet files(*c.files);
+        if (!c.files->Junctions().empty()) {
+            files.junctions = c.files->Junctions();
+            files.hasJunctions = true;
+        }
+        CNavData fresh;
+        ASSERT_TRUE(fresh.LoadFromBytes(files.Files())) << c.label;
+        ExpectSameData(loaded, fresh, c.label);
+        // What a game does with its data stays with it.
+        loaded.SetRouteCacheSize(7);
+    }
+
+    // A changed file that is bad is refused, not answered from the load before it.
+    NTestSupport::CTestArchive broken("navagainbad");
+    CNavFileWriter bad = IslandSea();
+    bad.Table()[1].next = 9;
+    bad.WriteFiles(broken.Folder().Path());
+    ASSERT_TRUE(broken.Mount());
+    CNavData refused;
+    EXPECT_FALSE(refused.Load());
+    EXPECT_NE(CNavData::LastError().find("matrix_int.dat"), std::string::npos);
+    EXPECT_EQ(refused.GetNodeCount(), 0);
+}
+
 // Whichever of the tables a load builds cannot be had, the load is refused with the same text
 // and leaves no data.
 TEST(NavDataLoad, TablesThatCannotBeHadAreRefused)

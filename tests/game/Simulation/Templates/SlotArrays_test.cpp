@@ -4,6 +4,7 @@
 #include "Simulation/Templates/SimuArrayFixed.h"
 #include "Simulation/Templates/SimuArrayPointer.h"
 #include "Simulation/Templates/THandler.h"
+#include "Simulation/Templates/TSlotRecord.h"
 
 #include "OrvaneException.h"
 
@@ -695,4 +696,160 @@ TEST(SlotArray, AStepCanEndAndAddObjectsDuringTheWalk)
     seen.clear();
     array.StepWalk(walk, [&](CThing&, CThingHandle handle) { seen.push_back(handle); });
     EXPECT_EQ(seen, (std::vector<CThingHandle>{added, h[2], h[0]}));
+}
+
+namespace {
+
+// A record whose block is the shared in-use mark alone.
+struct SMarked : TSlotRecord<CThingHandle> {
+    template <class V>
+    void Fields(V& v)
+    {
+        MarkFields(v);
+    }
+    void MemoryWrite(CMemStream& s) const { WriteFields(s, *this); }
+    void MemoryRead(CMemStream& s, std::uint32_t version) { ReadFields(s, version, *this); }
+};
+
+// The bytes of a block as its layout lists them.
+struct SBlockBytes {
+    std::vector<std::uint8_t> bytes;
+    SBlockBytes& U8(std::uint8_t v)
+    {
+        bytes.push_back(v);
+        return *this;
+    }
+    SBlockBytes& U16(std::uint16_t v) { return U8(std::uint8_t(v)).U8(std::uint8_t(v >> 8)); }
+    SBlockBytes& U32(std::uint32_t v) { return U16(std::uint16_t(v)).U16(std::uint16_t(v >> 16)); }
+    // The header of an array grown once to 32 slots whose first `used` slots were taken in
+    // order: the newest first on the used chain, each slot at serial 1, the rest free.
+    SBlockBytes& Header(std::uint16_t used)
+    {
+        U16(32).U16(used).U16(used != 0 ? std::uint16_t(used - 1) : 0xffff).U16(32);
+        for (std::uint32_t s = 0; s < 32; ++s)
+            U32(s < used ? 1u << 16 | (s == 0 ? 0xffffu : s - 1) : s + 1);
+        return *this;
+    }
+};
+
+}  // namespace
+
+// Every kind's block, byte for byte: a layout slip in any field would leave older savegames
+// unreadable even where a round trip of the new layout still agrees with itself.
+TEST(SlotArray, EachKindWritesItsBlockInItsLayout)
+{
+    CFixed fixed;
+    fixed.Get(fixed.Alloc())->value = 0x11;
+    fixed.Get(fixed.Alloc())->value = 0x22;
+    SBlockBytes fixedBytes;
+    fixedBytes.Header(2).U8(1).U32(0x11).U8(1).U32(0x22);
+    for (int s = 2; s < 32; ++s)
+        fixedBytes.U8(0);
+    fixedBytes.U8('e');
+    EXPECT_EQ(Save(fixed), fixedBytes.bytes);
+
+    static CPointer::Factory factories[2] = {nullptr, []() -> CThing* { return new CThing(); }};
+    CPointer pointer(factories, 2);
+    CThing* thing = new CThing();
+    thing->value = 0x33;
+    const CThingHandle h = pointer.Add(thing);
+    SBlockBytes pointerBytes;
+    pointerBytes.Header(1).U8(1).U8(1).U32(h.GetValue()).U32(0x33);
+    for (int s = 1; s < 32; ++s)
+        pointerBytes.U8(0);
+    pointerBytes.U8('e');
+    EXPECT_EQ(Save(pointer), pointerBytes.bytes);
+
+    CDyn dyn;
+    const CThingHandle a = dyn.Alloc();
+    const CThingHandle b = dyn.Alloc();
+    SBlockBytes dynBytes;
+    dynBytes.Header(2).U8(1).U32(a.GetValue()).U8(1).U32(b.GetValue());
+    for (int s = 2; s < 32; ++s)
+        dynBytes.U8(0);
+    dynBytes.U8('e');
+    EXPECT_EQ(Save(dyn), dynBytes.bytes);
+    SimuArrayDyn<SMarked, CThingHandle> marked;
+    marked.Alloc();
+    marked.Alloc();
+    EXPECT_EQ(Save(marked), dynBytes.bytes);
+
+    // Each kind reads its own layout back to the same bytes, the pointer array seen as a plain
+    // one too.
+    CFixed fixedBack;
+    CPointer pointerBack(factories, 2);
+    CDyn dynBack;
+    SimuArrayFixed<CThing, CThingHandle>& asFixed = pointerBack;
+    ASSERT_EQ(LoadFailure(fixedBack, fixedBytes.bytes), 0);
+    ASSERT_EQ(LoadFailure(asFixed, pointerBytes.bytes), 0);
+    ASSERT_EQ(LoadFailure(dynBack, dynBytes.bytes), 0);
+    EXPECT_EQ(Save(fixedBack), fixedBytes.bytes);
+    EXPECT_EQ(Save(asFixed), pointerBytes.bytes);
+    EXPECT_EQ(Save(dynBack), dynBytes.bytes);
+    ASSERT_NE(pointerBack.Get(h), nullptr);
+    EXPECT_EQ(pointerBack.Get(h)->value, 0x33u);
+}
+
+// The presence byte of a slot: the arrays take only 0 and 1, the object manager any byte but 0
+// as an object.
+TEST(SlotArray, SlotFlagsAreTakenAtTheirEdge)
+{
+    CFixed fixed;
+    fixed.Alloc();
+    const auto fixedGood = Save(fixed);
+    CNoteManager manager;
+    manager.CreateElement(&SEVEN);
+    const auto managerGood = Save(manager);
+    // The manager: 5 header words, no free slot, 10 links, then slot 0's flag.
+    const std::size_t managerFlag = 10 + 10 * 2;
+    ASSERT_EQ(managerGood[managerFlag], 1);
+    const struct {
+        std::uint8_t flag;
+        int fixedNumber;
+        std::uint16_t managerLive;
+    } cases[] = {{0, 125, 0}, {1, 0, 1}, {2, 114, 1}, {0xff, 114, 1}};
+    for (const auto& c : cases) {
+        auto bytes = fixedGood;
+        bytes[8 + 32 * 4] = c.flag;
+        if (c.flag == 0)
+            bytes.erase(bytes.begin() + 8 + 32 * 4 + 1, bytes.begin() + 8 + 32 * 4 + 5);
+        CFixed back;
+        EXPECT_EQ(LoadFailure(back, bytes), c.fixedNumber) << int(c.flag);
+
+        auto managerBytes = managerGood;
+        managerBytes[managerFlag] = c.flag;
+        if (c.flag == 0)  // without the type id, handle and value of the note
+            managerBytes.erase(managerBytes.begin() + managerFlag + 1, managerBytes.begin() + managerFlag + 13);
+        CNoteManager managerBack;
+        if (c.flag == 0) {
+            // An empty slot 0 that the used chain and the live count still name.
+            EXPECT_EQ(LoadFailure(managerBack, managerBytes), CNoteManager::BAD_CHAINS);
+        } else {
+            ASSERT_EQ(LoadFailure(managerBack, managerBytes), 0) << int(c.flag);
+            EXPECT_EQ(managerBack.GetLiveCount(), c.managerLive);
+            EXPECT_EQ(Save(managerBack), managerGood) << int(c.flag);
+        }
+    }
+}
+
+// A manager whose block is refused is left empty: the links it read are not walked, and the
+// objects read before the fault are gone.
+TEST(ObjectManager, ARefusedBlockLeavesTheManagerEmpty)
+{
+    CNoteManager manager;
+    for (int i = 0; i < 3; ++i)
+        manager.CreateElement(&SEVEN);
+    auto bytes = Save(manager);
+    // The used chain 2 -> 1 -> 0 made to loop at its end, after every object has been read.
+    PutU16(bytes, 10 + 2 * 0, 2);
+    CNoteManager back;
+    back.CreateElement(&SEVEN);
+    EXPECT_EQ(LoadFailure(back, bytes), CNoteManager::BAD_CHAINS);
+    EXPECT_EQ(back.GetCount(), 0);
+    EXPECT_EQ(back.GetLiveCount(), 0);
+    EXPECT_EQ(back.GetFirst(), nullptr);
+    // It reads a good block afterwards.
+    const auto good = Save(manager);
+    ASSERT_EQ(LoadFailure(back, good), 0);
+    EXPECT_EQ(Save(back), good);
 }
