@@ -2,12 +2,12 @@
 
 #include "OrvaneException.h"
 #include "SeaBattle/CSeaBattle.h"
-#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/IWorldBattles.h"
 #include "services/CQuestionStore.h"
 
 #include <algorithm>
@@ -30,8 +30,8 @@ void CShipBase::SetUp(CSchiffHandle handle, std::uint8_t duelFlag)
     const CKonvoi* convoy = record != nullptr && record->IsInUse() ? record->GetConvoy().Resolve() : nullptr;
     if (convoy == nullptr)
         throw NOrvane::CException(0, "CShipBase::wrong ship");
-    const CBattle* battle = g_Battles.GetBattle(convoy->Battle);
-    if (battle == nullptr)
+    BattleSides sides;
+    if (!WorldBattles().GetSides(convoy->Battle, sides))
         return;
     ship = handle;
     convoyHandle = convoy->GetHandle();
@@ -40,8 +40,8 @@ void CShipBase::SetUp(CSchiffHandle handle, std::uint8_t duelFlag)
     crew = record->GetSailors();
     armedCrew = std::min<std::uint16_t>(record->GetCutlasses(), crew);
     sideFlags = flags = flags2 = 0;
-    const CConvoyHandle first = battle->GetConvoy(0);
-    if (battle->GetType() == CBattle::HARBOUR || battle->GetType() == CBattle::ISLAND) {
+    const CConvoyHandle first = sides.first;
+    if (sides.coast) {
         // The coast's orientation comes with the harbour and island battles.
         flags |= COAST;
     } else {
@@ -49,7 +49,7 @@ void CShipBase::SetUp(CSchiffHandle handle, std::uint8_t duelFlag)
         const std::uint8_t c = lead != nullptr ? std::uint8_t(lead->GetHeading() & 15) : 0;
         sideFlags = std::uint8_t(convoy->GetHandle() == first ? (c + 11) & 15 : (c + 3) & 15);
     }
-    if (convoy->GetHandle() == battle->GetConvoy(1))
+    if (convoy->GetHandle() == sides.second)
         sideFlags |= 16;
     const CHaendlerHandle owner = record->GetOwner();
     if (owner.IsEmpty()) {
@@ -65,7 +65,7 @@ void CShipBase::SetUp(CSchiffHandle handle, std::uint8_t duelFlag)
     } else {
         flags |= OTHER_TRADER;
     }
-    const CKonvoi* other = battle->GetConvoy(convoy->GetHandle() == first ? 1 : 0).Resolve();
+    const CKonvoi* other = (convoy->GetHandle() == first ? sides.second : sides.first).Resolve();
     if (other != nullptr) {
         const std::uint32_t kind = other->GetDisplayKind();
         if ((sideFlags & 16) != 0 || (flags & COAST) != 0 || kind == 3 || kind == 4 || kind == 9 || kind == 6)
@@ -202,9 +202,9 @@ bool CShipBase::OfferDuel(std::uint16_t otherCrew)
         return false;
     flags2 = std::uint8_t((flags2 & ~DUEL_POSSIBLE) | DUEL_OFFERED);
     CCaptainHandle captain;
-    if (const CBattle* battle = g_Battles.GetBattle(battleHandle))
-        for (int i = 0; i < 2; ++i)
-            if (const CKonvoi* k = battle->GetConvoy(i).Resolve(); k != nullptr && k->Type == CONVOY_BUCCANEER) {
+    if (BattleSides sides; WorldBattles().GetSides(battleHandle, sides))
+        for (const CConvoyHandle side : {sides.first, sides.second})
+            if (const CKonvoi* k = side.Resolve(); k != nullptr && k->Type == CONVOY_BUCCANEER) {
                 captain = k->Captain;
                 break;
             }

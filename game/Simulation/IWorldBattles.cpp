@@ -11,6 +11,7 @@ public:
     bool HasBattleAtTown(CStadtHandle) const override { return false; }
     bool Step(CBattleHandle&) override { return false; }
     bool IsSeaBattle(CBattleHandle) const override { return false; }
+    bool GetSides(CBattleHandle, BattleSides&) const override { return false; }
     void Write(CMemStream&) override {}
     void Read(CMemStream&, std::uint32_t) override {}
 };

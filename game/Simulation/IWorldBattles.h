@@ -10,6 +10,14 @@
 
 class CMemStream;
 
+// A battle's two sides as its sea battle's ships set themselves up by: the convoy of each side,
+// and whether the battle is fought before a coast (a harbour or an island battle).
+struct BattleSides {
+    CConvoyHandle first;
+    CConvoyHandle second;
+    bool coast = false;
+};
+
 class IWorldBattles {
 public:
     virtual void Clear() = 0;
@@ -21,6 +29,8 @@ public:
     virtual bool Step(CBattleHandle& blocking) = 0;
     // Whether the battle of the handle is fought as a sea battle.
     virtual bool IsSeaBattle(CBattleHandle battle) const = 0;
+    // The sides of the battle of the handle; false when there is no such battle.
+    virtual bool GetSides(CBattleHandle battle, BattleSides& sides) const = 0;
     // The battles' part of the world block.
     virtual void Write(CMemStream& stream) = 0;
     virtual void Read(CMemStream& stream, std::uint32_t version) = 0;

@@ -19,22 +19,28 @@ ALLOWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'upward-inclu
 
 # Folder prefix below game/ -> layer (the subsystem's number); the first match wins. The world,
 # its convoys and map, and its events (subsystems 1-3) are one layer: they call each other both
-# ways within one simulation step. Likewise the battles, the duel and the sea battle (7): a
-# battle owns and steps its sea battle or duel, and they look up and notify the battle they
-# belong to.
+# ways within one simulation step. Likewise the battles and the duel (7): a battle owns and steps
+# its duel, and the duel notifies the battle it belongs to. The sea battle lies below the battles
+# that own and step it: its ships learn their battle's sides through the world's side of the
+# battles (`IWorldBattles`).
 # The program frame (app/) makes the game's parts and joins them: it lies above all of them and
 # nothing includes it; what the parts share of it (sound, music, options, the user's folders, the
 # question queue, the running game's and the game states' interfaces) lies in services/, at the
 # layer of the game flow.
 # The sea map (its screen and its drawables) shares the in-game screen's layer: the screen shows it,
 # and it takes the screen's convoy and ship selection.
+# The town menu's class (`CGameMenu.h`) and what the screens share of it lie with the in-game screen;
+# its code, which makes, fills and places the windows of the interface bar, the trade, logbook and
+# menu screens, stands above those windows (screens/townmenu/), below the program frame: the windows
+# reach the town menu through its class, the town menu reaches them through their own headers.
 GAME_FOLDERS = [
     ('Simulation/Convoys/', 1), ('Simulation/Map/', 1), ('Simulation/Events/', 1),
     ('Simulation/Battles/', 7), ('Simulation/', 1), ('Synchronisation/', 6), ('services/', 6),
-    ('Fencing/', 7), ('SeaBattle/', 7), ('Missions/', 9), ('npc/', 10), ('Frontend2D/', 11),
+    ('Fencing/', 7), ('SeaBattle/', 6.5), ('Missions/', 9), ('npc/', 10), ('Frontend2D/', 11),
     ('townview/', 12), ('screens/ingame/', 13), ('screens/seamap/', 13),
     ('screens/interfacebar/', 14),
-    ('screens/trade/', 15), ('screens/logbook/', 16), ('screens/menu/', 17), ('app/', 18),
+    ('screens/trade/', 15), ('screens/logbook/', 16), ('screens/menu/', 17),
+    ('screens/townmenu/', 17.5), ('app/', 18),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

@@ -48,6 +48,16 @@ public:
         return false;
     }
     bool IsSeaBattle(CBattleHandle battle) const override { return g_Battles.GetSeaBattle(battle) != nullptr; }
+    bool GetSides(CBattleHandle handle, BattleSides& sides) const override
+    {
+        const CBattle* battle = g_Battles.GetBattle(handle);
+        if (battle == nullptr)
+            return false;
+        sides.first = battle->GetConvoy(0);
+        sides.second = battle->GetConvoy(1);
+        sides.coast = battle->GetType() == CBattle::HARBOUR || battle->GetType() == CBattle::ISLAND;
+        return true;
+    }
     void Write(CMemStream& stream) override { g_Battles.Write(stream); }
     void Read(CMemStream& stream, std::uint32_t version) override { g_Battles.Read(stream, version); }
 };

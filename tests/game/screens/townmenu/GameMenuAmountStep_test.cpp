@@ -4,7 +4,7 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/GameMenuTradeWindows.h"
+#include "screens/townmenu/GameMenuTradeWindows.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 

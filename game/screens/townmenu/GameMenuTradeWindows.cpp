@@ -1,6 +1,6 @@
 // The town menu's logbook, chronicle, convoy list and trade screen, the transfer windows between
 // a town and a convoy or two convoys, and the click on a convoy or ship in the town's harbour.
-#include "screens/ingame/GameMenuTradeWindows.h"
+#include "screens/townmenu/GameMenuTradeWindows.h"
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"

@@ -17,7 +17,6 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
-#include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CControlShipsTab.h"
 #include "screens/interfacebar/CConvoyListScreen.h"
@@ -28,6 +27,7 @@
 #include "screens/logbook/CProductionProblemsPage.h"
 #include "screens/logbook/CSuccessesPage.h"
 #include "screens/logbook/CTradeRoutesPage.h"
+#include "screens/townmenu/GameMenuTradeWindows.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 

@@ -5,12 +5,12 @@
 // Escape, after the end check) answers, and the hideout window shows its island.
 #include "app/CQuestionDisplay.h"
 #include "app/CQuestionPopups.h"
-#include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/logbook/CArtifactDisplay.h"
 #include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/logbook/CBattleEndDialog.h"
 #include "screens/logbook/CPirateHideoutInfo.h"
 #include "screens/logbook/CTownBattleTroopsDialog.h"
+#include "screens/townmenu/GameMenuTradeWindows.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 #include "screens/trade/TradeScreenParts.h"

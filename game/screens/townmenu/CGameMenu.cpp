@@ -15,9 +15,9 @@
 #include "Src/CDrawable.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/ingame/GameMenuTradeWindows.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "screens/townmenu/GameMenuTradeWindows.h"
 #include "services/IMainGame.h"
 
 #include "OrvaneLogging.h"
