@@ -20,6 +20,8 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -215,6 +217,37 @@ private:
 };
 
 }  // namespace
+
+// The kept names are sorted again only when the table's set of keys differs from them (another
+// count, or a key that is no kept name); the check walks the keys without building anything.
+const std::vector<std::string>& KeptScriptNames(lua_State* L, int table)
+{
+    static std::vector<std::string> names;
+    static std::set<std::string, std::less<>> known;
+    table = lua_absindex(L, table);
+    std::size_t count = 0;
+    bool same = true;
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        lua_pop(L, 1);
+        ++count;
+        std::size_t n = 0;
+        const char* s = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &n) : nullptr;
+        if (s == nullptr || known.find(std::string_view(s, n)) == known.end()) {
+            lua_pop(L, 1);
+            same = false;
+            break;
+        }
+    }
+    if (same && count == names.size())
+        return names;
+    names.clear();
+    known.clear();
+    std::vector<std::string> fresh = ScriptNames(L, table);
+    known.insert(fresh.begin(), fresh.end());
+    names = std::move(fresh);
+    return names;
+}
 
 CMission::~CMission()
 {
@@ -573,7 +606,7 @@ void CMission::CreateOnEnterTown(CStadtHandle townHandle, CHaendlerHandle trader
             return;
         haveScripts = true;
         PushGlobalTable(L, MISSION_TABLE);
-        for (const std::string& name : ScriptNames(L, scripts)) {
+        for (const std::string& name : KeptScriptNames(L, scripts)) {
             CLuaStackGuard guard(L);
             lua_getfield(L, scripts, name.c_str());
             const int type = lua_gettop(L);

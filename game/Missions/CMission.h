@@ -12,9 +12,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct lua_State;
 enum class ELuaType;
+
+// The names of the script table at the position in byte order, each key required to be a text
+// (a script error otherwise). The list is kept for the next call and stays valid until then.
+const std::vector<std::string>& KeptScriptNames(lua_State* L, int table);
 
 // What a new mission is made from: the town (or none), the trader and the script name.
 struct SMissionCreate {
