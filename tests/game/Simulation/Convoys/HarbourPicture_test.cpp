@@ -58,6 +58,7 @@ struct HarbourPicture : ::testing::Test {
         CMapObjectList::Get().Clear();
         CNavData::Destroy();
         Towns().clear();
+        InstallTownLookups();
     }
     CStadt& Town() { return *g_Towns.Get(town); }
     CPlaceLists& Places() { return Town().GetPlaceLists(); }
