@@ -199,6 +199,12 @@ void RunFile(const std::string& name, const std::string& text)
     MissionScriptContext().RunText(text, name);
 }
 
+// The mission data and the script folder's list run at every load: their chunks are kept.
+void RunKeptFile(const std::string& name, const std::string& text)
+{
+    MissionScriptContext().RunKeptText(text, name);
+}
+
 // Pops the call stack entry and the nesting count of one delivery on every way out.
 class CCallFrame {
 public:
@@ -542,13 +548,13 @@ bool CMission::LoadScriptPath(const std::string& path)
     std::string data;
     if (!ReadArchiveFile(MISSION_DATA, data))
         throw NOrvane::CException(0, "CMission::LoadScriptPath - unable to open mission data file '%s'", MISSION_DATA);
-    RunFile(MISSION_DATA, data);
+    RunKeptFile(MISSION_DATA, data);
     g_scriptPath = NormalisePath(path);
     std::string include;
     const std::string includeName = g_scriptPath + "include.ini";
     if (!ReadArchiveFile(includeName, include))
         return false;
-    RunFile(includeName, include);
+    RunKeptFile(includeName, include);
     context.Protected([&] {
         lua_State* L = State();
         const std::set<std::string> excluded = StringList(L, "EXCLUDE");

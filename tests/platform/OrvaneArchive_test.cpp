@@ -113,6 +113,22 @@ TEST_F(ArchiveTest, ReadsContinueFromThePositionAndStopAtTheEnd)
     arc_ReleaseContainer(c);
 }
 
+// A file on disc is read whole in pieces of 64 KiB: sizes about one piece and beyond come back
+// byte for byte, bytes above 0x7f among them.
+TEST_F(ArchiveTest, FilesComeBackWholeAcrossTheReadPieces)
+{
+    const arc_container c = Make(ARC_MODE_DISC_FIRST);
+    for (const std::size_t size :
+         {std::size_t(0), std::size_t(65535), std::size_t(65536), std::size_t(65537), std::size_t(200003)}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131 + i / 256) & 0xff);
+        Put(root / "disc/Data/big.bin", bytes);
+        EXPECT_EQ(ReadAll(c, "Data/big.bin"), bytes) << size;
+    }
+    arc_ReleaseContainer(c);
+}
+
 TEST_F(ArchiveTest, MemoryMappingsAreCountedAndEnumerationListsArchiveNames)
 {
     const arc_container c = Make(ARC_MODE_DISC_LAST);

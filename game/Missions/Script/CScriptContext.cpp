@@ -92,6 +92,14 @@ int MessageHandler(lua_State* L)
     return 1;
 }
 
+// A registry reference to the one argument, answered as a number.
+int TakeReference(lua_State* L)
+{
+    lua_settop(L, 1);
+    lua_pushinteger(L, luaL_ref(L, LUA_REGISTRYINDEX));
+    return 1;
+}
+
 std::string Number(long v)
 {
     return std::to_string(v);
@@ -193,23 +201,75 @@ void CScriptContext::CallFunction(int nargs, int nresults)
     Finish(status);
 }
 
-void CScriptContext::RunText(const std::string& text, const std::string& chunkName)
+void CScriptContext::LoadText(const std::string& text, const std::string& chunkName)
 {
     if (text.compare(0, 4, LUA_SIGNATURE) == 0)
         throw NOrvane::CException(0, "CScriptContext::RunText - '%s' is precompiled Lua; only script text can be run",
                                   chunkName.c_str());
     const std::string source = CLuaTranslator::Translate(text);
     const std::string name = "@" + chunkName;
-    CLuaStackGuard guard(m_state);
     const int loaded = [&] {
         const NWin32::CMaskedFloatTraps masked;  // number literals beyond the double range
         return luaL_loadbufferx(m_state, source.data(), source.size(), name.c_str(), "t");
     }();
     if (loaded != LUA_OK) {
         std::string report = BuildReport(m_state, lua_tostring(m_state, -1));
+        lua_pop(m_state, 1);
         throw NOrvane::CException(0, "%s", report.c_str());
     }
+}
+
+void CScriptContext::RunText(const std::string& text, const std::string& chunkName)
+{
+    CLuaStackGuard guard(m_state);
+    LoadText(text, chunkName);
     CallFunction(0, 0);
+}
+
+// A loaded chunk's one upvalue is the globals table of its load, which each run of a kept chunk
+// gets anew: the globals of now (a reset of the missions makes a new table) in an upvalue of its
+// own, which the functions made by an earlier run do not share. So a kept function starts where a
+// new load of its text starts, and the functions it makes are new ones as they would be.
+void CScriptContext::RunKeptText(const std::string& text, const std::string& chunkName)
+{
+    CLuaStackGuard guard(m_state);
+    const auto kept = m_kept.find(chunkName);
+    if (kept != m_kept.end() && kept->second.text == text) {
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, kept->second.ref);
+        // An empty chunk's upvalue: the globals of now, new.
+        if (luaL_loadbufferx(m_state, "", 0, "=globals", "t") != LUA_OK)
+            throw NOrvane::CException(0, "CScriptContext::RunKeptText - '%s' cannot be run again", chunkName.c_str());
+        lua_upvaluejoin(m_state, -2, 1, -1, 1);
+        lua_pop(m_state, 1);
+    } else {
+        if (kept != m_kept.end()) {
+            luaL_unref(m_state, LUA_REGISTRYINDEX, kept->second.ref);
+            m_kept.erase(kept);
+        }
+        LoadText(text, chunkName);
+        if (m_kept.size() >= KEPT_CHUNKS)
+            ForgetKeptChunks();
+        // The reference is taken protected: the registry may have to grow.
+        lua_pushcfunction(m_state, &TakeReference);
+        lua_pushvalue(m_state, -2);
+        CallFunction(1, 1);
+        const int ref = int(lua_tointeger(m_state, -1));
+        lua_pop(m_state, 1);
+        try {
+            m_kept.emplace(chunkName, SKeptChunk{text, ref});
+        } catch (...) {
+            luaL_unref(m_state, LUA_REGISTRYINDEX, ref);
+            throw;
+        }
+    }
+    CallFunction(0, 0);
+}
+
+void CScriptContext::ForgetKeptChunks()
+{
+    for (const auto& [name, chunk] : m_kept)
+        luaL_unref(m_state, LUA_REGISTRYINDEX, chunk.ref);
+    m_kept.clear();
 }
 
 void CScriptContext::Protected(const std::function<void()>& work)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <string>
 
 using ScriptFunction = int (*)(CLuaState& state);
@@ -34,6 +35,13 @@ public:
 
     // Runs a chunk of script text (old dialect, translated first) named by chunkName.
     void RunText(const std::string& text, const std::string& chunkName);
+    // RunText for the texts that come again at every load (the mission files): the chunk made of
+    // a text is kept under its name while the text stays the same byte for byte, and runs again
+    // as a new translation and load of it would run. A text that does not load is not kept.
+    void RunKeptText(const std::string& text, const std::string& chunkName);
+    // The number of chunks kept by RunKeptText, and letting them all go.
+    std::size_t KeptChunkCount() const { return m_kept.size(); }
+    void ForgetKeptChunks();
     // Runs the function below nargs arguments on the stack, leaving nresults results.
     void CallFunction(int nargs, int nresults);
     // Runs C++ work that reads and writes the state as a script function would: its script
@@ -50,7 +58,13 @@ public:
     // Makes the globals table new and installs the libraries and helpers every context has.
     void NewGlobals();
 
+    // The most chunk names RunKeptText keeps at once; a further one lets the others go.
+    static constexpr std::size_t KEPT_CHUNKS = 8;
+
 private:
+    // Pushes the function of the text, translated and loaded; throws the report when it does not
+    // load.
+    void LoadText(const std::string& text, const std::string& chunkName);
     void Finish(int status);
     static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
     static void Hook(lua_State* L, lua_Debug* ar);
@@ -60,6 +74,12 @@ private:
     std::uint64_t m_budget = 0;
     int m_depth = 0;
     std::exception_ptr m_pending;
+    // The text of each kept chunk and the registry reference of its function.
+    struct SKeptChunk {
+        std::string text;
+        int ref;
+    };
+    std::map<std::string, SKeptChunk, std::less<>> m_kept;
 };
 
 // The missions' context (made on first use; NAME "Missions").

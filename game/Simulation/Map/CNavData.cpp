@@ -10,6 +10,7 @@
 #include <functional>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 
 namespace {
 
@@ -117,7 +118,14 @@ void CNavData::Clear()
     m_junctionsFromFile = false;
     m_sights.clear();
     m_nextSight = 0;
+    m_knownRoutes.reset();
 }
+
+struct CNavData::SKnownRoutes {
+    // Enough for every pair of 256 town sites; past it routes are searched and not kept.
+    static constexpr std::size_t MOST = std::size_t(1) << 16;
+    std::unordered_map<std::uint64_t, std::vector<MapPos>> routes;
+};
 
 namespace {
 
@@ -127,6 +135,7 @@ struct SKeptLoad {
     std::vector<std::uint8_t> matrix, nodes, table, junctions;
     bool hasJunctions = false;
     std::unique_ptr<CNavData> data;
+    std::shared_ptr<CNavData::SKnownRoutes> routes;
 
     bool Holds(const std::vector<std::uint8_t>& m, const std::vector<std::uint8_t>& n,
                const std::vector<std::uint8_t>& t, const std::vector<std::uint8_t>& j, bool withJunctions) const
@@ -165,6 +174,7 @@ bool CNavData::Load()
     try {
         if (kept.Holds(matrix, nodes, table, junctions, files.hasJunctions)) {
             CopyLoaded(*kept.data);
+            m_knownRoutes = kept.routes;
             g_lastError.clear();
             return true;
         }
@@ -172,16 +182,21 @@ bool CNavData::Load()
             return false;
         // Kept only whole: a copy that fails leaves nothing kept.
         kept.data.reset();
+        kept.routes.reset();
         auto data = std::make_unique<CNavData>();
         data->CopyLoaded(*this);
+        auto routes = std::make_shared<SKnownRoutes>();
         kept.matrix = std::move(matrix);
         kept.nodes = std::move(nodes);
         kept.table = std::move(table);
         kept.junctions = std::move(junctions);
         kept.hasJunctions = files.hasJunctions;
         kept.data = std::move(data);
+        kept.routes = std::move(routes);
+        m_knownRoutes = kept.routes;
     } catch (const std::bad_alloc&) {
         kept.data.reset();
+        kept.routes.reset();
         if (m_width == 0)
             return Fail("NavData: out of memory");
     }
@@ -914,8 +929,27 @@ CPosList* CNavData::CreateTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot
     auto& entry = m_routeCache[std::size_t(fromSlot) * m_cacheDimension + toSlot];
     if (entry)
         return nullptr;
-    entry.reset(NewPathBetween(fromPos, toPos));
+    entry.reset(NewTownRoute(fromPos, toPos));
     return entry.get();
+}
+
+CPosList* CNavData::NewTownRoute(MapPos from, MapPos to)
+{
+    if (m_knownRoutes == nullptr)
+        return NewPathBetween(from, to);
+    auto& known = m_knownRoutes->routes;
+    const std::uint64_t key = from.Packed() | std::uint64_t(to.Packed()) << 32;
+    if (const auto it = known.find(key); it != known.end())
+        return new CPosList(it->second.data(), std::uint16_t(it->second.size()));
+    std::unique_ptr<CPosList> route(NewPathBetween(from, to));
+    if (known.size() < SKnownRoutes::MOST) {
+        try {
+            known.emplace(key, std::vector<MapPos>(route->Data(), route->Data() + route->Length()));
+        } catch (const std::bad_alloc&) {
+            // Not kept: the next load searches it again.
+        }
+    }
+    return route.release();
 }
 
 CPosList* CNavData::GetOrCreateTownRoute(std::uint16_t fromSlot, std::uint16_t toSlot)

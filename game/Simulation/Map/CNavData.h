@@ -73,6 +73,11 @@ public:
     // previous data is kept and LastError() names the fault.
     bool LoadFromBytes(const SFiles& files);
 
+    // The town routes searched on the data of one set of files, by their two ends. Every load
+    // of the same files shares them: a route between two places is searched once in the process
+    // and copied for each later load, as the search would find it again.
+    struct SKnownRoutes;
+
     // Grows the town-route cache to cover town slots 0 to n.
     void SetRouteCacheSize(std::uint8_t n);
     std::uint16_t GetRouteCacheSize() const { return m_cacheDimension; }
@@ -137,6 +142,9 @@ private:
     // leaves it; it is worked out in m_routeScratch, whose room stays from route to route.
     CPosList* NewPathBetween(MapPos from, MapPos to);
     CPosList m_routeScratch;
+    // NewPathBetween through the known routes of the files loaded, where there are some.
+    CPosList* NewTownRoute(MapPos from, MapPos to);
+    std::shared_ptr<SKnownRoutes> m_knownRoutes;
     // Appends the rounded node chain from s to g; at most n steps are taken.
     void FollowNodes(std::uint16_t s, std::uint16_t g, CPosList& out) const;
 

@@ -214,9 +214,11 @@ std::optional<std::vector<unsigned char>> ReadWhole(const fs::path& path)
     if (!sizeUnknown && size < (std::uintmax_t(1) << 30))
         bytes.reserve(std::size_t(size));
     char piece[1 << 16];
+    // The piece taken as the vector's own bytes, so that it is appended in one copy.
+    const auto* pieceBytes = reinterpret_cast<const unsigned char*>(piece);
     while (in) {
         in.read(piece, sizeof piece);
-        bytes.insert(bytes.end(), piece, piece + in.gcount());
+        bytes.insert(bytes.end(), pieceBytes, pieceBytes + in.gcount());
     }
     if (in.bad())
         return std::nullopt;

@@ -76,6 +76,10 @@ G = Script_Register("G", "main", MTYPE_GLOBAL)
 void = Script_Register("void", "main", MTYPE_GLOBAL)
 )";
 
+const std::string MISSIONS_TEXT = MISSIONS;
+// Mission data that does not load: a statement cut short.
+const std::string BROKEN_TEXT = std::string(MISSIONS) + "H = = 1\n";
+
 class MissionRuntime : public ::testing::Test {
 protected:
     void SetUp() override
@@ -201,6 +205,72 @@ TEST_F(MissionRuntime, ALongChainOfUsesIsKeptWhole)
     for (const int i : {0, 1, 1499, count - 2, count - 1})
         EXPECT_TRUE(Loaded(("S" + std::to_string(i)).c_str())) << i;
     EXPECT_FALSE(Loaded("F"));
+}
+
+// Every load runs the mission data and the folder's list again (their chunks are kept while the
+// files stay the same): what it makes is made anew in the globals of the load, and a function an
+// earlier load made still lives in the globals of its own load.
+TEST_F(MissionRuntime, EachLoadMakesTheTypesAnewInItsOwnGlobals)
+{
+    ASSERT_TRUE(CMission::LoadScriptPath(""));
+    lua_getglobal(L(), "Note");
+    const int earlierNote = luaL_ref(L(), LUA_REGISTRYINDEX);
+    RunChunk("Note('earlier')");
+    // The reset makes a new globals table; the second load runs the same files in it.
+    GetMissionHandler().Reset();
+    ASSERT_TRUE(CMission::LoadScriptPath(""));
+    for (const char* name : {"A", "B", "C", "D"})
+        EXPECT_TRUE(Loaded(name)) << name;
+    EXPECT_FALSE(Loaded("E"));
+    EXPECT_TRUE(Log().empty()) << "the second load's own log";
+    lua_rawgeti(L(), LUA_REGISTRYINDEX, earlierNote);
+    lua_pushstring(L(), "late");
+    MissionScriptContext().CallFunction(1, 0);
+    EXPECT_TRUE(Log().empty()) << "the earlier load's function writes into the earlier globals";
+    luaL_unref(L(), LUA_REGISTRYINDEX, earlierNote);
+    const CMissionHandle a = Create("A");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"init " + std::to_string(std::int32_t(a.GetValue())), "create"}));
+}
+
+// Files that change between two loads run as they are then, whatever ran before; a text that does
+// not load is refused each time, not answered by the one before it.
+TEST_F(MissionRuntime, FilesThatChangeBetweenLoadsRunAsTheyAreNow)
+{
+    const std::string withH = std::string(MISSIONS) + "H = Script_Register(\"H\", \"main\", MTYPE_GLOBAL)\n";
+    const std::string withJ = std::string(MISSIONS) + "J = Script_Register(\"J\", \"main\", MTYPE_GLOBAL)\n";
+    const std::string plainList = "USE_GROUPS = {\"main\"}\nEXCLUDE = {\"E\", \"B\"}\n";
+    const std::string withoutD = "USE_GROUPS = {\"main\"}\nEXCLUDE = {\"E\", \"B\", \"D\"}\n";
+    const struct {
+        const char* label;
+        const std::string& data;
+        const std::string& list;
+        bool d, h, j, fails;
+    } rows[] = {
+        {"first", MISSIONS_TEXT, plainList, true, false, false, false},
+        {"same again", MISSIONS_TEXT, plainList, true, false, false, false},
+        {"a type more", withH, plainList, true, true, false, false},
+        {"one byte other", withJ, plainList, true, false, true, false},
+        {"back", MISSIONS_TEXT, plainList, true, false, false, false},
+        {"list changed", MISSIONS_TEXT, withoutD, false, false, false, false},
+        {"list back", MISSIONS_TEXT, plainList, true, false, false, false},
+        {"data broken", BROKEN_TEXT, plainList, false, false, false, true},
+        {"still broken", BROKEN_TEXT, plainList, false, false, false, true},
+        {"mended", MISSIONS_TEXT, plainList, true, false, false, false},
+    };
+    ASSERT_EQ(withH.size(), withJ.size());
+    for (const auto& r : rows) {
+        archive.Write("lua/data/missions.bin", r.data);
+        archive.Write("lua/config/default/include.ini", r.list);
+        GetMissionHandler().Reset();
+        const std::string error = Error([] { CMission::LoadScriptPath(""); });
+        EXPECT_EQ(error.find("unexpected symbol") != std::string::npos, r.fails) << r.label << ": " << error;
+        if (r.fails)
+            continue;
+        EXPECT_TRUE(Loaded("A")) << r.label;
+        EXPECT_EQ(Loaded("D"), r.d) << r.label;
+        EXPECT_EQ(Loaded("H"), r.h) << r.label;
+        EXPECT_EQ(Loaded("J"), r.j) << r.label;
+    }
 }
 
 TEST_F(MissionRuntime, MissingMissionDataAndMissingTypesAreRefused)

@@ -509,3 +509,59 @@ TEST(SavegamePacking, RefusalsInsideALongStreamNameTheirChecks)
         }
     }
 }
+
+// Deep in a long stream a match from eight or more back is copied eight bytes at a time when the
+// output has room behind it: each distance at the edges of that way (7, 8 and 9, besides the run
+// of one byte and a far one) and each length in one, two or three fields gives the bytes a byte-by-byte
+// copy gives, and the output's size cuts the tokens wherever it falls after the match (the last
+// word one byte short of the size, at it, past it); a size one byte short of the match is refused.
+TEST(SavegamePacking, MatchesFarFromTheEndsCopyAsBytesDo)
+{
+    using Fields = std::vector<std::pair<std::uint32_t, unsigned>>;
+    const auto literal = [](std::uint32_t b) { return std::pair<std::uint32_t, unsigned>{b << 1, 9}; };
+    for (const std::uint32_t distance : {1u, 7u, 8u, 9u, 126u}) {
+        for (const std::uint32_t length : {2u, 3u, 4u, 5u, 6u, 9u, 16u}) {
+            // 200 literals, the match, 40 literals and padding.
+            Fields fields;
+            Bytes expected;
+            for (std::uint32_t i = 0; i < 200; ++i) {
+                fields.push_back(literal((i * 7 + 3) & 0xff));
+                expected.push_back(std::uint8_t((i * 7 + 3) & 0xff));
+            }
+            unsigned c = 0;
+            while ((2u << (c + 1)) - 2 <= distance - 1)
+                ++c;
+            fields.push_back({1u | c << 1 | (distance - 1 - ((2u << c) - 2)) << 4, 4 + c + 1});
+            std::uint32_t rest = length - 2;
+            unsigned k = 2;
+            for (; rest >= (1u << k) - 1; ++k) {
+                fields.push_back({(1u << k) - 1, k});
+                rest -= (1u << k) - 1;
+            }
+            fields.push_back({rest, k});
+            for (std::uint32_t i = 0; i < length; ++i)
+                expected.push_back(expected[expected.size() - distance]);
+            for (std::uint32_t i = 0; i < 40; ++i) {
+                fields.push_back(literal(0x80 + i));
+                expected.push_back(std::uint8_t(0x80 + i));
+            }
+            fields.insert(fields.end(), 100, {0, 32});
+            for (const std::uint32_t size : {200 + length, 207u, 208u, 209u, std::uint32_t(expected.size())}) {
+                if (size < 200 + length)
+                    continue;
+                const Bytes bytes = Stream(size, fields);
+                Bytes out(size);
+                EXPECT_EQ(DecompressSavegame(bytes.data(), bytes.size(), out.data(), out.size()), size)
+                    << distance << " " << length << " " << size;
+                EXPECT_EQ(out, Bytes(expected.begin(), expected.begin() + size))
+                    << "distance " << distance << ", length " << length << ", size " << size;
+            }
+            // A size one byte short of the match is refused by its length.
+            const Bytes cut = Stream(200 + length - 1, fields);
+            Bytes out(200 + length - 1);
+            EXPECT_EQ(LoadRefusal([&] { DecompressSavegame(cut.data(), cut.size(), out.data(), out.size()); }),
+                      Unpacking(15))
+                << distance << " " << length;
+        }
+    }
+}

@@ -278,6 +278,38 @@ TEST_F(ScriptFrame, PrecompiledChunksAreRefused)
     EXPECT_EQ(error, "CScriptContext::RunText - 'test.lua' is precompiled Lua; only script text can be run");
 }
 
+// The chunks kept for the texts that come again are bounded: up to KEPT_CHUNKS names all stay,
+// one more lets the others go, and a chunk let go loads again from its text. A precompiled text is
+// refused as RunText refuses it.
+TEST_F(ScriptFrame, KeptChunksStayWithinTheirBound)
+{
+    CScriptContext& context = MissionScriptContext();
+    context.ForgetKeptChunks();
+    const std::size_t most = CScriptContext::KEPT_CHUNKS;
+    for (std::size_t i = 0; i < most; ++i) {
+        context.RunKeptText("N = " + std::to_string(i), "kept" + std::to_string(i));
+        EXPECT_EQ(context.KeptChunkCount(), i + 1);
+    }
+    context.RunKeptText("N = 0", "kept0");
+    EXPECT_EQ(context.KeptChunkCount(), most) << "a kept text again takes no more room";
+    EXPECT_EQ(Global("N"), 0);
+    context.RunKeptText("N = 99", "one more");
+    EXPECT_EQ(context.KeptChunkCount(), 1u);
+    EXPECT_EQ(Global("N"), 99);
+    context.RunKeptText("N = 3", "kept3");
+    EXPECT_EQ(Global("N"), 3);
+    EXPECT_EQ(context.KeptChunkCount(), 2u);
+    try {
+        context.RunKeptText(std::string("\033Lua\x54", 5) + "rest", "test.lua");
+        ADD_FAILURE() << "a precompiled text ran";
+    } catch (const NOrvane::CException& e) {
+        EXPECT_EQ(e.GetText(), "CScriptContext::RunText - 'test.lua' is precompiled Lua; only script text can be run");
+    }
+    EXPECT_EQ(context.KeptChunkCount(), 2u);
+    context.ForgetKeptChunks();
+    EXPECT_EQ(context.KeptChunkCount(), 0u);
+}
+
 TEST_F(ScriptFrame, TheMathLibraryWorksInWholeNumbers)
 {
     struct {

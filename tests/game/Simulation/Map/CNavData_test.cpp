@@ -261,6 +261,77 @@ TEST(NavDataLoad, EachLoadGivesWhatItsFilesHoldNow)
     EXPECT_EQ(refused.GetNodeCount(), 0);
 }
 
+namespace {
+
+std::vector<MapPos> Points(const CPosList& route)
+{
+    return std::vector<MapPos>(route.Data(), route.Data() + route.Length());
+}
+
+// The route a search on the files' own data finds between two places.
+std::vector<MapPos> SearchedRoute(const CNavFileWriter& writer, MapPos from, MapPos to)
+{
+    CNavData fresh;
+    const SFileSet files(writer);
+    EXPECT_TRUE(fresh.LoadFromBytes(files.Files()));
+    CPosList route(CNavData::ROUTE_CAPACITY);
+    fresh.FindPathBetween(from, to, route);
+    return Points(route);
+}
+
+}  // namespace
+
+// A town route searched on loaded files is known to every later load of the same files. Each
+// load's town route is the one a search on its own files finds: for other ends, after the files
+// changed, and for data loaded before the change, which keeps what its own files hold.
+TEST(NavDataRoutes, TownRoutesOfALoadAreThoseItsOwnFilesGive)
+{
+    CNavFileWriter plain = IslandSea();
+    // The island reaches the top edge: the way round it goes by the lower nodes.
+    CNavFileWriter walled = IslandSea();
+    walled.BlockRect(40, 0, 87, 39);
+    walled.ComputeTable();
+    const MapPos west(20, 200), east(500, 200), nearWest(24, 180);
+    ASSERT_NE(SearchedRoute(plain, west, east), SearchedRoute(walled, west, east));
+
+    NTestSupport::CTestArchive plainFiles("navplain"), walledFiles("navwalled");
+    plain.WriteFiles(plainFiles.Folder().Path());
+    walled.WriteFiles(walledFiles.Folder().Path());
+    struct SCase {
+        const char* label;
+        NTestSupport::CTestArchive& archive;
+        const CNavFileWriter& files;
+        MapPos from, to;
+    };
+    const SCase cases[] = {
+        {"first", plainFiles, plain, west, east},           {"known", plainFiles, plain, west, east},
+        {"other end", plainFiles, plain, nearWest, east},   {"back", plainFiles, plain, east, west},
+        {"files changed", walledFiles, walled, west, east}, {"plain again", plainFiles, plain, west, east},
+    };
+    // Loaded from the plain files before the walled ones come.
+    CNavData before;
+    for (const SCase& c : cases) {
+        ASSERT_TRUE(c.archive.Mount()) << c.label;
+        CNavData loaded;
+        ASSERT_TRUE(loaded.Load()) << c.label << ": " << CNavData::LastError();
+        loaded.SetRouteCacheSize(1);
+        const CPosList* route = loaded.CreateTownRoute(0, 1, c.from, c.to);
+        ASSERT_NE(route, nullptr) << c.label;
+        EXPECT_EQ(Points(*route), SearchedRoute(c.files, c.from, c.to)) << c.label;
+        EXPECT_EQ(route->Capacity(), route->Length()) << c.label;
+        if (&c == &cases[0]) {
+            ASSERT_TRUE(before.Load());
+        }
+        if (&c == &cases[4]) {
+            // While the walled files are the last loaded, the earlier data's routes are the plain ones.
+            before.SetRouteCacheSize(2);
+            const CPosList* late = before.CreateTownRoute(0, 2, west, east);
+            ASSERT_NE(late, nullptr);
+            EXPECT_EQ(Points(*late), SearchedRoute(plain, west, east));
+        }
+    }
+}
+
 // Whichever of the tables a load builds cannot be had, the load is refused with the same text
 // and leaves no data.
 TEST(NavDataLoad, TablesThatCannotBeHadAreRefused)
