@@ -84,20 +84,32 @@ public:
     }
 
     // Appends the bits [from, to) of a stream that another writer finished, with at least eight
-    // readable bytes after its last word. Returns false when packing must give up.
+    // readable bytes after its last word. Returns false when packing must give up: the words the
+    // bits fill are counted first, then the bits go 64 at a time and the last few by Put.
     bool Append(const std::uint8_t* bits, std::uint64_t from, std::uint64_t to)
     {
-        for (; to - from >= 32; from += 32) {
+        if (m_stored + (m_bits + (to - from)) / 32 * 4 >= m_giveUpAt)
+            return false;
+        // A shift by 64 - x is made of two, so that x = 0 shifts out all bits.
+        const unsigned shift = static_cast<unsigned>(from % 8);
+        const std::uint8_t* in = bits + from / 8;
+        for (; to - from >= 64; from += 64, in += 8) {
+            std::uint64_t low, high;
+            std::memcpy(&low, in, 8);
+            std::memcpy(&high, in + 8, 8);
+            const std::uint64_t v = low >> shift | high << 1 << (63 - shift);
+            const std::uint64_t full = m_acc | v << m_bits;
+            std::memcpy(m_out + m_stored, &full, 8);
+            m_stored += 8;
+            m_acc = v >> 1 >> (63 - m_bits);
+        }
+        for (; from < to; from += 32) {
             std::uint64_t v;
             std::memcpy(&v, bits + from / 8, 8);
-            if (!Put(static_cast<std::uint32_t>(v >> (from % 8)), 32))
+            if (!Put(static_cast<std::uint32_t>(v >> (from % 8)), static_cast<unsigned>(std::min<std::uint64_t>(to - from, 32))))
                 return false;
         }
-        if (from == to)
-            return true;
-        std::uint64_t v;
-        std::memcpy(&v, bits + from / 8, 8);
-        return Put(static_cast<std::uint32_t>(v >> (from % 8)), static_cast<unsigned>(to - from));
+        return true;
     }
 
     // The bits put so far.
@@ -141,8 +153,8 @@ public:
     static constexpr unsigned HASH_BITS = 12;
     static constexpr std::uint32_t HASHED = 1u << HASH_BITS;
 
-    // A window's tables. Each thread that packs keeps its own from one packing to the next: they
-    // are only filled anew.
+    // A window's tables. Each thread that packs keeps its own from one packing to the next: the
+    // hashed chains' heads are filled anew, the heads of two bytes are not (see Newest2).
     struct STables {
         std::uint32_t head2[65536];
         std::uint32_t head3[HASHED];
@@ -153,13 +165,22 @@ public:
 
     CWindow(const std::uint8_t* input, std::uint32_t n, STables& tables) : m_in(input), m_n(n), m_t(tables)
     {
-        std::fill(std::begin(m_t.head2), std::end(m_t.head2), NONE);
         std::fill(std::begin(m_t.head3), std::end(m_t.head3), NONE);
         std::fill(std::begin(m_t.head4), std::end(m_t.head4), NONE);
     }
 
-    // The newest position with the key of p (the first two, three or four bytes), or NONE.
-    std::uint32_t Head(std::uint32_t p) const { return m_t.head2[Key2(p)]; }
+    // The newest position in the window of p with p's first two bytes, or NONE (p below n - 1).
+    // The heads of two bytes may hold positions of an earlier packing or of an earlier part of
+    // this one: a head counts only where it lies in the window and holds the two bytes. That is
+    // enough, since the window holds every position of the last 510 but inner positions of runs,
+    // each with a newer position of the same two bytes that the window holds: when the window
+    // has a position of the two bytes, its newest made the head last.
+    std::uint32_t Newest2(std::uint32_t p) const
+    {
+        const std::uint32_t q = m_t.head2[Key2(p)];
+        return q < p && p - q <= WINDOW && m_in[q] == m_in[p] && m_in[q + 1] == m_in[p + 1] ? q : NONE;
+    }
+    // The newest position with the hash of p's first three or four bytes, or NONE.
     std::uint32_t Head3(std::uint32_t p) const { return m_t.head3[Hash3(p)]; }
     std::uint32_t Head4(std::uint32_t p) const { return m_t.head4[Hashed(Load4(p))]; }
     // The position before q in the chain of three (four) that still lies in the window of p, or
@@ -338,7 +359,7 @@ inline bool ParseStep(CWindow& window, const std::uint8_t* input, std::uint32_t 
     // only when there is none.
     auto [bestPos, bestLength] = LongestMatch(window, input, p, n);
     if (bestLength == 0) {
-        bestPos = CWindow::InWindow(window.Head(p), p);
+        bestPos = window.Newest2(p);
         if (bestPos == CWindow::NONE) {
             window.Insert(p);
             return PutLiteral(out, input[p++]);
