@@ -240,29 +240,32 @@ void BM_WriteBlocksAfterFiveYears(benchmark::State& state)
 }
 BENCHMARK(BM_WriteBlocksAfterFiveYears)->Unit(benchmark::kMillisecond);
 
-void BM_PackBytesAfterFiveYears(benchmark::State& state)
+// The packer over the game's bytes, as the game packs them (pieces 0: shared among the packer's
+// threads) or in the given number of pieces (1: on the calling thread alone).
+void PackBytes(benchmark::State& state, unsigned pieces)
 {
     std::vector<std::uint8_t> packed;
     if (!LateGame(state, packed))
         return;
     const std::vector<std::uint8_t> bytes = GameBytes();
     std::vector<std::uint8_t> out(bytes.size() + 4);
-    Timed(state, packed,
-          [&] { return CompressSavegame(bytes.data(), out.data(), std::uint32_t(bytes.size())) == packed.size(); });
+    const auto n = std::uint32_t(bytes.size());
+    Timed(state, packed, [&] {
+        const std::uint32_t size = pieces == 0 ? CompressSavegame(bytes.data(), out.data(), n)
+                                               : CompressSavegameInPieces(bytes.data(), out.data(), n, pieces);
+        return size == packed.size();
+    });
+}
+
+void BM_PackBytesAfterFiveYears(benchmark::State& state)
+{
+    PackBytes(state, 0);
 }
 BENCHMARK(BM_PackBytesAfterFiveYears)->Unit(benchmark::kMillisecond);
 
-// The same packing on the calling thread alone.
 void BM_PackBytesOnOneThreadAfterFiveYears(benchmark::State& state)
 {
-    std::vector<std::uint8_t> packed;
-    if (!LateGame(state, packed))
-        return;
-    const std::vector<std::uint8_t> bytes = GameBytes();
-    std::vector<std::uint8_t> out(bytes.size() + 4);
-    Timed(state, packed, [&] {
-        return CompressSavegameInPieces(bytes.data(), out.data(), std::uint32_t(bytes.size()), 1) == packed.size();
-    });
+    PackBytes(state, 1);
 }
 BENCHMARK(BM_PackBytesOnOneThreadAfterFiveYears)->Unit(benchmark::kMillisecond);
 
@@ -292,18 +295,3 @@ void BM_ReadBlocksAfterFiveYears(benchmark::State& state)
 BENCHMARK(BM_ReadBlocksAfterFiveYears)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-namespace {
-void BM_TmpPieces(benchmark::State& state)
-{
-    std::vector<std::uint8_t> packed;
-    if (!LateGame(state, packed))
-        return;
-    const std::vector<std::uint8_t> bytes = GameBytes();
-    std::vector<std::uint8_t> out(bytes.size() + 4);
-    state.counters["n"] = double(bytes.size());
-    Timed(state, packed, [&] {
-        return CompressSavegameInPieces(bytes.data(), out.data(), std::uint32_t(bytes.size()), unsigned(state.range(0))) == packed.size();
-    });
-}
-BENCHMARK(BM_TmpPieces)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-}

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Parsed in pieces (as few as two, or one for every position) and joined: the same bytes.
     for (const unsigned pieces : {2u + (size > 1 ? data[1] % 30u : 0u), static_cast<unsigned>(in.size())}) {
         std::vector<std::uint8_t> joined(in.size() + 4);
-        joined.resize(CompressSavegameInPieces(in.data(), joined.data(), static_cast<std::uint32_t>(in.size()), pieces));
+        joined.resize(
+            CompressSavegameInPieces(in.data(), joined.data(), static_cast<std::uint32_t>(in.size()), pieces));
         if (joined != packed)
             std::abort();
     }

@@ -106,7 +106,8 @@ public:
         for (; from < to; from += 32) {
             std::uint64_t v;
             std::memcpy(&v, bits + from / 8, 8);
-            if (!Put(static_cast<std::uint32_t>(v >> (from % 8)), static_cast<unsigned>(std::min<std::uint64_t>(to - from, 32))))
+            if (!Put(static_cast<std::uint32_t>(v >> (from % 8)),
+                     static_cast<unsigned>(std::min<std::uint64_t>(to - from, 32))))
                 return false;
         }
         return true;
@@ -195,7 +196,7 @@ public:
 
     // Inserts the positions from `from` up to `to` (not included), all below n - 1, in order.
     // Where four bytes follow, one load of them gives all three keys.
-    void InsertRange(std::uint32_t from, std::uint32_t to)
+    [[gnu::always_inline]] void InsertRange(std::uint32_t from, std::uint32_t to)
     {
         STables& t = m_t;
         const std::uint8_t* in = m_in;
@@ -263,8 +264,8 @@ std::uint32_t MatchLength(const std::uint8_t* in, std::uint32_t q, std::uint32_t
 // once. A match of four bytes or more lies in p's chain of four; else the nearest of three bytes
 // in its chain of three. Answers the position and the length, or a length of 0 when no position
 // in the window matches p in three bytes (then the newest of its two bytes is the match, if any).
-std::pair<std::uint32_t, std::uint32_t> LongestMatch(const CWindow& window, const std::uint8_t* in, std::uint32_t p,
-                                                     std::uint32_t n)
+[[gnu::always_inline]] inline std::pair<std::uint32_t, std::uint32_t>
+LongestMatch(const CWindow& window, const std::uint8_t* in, std::uint32_t p, std::uint32_t n)
 {
     if (p + 4 <= n) {
         // A candidate that differs at the byte after the best length so far cannot be longer, so
@@ -333,7 +334,10 @@ bool PutMatch(CBitWriter& out, std::uint32_t distance, std::uint32_t length)
 // as long as the window holds every one of the last 510 positions but the inner positions of a
 // run of equal bytes whose last position it holds (see below): parses that reach p by other
 // tokens go on alike from there.
-inline bool ParseStep(CWindow& window, const std::uint8_t* input, std::uint32_t n, std::uint32_t& p, CBitWriter& out)
+// The search and the window's insertion go inline into each loop that parses: they are the
+// packer's hot path.
+[[gnu::always_inline]] inline bool ParseStep(CWindow& window, const std::uint8_t* input, std::uint32_t n,
+                                             std::uint32_t& p, CBitWriter& out)
 {
     if (p == n - 1) {
         ++p;
@@ -406,7 +410,7 @@ std::uint32_t PackOnOneThread(const std::uint8_t* input, std::uint8_t* output, s
 // bits from the meeting step on are appended.
 struct SPiece {
     struct SStep {
-        std::uint32_t at;   // the step's first position
+        std::uint32_t at;  // the step's first position
         std::uint32_t bit;  // where its bits begin in the piece's bits
     };
     std::uint32_t begin = 0, end = 0;
