@@ -493,12 +493,23 @@ public:
     CPackCrew& operator=(const CPackCrew&) = delete;
 
 private:
+    // The tables are made here, on the caller: a crew that cannot have them or its threads is not
+    // made (the packing goes on one thread), and the threads made by then end.
     CPackCrew()
     {
-        for (unsigned i = 1; i < Threads(); ++i)
-            m_workers.emplace_back([this] { Work(); });
+        try {
+            for (unsigned i = 1; i < Threads(); ++i) {
+                CWindow::STables& tables = *m_tables.emplace_back(std::make_unique<CWindow::STables>());
+                m_workers.emplace_back([this, &tables] { Work(tables); });
+            }
+        } catch (...) {
+            Stop();
+            throw;
+        }
     }
-    ~CPackCrew()
+    ~CPackCrew() { Stop(); }
+
+    void Stop()
     {
         {
             std::lock_guard lock(m_mutex);
@@ -521,9 +532,8 @@ private:
         }
     }
 
-    void Work()
+    void Work(CWindow::STables& tables)
     {
-        const auto tables = std::make_unique<CWindow::STables>();
         std::uint64_t seen = 0;
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -531,7 +541,7 @@ private:
             if (m_stop)
                 return;
             seen = m_generation;
-            TakePieces(lock, *tables);
+            TakePieces(lock, tables);
         }
     }
 
@@ -546,6 +556,7 @@ private:
     std::uint32_t m_n = 0;
     SPiece* m_pieces = nullptr;
     unsigned m_count = 0, m_next = 0, m_unfinished = 0;
+    std::vector<std::unique_ptr<CWindow::STables>> m_tables;
     // Last: the threads end and are joined before the state they use goes.
     std::vector<std::jthread> m_workers;
 };
