@@ -16,8 +16,10 @@
 // and the load from the packed bytes in memory. "x_copy" is each one's time over that of one copy
 // of the unpacked game's bytes (the reference of the same run), both by the thread's processor
 // time (the machine may be shared). Target: save and load each under 10 ms. The stretches of
-// both are measured alone as well: the write of the blocks, the packer and the unpacker over the
-// game's bytes, and the read of the blocks.
+// both are measured alone as well: the write of the blocks, the packer (shared among its threads,
+// and on one thread) and the unpacker over the game's bytes, and the read of the blocks. Each
+// also reports its time on the wall (wall_ms) and the processor time of all the process's
+// threads (process_cpu_ms); the save's goal holds for its time on the wall.
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/SavegamePacking.h"
@@ -28,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -137,22 +140,37 @@ double CopySeconds(std::size_t size)
     return (NTestSupport::ThreadSeconds() - begin) / COPIES;
 }
 
-// Runs body once an iteration, with the figures of the run.
+double Seconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs body once an iteration, with the figures of the run. Beside the thread's processor time
+// (x_copy), the time on the wall and the processor time of the whole process (all its threads)
+// for one run of body, in milliseconds: the packer shares large inputs among threads of its own.
 template <class Body>
 void Timed(benchmark::State& state, const std::vector<std::uint8_t>& packed, Body body)
 {
     const double copy = CopySeconds(SavegameUnpackedSize(packed.data(), packed.size()));
-    double seconds = 0;
+    double seconds = 0, wall = 0, process = 0;
     for (auto _ : state) {
         const double begin = NTestSupport::ThreadSeconds();
+        const double wallBegin = Seconds(CLOCK_MONOTONIC), processBegin = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         if (!body()) {
             state.SkipWithError("the step failed");
             break;
         }
         seconds += NTestSupport::ThreadSeconds() - begin;
+        wall += Seconds(CLOCK_MONOTONIC) - wallBegin;
+        process += Seconds(CLOCK_PROCESS_CPUTIME_ID) - processBegin;
     }
+    const double runs = double(state.iterations());
     state.counters["bytes"] = double(packed.size());
-    state.counters["x_copy"] = copy > 0 ? seconds / double(state.iterations()) / copy : 0;
+    state.counters["x_copy"] = copy > 0 ? seconds / runs / copy : 0;
+    state.counters["wall_ms"] = wall / runs * 1e3;
+    state.counters["process_cpu_ms"] = process / runs * 1e3;
 }
 
 void BM_SaveAfterFiveYears(benchmark::State& state)
@@ -222,17 +240,34 @@ void BM_WriteBlocksAfterFiveYears(benchmark::State& state)
 }
 BENCHMARK(BM_WriteBlocksAfterFiveYears)->Unit(benchmark::kMillisecond);
 
-void BM_PackBytesAfterFiveYears(benchmark::State& state)
+// The packer over the game's bytes, as the game packs them (pieces 0: shared among the packer's
+// threads) or in the given number of pieces (1: on the calling thread alone).
+void PackBytes(benchmark::State& state, unsigned pieces)
 {
     std::vector<std::uint8_t> packed;
     if (!LateGame(state, packed))
         return;
     const std::vector<std::uint8_t> bytes = GameBytes();
     std::vector<std::uint8_t> out(bytes.size() + 4);
-    Timed(state, packed,
-          [&] { return CompressSavegame(bytes.data(), out.data(), std::uint32_t(bytes.size())) == packed.size(); });
+    const auto n = std::uint32_t(bytes.size());
+    Timed(state, packed, [&] {
+        const std::uint32_t size = pieces == 0 ? CompressSavegame(bytes.data(), out.data(), n)
+                                               : CompressSavegameInPieces(bytes.data(), out.data(), n, pieces);
+        return size == packed.size();
+    });
+}
+
+void BM_PackBytesAfterFiveYears(benchmark::State& state)
+{
+    PackBytes(state, 0);
 }
 BENCHMARK(BM_PackBytesAfterFiveYears)->Unit(benchmark::kMillisecond);
+
+void BM_PackBytesOnOneThreadAfterFiveYears(benchmark::State& state)
+{
+    PackBytes(state, 1);
+}
+BENCHMARK(BM_PackBytesOnOneThreadAfterFiveYears)->Unit(benchmark::kMillisecond);
 
 void BM_UnpackAfterFiveYears(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The savegame unpacker on outside bytes. Odd first bytes unpack the input as it is; even ones
-// pack the rest, check the round trip, then damage the packed stream at places the input chooses
-// and unpack it again, so that well-formed streams with faults are reached without seeds.
+// pack the rest, check that the packing in pieces gives the same bytes and the round trip, then
+// damage the packed stream at places the input chooses and unpack it again, so that well-formed
+// streams with faults are reached without seeds.
 #include "Synchronisation/SavegamePacking.h"
 
 #include <cstdint>
@@ -34,6 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> in(data + 1, data + size);
     std::vector<std::uint8_t> packed(in.size() + 4);
     packed.resize(CompressSavegame(in.data(), packed.data(), static_cast<std::uint32_t>(in.size())));
+    // Parsed in pieces (as few as two, or one for every position) and joined: the same bytes.
+    for (const unsigned pieces : {2u + (size > 1 ? data[1] % 30u : 0u), static_cast<unsigned>(in.size())}) {
+        std::vector<std::uint8_t> joined(in.size() + 4);
+        joined.resize(
+            CompressSavegameInPieces(in.data(), joined.data(), static_cast<std::uint32_t>(in.size()), pieces));
+        if (joined != packed)
+            std::abort();
+    }
     std::vector<std::uint8_t> back(in.size());
     if (DecompressSavegame(packed.data(), packed.size(), back.data(), back.size()) != in.size() || back != in)
         std::abort();

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -78,6 +83,39 @@ public:
         return true;
     }
 
+    // Appends the bits [from, to) of a stream that another writer finished, with at least eight
+    // readable bytes after its last word. Returns false when packing must give up: the words the
+    // bits fill are counted first, then the bits go 64 at a time and the last few by Put.
+    bool Append(const std::uint8_t* bits, std::uint64_t from, std::uint64_t to)
+    {
+        if (m_stored + (m_bits + (to - from)) / 32 * 4 >= m_giveUpAt)
+            return false;
+        // A shift by 64 - x is made of two, so that x = 0 shifts out all bits.
+        const unsigned shift = static_cast<unsigned>(from % 8);
+        const std::uint8_t* in = bits + from / 8;
+        for (; to - from >= 64; from += 64, in += 8) {
+            std::uint64_t low, high;
+            std::memcpy(&low, in, 8);
+            std::memcpy(&high, in + 8, 8);
+            const std::uint64_t v = low >> shift | high << 1 << (63 - shift);
+            const std::uint64_t full = m_acc | v << m_bits;
+            std::memcpy(m_out + m_stored, &full, 8);
+            m_stored += 8;
+            m_acc = v >> 1 >> (63 - m_bits);
+        }
+        for (; from < to; from += 32) {
+            std::uint64_t v;
+            std::memcpy(&v, bits + from / 8, 8);
+            if (!Put(static_cast<std::uint32_t>(v >> (from % 8)),
+                     static_cast<unsigned>(std::min<std::uint64_t>(to - from, 32))))
+                return false;
+        }
+        return true;
+    }
+
+    // The bits put so far.
+    std::uint64_t Bits() const { return std::uint64_t(m_stored) * 8 + m_bits; }
+
     // Stores the partly filled word (its high bits 0) and answers the bytes written.
     std::uint32_t Finish()
     {
@@ -110,17 +148,40 @@ class CWindow {
 public:
     static constexpr std::uint32_t NONE = 0xffffffffu;
 
-    // The tables are kept from one packing to the next (one packing at a time): only filled anew.
-    CWindow(const std::uint8_t* input, std::uint32_t n) : m_in(input), m_n(n)
+    static constexpr std::uint32_t LINKS = 512;
+    static_assert(LINKS > WINDOW);
+    // The heads of the hashed chains: a small table for the 510 positions, kept in the cache.
+    static constexpr unsigned HASH_BITS = 12;
+    static constexpr std::uint32_t HASHED = 1u << HASH_BITS;
+
+    // A window's tables. Each thread that packs keeps its own from one packing to the next: the
+    // hashed chains' heads are filled anew, the heads of two bytes are not (see Newest2).
+    struct STables {
+        std::uint32_t head2[65536];
+        std::uint32_t head3[HASHED];
+        std::uint32_t head4[HASHED];
+        std::uint32_t older3[LINKS];
+        std::uint32_t older4[LINKS];
+    };
+
+    CWindow(const std::uint8_t* input, std::uint32_t n, STables& tables) : m_in(input), m_n(n), m_t(tables)
     {
-        STables& t = Tables();
-        std::fill(std::begin(t.head2), std::end(t.head2), NONE);
-        std::fill(std::begin(t.head3), std::end(t.head3), NONE);
-        std::fill(std::begin(t.head4), std::end(t.head4), NONE);
+        std::fill(std::begin(m_t.head3), std::end(m_t.head3), NONE);
+        std::fill(std::begin(m_t.head4), std::end(m_t.head4), NONE);
     }
 
-    // The newest position with the key of p (the first two, three or four bytes), or NONE.
-    std::uint32_t Head(std::uint32_t p) const { return m_t.head2[Key2(p)]; }
+    // The newest position in the window of p with p's first two bytes, or NONE (p below n - 1).
+    // The heads of two bytes may hold positions of an earlier packing or of an earlier part of
+    // this one: a head counts only where it lies in the window and holds the two bytes. That is
+    // enough, since the window holds every position of the last 510 but inner positions of runs,
+    // each with a newer position of the same two bytes that the window holds: when the window
+    // has a position of the two bytes, its newest made the head last.
+    std::uint32_t Newest2(std::uint32_t p) const
+    {
+        const std::uint32_t q = m_t.head2[Key2(p)];
+        return q < p && p - q <= WINDOW && m_in[q] == m_in[p] && m_in[q + 1] == m_in[p + 1] ? q : NONE;
+    }
+    // The newest position with the hash of p's first three or four bytes, or NONE.
     std::uint32_t Head3(std::uint32_t p) const { return m_t.head3[Hash3(p)]; }
     std::uint32_t Head4(std::uint32_t p) const { return m_t.head4[Hashed(Load4(p))]; }
     // The position before q in the chain of three (four) that still lies in the window of p, or
@@ -135,7 +196,7 @@ public:
 
     // Inserts the positions from `from` up to `to` (not included), all below n - 1, in order.
     // Where four bytes follow, one load of them gives all three keys.
-    void InsertRange(std::uint32_t from, std::uint32_t to)
+    [[gnu::always_inline]] void InsertRange(std::uint32_t from, std::uint32_t to)
     {
         STables& t = m_t;
         const std::uint8_t* in = m_in;
@@ -161,25 +222,6 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t LINKS = 512;
-    static_assert(LINKS > WINDOW);
-    // The heads of the hashed chains: a small table for the 510 positions, kept in the cache.
-    static constexpr unsigned HASH_BITS = 12;
-    static constexpr std::uint32_t HASHED = 1u << HASH_BITS;
-
-    struct STables {
-        std::uint32_t head2[65536];
-        std::uint32_t head3[HASHED];
-        std::uint32_t head4[HASHED];
-        std::uint32_t older3[LINKS];
-        std::uint32_t older4[LINKS];
-    };
-    static STables& Tables()
-    {
-        static STables tables;
-        return tables;
-    }
-
     static std::uint32_t Load4At(const std::uint8_t* at)
     {
         std::uint32_t v;
@@ -196,7 +238,7 @@ private:
 
     const std::uint8_t* m_in;
     std::uint32_t m_n;
-    STables& m_t = Tables();
+    STables& m_t;
 };
 
 // The length of the match of p with the earlier q (both equal in their first `from` bytes),
@@ -222,8 +264,8 @@ std::uint32_t MatchLength(const std::uint8_t* in, std::uint32_t q, std::uint32_t
 // once. A match of four bytes or more lies in p's chain of four; else the nearest of three bytes
 // in its chain of three. Answers the position and the length, or a length of 0 when no position
 // in the window matches p in three bytes (then the newest of its two bytes is the match, if any).
-std::pair<std::uint32_t, std::uint32_t> LongestMatch(const CWindow& window, const std::uint8_t* in, std::uint32_t p,
-                                                     std::uint32_t n)
+[[gnu::always_inline]] inline std::pair<std::uint32_t, std::uint32_t>
+LongestMatch(const CWindow& window, const std::uint8_t* in, std::uint32_t p, std::uint32_t n)
 {
     if (p + 4 <= n) {
         // A candidate that differs at the byte after the best length so far cannot be longer, so
@@ -284,6 +326,306 @@ bool PutMatch(CBitWriter& out, std::uint32_t distance, std::uint32_t length)
         if (!out.Put(0xffffffffu, 32))
             return false;
     return (ones == 0 || out.Put((1u << ones) - 1, ones)) && out.Put(l, k);
+}
+
+// One step of the greedy parse at p (0 < p < n): the tokens that start at p, written, and the
+// positions they cover, joined to the window; p moves past them. Returns false when packing must
+// give up. What a step writes depends only on the input and p, not on the parse that reached p,
+// as long as the window holds every one of the last 510 positions but the inner positions of a
+// run of equal bytes whose last position it holds (see below): parses that reach p by other
+// tokens go on alike from there.
+// The search and the window's insertion go inline into each loop that parses: they are the
+// packer's hot path.
+[[gnu::always_inline]] inline bool ParseStep(CWindow& window, const std::uint8_t* input, std::uint32_t n,
+                                             std::uint32_t& p, CBitWriter& out)
+{
+    if (p == n - 1) {
+        ++p;
+        return PutLiteral(out, input[n - 1]);
+    }
+    if (input[p + 1] == input[p]) {
+        const std::uint32_t r = MatchLength(input, p, p + 1, n, 0);
+        if (r >= 2) {
+            // The bytes from p to p + r are all one byte b. Of the positions p .. p + r - 1,
+            // whose key is (b, b), only the last joins the window: a search for that key happens
+            // only where the third byte is not b or the input ends after two bytes (else this
+            // branch takes it). The others, followed by a third b, match it in exactly two
+            // bytes, and the last, newer and as long at least, always wins over them.
+            window.Insert(p + r - 1);
+            if (p + r < n - 1)
+                window.Insert(p + r);
+            const bool going = PutLiteral(out, input[p]) && PutMatch(out, 1, r);
+            p += 1 + r;
+            return going;
+        }
+    }
+    // Any position of three equal bytes has p's two bytes too: the newest of those is asked for
+    // only when there is none.
+    auto [bestPos, bestLength] = LongestMatch(window, input, p, n);
+    if (bestLength == 0) {
+        bestPos = window.Newest2(p);
+        if (bestPos == CWindow::NONE) {
+            window.Insert(p);
+            return PutLiteral(out, input[p++]);
+        }
+        bestLength = 2;
+    }
+    window.InsertRange(p, std::min(p + bestLength, n - 1));
+    const std::uint32_t distance = p - bestPos;
+    p += bestLength;
+    return PutMatch(out, distance, bestLength);
+}
+
+// The tables of the thread that calls the packer (one packing at a time).
+CWindow::STables& CallerTables()
+{
+    static CWindow::STables tables;
+    return tables;
+}
+
+// The first token of a packed stream: the size word and the first byte, which is always a literal.
+bool PutStart(CBitWriter& out, const std::uint8_t* input, std::uint32_t n)
+{
+    return out.Put(n, 32) && PutLiteral(out, input[0]);
+}
+
+std::uint32_t PackOnOneThread(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
+{
+    CWindow window(input, n, CallerTables());
+    CBitWriter out(output, n);
+    bool going = PutStart(out, input, n);
+    window.Insert(0);
+    for (std::uint32_t p = 1; going && p < n;)
+        going = ParseStep(window, input, n, p, out);
+    return going ? out.Finish() : StoredForm(input, output, n);
+}
+
+// Large inputs are parsed in pieces on several threads and the pieces' parses joined into the one
+// parse of the whole input. A piece after the first is parsed from its first position, with the
+// 510 positions before it in the window, until a step passes its end; the starts of its steps and
+// where each step's bits begin in the piece's own bits are kept. The whole parse enters the piece
+// where its step across the piece's border ends; from the first position where it meets a step
+// start of the piece's own parse on, both parses are the same. Up to that point it goes on step
+// by step on the joining thread (greedy parses fall in step within a few tokens), and the piece's
+// bits from the meeting step on are appended.
+struct SPiece {
+    struct SStep {
+        std::uint32_t at;  // the step's first position
+        std::uint32_t bit;  // where its bits begin in the piece's bits
+    };
+    std::uint32_t begin = 0, end = 0;
+    std::uint32_t stop = 0;  // where the piece's last step ends: its end or past it
+    std::vector<SStep> steps;
+    std::vector<std::uint8_t> bits;
+    std::uint64_t bitCount = 0;
+    bool failed = false;
+};
+
+// The largest input parsed in pieces: every piece's bits stay below 2^32.
+constexpr std::uint32_t MOST_IN_PIECES = 1u << 28;
+
+// The steps of the piece (not the first) and their bits. Takes no exception out: a piece that
+// cannot have its buffers is marked failed.
+void ParsePiece(const std::uint8_t* input, std::uint32_t n, SPiece& piece, CWindow::STables& tables) noexcept
+{
+    try {
+        piece.failed = false;
+        piece.steps.clear();
+        // At most 9 bits a byte, and the step across the end (at most 600 bits, a match's head
+        // and length fields); then the partly filled word and eight bytes that Append may read.
+        const std::size_t room = std::size_t(piece.end - piece.begin) / 8 * 9 + 128;
+        if (piece.bits.size() < room)
+            piece.bits.resize(room);
+        CWindow window(input, n, tables);
+        window.InsertRange(piece.begin > WINDOW ? piece.begin - WINDOW : 0, piece.begin);
+        CBitWriter out(piece.bits.data(), UINT32_MAX);
+        std::uint32_t p = piece.begin;
+        while (p < piece.end) {
+            piece.steps.push_back({p, static_cast<std::uint32_t>(out.Bits())});
+            ParseStep(window, input, n, p, out);
+        }
+        piece.stop = p;
+        piece.bitCount = out.Bits();
+        out.Finish();
+    } catch (...) {
+        piece.failed = true;
+    }
+}
+
+// The packer's threads, made on the first packing in pieces and kept. They sleep until a
+// packing hands out its pieces; the caller takes pieces as well, so that a thread the system
+// leaves waiting holds nothing up. Each thread keeps window tables of its own.
+class CPackCrew {
+public:
+    static constexpr unsigned MOST_THREADS = 8;
+
+    static CPackCrew& Get()
+    {
+        static CPackCrew crew;
+        return crew;
+    }
+
+    // The threads that share a packing, the caller's included: the processor's, 1 to 8.
+    static unsigned Threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, MOST_THREADS); }
+
+    // Parses pieces[1 .. count - 1] on the crew and the caller, and piece 0 on the caller by
+    // first() before anything else; returns when all are parsed.
+    template <class First>
+    void Run(const std::uint8_t* input, std::uint32_t n, SPiece* pieces, unsigned count, First&& first)
+    {
+        std::lock_guard call(m_callMutex);
+        {
+            std::lock_guard lock(m_mutex);
+            m_input = input, m_n = n, m_pieces = pieces, m_count = count;
+            m_next = 1;
+            m_unfinished = count - 1;
+            ++m_generation;
+        }
+        m_start.notify_all();
+        first();
+        std::unique_lock lock(m_mutex);
+        TakePieces(lock, CallerTables());
+        m_done.wait(lock, [&] { return m_unfinished == 0; });
+        m_pieces = nullptr;
+    }
+
+    CPackCrew(const CPackCrew&) = delete;
+    CPackCrew& operator=(const CPackCrew&) = delete;
+
+private:
+    // The tables are made here, on the caller: a crew that cannot have them or its threads is not
+    // made (the packing goes on one thread), and the threads made by then end.
+    CPackCrew()
+    {
+        try {
+            for (unsigned i = 1; i < Threads(); ++i) {
+                CWindow::STables& tables = *m_tables.emplace_back(std::make_unique<CWindow::STables>());
+                m_workers.emplace_back([this, &tables] { Work(tables); });
+            }
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+    ~CPackCrew() { Stop(); }
+
+    void Stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_start.notify_all();
+        m_workers.clear();  // joins them
+    }
+
+    // Parses the call's pieces that are left, one at a time; the lock is held between them.
+    void TakePieces(std::unique_lock<std::mutex>& lock, CWindow::STables& tables)
+    {
+        while (m_pieces != nullptr && m_next < m_count) {
+            SPiece& piece = m_pieces[m_next++];
+            lock.unlock();
+            ParsePiece(m_input, m_n, piece, tables);
+            lock.lock();
+            if (--m_unfinished == 0)
+                m_done.notify_all();
+        }
+    }
+
+    void Work(CWindow::STables& tables)
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
+            if (m_stop)
+                return;
+            seen = m_generation;
+            TakePieces(lock, tables);
+        }
+    }
+
+    // One packing at a time.
+    std::mutex m_callMutex;
+    // The packing the crew helps with, guarded by m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_start, m_done;
+    std::uint64_t m_generation = 0;
+    bool m_stop = false;
+    const std::uint8_t* m_input = nullptr;
+    std::uint32_t m_n = 0;
+    SPiece* m_pieces = nullptr;
+    unsigned m_count = 0, m_next = 0, m_unfinished = 0;
+    std::vector<std::unique_ptr<CWindow::STables>> m_tables;
+    // Last: the threads end and are joined before the state they use goes.
+    std::vector<std::jthread> m_workers;
+};
+
+// The pieces of the last packing in pieces, their buffers kept for the next.
+std::vector<SPiece>& KeptPieces()
+{
+    static std::vector<SPiece> pieces;
+    return pieces;
+}
+
+std::uint32_t PackInPieces(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n, unsigned count)
+{
+    std::vector<SPiece>& pieces = KeptPieces();
+    if (pieces.size() < count)
+        pieces.resize(count);
+    // Piece 0 holds the first byte; the others start between 1 and n - 2, so that the 510
+    // positions before each can join a window.
+    for (unsigned j = 0; j < count; ++j) {
+        pieces[j].begin = j == 0 ? 0 : 1 + static_cast<std::uint32_t>(std::uint64_t(n - 2) * j / count);
+        pieces[j].end = j + 1 == count ? n : 1 + static_cast<std::uint32_t>(std::uint64_t(n - 2) * (j + 1) / count);
+    }
+    // The first piece is parsed on the caller straight into the output, where the join goes on.
+    CBitWriter out(output, n);
+    bool going = true;
+    std::uint32_t p = 1;
+    CPackCrew::Get().Run(input, n, pieces.data(), count, [&] {
+        CWindow window(input, n, CallerTables());
+        going = PutStart(out, input, n);
+        window.Insert(0);
+        while (going && p < pieces[0].end)
+            going = ParseStep(window, input, n, p, out);
+    });
+    for (unsigned j = 1; j < count; ++j)
+        if (pieces[j].failed)
+            return PackOnOneThread(input, output, n);
+    // The join's own window holds every position up to `joined` (but inner positions of runs);
+    // before a step it takes in those from the last 510 that it misses.
+    CWindow window(input, n, CallerTables());
+    std::uint32_t joined = 0;
+    for (unsigned j = 1; going && j < count; ++j) {
+        const SPiece& piece = pieces[j];
+        auto meet = std::lower_bound(piece.steps.begin(), piece.steps.end(), p,
+                                     [](const SPiece::SStep& s, std::uint32_t at) { return s.at < at; });
+        while (going && p < piece.end && (meet == piece.steps.end() || meet->at != p)) {
+            const std::uint32_t from = std::max(joined, p > WINDOW ? p - WINDOW : 0), to = std::min(p, n - 1);
+            if (from < to)
+                window.InsertRange(from, to);
+            going = ParseStep(window, input, n, p, out);
+            joined = p;
+            while (meet != piece.steps.end() && meet->at < p)
+                ++meet;
+        }
+        if (going && p < piece.end) {
+            going = out.Append(piece.bits.data(), meet->bit, piece.bitCount);
+            p = piece.stop;
+        }
+    }
+    return going ? out.Finish() : StoredForm(input, output, n);
+}
+
+// How many pieces an input of n bytes is parsed in: one (on the caller alone) below 256 KiB,
+// else two for each thread, each of 64 KiB at least.
+unsigned PiecesFor(std::uint32_t n)
+{
+    constexpr std::uint32_t SHARED_FROM = 256 * 1024, LEAST_PIECE = 64 * 1024;
+    if (n < SHARED_FROM || n > MOST_IN_PIECES)
+        return 1;
+    return std::min(2 * CPackCrew::Threads(), n / LEAST_PIECE);
 }
 
 // Reads bit fields from the words of a packed stream; every read is bounded by its size.
@@ -451,54 +793,22 @@ std::uint32_t UnpackToken(Bits& bits, std::uint8_t* output, std::uint32_t produc
 
 std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
 {
+    return CompressSavegameInPieces(input, output, n, PiecesFor(n));
+}
+
+std::uint32_t CompressSavegameInPieces(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n,
+                                       unsigned pieces)
+{
     if (n < 16)
         return StoredForm(input, output, n);
-
-    CWindow window(input, n);
-    CBitWriter out(output, n);
-    bool going = out.Put(n, 32) && PutLiteral(out, input[0]);
-    window.Insert(0);
-    std::uint32_t p = 1;
-    while (going && p < n - 1) {
-        if (input[p + 1] == input[p]) {
-            const std::uint32_t r = MatchLength(input, p, p + 1, n, 0);
-            if (r >= 2) {
-                going = PutLiteral(out, input[p]) && PutMatch(out, 1, r);
-                // The bytes from p to p + r are all one byte b. Of the positions p .. p + r - 1,
-                // whose key is (b, b), only the last joins the window: a search for that key
-                // happens only where the third byte is not b or the input ends after two bytes
-                // (else this branch takes it). The others, followed by a third b, match it in
-                // exactly two bytes, and the last, newer and as long at least, always wins over
-                // them.
-                window.Insert(p + r - 1);
-                if (p + r < n - 1)
-                    window.Insert(p + r);
-                p += 1 + r;
-                continue;
-            }
-        }
-        // Any position of three equal bytes has p's two bytes too: the newest of those is asked
-        // for only when there is none.
-        auto [bestPos, bestLength] = LongestMatch(window, input, p, n);
-        if (bestLength == 0) {
-            bestPos = CWindow::InWindow(window.Head(p), p);
-            if (bestPos == CWindow::NONE) {
-                going = PutLiteral(out, input[p]);
-                window.Insert(p);
-                ++p;
-                continue;
-            }
-            bestLength = 2;
-        }
-        going = PutMatch(out, p - bestPos, bestLength);
-        window.InsertRange(p, std::min(p + bestLength, n - 1));
-        p += bestLength;
+    if (pieces <= 1 || n > MOST_IN_PIECES)
+        return PackOnOneThread(input, output, n);
+    try {
+        return PackInPieces(input, output, n, std::min(pieces, n - 2));
+    } catch (const std::exception&) {
+        // No room for the pieces' buffers, or no thread to be had: one thread does it all.
+        return PackOnOneThread(input, output, n);
     }
-    if (going && p == n - 1)
-        going = PutLiteral(out, input[p]);
-    if (!going)
-        return StoredForm(input, output, n);
-    return out.Finish();
 }
 
 std::uint64_t SavegameMostUnpacked(std::size_t inputSize)

@@ -230,6 +230,25 @@ TEST_F(NewGame, SuccessiveGamesFromTheResetSaveTheSameBytes)
     EXPECT_EQ(FirstDifference(first, second), "identical");
 }
 
+// A new game's savegame, large enough to be parsed in pieces on the packer's threads, packs to the
+// bytes of the parse on one thread, in as many pieces as the packer takes and in more.
+TEST_F(NewGame, ANewGamesSavegamePacksInPiecesAsOnOneThread)
+{
+    g_GameFlow.StartNewGame();
+    for (std::uint32_t t = 0; t < 256; ++t)
+        g_GameFlow.Tick(t % 8 == 7);
+    const std::vector<std::uint8_t> bytes = Bytes();
+    ASSERT_GE(bytes.size(), 256u * 1024);
+    std::vector<std::uint8_t> one(bytes.size() + 4);
+    one.resize(CompressSavegameInPieces(bytes.data(), one.data(), std::uint32_t(bytes.size()), 1));
+    EXPECT_EQ(Pack(bytes), one);
+    for (const unsigned pieces : {3u, 64u, 1000u}) {
+        std::vector<std::uint8_t> joined(bytes.size() + 4);
+        joined.resize(CompressSavegameInPieces(bytes.data(), joined.data(), std::uint32_t(bytes.size()), pieces));
+        EXPECT_EQ(joined, one) << pieces << " pieces";
+    }
+}
+
 // A new game begun from the game flow's reset after a game that changed the game info (it played,
 // saved, counted its duels, showed a town and the sea map) saves the bytes of the first new game
 // of the same settings in the process.

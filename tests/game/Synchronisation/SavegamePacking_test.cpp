@@ -565,3 +565,124 @@ TEST(SavegamePacking, MatchesFarFromTheEndsCopyAsBytesDo)
         }
     }
 }
+
+namespace {
+
+Bytes PackInPieces(const Bytes& in, unsigned pieces)
+{
+    Bytes out(in.size() + 4);
+    out.resize(CompressSavegameInPieces(in.data(), out.data(), static_cast<std::uint32_t>(in.size()), pieces));
+    return out;
+}
+
+// Random bytes of a small alphabet with a block of `from` bytes copied `to` bytes further on, so
+// that a match of about `length` bytes starts there.
+Bytes WithRepeat(std::size_t n, std::uint32_t seed, std::size_t from, std::size_t to, std::size_t length)
+{
+    Bytes b = Random(n, seed, 16);
+    std::copy(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + length),
+              b.begin() + static_cast<long>(to));
+    return b;
+}
+
+}  // namespace
+
+// Parsed in pieces and joined, every input packs to the bytes of the parse on one thread: at
+// borders crossed by long matches and runs, at the last border the pieces can have (the input's
+// last two bytes), with more pieces than bytes, for inputs that fall to the stored form, and for
+// inputs of every kind the savegame holds.
+TEST(SavegamePacking, PiecesJoinToTheBytesOfOneThread)
+{
+    struct Case {
+        const char* label;
+        Bytes data;
+        std::vector<unsigned> pieces;
+    };
+    // With 4 pieces of an input of 4002 bytes the borders lie at 1001, 2001 and 3001.
+    Bytes runAcross = Random(4002, 11, 8);
+    std::fill(runAcross.begin() + 1900, runAcross.begin() + 2100, std::uint8_t(0));
+    Bytes runsAtEveryBorder = Random(4002, 12, 8);
+    for (const long border : {1001, 2001, 3001})
+        std::fill(runsAtEveryBorder.begin() + border - 1, runsAtEveryBorder.begin() + border + 1, std::uint8_t(9));
+    Bytes longPeriod;
+    const Bytes block = Random(300, 13);
+    while (longPeriod.size() < 6000)
+        longPeriod.insert(longPeriod.end(), block.begin(), block.end());
+    // The step across the border at 2001 ends at 2006, where the piece's own parse is inside its
+    // first match (30 bytes from 505 back): the join goes on from 2006 with a match from 505 back.
+    // Noise around them that matches nothing else, zeros before and after so that the input packs.
+    Bytes farBehindTheBorder = Random(4002, 24);
+    std::fill(farBehindTheBorder.begin(), farBehindTheBorder.begin() + 1400, std::uint8_t(0));
+    std::fill(farBehindTheBorder.begin() + 2200, farBehindTheBorder.end(), std::uint8_t(0));
+    std::copy(farBehindTheBorder.begin() + 2001, farBehindTheBorder.begin() + 2031, farBehindTheBorder.begin() + 1496);
+    std::copy(farBehindTheBorder.begin() + 2001, farBehindTheBorder.begin() + 2006, farBehindTheBorder.begin() + 1901);
+    std::copy(farBehindTheBorder.begin() + 1991, farBehindTheBorder.begin() + 2001, farBehindTheBorder.begin() + 1891);
+    Bytes endsInRun = Random(2000, 14, 4);
+    endsInRun.insert(endsInRun.end(), 3, 0);
+    std::vector<Case> cases = {
+        {"a match across one border", WithRepeat(4002, 15, 1500, 1950, 120), {4}},
+        {"a match ending at a border", WithRepeat(4002, 16, 1500, 1941, 60), {4}},
+        {"a match across three borders", WithRepeat(4002, 17, 500, 900, 2500), {4, 16}},
+        {"a period crossing every border", longPeriod, {3, 16, 200}},
+        {"the join's match from far behind the border", farBehindTheBorder, {4}},
+        {"a run across a border", runAcross, {4, 64}},
+        {"two-byte runs at every border", runsAtEveryBorder, {4}},
+        {"records", Records(2000, 18), {2, 7, 64, 1000}},
+        {"two-letter alphabet", Random(20000, 19, 2), {5, 300}},
+        {"small alphabet", Random(5000, 20, 4), {3, 64}},
+        {"one long run", Bytes(30000, 7), {8}},
+        {"random bytes, stored", Random(5000, 21), {2, 9, 100}},
+        {"ends in a run", endsInRun, {2, 1000}},
+    };
+    // Small inputs in one piece for every position: each position is a border, the last one
+    // before the input's last two bytes.
+    for (std::size_t n = 16; n < 40; ++n)
+        cases.push_back({"short", Random(n, static_cast<std::uint32_t>(n) + 30, 3), {1000}});
+    for (const Case& c : cases) {
+        const Bytes one = PackInPieces(c.data, 1);
+        ASSERT_EQ(one, Pack(c.data)) << c.label << ": a small input packs on one thread";
+        for (const unsigned pieces : c.pieces)
+            EXPECT_EQ(PackInPieces(c.data, pieces), one) << c.label << " in " << pieces << " pieces";
+        EXPECT_EQ(Unpack(one), c.data) << c.label;
+    }
+}
+
+// The stored form is taken when the packed words reach the input's size; that rule holds for the
+// whole parse joined from pieces, not for any piece alone. Noise after a long packable head:
+// lengths where one thread packs just below the size, at it and just above it.
+TEST(SavegamePacking, PiecesGiveUpWhereOneThreadDoes)
+{
+    const Bytes noise = Random(4000, 22);
+    const auto input = [&](std::size_t tail) {
+        Bytes b(300, 5);
+        b.insert(b.end(), noise.begin(), noise.begin() + static_cast<long>(tail));
+        return b;
+    };
+    // The packed size grows by about 9 bits a byte of noise, the stored form's by 8: the first
+    // length that no longer packs after one that does (near 2400).
+    std::size_t first = 0;
+    for (std::size_t tail = 2000; tail < noise.size() && first == 0; ++tail)
+        if (SizeWord(PackInPieces(input(tail), 1)) >= 0 && SizeWord(PackInPieces(input(tail + 1), 1)) < 0)
+            first = tail + 1;
+    ASSERT_NE(first, 0u);
+    for (std::size_t tail = first - 1; tail <= first + 1; ++tail) {
+        const Bytes in = input(tail);
+        const Bytes one = PackInPieces(in, 1);
+        if (tail != first + 1) {
+            EXPECT_EQ(SizeWord(one) < 0, tail == first) << tail;
+        }
+        for (const unsigned pieces : {2u, 5u, 64u})
+            EXPECT_EQ(PackInPieces(in, pieces), one) << tail << " in " << pieces << " pieces";
+    }
+}
+
+// An input large enough to be shared among the packer's threads packs as on one thread, and the
+// kept buffers of a larger packing do not leak into a smaller one after it.
+TEST(SavegamePacking, LargeInputsPackAsOnOneThread)
+{
+    for (const std::size_t count : {40000u, 18000u}) {
+        const Bytes in = Records(count, 23);
+        ASSERT_GE(in.size(), 256u * 1024) << "shared among the threads";
+        EXPECT_EQ(Pack(in), PackInPieces(in, 1)) << in.size();
+    }
+}
