@@ -269,10 +269,8 @@ std::int32_t CWelt::GetSlotTravelTime(std::uint16_t fromSlot, std::uint16_t toSl
 
 CStadtHandle CWelt::FindTownAtPos(MapPos point)
 {
-    for (const CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle()))
-        if (town->GetPosition() == point)
-            return town->GetHandle();
-    return CStadtHandle();
+    const CStadt* town = g_Towns.FindFirst([point](const CStadt& t) { return t.GetPosition() == point; });
+    return town != nullptr ? town->GetHandle() : CStadtHandle();
 }
 
 void CWelt::SetTownSiteLookup(TownSiteLookup lookup)

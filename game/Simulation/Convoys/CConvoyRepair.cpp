@@ -125,18 +125,38 @@ int CConvoyRepair::ApplySeaWear()
 {
     // One walk over the ships: the damage, the hulls and the slowest ship's speed. The condition
     // is set once, from the damage when a ship is wrecked (the loss then updates the convoy), else
-    // as UpdateDerived takes it from the hulls.
-    std::int64_t hull = 0;
+    // as UpdateDerived takes it from the hulls. Every convoy at sea takes this walk each tick, so
+    // the sums stay in registers and the speed band is read off the hull here; a ship in battle
+    // asks its own rules.
+    std::int64_t hull = 0, left = 0, maxHull = 0;
     std::uint32_t slowest = NO_SHIP_KEPT;
-    const SWear wear = WearHulls(m_convoy, 1, [&](CSchiff& ship) {
-        hull += ship.GetHull();
-        slowest = std::min(slowest, ship.GetSpeedUnits());
-    });
-    if (wear.wrecks != 0) {
-        m_convoy.Condition = wear.Condition();
-        return LoseWrecks(wear.wrecks);
+    int wrecks = 0;
+    for (const CSchiffHandle& handle : m_convoy.Ships) {
+        CSchiff* ship = g_Ships.Get(CSchiffHandle(CSchiffHandle::Convert(handle.GetValue())));
+        if (ship == nullptr)
+            break;
+        const std::int64_t max = ship->GetMaxHull();
+        const std::int64_t now = std::int64_t(ship->GetHull()) - std::int64_t(ship->GetMaxHull() >> 10) / 256;
+        if (now <= 0) {
+            ship->SetHull(0);
+            ++wrecks;
+            continue;
+        }
+        const std::int32_t kept = std::int32_t(std::min<std::int64_t>(now, INT32_MAX));
+        ship->SetHull(kept);
+        left += now;
+        maxHull += max;
+        hull += kept;
+        const std::uint32_t percent =
+            ship->GetState() == SHIPSTATE_BATTLE ? ship->GetSpeedPercent() : CSchiff::HullSpeedPercent(kept, max);
+        const std::uint32_t units = percent * CBattleConst::Type(ship->GetShipType()).vmax;
+        slowest = units < slowest ? units : slowest;
     }
-    m_convoy.Condition = SeaCondition(hull, wear.maxHull, m_convoy.Condition);
+    if (wrecks != 0) {
+        m_convoy.Condition = SWear{wrecks, left, maxHull}.Condition();
+        return LoseWrecks(wrecks);
+    }
+    m_convoy.Condition = SeaCondition(hull, maxHull, m_convoy.Condition);
     m_convoy.Speed = slowest == NO_SHIP_KEPT ? 0 : CSchiff::SpeedValue(slowest);
     return 0;
 }
@@ -218,7 +238,13 @@ void CConvoyRepair::RepairStep(std::uint32_t n)
     std::int64_t maxHull = 0;
     ForEachShip(m_convoy, [&](CSchiff& ship) {
         const std::int64_t missing = std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0);
-        ship.SetHull(std::int32_t(ship.GetHull() + (missing + n - 1) / n));
+        // The gain ceil(missing / n): nothing for a whole hull, and a 32-bit division where the
+        // figures fit (both are not negative, so it rounds as the wide one).
+        if (missing != 0) {
+            const std::uint64_t sum = std::uint64_t(missing) + n - 1;
+            const std::uint64_t gain = sum <= UINT32_MAX ? std::uint32_t(sum) / n : sum / n;
+            ship.SetHull(std::int32_t(ship.GetHull() + std::int64_t(gain)));
+        }
         hull += ship.GetHull();
         maxHull += ship.GetMaxHull();
     });

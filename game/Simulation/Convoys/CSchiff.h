@@ -73,6 +73,12 @@ public:
     float GetBattleStrength() const;
     std::uint32_t GetRank() const;
     std::uint32_t GetSpeedPercent() const;
+    // The speed percent of a hull out of the maximum, outside a battle.
+    static constexpr std::uint32_t HullSpeedPercent(std::int64_t hull, std::int64_t max)
+    {
+        const std::int64_t h = hull * 10;
+        return h > 6 * max ? 100 : h > 4 * max ? 90 : h > 2 * max ? 80 : 70;
+    }
     // The speed percent times the type's top speed; the speed value is 256/100 of it.
     std::uint32_t GetSpeedUnits() const;
     std::uint32_t GetSpeedValue() const { return SpeedValue(GetSpeedUnits()); }
@@ -164,8 +170,8 @@ private:
 // Inline: a convoy at sea takes its ships' speeds every tick.
 inline std::uint32_t CSchiff::GetSpeedPercent() const
 {
-    const std::int64_t h = std::int64_t(m_hull) * 10, max = m_maxHull;
-    std::uint32_t percent = h > 6 * max ? 100 : h > 4 * max ? 90 : h > 2 * max ? 80 : 70;
+    const std::int64_t max = m_maxHull;
+    std::uint32_t percent = HullSpeedPercent(m_hull, max);
     if (m_state == SHIPSTATE_BATTLE) {
         if (m_sails == 0)
             return 60;

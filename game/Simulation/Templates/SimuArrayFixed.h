@@ -83,6 +83,18 @@ public:
         return next < m_count ? m_objects[next] : nullptr;
     }
 
+    // The first object in walk order for which found(object) answers true, or null. The walk
+    // follows the slot table's links, so an object is read only for the question and the reads
+    // of one object do not wait on the one before.
+    template <class Found>
+    T* FindFirst(Found&& found) const
+    {
+        for (std::uint16_t s = m_firstUsed; s < m_count && m_objects[s] != nullptr; s = GetLink(s))
+            if (found(*m_objects[s]))
+                return m_objects[s];
+        return nullptr;
+    }
+
     // The handles of the objects in walk order, read from the slot table alone: a walk that must
     // outlive deletions takes these first without touching the objects.
     template <class Container>

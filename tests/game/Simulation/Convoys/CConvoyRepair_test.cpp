@@ -172,6 +172,37 @@ TEST_F(RepairTest, RepairStepsFillEveryHull)
     EXPECT_EQ(convoy->Flags & CConvoyRepair::FLAG_REPAIRING, 0u);
 }
 
+// A repair step gives each ship ceil(missing / n) of its hull: nothing to a whole hull (nor to
+// one above its maximum), and the same rounding where the sum of the missing hull and n passes
+// 32 bits: one below, at and one above that edge.
+TEST_F(RepairTest, ARepairStepGainsTheMissingHullsShareRoundedUpAtEverySize)
+{
+    const std::int64_t max = Ship(0).GetMaxHull();
+    constexpr std::int64_t EDGE = std::int64_t(UINT32_MAX);
+    constexpr std::uint32_t HALF = 0x80000000u;
+    struct {
+        std::int64_t missing;
+        std::uint32_t n;
+        std::int64_t gain;
+    } const cases[] = {
+        {0, 3, 0},
+        {-5, 3, 0},
+        {1, 3, 1},
+        {6, 3, 2},
+        {7, 3, 3},
+        {EDGE - HALF, HALF, 1},  // the sum one below the edge
+        {EDGE - HALF + 1, HALF, 1},  // at it
+        {EDGE - HALF + 2, HALF, 2},  // one above
+    };
+    for (const auto& c : cases) {
+        Ship(0).SetHull(std::int32_t(max - c.missing));
+        Ship(1).SetHull(std::int32_t(max));
+        CConvoyRepair(*convoy).RepairStep(c.n);
+        EXPECT_EQ(Ship(0).GetHull(), max - c.missing + c.gain) << c.missing << " missing, n " << c.n;
+        EXPECT_EQ(Ship(1).GetHull(), max) << c.missing << " missing, n " << c.n;
+    }
+}
+
 TEST_F(RepairTest, HullDamageCountsWrecks)
 {
     const std::int32_t max = Ship(0).GetMaxHull();

@@ -279,6 +279,37 @@ TEST_F(Voyages, TheSeaWearConditionIsTheHullsShareAtEveryBandEdge)
     }
 }
 
+// The sea's wear wrecks a ship whose hull it takes to nothing (a hull one below the step, at it,
+// one above), and a ship held in a battle goes at its battle speed in the convoy's slowest.
+TEST_F(Voyages, TheSeaWearWrecksAtTheLastStepAndAShipInBattleGoesAtItsBattleSpeed)
+{
+    struct {
+        std::int64_t aboveWear;
+        int wrecks;
+    } const cases[] = {{-1, 1}, {0, 1}, {1, 0}};
+    CKonvoi* convoy = DockedConvoy(home, player, 8);
+    ASSERT_NE(convoy, nullptr);
+    for (const auto& c : cases) {
+        if (convoy->ShipCount < 2) {
+            ASSERT_TRUE(convoy->AddShip(CreateSchiff(home, player, 3)));
+        }
+        CSchiff* ship = convoy->Ships[1].Resolve();
+        const std::int64_t wear = (ship->GetMaxHull() >> 10) / 256;
+        ship->SetHull(std::int32_t(wear + c.aboveWear));
+        EXPECT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), c.wrecks) << c.aboveWear;
+        EXPECT_EQ(convoy->ShipCount, 2 - c.wrecks) << c.aboveWear;
+    }
+    CSchiff* fighting = convoy->Ships[1].Resolve();
+    ASSERT_NE(fighting, nullptr);
+    fighting->SetHull(fighting->GetMaxHull());
+    fighting->SetState(SHIPSTATE_BATTLE);
+    fighting->SetSails(0);
+    ASSERT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), 0);
+    EXPECT_EQ(fighting->GetSpeedPercent(), 60u) << "no sails in a battle";
+    EXPECT_EQ(convoy->Speed, CSchiff::SpeedValue(fighting->GetSpeedUnits()));
+    EXPECT_LT(convoy->Speed, convoy->Ships[0].Resolve()->GetSpeedValue());
+}
+
 TEST_F(Voyages, OnlyThePlayersOwnConvoyAsksAndNeverInsideATick)
 {
     CKonvoi* computer = DockedConvoy(home, trader);

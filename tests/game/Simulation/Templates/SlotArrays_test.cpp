@@ -113,6 +113,34 @@ TEST(SlotArray, FirstAllocGrowsTo32AndNewestIsVisitedFirst)
     EXPECT_EQ(array.GetNext(a), nullptr);
 }
 
+// The search takes the objects in the walk's order (newest first, a freed slot skipped) and
+// gives the first that answers, or none.
+TEST(SlotArray, FindFirstAnswersTheFirstMatchOfTheWalk)
+{
+    CFixed array;
+    std::vector<CThingHandle> handles;
+    for (const std::uint32_t value : {5u, 7u, 5u, 9u}) {
+        handles.push_back(array.Alloc());
+        array.Get(handles.back())->value = value;
+    }
+    const auto first = [&](std::uint32_t value) {
+        return array.FindFirst([value](const CThing& t) { return t.value == value; });
+    };
+    std::vector<CThingHandle> walk;
+    for (const CThing* t = array.GetFirst(); t != nullptr; t = array.GetNext(t->GetHandle()))
+        walk.push_back(t->GetHandle());
+    ASSERT_EQ(walk, (std::vector<CThingHandle>{handles[3], handles[2], handles[1], handles[0]}));
+    ASSERT_NE(first(5), nullptr);
+    EXPECT_EQ(first(5)->GetHandle(), handles[2]) << "two match: the walk meets the newer first";
+    EXPECT_EQ(first(4), nullptr);
+    array.Free(handles[2]);
+    ASSERT_NE(first(5), nullptr);
+    EXPECT_EQ(first(5)->GetHandle(), handles[0]);
+    EXPECT_EQ(first(9)->GetHandle(), handles[3]);
+    CFixed empty;
+    EXPECT_EQ(empty.FindFirst([](const CThing&) { return true; }), nullptr);
+}
+
 TEST(SlotArray, StaleHandleFailsAfterSlotReuse)
 {
     CFixed array;
