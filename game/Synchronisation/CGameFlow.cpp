@@ -374,6 +374,9 @@ void CGameFlow::Reset()
     // A new game begun after the reset starts at its first step, whatever step a game made
     // before had reached.
     m_newGameStep = 0;
+    // Orders given in the game before and not yet carried out name its convoys: none reaches
+    // the next game.
+    m_actions.Clear();
     CNavData::Destroy();
     g_Welt.Clear();
     // Both generators start again unseeded, so that every game begun from the reset draws the

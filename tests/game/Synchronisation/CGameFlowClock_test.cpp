@@ -182,6 +182,24 @@ TEST_F(GameClock, FiftyThreeOrdersUseTwoChunksInArrivalOrder)
     EXPECT_EQ(g_GameFlow.GetActionQueue().ChunkCount(), 1u);
 }
 
+// Orders queued in one game and not yet carried out do not run in the next: the reset drops
+// them, a second chunk included.
+TEST_F(GameClock, AResetDropsTheOrdersNotYetCarriedOut)
+{
+    for (const std::uint32_t count : {1u, 53u}) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            CAction a;
+            a.type = CAction::SAIL;
+            a.handleA = i;
+            a.Queue();
+        }
+        ASSERT_EQ(g_GameFlow.GetActionQueue().Size(), count);
+        g_GameFlow.Reset();
+        EXPECT_EQ(g_GameFlow.GetActionQueue().Size(), 0u) << count;
+        EXPECT_EQ(g_GameFlow.GetActionQueue().ChunkCount(), 1u) << count;
+    }
+}
+
 TEST_F(GameClock, BattleTimingRunsAtTheBattleStepPeriod)
 {
     g_GameFlow.Start();
