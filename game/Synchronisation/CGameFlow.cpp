@@ -351,6 +351,7 @@ void NSavegameFile::ReleaseKeptBuffers()
 {
     for (int i = 0; i < SCRATCH_COUNT; ++i)
         std::vector<std::uint8_t>().swap(ScratchBuffers()[i]);
+    ReleasePackerBuffers();
 }
 
 namespace {

@@ -54,8 +54,9 @@ void SetInterruptForTest(std::function<bool()> beforeRename);
 // The whole file; false when it does not exist or cannot be read.
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes);
 
-// Gives back the large buffers that saves and loads keep from one to the next, so that the next
-// save or load makes them anew (tests of a refused allocation).
+// Gives back the large buffers that saves and loads keep from one to the next, the packer's window
+// tables and pieces included, so that the next save or load makes them anew (tests of a refused
+// allocation or of the memory in use).
 void ReleaseKeptBuffers();
 
 }  // namespace NSavegameFile

@@ -2,14 +2,13 @@
 
 #include "Simulation/Templates/CLoadExeption.h"
 
+#include "OrvaneThreadPool.h"
+
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -376,11 +375,28 @@ bool PutMatch(CBitWriter& out, std::uint32_t distance, std::uint32_t length)
     return PutMatch(out, distance, bestLength);
 }
 
-// The tables of the thread that calls the packer (one packing at a time).
-CWindow::STables& CallerTables()
+// The packer's threads, made on the first packing in pieces and kept: the processor's, 1 to 8,
+// the caller's included.
+NOrvane::CThreadPool& PackPool()
 {
-    static CWindow::STables tables;
+    static NOrvane::CThreadPool pool(NOrvane::CThreadPool::ProcessorThreads());
+    return pool;
+}
+
+// The window tables of each slot of the packer's pool (slot 0: the caller's), made on first use
+// and kept from one packing to the next (one packing at a time).
+std::unique_ptr<CWindow::STables>* KeptTables()
+{
+    static std::unique_ptr<CWindow::STables> tables[NOrvane::CThreadPool::MOST_THREADS];
     return tables;
+}
+
+CWindow::STables& TablesOf(unsigned slot)
+{
+    std::unique_ptr<CWindow::STables>& tables = KeptTables()[slot];
+    if (!tables)
+        tables = std::make_unique<CWindow::STables>();
+    return *tables;
 }
 
 // The first token of a packed stream: the size word and the first byte, which is always a literal.
@@ -391,7 +407,7 @@ bool PutStart(CBitWriter& out, const std::uint8_t* input, std::uint32_t n)
 
 std::uint32_t PackOnOneThread(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
 {
-    CWindow window(input, n, CallerTables());
+    CWindow window(input, n, TablesOf(0));
     CBitWriter out(output, n);
     bool going = PutStart(out, input, n);
     window.Insert(0);
@@ -424,9 +440,10 @@ struct SPiece {
 // The largest input parsed in pieces: every piece's bits stay below 2^32.
 constexpr std::uint32_t MOST_IN_PIECES = 1u << 28;
 
-// The steps of the piece (not the first) and their bits. Takes no exception out: a piece that
-// cannot have its buffers is marked failed.
-void ParsePiece(const std::uint8_t* input, std::uint32_t n, SPiece& piece, CWindow::STables& tables) noexcept
+// The steps of the piece (not the first) and their bits, with the window tables of the pool's
+// slot that parses it. Takes no exception out: a piece that cannot have its buffers is marked
+// failed.
+void ParsePiece(const std::uint8_t* input, std::uint32_t n, SPiece& piece, unsigned slot) noexcept
 {
     try {
         piece.failed = false;
@@ -436,7 +453,7 @@ void ParsePiece(const std::uint8_t* input, std::uint32_t n, SPiece& piece, CWind
         const std::size_t room = std::size_t(piece.end - piece.begin) / 8 * 9 + 128;
         if (piece.bits.size() < room)
             piece.bits.resize(room);
-        CWindow window(input, n, tables);
+        CWindow window(input, n, TablesOf(slot));
         window.InsertRange(piece.begin > WINDOW ? piece.begin - WINDOW : 0, piece.begin);
         CBitWriter out(piece.bits.data(), UINT32_MAX);
         std::uint32_t p = piece.begin;
@@ -451,115 +468,6 @@ void ParsePiece(const std::uint8_t* input, std::uint32_t n, SPiece& piece, CWind
         piece.failed = true;
     }
 }
-
-// The packer's threads, made on the first packing in pieces and kept. They sleep until a
-// packing hands out its pieces; the caller takes pieces as well, so that a thread the system
-// leaves waiting holds nothing up. Each thread keeps window tables of its own.
-class CPackCrew {
-public:
-    static constexpr unsigned MOST_THREADS = 8;
-
-    static CPackCrew& Get()
-    {
-        static CPackCrew crew;
-        return crew;
-    }
-
-    // The threads that share a packing, the caller's included: the processor's, 1 to 8.
-    static unsigned Threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, MOST_THREADS); }
-
-    // Parses pieces[1 .. count - 1] on the crew and the caller, and piece 0 on the caller by
-    // first() before anything else; returns when all are parsed.
-    template <class First>
-    void Run(const std::uint8_t* input, std::uint32_t n, SPiece* pieces, unsigned count, First&& first)
-    {
-        std::lock_guard call(m_callMutex);
-        {
-            std::lock_guard lock(m_mutex);
-            m_input = input, m_n = n, m_pieces = pieces, m_count = count;
-            m_next = 1;
-            m_unfinished = count - 1;
-            ++m_generation;
-        }
-        m_start.notify_all();
-        first();
-        std::unique_lock lock(m_mutex);
-        TakePieces(lock, CallerTables());
-        m_done.wait(lock, [&] { return m_unfinished == 0; });
-        m_pieces = nullptr;
-    }
-
-    CPackCrew(const CPackCrew&) = delete;
-    CPackCrew& operator=(const CPackCrew&) = delete;
-
-private:
-    // The tables are made here, on the caller: a crew that cannot have them or its threads is not
-    // made (the packing goes on one thread), and the threads made by then end.
-    CPackCrew()
-    {
-        try {
-            for (unsigned i = 1; i < Threads(); ++i) {
-                CWindow::STables& tables = *m_tables.emplace_back(std::make_unique<CWindow::STables>());
-                m_workers.emplace_back([this, &tables] { Work(tables); });
-            }
-        } catch (...) {
-            Stop();
-            throw;
-        }
-    }
-    ~CPackCrew() { Stop(); }
-
-    void Stop()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_start.notify_all();
-        m_workers.clear();  // joins them
-    }
-
-    // Parses the call's pieces that are left, one at a time; the lock is held between them.
-    void TakePieces(std::unique_lock<std::mutex>& lock, CWindow::STables& tables)
-    {
-        while (m_pieces != nullptr && m_next < m_count) {
-            SPiece& piece = m_pieces[m_next++];
-            lock.unlock();
-            ParsePiece(m_input, m_n, piece, tables);
-            lock.lock();
-            if (--m_unfinished == 0)
-                m_done.notify_all();
-        }
-    }
-
-    void Work(CWindow::STables& tables)
-    {
-        std::uint64_t seen = 0;
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
-            if (m_stop)
-                return;
-            seen = m_generation;
-            TakePieces(lock, tables);
-        }
-    }
-
-    // One packing at a time.
-    std::mutex m_callMutex;
-    // The packing the crew helps with, guarded by m_mutex.
-    std::mutex m_mutex;
-    std::condition_variable m_start, m_done;
-    std::uint64_t m_generation = 0;
-    bool m_stop = false;
-    const std::uint8_t* m_input = nullptr;
-    std::uint32_t m_n = 0;
-    SPiece* m_pieces = nullptr;
-    unsigned m_count = 0, m_next = 0, m_unfinished = 0;
-    std::vector<std::unique_ptr<CWindow::STables>> m_tables;
-    // Last: the threads end and are joined before the state they use goes.
-    std::vector<std::jthread> m_workers;
-};
 
 // The pieces of the last packing in pieces, their buffers kept for the next.
 std::vector<SPiece>& KeptPieces()
@@ -579,23 +487,35 @@ std::uint32_t PackInPieces(const std::uint8_t* input, std::uint8_t* output, std:
         pieces[j].begin = j == 0 ? 0 : 1 + static_cast<std::uint32_t>(std::uint64_t(n - 2) * j / count);
         pieces[j].end = j + 1 == count ? n : 1 + static_cast<std::uint32_t>(std::uint64_t(n - 2) * (j + 1) / count);
     }
-    // The first piece is parsed on the caller straight into the output, where the join goes on.
+    // The caller's tables, for the join: a packing that cannot have them goes no further.
+    CWindow::STables& callerTables = TablesOf(0);
+    // The first piece is parsed straight into the output, where the join goes on; the caller
+    // takes the pieces in order with the pool's threads.
     CBitWriter out(output, n);
     bool going = true;
     std::uint32_t p = 1;
-    CPackCrew::Get().Run(input, n, pieces.data(), count, [&] {
-        CWindow window(input, n, CallerTables());
-        going = PutStart(out, input, n);
-        window.Insert(0);
-        while (going && p < pieces[0].end)
-            going = ParseStep(window, input, n, p, out);
+    PackPool().Run(count, [&](unsigned slot, unsigned j) {
+        if (j != 0) {
+            ParsePiece(input, n, pieces[j], slot);
+            return;
+        }
+        pieces[0].failed = false;
+        try {
+            CWindow window(input, n, TablesOf(slot));
+            going = PutStart(out, input, n);
+            window.Insert(0);
+            while (going && p < pieces[0].end)
+                going = ParseStep(window, input, n, p, out);
+        } catch (...) {
+            pieces[0].failed = true;
+        }
     });
-    for (unsigned j = 1; j < count; ++j)
+    for (unsigned j = 0; j < count; ++j)
         if (pieces[j].failed)
             return PackOnOneThread(input, output, n);
     // The join's own window holds every position up to `joined` (but inner positions of runs);
     // before a step it takes in those from the last 510 that it misses.
-    CWindow window(input, n, CallerTables());
+    CWindow window(input, n, callerTables);
     std::uint32_t joined = 0;
     for (unsigned j = 1; going && j < count; ++j) {
         const SPiece& piece = pieces[j];
@@ -625,7 +545,7 @@ unsigned PiecesFor(std::uint32_t n)
     constexpr std::uint32_t SHARED_FROM = 256 * 1024, LEAST_PIECE = 64 * 1024;
     if (n < SHARED_FROM || n > MOST_IN_PIECES)
         return 1;
-    return std::min(2 * CPackCrew::Threads(), n / LEAST_PIECE);
+    return std::min(2 * PackPool().Threads(), n / LEAST_PIECE);
 }
 
 // Reads bit fields from the words of a packed stream; every read is bounded by its size.
@@ -790,6 +710,13 @@ std::uint32_t UnpackToken(Bits& bits, std::uint8_t* output, std::uint32_t produc
 }
 
 }  // namespace
+
+void ReleasePackerBuffers()
+{
+    std::vector<SPiece>().swap(KeptPieces());
+    for (unsigned slot = 0; slot < NOrvane::CThreadPool::MOST_THREADS; ++slot)
+        KeptTables()[slot].reset();
+}
 
 std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n)
 {

@@ -9,7 +9,7 @@
 // Packs n bytes into output, which must hold n + 4 bytes. Returns the number of bytes written:
 // the packed size, or n + 4 for the stored form. One packing at a time: a large input is parsed
 // in pieces on the packer's own threads (made on the first such packing and kept), with the
-// same bytes as on one thread.
+// same bytes as on one thread. Throws std::bad_alloc when its window tables cannot be had.
 std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n);
 
 // CompressSavegame with the input parsed in the given number of pieces (at most n - 2 are used;
@@ -17,6 +17,10 @@ std::uint32_t CompressSavegame(const std::uint8_t* input, std::uint8_t* output, 
 // every number of pieces.
 std::uint32_t CompressSavegameInPieces(const std::uint8_t* input, std::uint8_t* output, std::uint32_t n,
                                        unsigned pieces);
+
+// Gives back the window tables and the pieces' buffers that the packer keeps from one packing to
+// the next (its threads stay); the next packing makes them anew, with the same bytes.
+void ReleasePackerBuffers();
 
 // The most bytes that a packed stream of inputSize bytes can unpack to.
 std::uint64_t SavegameMostUnpacked(std::size_t inputSize);

@@ -1,16 +1,10 @@
-// A small fixed pool of worker threads for the software renderers: one call runs a function over
-// disjoint horizontal bands of rows of the picture, each band on a thread of its own, and returns
-// when every band is done. A renderer that draws each band clipped to its rows, in the same order
+// The software renderers' bands: one call runs a function over disjoint horizontal bands of rows
+// of the picture on the caller and a kept crew of worker threads, and returns when every band is
+// done. A renderer that draws each band clipped to its rows, in the same order
 // as one thread would, gives the same picture to the bit with any number of threads.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
-#include <thread>
-#include <type_traits>
-#include <vector>
+#include "OrvaneThreadPool.h"
 
 namespace NVantorra::NEngine {
 
@@ -20,20 +14,21 @@ public:
     // 1 on (more than 8 counts as 8), else the processor's threads, at most 8 and at least 1.
     static int ThreadsWanted();
 
-    // threads <= 1 starts no worker: every call runs on the caller.
+    // threads <= 1 starts no worker: every call runs on the caller. The workers are made on the
+    // first call of more than one band.
     explicit CBandPool(int threads = ThreadsWanted());
-    ~CBandPool();
     CBandPool(const CBandPool&) = delete;
     CBandPool& operator=(const CBandPool&) = delete;
 
     // The threads a call uses, the caller included (1 to 8).
-    int Threads() const { return m_threads; }
+    int Threads() const { return static_cast<int>(m_pool.Threads()); }
 
     // The bands a call of Run over `rows` rows makes: two per thread (one with one thread),
     // fewer when the rows are few.
     int Bands(int rows) const
     {
-        const int most = m_threads == 1 ? 1 : 2 * m_threads;
+        const int threads = Threads();
+        const int most = threads == 1 ? 1 : 2 * threads;
         return rows <= 0 ? 0 : rows < most ? rows : most;
     }
 
@@ -49,37 +44,17 @@ public:
     template <class F>
     void Run(int top, int bottom, F&& band)
     {
-        using Fn = std::remove_reference_t<F>;
-        RunErased(
-            top, bottom, [](void* f, int index, int y0, int y1) { (*static_cast<Fn*>(f))(index, y0, y1); },
-            const_cast<void*>(static_cast<const void*>(&band)));
+        const int bands = Bands(bottom - top);
+        m_pool.Run(static_cast<unsigned>(bands), [&](unsigned, unsigned task) {
+            const int index = static_cast<int>(task);
+            int y0 = 0, y1 = 0;
+            BandRows(top, bottom, bands, index, y0, y1);
+            band(index, y0, y1);
+        });
     }
 
 private:
-    using BandFn = void (*)(void* context, int index, int y0, int y1);
-    void RunErased(int top, int bottom, BandFn fn, void* context);
-    // Takes and runs the bands of call `generation` until none is left.
-    void TakeBands(std::uint32_t generation);
-    void Work();
-
-    int m_threads = 1;
-    // One call at a time from outside.
-    std::mutex m_callMutex;
-    // The call the workers help with, guarded by m_mutex.
-    std::mutex m_mutex;
-    std::condition_variable m_start, m_done;
-    std::uint32_t m_generation = 0;
-    bool m_stop = false;
-    int m_unfinished = 0;
-    int m_top = 0, m_bottom = 0, m_bands = 0;
-    BandFn m_fn = nullptr;
-    void* m_context = nullptr;
-    // The next band to take (the low 16 bits) and the call's number of bands (the next 16), with
-    // the call's generation in the high half: a worker that comes late to a call that has ended
-    // takes nothing from the next one.
-    std::atomic<std::uint64_t> m_next{0};
-    // Last: the workers end and are joined before the state they use goes.
-    std::vector<std::jthread> m_workers;
+    NOrvane::CThreadPool m_pool;
 };
 
 }  // namespace NVantorra::NEngine

@@ -686,3 +686,33 @@ TEST(SavegamePacking, LargeInputsPackAsOnOneThread)
         EXPECT_EQ(Pack(in), PackInPieces(in, 1)) << in.size();
     }
 }
+
+// The packer's tables and pieces given back and made anew pack the bytes that tables and pieces
+// kept from other inputs packed: on one thread, in pieces on the packer's threads, in pieces of
+// the caller's choosing, and after a second release in a row.
+TEST(SavegamePacking, APackingAfterTheBuffersAreGivenBackGivesTheSameBytes)
+{
+    const Bytes large = Records(40000, 25), small = Records(3000, 26);
+    ASSERT_GE(large.size(), 256u * 1024) << "shared among the threads";
+    const Bytes largeKept = Pack(large), smallKept = Pack(small), piecesKept = PackInPieces(small, 5);
+    EXPECT_EQ(largeKept, PackInPieces(large, 1));
+    const struct {
+        const char* label;
+        const Bytes& in;
+        const Bytes& kept;
+        unsigned pieces;  // 0: as the packer chooses
+    } cases[] = {
+        {"large", large, largeKept, 0},
+        {"small", small, smallKept, 0},
+        {"small in pieces", small, piecesKept, 5},
+    };
+    for (const auto& c : cases) {
+        ReleasePackerBuffers();
+        EXPECT_EQ(c.pieces == 0 ? Pack(c.in) : PackInPieces(c.in, c.pieces), c.kept) << c.label;
+    }
+    ReleasePackerBuffers();
+    EXPECT_EQ(Pack(large), largeKept);
+    ReleasePackerBuffers();
+    ReleasePackerBuffers();
+    EXPECT_EQ(Pack(small), smallKept) << "given back twice";
+}
