@@ -414,9 +414,14 @@ bool CTradePrice::ReadBalance(CHaendlerHandle trader, std::int32_t& balance)
 
 namespace {
 // The barrels a town has to spare of a good: its stock above threshold t1.
+std::int64_t Spare(std::int32_t stock, std::int32_t threshold1)
+{
+    return stock / FASS - threshold1 / FASS;
+}
+
 std::int64_t Spare(const CTradePrice::SMarket& m)
 {
-    return m.stock / FASS - m.t[1] / FASS;
+    return Spare(m.stock, m.t[1]);
 }
 }  // namespace
 
@@ -469,14 +474,13 @@ void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t da
     std::int32_t balance = 0;
     if (limit <= 0 || !ReadBalance(from.GetTrader(), balance))
         return;
-    if (from.Get(0) == nullptr)
-        return;
-    // Only the goods the start has to spare are rated, in ascending order.
+    // Only the goods the start has to spare are rated, in ascending order (none when the start
+    // does not resolve).
     for (std::uint32_t spare = from.GetSpareGoods(); spare != 0; spare &= spare - 1) {
         const std::uint8_t g = std::uint8_t(std::countr_zero(spare));
-        const SMarket* start = from.Get(g);
+        const SMarket* start = from.GetOne(g);
         const SMarket* goal = to.GetOne(g);
-        if (goal == nullptr)
+        if (start == nullptr || goal == nullptr)
             return;
         amount[g] = RateGood(*start, from.GetTown(), *goal, g, rating[g], days, limit, balance, from.GetTrader(),
                              from.GetConvoy());
@@ -501,6 +505,23 @@ void CTownMarkets::ReadAll()
     if (!m_failed)
         for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
             if (Spare(m_goods[g]) >= 1)
+                m_spare |= std::uint32_t(1) << g;
+    m_spareKnown = true;
+}
+
+void CTownMarkets::ReadSpare()
+{
+    const auto& source = CTradePrice::s_source;
+    if (source.readTownStocks == nullptr) {
+        ReadAll();
+        return;
+    }
+    std::int32_t stock[GOOD_SETTLERS] = {}, threshold1[GOOD_SETTLERS] = {};
+    m_failed = m_failed || !source.readTownStocks(m_town, stock, threshold1);
+    m_spare = 0;
+    if (!m_failed)
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g)
+            if (Spare(stock[g], threshold1[g]) >= 1)
                 m_spare |= std::uint32_t(1) << g;
     m_spareKnown = true;
 }

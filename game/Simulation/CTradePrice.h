@@ -45,6 +45,9 @@ public:
         // One good with the trader factor already known, every field set; without it a good is
         // read with readTown.
         bool (*readTownGood)(CStadtHandle town, std::uint8_t good, CFixed16 traderFactor, SMarket& out) = nullptr;
+        // The stock and the threshold t1 of goods 0-18 of a town (19 of each), in units: enough
+        // to tell the goods it has to spare; without it every good is read for them.
+        bool (*readTownStocks)(CStadtHandle town, std::int32_t* stock, std::int32_t* threshold1) = nullptr;
     };
     static void SetSource(const SSource& source);
     static const SSource& GetSource() { return s_source; }
@@ -143,16 +146,18 @@ public:
     }
     const CTradePrice::SMarket* GetOne(std::uint8_t good);
     // A bit for each good 0-18 that the town has barrels of to spare (its stock above threshold
-    // t1), worked out as every good is read at once. None when the town does not resolve.
+    // t1), from the town's stocks alone (a trip's start reads only the goods it has to spare), or
+    // as every good is read at once. None when the town does not resolve.
     std::uint32_t GetSpareGoods()
     {
         if (!m_spareKnown)
-            ReadAll();
+            ReadSpare();
         return m_spare;
     }
 
 private:
     void ReadAll();
+    void ReadSpare();
 
     static constexpr std::uint32_t ALL_GOODS = (std::uint32_t(1) << GOOD_SETTLERS) - 1;
 

@@ -11,20 +11,12 @@ bool Trades(const CKonvoi& convoy)
     return convoy.Type == CONVOY_AI_TRADER || convoy.Type == CONVOY_TRANSPORT;
 }
 
-bool Contains(const CHandleList& list, CObjectHandle h)
-{
-    for (const CObjectHandle v : list)
-        if (v == h)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 bool CConvoyEnlisted::IsEnlisted(const CKonvoi& convoy, CStadtHandle town)
 {
     const STownLists lists = TownListsOf(town);
-    return lists.tradeConvoys != nullptr && Contains(*lists.tradeConvoys, convoy.GetHandle());
+    return lists.tradeConvoys != nullptr && lists.tradeConvoys->Contains(convoy.GetHandle());
 }
 
 void CConvoyEnlisted::AddToTradeConvoys(const CKonvoi& convoy, CStadtHandle town)
@@ -32,7 +24,7 @@ void CConvoyEnlisted::AddToTradeConvoys(const CKonvoi& convoy, CStadtHandle town
     const STownLists lists = TownListsOf(town);
     if (!Trades(convoy) || lists.tradeConvoys == nullptr)
         return;
-    if (Contains(*lists.tradeConvoys, convoy.GetHandle()))
+    if (lists.tradeConvoys->Contains(convoy.GetHandle()))
         throw NOrvane::CException(0, "CConvoyEnlisted::AddToTradeConvoys - Convoy already in list");
     lists.tradeConvoys->Add(convoy.GetHandle());
 }

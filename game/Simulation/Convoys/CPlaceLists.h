@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Simulation/Convoys/CHarbourPicture.h"
+#include "Simulation/Templates/CHandleArray.h"
 #include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
@@ -81,7 +82,7 @@ private:
 // town installs the lookup; without it no town has lists.
 struct STownLists {
     CPlaceLists* places = nullptr;
-    CHandleList* tradeConvoys = nullptr;
+    CHandleArray* tradeConvoys = nullptr;
 };
 // The damage class 0-4 of a value out of its maximum: 0 when whole, else by fifths (4 for the
 // first fifth).

@@ -1,4 +1,5 @@
 #include "Simulation/Templates/CHandleList.h"
+#include "Simulation/Templates/HandleListFields.h"
 #include "Simulation/Templates/SaveFields.h"
 
 CHandleList::CHandleList(std::uint8_t typeId) : m_typeId(typeId)
@@ -72,24 +73,10 @@ std::int32_t CHandleList::GetCount() const
     return n;
 }
 
-// The count, then the handles in the list's order.
 template <class V>
 void CHandleList::Fields(V& v)
 {
-    if constexpr (V::IS_READER)
-        RemoveAll();
-    std::int32_t count = GetCount();
-    v.S32(count);
-    if constexpr (V::IS_READER) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            CObjectHandle h(CObjectHandle::EmptyValue(m_typeId));
-            v.Handle(h);
-            Add(h);
-        }
-    } else {
-        for (CObjectHandle h : *this)
-            v.Handle(h);
-    }
+    HandleListFields(*this, m_typeId, v);
 }
 
 template void CHandleList::Fields(CFieldWriter&);

@@ -389,6 +389,19 @@ bool ReadTownGoods(CStadtHandle handle, CHaendlerHandle trader, CConvoyHandle co
     return true;
 }
 
+bool ReadTownStocks(CStadtHandle handle, int32_t* stock, int32_t* threshold1)
+{
+    const CStadt* town = handle.Resolve();
+    if (town == nullptr)
+        return false;
+    const CGoods& goods = town->GetGoods();
+    for (uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+        stock[g] = goods.GetUnits(g);
+        threshold1[g] = town->GetThreshold(g, 1);
+    }
+    return true;
+}
+
 bool ReadTraderBalance(CHaendlerHandle handle, int32_t& balance)
 {
     const CHaendler* trader = handle.Resolve();
@@ -407,8 +420,9 @@ void ForEachTown(void (*visit)(CStadtHandle town, void* context), void* context)
     }
 }
 
-const bool g_marketSource =
-    (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown, ReadTownGoods, ReadTownGood}), true);
+const bool g_marketSource = (CTradePrice::SetSource({ReadTownMarket, ReadTraderBalance, ForEachTown, ReadTownGoods,
+                                                     ReadTownGood, ReadTownStocks}),
+                             true);
 }  // namespace
 
 namespace {

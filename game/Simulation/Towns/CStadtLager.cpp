@@ -558,19 +558,35 @@ void CStadtLager::UpdateTransAmounts()
     for (auto& units : m_inTransit)
         units = 0;
     const CStadtHandle own = GetHandle();
-    for (const CObjectHandle h : m_incomingConvoys) {
-        CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h));
-        if (convoy == nullptr)
-            continue;
-        // A convoy that changed its kind or its plan while it was listed brings nothing here: the
-        // list is corrected when it leaves, so the count goes on without it.
-        if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
-            continue;
-        uint32_t units[kGoods] = {};
-        if (!convoy->GetTransitUnitsFor(own, units))
-            continue;
-        for (uint8_t g = 0; g < kGoods; ++g)
-            m_inTransit[g] = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_inTransit[g]) + units[g], UINT32_MAX));
+    // The convoys are counted in the list's order in batches: a batch's convoys and their trade
+    // plans are fetched from memory together before the first is counted, as each lies apart.
+    constexpr std::size_t BATCH = 16;
+    CKonvoi* batch[BATCH];
+    for (auto it = m_incomingConvoys.begin(); it != m_incomingConvoys.end();) {
+        std::size_t n = 0;
+        for (; it != m_incomingConvoys.end() && n < BATCH; ++it)
+            if (CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(*it)); convoy != nullptr) {
+                __builtin_prefetch(&convoy->Type);
+                __builtin_prefetch(&convoy->Goods[0]);
+                __builtin_prefetch(&convoy->TradeDestTown);
+                batch[n++] = convoy;
+            }
+        for (std::size_t i = 0; i < n; ++i)
+            if (const CTradeDest* plan = batch[i]->FindTradeDest(); plan != nullptr)
+                __builtin_prefetch(plan);
+        for (std::size_t i = 0; i < n; ++i) {
+            CKonvoi* convoy = batch[i];
+            // A convoy that changed its kind or its plan while it was listed brings nothing here:
+            // the list is corrected when it leaves, so the count goes on without it.
+            if (convoy->Type != CONVOY_AI_TRADER && convoy->Type != CONVOY_TRANSPORT)
+                continue;
+            uint32_t units[kGoods] = {};
+            if (!convoy->GetTransitUnitsFor(own, units))
+                continue;
+            for (uint8_t g = 0; g < kGoods; ++g)
+                m_inTransit[g] =
+                    static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_inTransit[g]) + units[g], UINT32_MAX));
+        }
     }
 }
 

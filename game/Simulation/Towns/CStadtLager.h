@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Simulation/CGoods.h"
-#include "Simulation/Templates/CHandleList.h"
+#include "Simulation/Templates/CHandleArray.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -174,7 +174,7 @@ public:
         if (good < kGoods)
             m_inTransit[good] = units;
     }
-    CHandleList& GetIncomingConvoys() { return m_incomingConvoys; }
+    CHandleArray& GetIncomingConvoys() { return m_incomingConvoys; }
     // Recomputes the goods in transit from the convoys bound for the town (computer traders and
     // transports); a convoy of another type, or one that is not bound here, is a fault.
     void UpdateTransAmounts();
@@ -268,7 +268,7 @@ protected:
     uint32_t m_inTransit[kGoods] = {};
     int32_t m_thresholds[kGoods][4];
     int32_t m_dailyConsumption[kGoods] = {};
-    CHandleList m_incomingConvoys{CConvoyHandle::TYPE_ID};
+    CHandleArray m_incomingConvoys{CConvoyHandle::TYPE_ID};
     uint32_t m_capitalFactor = 2560;
     int32_t m_tenDayNeed[kGoods] = {};
     uint16_t m_openJobs = 0;

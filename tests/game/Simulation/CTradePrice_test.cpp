@@ -256,7 +256,8 @@ bool ReadTestGood(CStadtHandle town, std::uint8_t good, CHaendlerHandle, CConvoy
 // trader's money, the limit or a town stops it; the goods differ in stock and consumption here.
 // So it does with the towns' markets read all at once, and with a town's markets kept from
 // trip to trip, first read good by good as a goal (after the first good with the trader factor
-// that good gave), then whole as a start.
+// that good gave), then whole as a start, its goods to spare told from its stocks alone or from
+// every good read.
 TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
 {
     CTradePrice::SSource source;
@@ -317,25 +318,40 @@ TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
         out.traderFactor = factor;
         return true;
     };
-    CTradePrice::SetSource(source);
     g_balance = 1000000;
-    for (const std::uint16_t goal : {2, 9}) {
-        CTownMarkets kept(Town(goal), TRADER, CConvoyHandle());
-        for (const std::uint16_t other : {1, 3, 2}) {
-            CTownMarkets start(Town(other), TRADER, CConvoyHandle());
-            CTownMarkets back(Town(other), TRADER, CConvoyHandle());
-            CFixed64 ratings[2][GOOD_SETTLERS];
-            std::int16_t amounts[2][GOOD_SETTLERS];
-            CTradePrice::RateTrip(start, kept, 4, 100, ratings[0], amounts[0]);
-            CTradePrice::RateTrip(kept, back, 4, 100, ratings[1], amounts[1]);
-            for (int trip = 0; trip < 2; ++trip) {
-                const std::uint16_t from = trip == 0 ? other : goal, to = trip == 0 ? goal : other;
-                for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
-                    CFixed64 one;
-                    EXPECT_EQ(amounts[trip][g], CTradePrice::RateTownForConvoy(Town(from), Town(to), g, one, 4, 100,
-                                                                               TRADER, CConvoyHandle()))
-                        << from << " to " << to << ", good " << int(g);
-                    EXPECT_EQ(ratings[trip][g].GetRaw(), one.GetRaw()) << from << " to " << to << ", good " << int(g);
+    // The start's goods to spare told from its stocks alone, then from every good read.
+    const auto readStocks = [](CStadtHandle town, std::int32_t* stock, std::int32_t* threshold1) {
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+            CTradePrice::SMarket m;
+            if (!ReadTestGood(town, g, CHaendlerHandle(), CConvoyHandle(), m))
+                return false;
+            stock[g] = m.stock;
+            threshold1[g] = m.t[1];
+        }
+        return true;
+    };
+    for (const bool stocks : {true, false}) {
+        source.readTownStocks = stocks ? +readStocks : nullptr;
+        CTradePrice::SetSource(source);
+        for (const std::uint16_t goal : {2, 9}) {
+            CTownMarkets kept(Town(goal), TRADER, CConvoyHandle());
+            for (const std::uint16_t other : {1, 3, 2}) {
+                CTownMarkets start(Town(other), TRADER, CConvoyHandle());
+                CTownMarkets back(Town(other), TRADER, CConvoyHandle());
+                CFixed64 ratings[2][GOOD_SETTLERS];
+                std::int16_t amounts[2][GOOD_SETTLERS];
+                CTradePrice::RateTrip(start, kept, 4, 100, ratings[0], amounts[0]);
+                CTradePrice::RateTrip(kept, back, 4, 100, ratings[1], amounts[1]);
+                for (int trip = 0; trip < 2; ++trip) {
+                    const std::uint16_t from = trip == 0 ? other : goal, to = trip == 0 ? goal : other;
+                    for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+                        CFixed64 one;
+                        EXPECT_EQ(amounts[trip][g], CTradePrice::RateTownForConvoy(Town(from), Town(to), g, one, 4, 100,
+                                                                                   TRADER, CConvoyHandle()))
+                            << from << " to " << to << ", good " << int(g);
+                        EXPECT_EQ(ratings[trip][g].GetRaw(), one.GetRaw())
+                            << from << " to " << to << ", good " << int(g);
+                    }
                 }
             }
         }

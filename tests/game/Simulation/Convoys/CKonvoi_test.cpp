@@ -465,7 +465,7 @@ TEST_F(Convoys, OlderBlocksReadTheirOwnLayout)
 TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
 {
     static CPlaceLists places;
-    static CHandleList trade(CConvoyHandle::TYPE_ID);
+    static CHandleArray trade(CConvoyHandle::TYPE_ID);
     places.Convoys.RemoveAll();
     trade.RemoveAll();
     SetTownListsLookup([](CStadtHandle) { return STownLists{&places, &trade}; });

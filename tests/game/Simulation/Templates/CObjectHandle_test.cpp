@@ -1,8 +1,10 @@
-// Handles: conversion between types, the failure texts, and the handle list's stream form.
+// Handles: conversion between types, the failure texts, and the handle lists' stream form.
+#include "Simulation/Templates/CHandleArray.h"
 #include "Simulation/Templates/CHandleList.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include "OrvaneException.h"
+#include "Simulation/Templates/SaveFields.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +113,58 @@ TEST(HandleList, ZeroOrNegativeCountReadsEmpty)
         list.MemoryRead(in, 1089);
         EXPECT_TRUE(list.IsEmpty()) << count;
     }
+}
+
+namespace {
+
+template <class L>
+std::vector<std::uint32_t> Values(const L& list)
+{
+    std::vector<std::uint32_t> seen;
+    for (CObjectHandle h : list)
+        seen.push_back(h.GetValue());
+    return seen;
+}
+
+}  // namespace
+
+// The array list stands in for the linked one: the same adds and removes leave the same order,
+// and both save and read the same bytes.
+TEST(HandleArray, KeepsTheOrderAndTheSavedFormOfTheLinkedList)
+{
+    CHandleList linked(1);
+    CHandleArray array(1);
+    const std::uint32_t adds[] = {0x00210001u, 0x00210002u, 0x00210001u, 0x00210003u, 0x00220004u};
+    for (const std::uint32_t v : adds) {
+        linked.Add(CObjectHandle(v));
+        array.Add(CObjectHandle(v));
+    }
+    EXPECT_TRUE(array.Contains(CObjectHandle(0x00210003u))) << "the last";
+    EXPECT_FALSE(array.Contains(CObjectHandle(0x00210004u))) << "the same slot, another serial";
+    for (const std::uint32_t v : {0x00210001u, 0x00210009u, 0x00210003u}) {
+        EXPECT_EQ(array.Remove(CObjectHandle(v)), linked.Remove(CObjectHandle(v))) << std::hex << v;
+        EXPECT_EQ(Values(array), Values(linked)) << std::hex << v;
+    }
+    EXPECT_EQ(Values(array), (std::vector<std::uint32_t>{0x00210002u, 0x00210001u, 0x00220004u}));
+    EXPECT_TRUE(array.Contains(CObjectHandle(0x00210001u))) << "the second of two is left";
+    EXPECT_EQ(array.GetCount(), linked.GetCount());
+
+    const auto bytes = WriteTwoPass([&](CMemStream& s) { WriteFields(s, array); });
+    EXPECT_EQ(bytes, WriteTwoPass([&](CMemStream& s) { WriteFields(s, linked); }));
+    CHandleArray back(1);
+    back.Add(CObjectHandle(0x00210007u));  // emptied by the read
+    CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+    ReadFields(in, 1089, back);
+    // The convoy handle in a town list is read as the empty town handle.
+    EXPECT_EQ(Values(back), (std::vector<std::uint32_t>{0x00210002u, 0x00210001u, 0x1ffffu}));
+
+    for (std::int32_t count : {0, -5}) {
+        const auto none = WriteTwoPass([&](CMemStream& s) { s.WriteS32(count); });
+        CMemStream from(none.data(), std::uint32_t(none.size()));
+        ReadFields(from, 1089, back);
+        EXPECT_TRUE(back.IsEmpty()) << count;
+    }
+    array.Destroy();
+    EXPECT_TRUE(array.IsEmpty());
+    EXPECT_FALSE(array.Remove(CObjectHandle(0x00210002u)));
 }

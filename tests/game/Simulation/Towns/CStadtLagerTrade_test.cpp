@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,31 @@ TEST_F(TransitAmounts, ConvoysThatDoNotBelongInTheListBringNothingAndStopNoCount
     trader.Goods[3] = 7;
     EXPECT_NO_THROW(town->UpdateTransAmounts());
     EXPECT_EQ(town->GetInTransit(3), 7000u);
+}
+
+// The convoys are counted in batches of 16: every convoy of a list of 15, 16, 17 and 33 is
+// counted, stale handles between them passed over, and each trader's plan set down to its cargo.
+TEST_F(TransitAmounts, EveryConvoyOfALongListIsCounted)
+{
+    for (const std::uint32_t count : {15u, 16u, 17u, 33u}) {
+        town->GetIncomingConvoys().RemoveAll();
+        std::vector<CKonvoi*> traders;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            CKonvoi& trader = Convoy(CONVOY_AI_TRADER, true);
+            trader.Goods[3] = 1;
+            trader.GetTradeDest().SetAmount(5, 2);  // more than the none carried: lowered to 0
+            traders.push_back(&trader);
+            if (i % 5 == 4) {
+                const CConvoyHandle gone = g_Convoys.Alloc();
+                town->GetIncomingConvoys().Add(gone);
+                g_Convoys.Free(gone);
+            }
+        }
+        town->UpdateTransAmounts();
+        EXPECT_EQ(town->GetInTransit(3), count * 1000u) << count;
+        for (const CKonvoi* trader : traders)
+            EXPECT_EQ(trader->FindTradeDest()->GetAmount(5), 0) << count;
+    }
 }
 
 TEST_F(TransitAmounts, ATradersStopKeepsWhatIsBoundForItAndTheMainTownTheRest)
