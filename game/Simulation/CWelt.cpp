@@ -136,13 +136,17 @@ void CWelt::TimeStep()
     g_EventSystem.RunDue(m_time);
     // A convoy's step may end other convoys (a fight, a sinking): the tick walks the handles of
     // the convoys as they were at its start and steps each that still exists. The list is
-    // collected again only after convoys came or went.
+    // collected again only after convoys came or went. The records of the convoys a few places
+    // ahead are asked into the cache meanwhile: each is read once a tick.
     Trace(EStep::CONVOYS);
     static SHandleWalk<CConvoyHandle> convoys;
-    g_Convoys.StepWalk(convoys, [this](CKonvoi& convoy, CConvoyHandle handle) {
-        Trace(EStep::CONVOY, handle.GetSlotIndex());
-        convoy.TimeStep();
-    });
+    g_Convoys.StepWalk(
+        convoys,
+        [this](CKonvoi& convoy, CConvoyHandle handle) {
+            Trace(EStep::CONVOY, handle.GetSlotIndex());
+            convoy.TimeStep();
+        },
+        [](const CKonvoi& ahead) { ahead.PrefetchTick(); });
     // The same for storms: the sea map's handlers may end storms while one steps.
     static SHandleWalk<CStormHandle> storms;
     g_Storms.StepWalk(storms, [this](CStorm& storm, CStormHandle handle) {

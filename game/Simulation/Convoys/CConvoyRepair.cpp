@@ -78,6 +78,27 @@ struct SWear {
     {
         return maxHull < 100 ? 0 : std::uint8_t(std::min<std::int64_t>(hull / (maxHull / 100), 255));
     }
+
+    // One ship's wear: its hull falls by d x (MaxHull >> 10) / 256; at 0 or below the ship is a
+    // wreck with hull 0, else it keeps the hull held to 32 bits and counts in the sums. Returns
+    // the hull kept, 0 for a wreck. Both walks over the hulls take this step, and every convoy at
+    // sea takes it for each ship each tick: it is inline and compares by value, so that the sums
+    // stay in registers.
+    std::int32_t WearShip(CSchiff& ship, std::int32_t d)
+    {
+        const std::int32_t max = ship.GetMaxHull();
+        const std::int64_t left = std::int64_t(ship.GetHull()) - std::int64_t(d) * (max >> 10) / 256;
+        if (left <= 0) {
+            ship.SetHull(0);
+            ++wrecks;
+            return 0;
+        }
+        const std::int32_t kept = left < INT32_MAX ? std::int32_t(left) : INT32_MAX;
+        ship.SetHull(kept);
+        hull += left;
+        maxHull += max;
+        return kept;
+    }
 };
 
 // The condition hull / (maxHull / 100), at most 255, as UpdateDerived takes it. At sea it mostly
@@ -98,16 +119,8 @@ SWear WearHulls(CKonvoi& convoy, std::int32_t d, Kept&& kept)
 {
     SWear wear;
     ForEachShip(convoy, [&](CSchiff& ship) {
-        const std::int64_t left = std::int64_t(ship.GetHull()) - std::int64_t(d) * (ship.GetMaxHull() >> 10) / 256;
-        if (left <= 0) {
-            ship.SetHull(0);
-            ++wear.wrecks;
-            return;
-        }
-        ship.SetHull(std::int32_t(std::min<std::int64_t>(left, INT32_MAX)));
-        wear.hull += left;
-        wear.maxHull += ship.GetMaxHull();
-        kept(ship);
+        if (wear.WearShip(ship, d) != 0)
+            kept(ship);
     });
     return wear;
 }
@@ -128,35 +141,28 @@ int CConvoyRepair::ApplySeaWear()
     // as UpdateDerived takes it from the hulls. Every convoy at sea takes this walk each tick, so
     // the sums stay in registers and the speed band is read off the hull here; a ship in battle
     // asks its own rules.
-    std::int64_t hull = 0, left = 0, maxHull = 0;
+    SWear wear;
+    std::int64_t hull = 0;  // the hulls as held to 32 bits, for the condition
     std::uint32_t slowest = NO_SHIP_KEPT;
-    int wrecks = 0;
     for (const CSchiffHandle& handle : m_convoy.Ships) {
         CSchiff* ship = g_Ships.Get(CSchiffHandle(CSchiffHandle::Convert(handle.GetValue())));
         if (ship == nullptr)
             break;
-        const std::int64_t max = ship->GetMaxHull();
-        const std::int64_t now = std::int64_t(ship->GetHull()) - std::int64_t(ship->GetMaxHull() >> 10) / 256;
-        if (now <= 0) {
-            ship->SetHull(0);
-            ++wrecks;
+        const std::int32_t kept = wear.WearShip(*ship, 1);
+        if (kept == 0)
             continue;
-        }
-        const std::int32_t kept = std::int32_t(std::min<std::int64_t>(now, INT32_MAX));
-        ship->SetHull(kept);
-        left += now;
-        maxHull += max;
         hull += kept;
-        const std::uint32_t percent =
-            ship->GetState() == SHIPSTATE_BATTLE ? ship->GetSpeedPercent() : CSchiff::HullSpeedPercent(kept, max);
+        const std::uint32_t percent = ship->GetState() == SHIPSTATE_BATTLE
+                                          ? ship->GetSpeedPercent()
+                                          : CSchiff::HullSpeedPercent(kept, ship->GetMaxHull());
         const std::uint32_t units = percent * CBattleConst::Type(ship->GetShipType()).vmax;
         slowest = units < slowest ? units : slowest;
     }
-    if (wrecks != 0) {
-        m_convoy.Condition = SWear{wrecks, left, maxHull}.Condition();
-        return LoseWrecks(wrecks);
+    if (wear.wrecks != 0) {
+        m_convoy.Condition = wear.Condition();
+        return LoseWrecks(wear.wrecks);
     }
-    m_convoy.Condition = SeaCondition(hull, maxHull, m_convoy.Condition);
+    m_convoy.Condition = SeaCondition(hull, wear.maxHull, m_convoy.Condition);
     m_convoy.Speed = slowest == NO_SHIP_KEPT ? 0 : CSchiff::SpeedValue(slowest);
     return 0;
 }

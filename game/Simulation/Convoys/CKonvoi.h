@@ -62,6 +62,14 @@ public:
     // The convoy's step of one world tick, by its state: at sea it moves, wears, chases and
     // decides; in town it waits and runs its harbour tasks; in repair it repairs.
     void TimeStep();
+    // Asks the cache for the fields the tick reads first (the flags and the state, the morale
+    // and the wait, the way): the tick's walk asks it of the convoys a few places ahead.
+    void PrefetchTick() const
+    {
+        PrefetchMove();
+        __builtin_prefetch(&Flags);
+        __builtin_prefetch(&Morale);
+    }
     void TimeStepSea();
     void TimeStepReady();
     void UnloadAtIsland();

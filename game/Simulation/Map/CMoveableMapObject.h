@@ -36,6 +36,13 @@ public:
     // One tick of movement; true when the end of the way was reached. Most objects that are
     // asked have no way (convoys in port), hence the test here.
     bool Move() { return m_way != nullptr && StepAlongWay(); }
+    // Asks the cache for the record's start and the fields Move reads first.
+    void PrefetchMove() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_way);
+        __builtin_prefetch(&m_onMap);
+    }
     void RecomputeStep();
     // Takes up the course toward the current way point again.
     void ResumeToWayPoint() { RecomputeStep(); }

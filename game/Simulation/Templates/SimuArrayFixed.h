@@ -25,6 +25,8 @@ template <class T, class H>
 class SimuArrayFixed : public CSimuArrayBase {
 public:
     static constexpr const char* MODULE = "SimuArrayFixed";
+    // How many places ahead of the stepping object StepWalk asks for a record.
+    static constexpr std::size_t PREFETCH_AHEAD = 8;
 
     SimuArrayFixed() = default;
     ~SimuArrayFixed() { Clear(); }
@@ -122,16 +124,29 @@ public:
     // Calls step(object, handle) for each object of the walk as it was when the walk began that
     // still exists when its turn comes; a step may add and end objects. While the array is as
     // the walk found it, every handle of the walk still names its slot's object.
-    template <class Step>
-    void StepWalk(SHandleWalk<H>& walk, Step&& step) const
+    // As one object steps, ahead(record) is asked of the record PREFETCH_AHEAD places on, while
+    // the array is unchanged: the walk's records are read once a tick each, too far apart for the
+    // cache to keep them, so the step can ask the next ones' fields into the cache beforehand
+    // (the step of one record does not need the next).
+    template <class Step, class Ahead>
+    void StepWalk(SHandleWalk<H>& walk, Step&& step, Ahead&& ahead) const
     {
         RefreshWalk(walk);
         for (std::size_t i = 0; i < walk.handles.size(); ++i) {
             const H handle = walk.handles[i];
-            T* object = walk.version == GetVersion() ? m_objects[handle.GetSlotIndex()] : Get(handle);
+            const bool unchanged = walk.version == GetVersion();
+            if (unchanged && i + PREFETCH_AHEAD < walk.handles.size())
+                if (const T* next = m_objects[walk.handles[i + PREFETCH_AHEAD].GetSlotIndex()])
+                    ahead(*next);
+            T* object = unchanged ? m_objects[handle.GetSlotIndex()] : Get(handle);
             if (object != nullptr)
                 step(*object, handle);
         }
+    }
+    template <class Step>
+    void StepWalk(SHandleWalk<H>& walk, Step&& step) const
+    {
+        StepWalk(walk, step, [](const T&) {});
     }
 
     void Clear()

@@ -215,6 +215,38 @@ TEST_F(RepairTest, HullDamageCountsWrecks)
     EXPECT_EQ(convoy->Condition, 75);
 }
 
+// The sea's wear is the damage of 1 in one walk: the same hulls and condition for a hull one
+// above the tick's wear, two above, half and whole, and the same wreck at the wear and one below.
+TEST_F(RepairTest, TheSeaWearLeavesTheHullsAndWrecksOfADamageOfOne)
+{
+    const std::int32_t max = Ship(0).GetMaxHull();
+    const std::int32_t wear = (max >> 10) / 256;
+    ASSERT_GT(wear, 1);
+    for (const std::int32_t hull : {wear - 1, wear, wear + 1, wear + 2, max / 2, max}) {
+        const int wrecked = hull <= wear ? 1 : 0;
+        Ship(0).SetHull(max - 3 * wear);
+        Ship(1).SetHull(hull);
+        convoy->Condition = 100;
+        ASSERT_EQ(CConvoyRepair(*convoy).ApplyHullDamage(1), wrecked) << hull;
+        const std::int32_t damaged[2] = {Ship(0).GetHull(), Ship(1).GetHull()};
+        const std::uint8_t condition = convoy->Condition;
+
+        Ship(0).SetHull(max - 3 * wear);
+        Ship(1).SetHull(hull);
+        convoy->Condition = 100;
+        ASSERT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), wrecked) << hull;
+        EXPECT_EQ(Ship(0).GetHull(), damaged[0]) << hull;
+        if (wrecked != 0) {
+            // The wreck went down: one ship left, the other one's again for the next case.
+            EXPECT_EQ(convoy->ShipCount, 1) << hull;
+            ASSERT_TRUE(convoy->AddShip(CreateSchiff(town->GetHandle(), owner->GetHandle(), 2)));
+            continue;
+        }
+        EXPECT_EQ(Ship(1).GetHull(), damaged[1]) << hull;
+        EXPECT_EQ(convoy->Condition, condition) << hull;
+    }
+}
+
 TEST_F(RepairTest, ALostShipTakesItsShareOfTheCargoAndItsSailors)
 {
     CConvoyGoods cargo(*convoy);

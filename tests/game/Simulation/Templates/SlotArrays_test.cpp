@@ -726,6 +726,51 @@ TEST(SlotArray, AStepCanEndAndAddObjectsDuringTheWalk)
     EXPECT_EQ(seen, (std::vector<CThingHandle>{added, h[2], h[0]}));
 }
 
+// The walk asks ahead for the record PREFETCH_AHEAD places on while the array is as the walk
+// found it: in walk order, for the walks of as many objects and of one more and one fewer, and
+// no more once a step changed the array (the record it would name may be gone).
+TEST(SlotArray, AStepWalkAsksAheadOnlyOfRecordsTheWalkStillHolds)
+{
+    constexpr std::size_t AHEAD = CFixed::PREFETCH_AHEAD;
+    for (const std::size_t count : {AHEAD - 1, AHEAD, AHEAD + 1, AHEAD + 4}) {
+        CFixed array;
+        for (std::size_t i = 0; i < count; ++i)
+            array.Alloc();
+        SHandleWalk<CThingHandle> walk;
+        std::vector<CThingHandle> order;
+        array.CollectHandles(order);
+        std::vector<CThingHandle> stepped, asked;
+        array.StepWalk(
+            walk, [&](CThing&, CThingHandle handle) { stepped.push_back(handle); },
+            [&](const CThing& ahead) {
+                EXPECT_EQ(array.Get(ahead.GetHandle()), &ahead);
+                asked.push_back(ahead.GetHandle());
+            });
+        EXPECT_EQ(stepped, order) << count << " objects";
+        const std::vector<CThingHandle> expected(order.begin() + std::ptrdiff_t(std::min(AHEAD, count)), order.end());
+        EXPECT_EQ(asked, expected) << count << " objects";
+
+        if (count <= AHEAD)
+            continue;
+        // The first step ends the object the walk would ask for next: nothing is asked after it.
+        asked.clear();
+        stepped.clear();
+        array.StepWalk(
+            walk,
+            [&](CThing&, CThingHandle handle) {
+                stepped.push_back(handle);
+                if (stepped.size() == 1)
+                    array.Free(order[AHEAD + 1 < count ? AHEAD + 1 : 1]);
+            },
+            [&](const CThing& ahead) {
+                EXPECT_EQ(array.Get(ahead.GetHandle()), &ahead);
+                asked.push_back(ahead.GetHandle());
+            });
+        EXPECT_EQ(asked, std::vector<CThingHandle>{order[AHEAD]}) << count << " objects";
+        EXPECT_EQ(stepped.size(), count - 1) << count << " objects";
+    }
+}
+
 namespace {
 
 // A record whose block is the shared in-use mark alone.
