@@ -133,7 +133,7 @@ void CConvoyCreate::InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, C
     }
     // Pirates without an island, and the kinds no list takes, still carry their type.
     if (convoy.Type == CONVOY_NONE) {
-        convoy.Type = type;
+        convoy.SetType(type);
         convoy.Nation = type == CONVOY_PIRATE || type == CONVOY_PIRATE_SPARING || nation > 3 ? 4 : nation;
     }
     convoy.AddShip(ship);

@@ -316,7 +316,7 @@ void CConvoyVoyage::ScanForEncounters()
     if (types == 0)
         return;
     const MapPos me = m_convoy.GetPosition();
-    ForEachNearConvoy(m_convoy, [&](CKonvoi& other) {
+    const auto visit = [&](CKonvoi& other) {
         // The distance first: it reads only the position, which the walk has just read; the
         // other checks reach further into the convoy.
         if (me.SquaredDistance(other.GetPosition()) >= std::int32_t(ENCOUNTER_RANGE_SQ))
@@ -327,7 +327,13 @@ void CConvoyVoyage::ScanForEncounters()
         if (ConvoyDistSq(m_convoy, other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
             return false;
         return CanAttack(other);
-    });
+    };
+    // A lookout that takes no computer trader's convoy (a warship out of the player's sight)
+    // passes over them along the chain of the others: the visit answers false for each.
+    if ((types >> CONVOY_AI_TRADER & 1) == 0 && !m_convoy.IsMarkedTrader())
+        ForEachNearNonTrader(m_convoy, visit);
+    else
+        ForEachNearConvoy(m_convoy, visit);
 }
 
 std::uint32_t CConvoyVoyage::AttackableTypes(const CKonvoi& convoy)

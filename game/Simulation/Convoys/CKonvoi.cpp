@@ -331,10 +331,16 @@ void CKonvoi::LeaveOwner()
     for (const CSchiffHandle& h : Ships)
         if (CSchiff* s = h.Resolve())
             s->DetachFromOwner();
-    Type = CONVOY_NONE;
+    SetType(CONVOY_NONE);
     Nation = NO_NATION;
     Owner = NO_OWNER;
     Trader = CHaendlerHandle();
+}
+
+void CKonvoi::SetType(std::uint32_t type)
+{
+    Type = type;
+    MarkTrader(type == CONVOY_AI_TRADER);
 }
 
 void CKonvoi::SetOwnerTrader(CHaendlerHandle trader)
@@ -345,7 +351,7 @@ void CKonvoi::SetOwnerTrader(CHaendlerHandle trader)
         return;
     Owner = trader.GetValue();
     t->GetConvoys().Add(m_handle);
-    Type = t->IsPlayer() ? CONVOY_PLAYER : CONVOY_AI_TRADER;
+    SetType(t->IsPlayer() ? CONVOY_PLAYER : CONVOY_AI_TRADER);
     Nation = t->IsPlayer() ? 5 : t->GetNation();
     for (const CSchiffHandle& h : Ships)
         if (CSchiff* s = h.Resolve())
@@ -355,7 +361,7 @@ void CKonvoi::SetOwnerTrader(CHaendlerHandle trader)
 void CKonvoi::AddToNationList(std::uint32_t kind, std::uint8_t nation)
 {
     LeaveOwner();
-    Type = kind;
+    SetType(kind);
     Owner = NO_OWNER;
     CNation* n = nation <= 3 ? g_Welt.GetNation(nation) : nullptr;
     Nation = n != nullptr ? nation : 4;
@@ -376,7 +382,7 @@ void CKonvoi::AddToNationList(std::uint32_t kind, std::uint8_t nation)
 void CKonvoi::SetMissionLink(CHaendlerHandle trader)
 {
     LeaveOwner();
-    Type = CONVOY_PIRATE_SPARING;
+    SetType(CONVOY_PIRATE_SPARING);
     Owner = NO_OWNER;
     Nation = 4;
     Trader = trader;
@@ -388,7 +394,7 @@ void CKonvoi::AddToIslandList(CIslandHandle island)
     if (i == nullptr)
         return;
     LeaveOwner();
-    Type = (i->GetFlags() & CPiratesIsland::FLAG_PLAYER) != 0 ? CONVOY_PIRATE_SPARING : CONVOY_PIRATE;
+    SetType((i->GetFlags() & CPiratesIsland::FLAG_PLAYER) != 0 ? CONVOY_PIRATE_SPARING : CONVOY_PIRATE);
     Nation = 4;
     Owner = island.GetValue();
     if (!InList(i->Convoys, m_handle))
@@ -963,6 +969,8 @@ void CKonvoi::Fields(V& v)
     battleCrew.U16(BattleCrew, MaxCrew);
 
     v.U32(Type);
+    if constexpr (V::IS_READER)
+        MarkTrader(Type == CONVOY_AI_TRADER);
     v.U8(Nation);
     v.U32(Owner);
     v.Handle(Town);

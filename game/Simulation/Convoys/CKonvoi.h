@@ -175,6 +175,9 @@ public:
     void RemoveArms(int kind, std::int32_t n);
 
     // Links.
+    // Sets the type and marks the convoy on the map as a computer trader's or not, for the walks
+    // that pass over those; every change of the type in the game goes through here.
+    void SetType(std::uint32_t type);
     CHaendlerHandle GetOwnerTrader() const;
     CIslandHandle GetOwnerIsland() const;
     void LeaveOwner();

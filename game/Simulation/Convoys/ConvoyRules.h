@@ -65,13 +65,9 @@ inline bool InMapObjectList(const CKonvoi& convoy)
     return convoy.IsLinked();
 }
 
-// Calls visit for every other convoy linked within 100 map units in x of the given one: the left
-// side first, then the right, each walked outward from it until the x distance exceeds 100.
-// The walk ends early when visit answers true, and then answers true itself. It follows the
-// convoy chain, which holds the convoys in the order of the full chain; as that is sorted by x,
-// the first convoy out of reach ends a side just as the first object out of reach would.
-template <class Visit>
-inline bool ForEachNearConvoy(CKonvoi& self, Visit&& visit)
+// The walks of the two functions below along the chain that previous and next step through.
+template <class Previous, class Next, class Visit>
+inline bool WalkNear(CKonvoi& self, Previous previous, Next next, Visit& visit)
 {
     // |x - own x| <= 100 as a single unsigned comparison.
     const std::int32_t xLow = std::int32_t(self.GetPosition().x) - 100;
@@ -84,8 +80,32 @@ inline bool ForEachNearConvoy(CKonvoi& self, Visit&& visit)
         }
         return false;
     };
-    return walk([](const CMapObject* o) { return o->GetPreviousConvoy(); }) ||
-           walk([](const CMapObject* o) { return o->GetNextConvoy(); });
+    return walk(previous) || walk(next);
+}
+
+// Calls visit for every other convoy linked within 100 map units in x of the given one: the left
+// side first, then the right, each walked outward from it until the x distance exceeds 100.
+// The walk ends early when visit answers true, and then answers true itself. It follows the
+// convoy chain, which holds the convoys in the order of the full chain; as that is sorted by x,
+// the first convoy out of reach ends a side just as the first object out of reach would.
+template <class Visit>
+inline bool ForEachNearConvoy(CKonvoi& self, Visit&& visit)
+{
+    return WalkNear(
+        self, [](const CMapObject* o) { return o->GetPreviousConvoy(); },
+        [](const CMapObject* o) { return o->GetNextConvoy(); }, visit);
+}
+
+// The same walk along the chain of the convoys not marked as computer traders': for a visit
+// that answers false for every computer trader's convoy it visits the others in the same order
+// and ends where the walk above ends (the chain is sorted by x). The given convoy must not be
+// marked as a trader's (it is not in that chain then).
+template <class Visit>
+inline bool ForEachNearNonTrader(CKonvoi& self, Visit&& visit)
+{
+    return WalkNear(
+        self, [](const CMapObject* o) { return o->GetPreviousNonTrader(); },
+        [](const CMapObject* o) { return o->GetNextNonTrader(); }, visit);
 }
 
 // The goods in transit of the town are counted again from the convoys bound for it.

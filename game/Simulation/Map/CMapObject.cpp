@@ -60,18 +60,46 @@ void CMapObject::LinkConvoy()
 {
     if (m_isConvoy == 0)
         return;
-    CMapObject* before = m_previous;
-    while (before != nullptr && before->m_isConvoy == 0)
-        before = before->m_previous;
+    JoinNearest(&CMapObject::m_next, &CMapObject::m_previous, &CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy,
+                [](const CMapObject* o) { return o->m_isConvoy != 0; });
+    if (m_isTrader == 0)
+        LinkNonTrader();
+}
+
+void CMapObject::LinkNonTrader()
+{
+    JoinNearest(&CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy, &CMapObject::m_nextNonTrader,
+                &CMapObject::m_previousNonTrader, [](const CMapObject* o) { return o->m_isTrader == 0; });
+}
+
+template <class Member>
+void CMapObject::JoinNearest(Link outerNext, Link outerPrevious, Link next, Link previous, Member member)
+{
+    CMapObject* before = this->*outerPrevious;
+    while (before != nullptr && !member(before))
+        before = before->*outerPrevious;
     CMapObject* after = nullptr;
     if (before != nullptr) {
-        after = before->m_nextConvoy;
+        after = before->*next;
     } else {
-        after = m_next;
-        while (after != nullptr && after->m_isConvoy == 0)
-            after = after->m_next;
+        after = this->*outerNext;
+        while (after != nullptr && !member(after))
+            after = after->*outerNext;
     }
-    Join(before, this, after, &CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
+    Join(before, this, after, next, previous);
+}
+
+void CMapObject::MarkTrader(bool trader)
+{
+    if ((m_isTrader != 0) == trader)
+        return;
+    m_isTrader = trader ? 1 : 0;
+    if (m_isConvoy == 0 || !IsLinked())
+        return;
+    if (trader)
+        Leave(&CMapObject::m_nextNonTrader, &CMapObject::m_previousNonTrader);
+    else
+        LinkNonTrader();
 }
 
 void CMapObject::Join(CMapObject* before, CMapObject* o, CMapObject* after, Link next, Link previous)
@@ -102,9 +130,14 @@ void CMapObject::SwapWithPrevious()
     Join(this, p, m_next, &CMapObject::m_next, &CMapObject::m_previous);
     // A convoy that passes another object keeps its place among the convoys, unless the other
     // is a convoy too: then the two are neighbours in the convoy chain as well.
+    // The same holds for the chain of the convoys that are no traders'.
     if (m_isConvoy != 0 && p->m_isConvoy != 0) {
         p->Leave(&CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
         Join(this, p, m_nextConvoy, &CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
+        if (m_isTrader == 0 && p->m_isTrader == 0) {
+            p->Leave(&CMapObject::m_nextNonTrader, &CMapObject::m_previousNonTrader);
+            Join(this, p, m_nextNonTrader, &CMapObject::m_nextNonTrader, &CMapObject::m_previousNonTrader);
+        }
     }
 }
 
@@ -170,14 +203,12 @@ void CMapObject::RestoreOrder()
     RestoreOrderAfterStep(1);
 }
 
-void CMapObject::RestoreOrderAfterStep(std::int32_t dx)
+void CMapObject::MoveToPlaceAfterStep(std::int32_t dx)
 {
     // The object passes every neighbour it has overtaken, as swaps with each would: the place is
     // found first and the object moved there once. A single swap is the common case.
     if (dx < 0) {
         CMapObject* p = m_previous;
-        if (p == nullptr || p->m_x <= m_x)
-            return;
         while (p->m_previous != nullptr && p->m_previous->m_x > m_x)
             p = p->m_previous;
         if (p == m_previous) {
@@ -186,10 +217,8 @@ void CMapObject::RestoreOrderAfterStep(std::int32_t dx)
         }
         Unlink();
         LinkBefore(p);
-    } else if (dx > 0) {
+    } else {
         CMapObject* p = m_next;
-        if (p == nullptr || p->m_x >= m_x)
-            return;
         while (p->m_next != nullptr && p->m_next->m_x < m_x)
             p = p->m_next;
         if (p == m_next) {
@@ -211,6 +240,7 @@ void CMapObject::MoveTo(std::uint32_t packed)
 
 void CMapObject::Unlink()
 {
+    Leave(&CMapObject::m_nextNonTrader, &CMapObject::m_previousNonTrader);
     Leave(&CMapObject::m_nextConvoy, &CMapObject::m_previousConvoy);
     Leave(&CMapObject::m_next, &CMapObject::m_previous);
 }

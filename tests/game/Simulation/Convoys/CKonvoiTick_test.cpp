@@ -9,11 +9,15 @@
 #include "Simulation/Convoys/CTradeDest.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Map/CMapObjectList.h"
+#include "Simulation/Templates/CMemStream.h"
+#include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "support/ConvoyWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -186,6 +190,86 @@ TEST_F(Encounters, TheTypesAScanPassesOverAreThoseItCannotAttack)
     hunter->Type = CONVOY_MILITARY;
     hunter->Task = CKonvoi::TASK_ATTACK;
     EXPECT_EQ(hunter->AttackableTypes(), ~0u) << "a convoy on a task asks CanAttack of everyone";
+}
+
+// A warship out of the player's sight walks past the computer traders' convoys along the chain
+// of the others. Every change of a convoy's type (each of the game's writers, and a load) keeps
+// the convoy in that chain or out of it, so the lookout takes what a walk past all convoys takes:
+// the left side's first, a trader never.
+TEST_F(Encounters, AnUnseenWarshipsLookoutFindsEveryConvoyWhoseTypeChanged)
+{
+    const MapPos p(2000, 1800);
+    CKonvoi* navy = AtSea(CONVOY_MILITARY, p);
+    navy->NextEncounterTick = 0;
+    navy->BattleGuns = 50;
+    navy->Crew = 200;
+    navy->Speed = 1000;
+    g_Traders.Get(player)->SetReputationRaw(navy->Nation, 0);
+    // Traders on both sides, the nearest at the walk's first steps and one at the edge of the
+    // encounter range (99 units away).
+    std::vector<CKonvoi*> traders;
+    for (const std::int32_t dx : {-99, -40, -5, 5, 40})
+        traders.push_back(AtSea(CONVOY_AI_TRADER, MapPos(p.x + dx, p.y)));
+    const auto easyPrey = [](CKonvoi& k) {
+        k.Speed = 0;
+        k.Crew = 0;
+        k.BattleGuns = 0;
+        k.NextEncounterTick = 0;
+    };
+    // The convoy read back from the bytes of one of the type, and placed where it was.
+    const auto reload = [](CKonvoi& k, std::uint32_t type) {
+        CKonvoi model(k.GetHandle());
+        model.SetType(type);
+        model.State = SHIPSTATE_ONSEA;
+        const auto bytes = WriteTwoPass([&](CMemStream& m) { model.MemoryWrite(m); });
+        CMemStream in(bytes.data(), std::uint32_t(bytes.size()));
+        const MapPos at = k.GetPosition();
+        k.MemoryRead(in, CGameFlow::SAVE_VERSION);
+        k.SetPos(at.x, at.y);
+        k.InsertSorted(&CMapObjectList::Get());
+    };
+    for (CKonvoi* t : traders) {
+        easyPrey(*t);
+        t->SetType(CONVOY_AI_TRADER);
+    }
+    navy->ScanForEncounters();
+    EXPECT_TRUE(navy->Target.IsEmpty()) << "unseen, it takes no trader";
+    struct SCase {
+        const char* label;
+        std::size_t trader;
+        std::function<void(CKonvoi&)> change, back;
+    } cases[] = {
+        {"the player's, at the edge of the range", 0, [&](CKonvoi& k) { k.SetOwnerTrader(player); },
+         [](CKonvoi& k) { k.LeaveOwner(); }},
+        {"a mission's pirate", 1, [](CKonvoi& k) { k.SetMissionLink(CHaendlerHandle()); }, nullptr},
+        {"a pirate, next on the left", 2, [](CKonvoi& k) { k.SetType(CONVOY_PIRATE); }, nullptr},
+        {"a sparing pirate, next on the right", 3, [](CKonvoi& k) { k.AddToNationList(CONVOY_PIRATE_SPARING, 4); },
+         nullptr},
+        {"a pirate loaded", 4, [&](CKonvoi& k) { reload(k, CONVOY_PIRATE); },
+         [&](CKonvoi& k) { reload(k, CONVOY_AI_TRADER); }},
+    };
+    for (const SCase& c : cases) {
+        CKonvoi& k = *traders[c.trader];
+        c.change(k);
+        easyPrey(k);
+        EXPECT_FALSE(k.IsMarkedTrader()) << c.label;
+        navy->Target = CConvoyHandle();
+        navy->ScanForEncounters();
+        EXPECT_EQ(navy->Target, k.GetHandle()) << c.label;
+        // A trader's convoy again (by its own way back where there is one): passed over.
+        if (c.back)
+            c.back(k);
+        k.SetType(CONVOY_AI_TRADER);
+        EXPECT_TRUE(k.IsMarkedTrader()) << c.label;
+        navy->Target = CConvoyHandle();
+        navy->ScanForEncounters();
+        EXPECT_TRUE(navy->Target.IsEmpty()) << c.label;
+    }
+    // Two to take: the left side is walked first, though the right one is nearer.
+    traders[1]->SetType(CONVOY_PIRATE);
+    traders[3]->SetType(CONVOY_PIRATE);
+    navy->ScanForEncounters();
+    EXPECT_EQ(navy->Target, traders[1]->GetHandle());
 }
 
 TEST_F(Encounters, ATransportAtTheMapExitDeliversItsExportsAndIsGone)

@@ -80,25 +80,36 @@ struct MapObjects : ::testing::Test {
         return all;
     }
     // True when the convoy chain holds exactly the convoys of the full chain, in its order, and
-    // no other object carries convoy links.
+    // no other object carries convoy links; and the same of the chain of the convoys not marked
+    // as traders'.
     static bool ConvoyChainMatches(const std::vector<CMapObject*>& objects)
+    {
+        return SubChainMatches(
+                   objects, [](const CMapObject* o) { return o->IsConvoy(); },
+                   [](const CMapObject* o) { return o->GetNextConvoy(); },
+                   [](const CMapObject* o) { return o->GetPreviousConvoy(); }) &&
+               SubChainMatches(
+                   objects, [](const CMapObject* o) { return o->IsConvoy() && !o->IsMarkedTrader(); },
+                   [](const CMapObject* o) { return o->GetNextNonTrader(); },
+                   [](const CMapObject* o) { return o->GetPreviousNonTrader(); });
+    }
+    template <class Member, class Next, class Previous>
+    static bool SubChainMatches(const std::vector<CMapObject*>& objects, Member member, Next next, Previous previous)
     {
         std::vector<CMapObject*> expected;
         for (CMapObject* o : Chain())
-            if (o->IsConvoy())
+            if (member(o))
                 expected.push_back(o);
         for (const CMapObject* o : objects)
-            if ((!o->IsConvoy() || !o->IsLinked()) &&
-                (o->GetNextConvoy() != nullptr || o->GetPreviousConvoy() != nullptr))
+            if ((!member(o) || !o->IsLinked()) && (next(o) != nullptr || previous(o) != nullptr))
                 return false;
         if (expected.empty())
             return true;
-        if (expected.front()->GetPreviousConvoy() != nullptr)
+        if (previous(expected.front()) != nullptr)
             return false;
         std::vector<CMapObject*> chain;
-        for (CMapObject* o = expected.front(); o != nullptr && chain.size() <= expected.size();
-             o = o->GetNextConvoy()) {
-            if (o->GetNextConvoy() != nullptr && o->GetNextConvoy()->GetPreviousConvoy() != o)
+        for (CMapObject* o = expected.front(); o != nullptr && chain.size() <= expected.size(); o = next(o)) {
+            if (next(o) != nullptr && previous(next(o)) != o)
                 return false;
             chain.push_back(o);
         }
@@ -421,11 +432,16 @@ TEST_F(MapObjects, TheConvoyChainFollowsEveryChangeOfTheFullChain)
                 linked.push_back(o);
         return linked.empty() ? static_cast<CMapObject*>(&anchor) : linked[pick(linked.size())];
     };
-    int swaps = 0;
+    int swaps = 0, marks = 0;
     for (int round = 0; round < 3000; ++round) {
         CMapObject* o = all[pick(all.size())];
         auto* mover = dynamic_cast<CMoveableMapObject*>(o);
-        switch (pick(6)) {
+        switch (pick(7)) {
+        case 6:
+            // Marked and unmarked in every state: linked or not, convoy or other object.
+            marks += o->IsConvoy() && o->IsLinked() ? 1 : 0;
+            o->MarkTrader(pick(2) == 0);
+            break;
         case 0: {
             const MapPos p = spot();
             o->SetPos(p.x, p.y);
@@ -455,6 +471,7 @@ TEST_F(MapObjects, TheConvoyChainFollowsEveryChangeOfTheFullChain)
         ASSERT_TRUE(ConvoyChainMatches(all)) << "round " << round;
     }
     EXPECT_GT(swaps, 100) << "moves reordered the chain often";
+    EXPECT_GT(marks, 50) << "linked convoys changed their mark often";
     movers.erase(movers.begin(), movers.begin() + 5);  // removal by destruction
     all.assign(all.begin() + 5, all.end());
     EXPECT_TRUE(ConvoyChainMatches(all));
