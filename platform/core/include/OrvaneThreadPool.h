@@ -43,8 +43,7 @@ public:
     {
         using Fn = std::remove_reference_t<F>;
         RunErased(
-            count,
-            [](void* f, unsigned slot, unsigned index) noexcept { (*static_cast<Fn*>(f))(slot, index); },
+            count, [](void* f, unsigned slot, unsigned index) noexcept { (*static_cast<Fn*>(f))(slot, index); },
             const_cast<void*>(static_cast<const void*>(&task)));
     }
 

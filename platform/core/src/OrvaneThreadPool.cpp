@@ -31,7 +31,9 @@ unsigned CThreadPool::ProcessorThreads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, MOST_THREADS);
 }
 
-CThreadPool::CThreadPool(unsigned threads) noexcept : m_threads(std::clamp(threads, 1u, MOST_THREADS)) {}
+CThreadPool::CThreadPool(unsigned threads) noexcept : m_threads(std::clamp(threads, 1u, MOST_THREADS))
+{
+}
 
 CThreadPool::~CThreadPool()
 {
