@@ -7,7 +7,7 @@
 
 bool CHandleArray::Remove(CObjectHandle handle)
 {
-    const auto at = std::find(m_values.begin(), m_values.end(), handle.GetValue());
+    const auto at = std::find(m_values.begin(), m_values.end(), handle);
     if (at == m_values.end())
         return false;
     m_values.erase(at);
@@ -16,12 +16,12 @@ bool CHandleArray::Remove(CObjectHandle handle)
 
 bool CHandleArray::Contains(CObjectHandle handle) const
 {
-    return std::find(m_values.begin(), m_values.end(), handle.GetValue()) != m_values.end();
+    return std::find(m_values.begin(), m_values.end(), handle) != m_values.end();
 }
 
 void CHandleArray::Destroy()
 {
-    std::vector<std::uint32_t>().swap(m_values);
+    std::vector<CObjectHandle>().swap(m_values);
 }
 
 template <class V>

@@ -10,26 +10,11 @@
 
 class CHandleArray {
 public:
-    class CIterator {
-    public:
-        explicit CIterator(const std::uint32_t* at) : m_at(at) {}
-        CObjectHandle operator*() const { return CObjectHandle(*m_at); }
-        CIterator& operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        bool operator==(const CIterator& other) const { return m_at == other.m_at; }
-
-    private:
-        const std::uint32_t* m_at;
-    };
-
     explicit CHandleArray(std::uint8_t typeId) : m_typeId(typeId) {}
 
     std::uint8_t GetTypeId() const { return m_typeId; }
 
-    void Add(CObjectHandle handle) { m_values.push_back(handle.GetValue()); }
+    void Add(CObjectHandle handle) { m_values.push_back(handle); }
     // Removes the first entry holding the handle, keeping the order of the others; false when
     // there is none.
     bool Remove(CObjectHandle handle);
@@ -43,8 +28,8 @@ public:
     bool IsEmpty() const { return m_values.empty(); }
 
     // The walk must not change the list.
-    CIterator begin() const { return CIterator(m_values.data()); }
-    CIterator end() const { return CIterator(m_values.data() + m_values.size()); }
+    const CObjectHandle* begin() const { return m_values.data(); }
+    const CObjectHandle* end() const { return m_values.data() + m_values.size(); }
 
     // The reader empties the list first; a handle of another type is read as the list type's
     // empty handle.
@@ -53,5 +38,5 @@ public:
 
 private:
     std::uint8_t m_typeId;
-    std::vector<std::uint32_t> m_values;
+    std::vector<CObjectHandle> m_values;
 };

@@ -123,6 +123,17 @@ std::uint32_t CHouseList::GetSpecialBuildings() const
 
 std::uint32_t CHouseList::CompleteDueBuildings(bool visible)
 {
+    // On most days no building is due: the slots are looked through in storage order first,
+    // where one record does not wait for the link to the next, and the list walks only when one
+    // is due.
+    const std::uint32_t now = g_Welt.GetTime();
+    bool due = false;
+    for (std::uint16_t slot = 0; slot < GetCount() && !due; ++slot)
+        if (const CHouse* h =
+                Get(CGebaeudeHandle(CObjectHandle::Make(slot, CGebaeudeHandle::TYPE_ID, GetSerial(slot)).GetValue())))
+            due = !h->IsComplete() && now >= h->GetCompletionTime();
+    if (!due)
+        return 0;
     std::uint32_t bits = 0;
     ForEach([&](CHouse& h) {
         if (h.IsComplete() || !h.CheckCompletion(visible))

@@ -400,7 +400,7 @@ void CStadtGebaeude::ClearRecord(CHouse& record)
     m_houseList.RelayStreets(m_houseMap, x, y);
 }
 
-void CStadtGebaeude::RemoveCitizens(std::uint16_t n)
+void CStadtGebaeude::RemoveHomelessCitizens(std::uint16_t n)
 {
     const std::uint16_t p = GetPopulation();
     SetPopulation(std::uint16_t(n > p ? 0 : p - n));
@@ -450,7 +450,7 @@ void CStadtGebaeude::RemoveBuilding(CGebaeudeHandle handle)
         const std::int32_t population = GetPopulation();
         if (capacity < population) {
             SetHousing(std::uint16_t(capacity), 0);
-            RemoveCitizens(std::uint16_t(population - capacity));
+            RemoveHomelessCitizens(std::uint16_t(population - capacity));
         } else {
             SetHousing(std::uint16_t(capacity), std::uint16_t(capacity - population));
         }

@@ -135,7 +135,7 @@ public:
 
 protected:
     // The town loses citizens beyond its housing.
-    virtual void RemoveCitizens(std::uint16_t n);
+    virtual void RemoveHomelessCitizens(std::uint16_t n);
     // Whether the town view shows this town (no view: never).
     bool IsShown() const;
 

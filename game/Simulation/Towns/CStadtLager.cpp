@@ -772,7 +772,14 @@ void CStadtLager::UpdateQualityOfLife(const int32_t (&consumption)[kGoods])
             const int64_t use = int64_t(m_goods.GetDailyRawMaterials(good)) + consumption[good];
             const int64_t stock = std::max<int64_t>(m_goods.GetUnits(good), 0);
             if (use > 0) {
-                const int64_t days = ((stock << 32) / (6 * use)) * 6;
+                // A stock for more than six days (its quotient by six days' use above one in
+                // 32.32: (stock - 6 use) << 32 >= 6 use) counts the most without the division.
+                const int64_t sixDays = 6 * use;
+                if (stock > sixDays && ((stock - sixDays) << 32) >= sixDays) {
+                    group += 6 * kOne32;
+                    continue;
+                }
+                const int64_t days = ((stock << 32) / sixDays) * 6;
                 if (days > 6 * kOne32)
                     group += 6 * kOne32;
                 else if (days > 0)

@@ -155,6 +155,49 @@ TEST_F(TownBuildingsTest, CompletionSetsThePublicFlagsAndRecountsTheOffice)
     EXPECT_EQ(office.GetEnterprises().GetFirst() != nullptr, true);
 }
 
+// The due records are looked for in slot order before the list is walked: a record in a slot
+// freed and taken again, or in the last slot, completes on the tick it is due and not one before.
+TEST_F(TownBuildingsTest, DueBuildingsCompleteOnTheirTickWhereverTheySit)
+{
+    Table().days[TYPE_SCHOOL] = 1;
+    Table().days[TYPE_TOWER] = 2;
+    Table().days[TYPE_WAREHOUSE] = 0;
+    const std::uint32_t start = g_Welt.GetTime();
+    CHouseList list;
+    CHouse* gone = list.AddBuilding(CKontorHandle(), TYPE_SCHOOL, 10, 10, 0, false);
+    ASSERT_NE(gone, nullptr);
+    const CGebaeudeHandle goneHandle = gone->GetHandle();
+    ASSERT_NE(list.AddBuilding(CKontorHandle(), TYPE_WAREHOUSE, 20, 20, 0, false), nullptr);
+    list.RemoveBuilding(goneHandle);
+    CHouse* school = list.AddBuilding(CKontorHandle(), TYPE_SCHOOL, 30, 30, 0, false);
+    // Finished warehouses fill the slots up to the last, which the tower takes.
+    for (int guard = 0; list.GetFreeHead() + 1u < list.GetCount() && guard < 1000; ++guard)
+        ASSERT_NE(list.AddBuilding(CKontorHandle(), TYPE_WAREHOUSE, 20, 20, 0, false), nullptr);
+    CHouse* tower = list.AddBuilding(CKontorHandle(), TYPE_TOWER, 40, 40, 0, false);
+    ASSERT_NE(school, nullptr);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_EQ(school->GetHandle().GetSlotIndex(), goneHandle.GetSlotIndex()) << "the freed slot is taken again";
+    ASSERT_EQ(tower->GetHandle().GetSlotIndex(), list.GetCount() - 1u) << "the tower sits in the last slot";
+
+    struct SStep {
+        std::uint32_t at;
+        std::uint32_t bits;
+        bool school;
+        bool tower;
+    };
+    const SStep steps[] = {
+        {255, 0, false, false}, {256, 1u << TYPE_SCHOOL, true, false}, {257, 0, true, false},
+        {511, 0, true, false},  {512, 1u << TYPE_TOWER, true, true},   {513, 0, true, true},
+    };
+    for (const SStep& step : steps) {
+        g_Welt.SetTime(start + step.at);
+        EXPECT_EQ(list.CompleteDueBuildings(false), step.bits) << "at " << step.at;
+        EXPECT_EQ(school->IsComplete(), step.school) << "at " << step.at;
+        EXPECT_EQ(tower->IsComplete(), step.tower) << "at " << step.at;
+    }
+    EXPECT_EQ(list.finishedTowers, 1u);
+}
+
 TEST_F(TownBuildingsTest, PlantationRingsGrowAndShrink)
 {
     CStadt& town = LaidOutTown();

@@ -421,6 +421,28 @@ TEST_F(TownStoreTest, QualityOfLifeCapChangesAtEachPopulationBound)
     }
 }
 
+// One good's stock weighed against six days of its use: from six days' worth up it counts six
+// points, one unit short a hair less; far above, still six.
+TEST_F(TownStoreTest, QualityOfLifeWeighsAStockAtSixDaysOfUse)
+{
+    struct Case {
+        int64_t days;
+        int32_t units;
+        int16_t elq;
+    } cases[] = {
+        {6, -1, 1535}, {6, 0, 1536}, {6, 1, 1536}, {600, 0, 1536}, {3, 0, 768},
+    };
+    for (const auto& c : cases) {
+        CStadt& town = NewTown();
+        town.SetPopulation(1000);
+        town.GetGoods().SetDailyRawMaterials(2, 1000);
+        const int64_t use = 1000 + town.GetDailyConsumption(2);
+        town.GetGoods().AlterUnits(2, int32_t(c.days * use + c.units));
+        town.UpdateQualityOfLife();
+        EXPECT_EQ(town.GetELQ(), c.elq) << c.days << " days " << c.units;
+    }
+}
+
 // Full stores: the day takes two off the counter; starvation starts at 20 and ends at 2 or less.
 TEST_F(TownStoreTest, StarvationCounterBoundsOfTheDay)
 {
