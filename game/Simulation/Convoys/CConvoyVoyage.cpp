@@ -313,7 +313,9 @@ CStadtHandle CConvoyVoyage::NextTreasureTown(std::uint8_t nation, CStadtHandle c
 void CConvoyVoyage::ScanForEncounters()
 {
     const std::uint32_t types = m_convoy.AttackableTypes();
-    if (types == 0)
+    // Both must be at sea (the distance of a convoy elsewhere counts as out of reach): a lookout
+    // that is not finds nobody in reach.
+    if (types == 0 || m_convoy.State != SHIPSTATE_ONSEA)
         return;
     const MapPos me = m_convoy.GetPosition();
     const auto visit = [&](CKonvoi& other) {
@@ -323,8 +325,8 @@ void CConvoyVoyage::ScanForEncounters()
             return false;
         if (other.Type < 32 ? (types >> other.Type & 1) == 0 : types != ~0u)
             return false;
-        // Both at sea (the distance of a convoy elsewhere counts as out of reach).
-        if (ConvoyDistSq(m_convoy, other) >= std::int32_t(ENCOUNTER_RANGE_SQ))
+        // At sea, the distance between the two is the one above.
+        if (other.State != SHIPSTATE_ONSEA)
             return false;
         return CanAttack(other);
     };

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -270,6 +271,67 @@ TEST_F(Encounters, AnUnseenWarshipsLookoutFindsEveryConvoyWhoseTypeChanged)
     traders[3]->SetType(CONVOY_PIRATE);
     navy->ScanForEncounters();
     EXPECT_EQ(navy->Target, traders[1]->GetHandle());
+}
+
+// The lookout takes a convoy in reach (squared distance below 100 * 100) of a type it attacks, at
+// sea as the lookout is, that CanAttack accepts; the walk goes on past every one refused. The same
+// along both chains (unseen, past the traders' convoys; seen, along all convoys), on both sides.
+TEST_F(Encounters, TheLookoutTakesTheFirstConvoyInReachThatPassesEveryCheck)
+{
+    const MapPos p(2000, 1800);
+    enum ERefusal { NONE, TYPE, OTHER_ASHORE, SELF_ASHORE, PROTECTED };
+    struct SCase {
+        const char* label;
+        std::int32_t dx, dy;
+        ERefusal refusal;
+        bool taken;
+    } cases[] = {
+        {"squared 9997 on the right: in reach", 99, 14, NONE, true},
+        {"squared 9997 on the left: in reach", -99, -14, NONE, true},
+        {"squared 9801, straight ahead in x", 99, 0, NONE, true},
+        {"squared 9801, straight ahead in y", 0, 99, NONE, true},
+        {"squared 10000 at the radius: out of reach", 60, 80, NONE, false},
+        {"squared 10000 at the x border of the walk", -100, 0, NONE, false},
+        {"squared 10001 within the x border", 100, 1, NONE, false},
+        {"in reach, of a type not attacked", 30, 0, TYPE, false},
+        {"in reach, the other not at sea", 30, 0, OTHER_ASHORE, false},
+        {"in reach, the lookout not at sea", 30, 0, SELF_ASHORE, false},
+        {"in reach, protected", 30, 0, PROTECTED, false},
+    };
+    for (const bool seen : {false, true}) {
+        for (const SCase& c : cases) {
+            const std::string label = std::string(c.label) + (seen ? ", seen" : ", unseen");
+            CKonvoi* navy = AtSea(CONVOY_MILITARY, p);
+            navy->NextEncounterTick = 0;
+            navy->BattleGuns = 50;
+            navy->Crew = 200;
+            navy->Speed = 1000;
+            if (seen)
+                navy->MarkVisible();
+            // One refused nearer on the same side, and a trader beside it, each passed over.
+            const std::int32_t side = c.dx < 0 ? -1 : 1;
+            CKonvoi* nearer = AtSea(CONVOY_TRANSPORT, MapPos(p.x + side, p.y));
+            CKonvoi* trader = AtSea(CONVOY_AI_TRADER, MapPos(p.x + 2 * side, p.y));
+            trader->SetType(CONVOY_AI_TRADER);
+            CKonvoi* pirate = AtSea(CONVOY_PIRATE, MapPos(p.x + c.dx, p.y + c.dy), 4);
+            pirate->Speed = 0;
+            if (c.refusal == TYPE)
+                pirate->Type = CONVOY_TREASURE;
+            if (c.refusal == OTHER_ASHORE)
+                pirate->State = SHIPSTATE_TOWN;
+            if (c.refusal == SELF_ASHORE)
+                navy->State = SHIPSTATE_TOWN;
+            if (c.refusal == PROTECTED)
+                pirate->Flags |= CONVOY_FLAG_PROTECTED;
+            navy->ScanForEncounters();
+            EXPECT_EQ(navy->Target, c.taken ? pirate->GetHandle() : CConvoyHandle()) << label;
+            EXPECT_EQ((pirate->Flags & 0x4000000u) != 0, c.taken) << label << ": hunted";
+            navy->State = SHIPSTATE_ONSEA;
+            pirate->State = SHIPSTATE_ONSEA;
+            for (CKonvoi* k : {navy, nearer, trader, pirate})
+                DestroyKonvoi(k->GetHandle());
+        }
+    }
 }
 
 TEST_F(Encounters, ATransportAtTheMapExitDeliversItsExportsAndIsGone)
