@@ -466,16 +466,17 @@ std::int16_t CTradePrice::RateGood(const SMarket& from, CStadtHandle fromTown, c
     return amount;
 }
 
-void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
-                           CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS])
+std::uint32_t CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
+                                    CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS])
 {
     for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
         rating[g] = CFixed64();
         amount[g] = 0;
     }
+    std::uint32_t bought = 0;
     std::int32_t balance = 0;
     if (limit <= 0 || !ReadBalance(from.GetTrader(), balance))
-        return;
+        return bought;
     // Only the goods the start has to spare are rated, in ascending order (none when the start
     // does not resolve).
     for (std::uint32_t spare = from.GetSpareGoods(); spare != 0; spare &= spare - 1) {
@@ -483,10 +484,13 @@ void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t da
         const SMarket* start = from.GetOne(g);
         const SMarket* goal = to.GetOne(g);
         if (start == nullptr || goal == nullptr)
-            return;
+            return bought;
         amount[g] = RateGood(*start, from.GetTown(), *goal, g, rating[g], days, limit, balance, from.GetTrader(),
                              from.GetConvoy(), &from);
+        if (amount[g] != 0)
+            bought |= std::uint32_t(1) << g;
     }
+    return bought;
 }
 
 void CTownMarkets::ReadAll()

@@ -96,9 +96,10 @@ public:
                                           CHaendlerHandle trader, CConvoyHandle convoy);
     // RateTownForConvoy for each good 0-18 of one trip, with the trader's money read once and the
     // two towns' markets read as far as the trip needs them (a convoy rates many trips from or to
-    // the town it lies in, and keeps that town's markets for all of them).
-    static void RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
-                         CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS]);
+    // the town it lies in, and keeps that town's markets for all of them). Returns a bit for each
+    // good with barrels to buy; the other goods' amounts are 0.
+    static std::uint32_t RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
+                                  CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS]);
     // One sell price per nation 0-3 for the nation statistics.
     static void GetNationAveragePrices(std::uint8_t good, std::int16_t out[4]);
 

@@ -13,6 +13,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 using namespace NConvoyRules;
@@ -422,19 +423,32 @@ std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toM
         return none();
     CFixed64 gains[GOOD_SETTLERS];
     std::int16_t amounts[GOOD_SETTLERS];
-    CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(room), gains, amounts);
+    const std::uint32_t bought =
+        CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(room), gains, amounts);
+    // Most goods are not bought: each item is first one that gains nothing, then the goods bought
+    // are rated. The best is the first item of the highest gain; of the goods not bought, only
+    // the first can be it.
+    for (std::uint8_t n = 0; n < RATINGS; ++n) {
+        items[n].good = n;
+        items[n].gain = CFixed64();
+        items[n].amount = 0;
+    }
     int best = -1;
     CFixed64 bestGain;
-    for (std::uint8_t n = 0; n < RATINGS; ++n) {
-        const std::int16_t w = amounts[n];
-        const CFixed64 gain = w == 0 ? CFixed64() : gains[n].MulInt(w) * factor;  // most goods are not bought
-        items[n].good = n;
+    for (std::uint32_t rest = bought; rest != 0; rest &= rest - 1) {
+        const int n = std::countr_zero(rest);
+        const CFixed64 gain = gains[n].MulInt(amounts[n]) * factor;
         items[n].gain = gain;
-        items[n].amount = w;
+        items[n].amount = amounts[n];
         if (best < 0 || bestGain < gain) {
             best = n;
             bestGain = gain;
         }
+    }
+    if (const std::uint32_t notBought = ~bought & ((std::uint32_t(1) << RATINGS) - 1); notBought != 0) {
+        const int first = std::countr_zero(notBought);
+        if (best < 0 || bestGain < CFixed64() || (bestGain == CFixed64() && first < best))
+            best = first;
     }
     if (best < 0 || items[best].amount < minAmount)
         return CKonvoi::NO_GOOD;
