@@ -438,12 +438,12 @@ std::int16_t CTradePrice::RateTownForConvoy(CStadtHandle fromTown, CStadtHandle 
     if (!ReadTown(fromTown, good, trader, convoy, from) || Spare(from) < 1 ||
         !ReadTown(toTown, good, trader, convoy, to))
         return 0;
-    return RateGood(from, fromTown, to, good, rating, days, limit, balance, trader, convoy);
+    return RateGood(from, fromTown, to, good, rating, days, limit, balance, trader, convoy, nullptr);
 }
 
 std::int16_t CTradePrice::RateGood(const SMarket& from, CStadtHandle fromTown, const SMarket& to, std::uint8_t good,
                                    CFixed64& rating, std::int16_t days, std::int16_t limit, std::int32_t balance,
-                                   CHaendlerHandle trader, CConvoyHandle convoy)
+                                   CHaendlerHandle trader, CConvoyHandle convoy, CTownMarkets* kept)
 {
     const std::int64_t avail = Spare(from);
     const std::int64_t net = std::int64_t(to.dailyProduction) - to.dailyConsumption - to.dailyRawMaterials;
@@ -454,7 +454,9 @@ std::int16_t CTradePrice::RateGood(const SMarket& from, CStadtHandle fromTown, c
     if (space < 1)
         return 0;
     std::int16_t amount = ClampBarrels(std::min<std::int64_t>({avail, space, limit}));
-    if (BuyPrice(from, good, amount) > balance) {
+    if (kept != nullptr) {
+        amount = kept->GetAffordable(good, amount, balance);
+    } else if (BuyPrice(from, good, amount) > balance) {
         std::int32_t price = 0;
         GetMaxBuyBarrels(good, fromTown, balance, price, amount, trader, convoy);
     }
@@ -464,16 +466,17 @@ std::int16_t CTradePrice::RateGood(const SMarket& from, CStadtHandle fromTown, c
     return amount;
 }
 
-void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
-                           CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS])
+std::uint32_t CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
+                                    CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS])
 {
     for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
         rating[g] = CFixed64();
         amount[g] = 0;
     }
+    std::uint32_t bought = 0;
     std::int32_t balance = 0;
     if (limit <= 0 || !ReadBalance(from.GetTrader(), balance))
-        return;
+        return bought;
     // Only the goods the start has to spare are rated, in ascending order (none when the start
     // does not resolve).
     for (std::uint32_t spare = from.GetSpareGoods(); spare != 0; spare &= spare - 1) {
@@ -481,10 +484,13 @@ void CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t da
         const SMarket* start = from.GetOne(g);
         const SMarket* goal = to.GetOne(g);
         if (start == nullptr || goal == nullptr)
-            return;
+            return bought;
         amount[g] = RateGood(*start, from.GetTown(), *goal, g, rating[g], days, limit, balance, from.GetTrader(),
-                             from.GetConvoy());
+                             from.GetConvoy(), &from);
+        if (amount[g] != 0)
+            bought |= std::uint32_t(1) << g;
     }
+    return bought;
 }
 
 void CTownMarkets::ReadAll()
@@ -543,6 +549,24 @@ const CTradePrice::SMarket* CTownMarkets::GetOne(std::uint8_t good)
         m_read |= bit;
     }
     return m_failed ? nullptr : &m_goods[good];
+}
+
+std::int16_t CTownMarkets::GetAffordable(std::uint8_t good, std::int16_t asked, std::int32_t budget)
+{
+    const CTradePrice::SMarket* m = GetOne(good);
+    if (m == nullptr || budget <= 0)
+        return 0;
+    const std::uint32_t bit = std::uint32_t(1) << good;
+    if ((m_fitted & bit) != 0 && m_fitAsked[good] == asked && m_fitBudget[good] == budget)
+        return m_fitBarrels[good];
+    std::int32_t price = 0;
+    std::int16_t barrels = asked;
+    FitBudget([&](std::int16_t b) { return CTradePrice::BuyPrice(*m, good, b); }, budget, 1, price, barrels);
+    m_fitted |= bit;
+    m_fitAsked[good] = asked;
+    m_fitBudget[good] = budget;
+    m_fitBarrels[good] = barrels;
+    return barrels;
 }
 
 namespace {

@@ -96,9 +96,10 @@ public:
                                           CHaendlerHandle trader, CConvoyHandle convoy);
     // RateTownForConvoy for each good 0-18 of one trip, with the trader's money read once and the
     // two towns' markets read as far as the trip needs them (a convoy rates many trips from or to
-    // the town it lies in, and keeps that town's markets for all of them).
-    static void RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
-                         CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS]);
+    // the town it lies in, and keeps that town's markets for all of them). Returns a bit for each
+    // good with barrels to buy; the other goods' amounts are 0.
+    static std::uint32_t RateTrip(CTownMarkets& from, CTownMarkets& to, std::int16_t days, std::int16_t limit,
+                                  CFixed64 (&rating)[GOOD_SETTLERS], std::int16_t (&amount)[GOOD_SETTLERS]);
     // One sell price per nation 0-3 for the nation statistics.
     static void GetNationAveragePrices(std::uint8_t good, std::int16_t out[4]);
 
@@ -115,9 +116,10 @@ private:
     static bool ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy,
                          SMarket& m);
     // Steps 3 on of a town's rating for a convoy, once the start has barrels to spare.
+    // The start's kept markets fit the barrels to the budget; without them the start is read again.
     static std::int16_t RateGood(const SMarket& from, CStadtHandle fromTown, const SMarket& to, std::uint8_t good,
                                  CFixed64& rating, std::int16_t days, std::int16_t limit, std::int32_t balance,
-                                 CHaendlerHandle trader, CConvoyHandle convoy);
+                                 CHaendlerHandle trader, CConvoyHandle convoy, CTownMarkets* kept);
     static bool ReadBalance(CHaendlerHandle trader, std::int32_t& balance);
 
     static std::uint16_t s_basePrice[GOODS_COUNT];
@@ -135,6 +137,14 @@ public:
     CStadtHandle GetTown() const { return m_town; }
     CHaendlerHandle GetTrader() const { return m_trader; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
+    // The trader factor known before any good is read, where the caller knows it to be the
+    // town's for the trader and convoy (one that is no player trades at the plain price in every
+    // town): the goods are then read with it, the factor not asked of the town.
+    void SetTraderFactor(CFixed16 factor)
+    {
+        m_factor = factor;
+        m_factorKnown = true;
+    }
     // The market of a good 0-18; null when the town does not resolve. Get reads every good at
     // once (a trip's start, whose goods are all looked at); GetOne reads the good alone (a trip's
     // goal, of which only the goods the start has to spare are asked for).
@@ -154,6 +164,10 @@ public:
             ReadSpare();
         return m_spare;
     }
+    // Of the barrels asked of a good 0-18, those the budget buys, as GetMaxBuyBarrels fits them
+    // (none when the town does not resolve): a trip's start is asked the same for many goals, so
+    // the last answer for each good is kept.
+    std::int16_t GetAffordable(std::uint8_t good, std::int16_t asked, std::int32_t budget);
 
 private:
     void ReadAll();
@@ -168,9 +182,14 @@ private:
     bool m_failed = false;  // the town did not resolve
     std::uint32_t m_spare = 0;  // the goods to spare, set by ReadAll
     bool m_spareKnown = false;
-    // The trader factor of the first good read: the same for every good of the town.
+    // The trader factor of the first good read, or as set: the same for every good of the town.
     bool m_factorKnown = false;
     CFixed16 m_factor;
+    // The last fit of each good: the barrels asked, the budget and the barrels it buys.
+    std::uint32_t m_fitted = 0;  // a bit for each good fitted
+    std::int16_t m_fitAsked[GOOD_SETTLERS];
+    std::int16_t m_fitBarrels[GOOD_SETTLERS];
+    std::int32_t m_fitBudget[GOOD_SETTLERS];
     // A good's market is set as it is read, and looked at only then: a trip's goal reads few of
     // them, so they are not cleared when the markets are made.
     union {

@@ -13,6 +13,7 @@
 #include "Simulation/Events/Messages/CMessageSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 using namespace NConvoyRules;
@@ -331,6 +332,16 @@ std::int16_t Sat16(std::int64_t v)
     return std::int16_t(std::clamp<std::int64_t>(v, -32768, 32767));
 }
 
+// A trader that is no player (or none) trades at the plain price in every town, as the towns
+// rate a trader: its markets are read without asking each town for its factor.
+constexpr CFixed16 PLAIN_PRICE = CFixed16::FromRaw(CFixed16::ONE);
+
+bool TradesAtPlainPrice(CHaendlerHandle trader)
+{
+    const CHaendler* t = trader.Resolve();
+    return t == nullptr || !t->IsInUse() || !t->IsPlayer();
+}
+
 // The capacity of a ship: twice its type's barrel value.
 std::int32_t ShipCapacity(const CSchiff& ship)
 {
@@ -341,13 +352,21 @@ std::int32_t ShipCapacity(const CSchiff& ship)
 
 void CConvoyTrade::SortRatings(SRating* items, int count)
 {
-    std::stable_sort(items, items + count, [](const SRating& a, const SRating& b) {
+    const auto before = [](const SRating& a, const SRating& b) {
         if (a.good == 255 || b.good == 255)
             return a.good != 255 && b.good == 255;
         if (!(a.gain == b.gain))
             return b.gain < a.gain;
         return a.good < b.good;
-    });
+    };
+    // A stable insertion sort: the lists are a trip's few ratings, sorted without a buffer.
+    for (int i = 1; i < count; ++i) {
+        const SRating item = items[i];
+        int j = i;
+        for (; j > 0 && before(item, items[j - 1]); --j)
+            items[j] = items[j - 1];
+        items[j] = item;
+    }
 }
 
 std::uint8_t CConvoyTrade::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle from, CStadtHandle to, SRating* items,
@@ -358,11 +377,22 @@ std::uint8_t CConvoyTrade::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle
         throw NOrvane::CException(0, "CKonvoi::AI_CalcSingleExVec - bad convoy handle");
     CTownMarkets start(from, convoy->GetOwnerTrader(), handle);
     CTownMarkets goal(to, convoy->GetOwnerTrader(), handle);
+    if (TradesAtPlainPrice(convoy->GetOwnerTrader())) {
+        start.SetTraderFactor(PLAIN_PRICE);
+        goal.SetTraderFactor(PLAIN_PRICE);
+    }
     return CConvoyTrade(*convoy).RateTrip(start, goal, items, minAmount, useCapacity);
 }
 
 std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items,
                                     std::int16_t minAmount, bool useCapacity)
+{
+    const std::int32_t room = useCapacity ? std::int32_t(m_convoy.Capacity) : CConvoyGoods(m_convoy).GetFreeSpace();
+    return RateTrip(fromMarkets, toMarkets, items, minAmount, room, CWelt::GetTravelSpeed(m_convoy.m_handle));
+}
+
+std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items,
+                                    std::int16_t minAmount, std::int32_t room, std::int64_t speed)
 {
     // A trip not rated leaves every item empty; a rated one sets every item below.
     const auto none = [items] {
@@ -372,11 +402,11 @@ std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toM
     };
     const CStadtHandle from = fromMarkets.GetTown();
     const CStadtHandle to = toMarkets.GetTown();
-    const std::int32_t amount = useCapacity ? std::int32_t(m_convoy.Capacity) : CConvoyGoods(m_convoy).GetFreeSpace();
     const CStadt* dest = to.Resolve();
-    if (amount < 1 || from == to || dest == nullptr || from.Resolve() == nullptr)
+    if (room < 1 || from == to || dest == nullptr || from.Resolve() == nullptr)
         return none();
-    const std::int32_t t = std::max(1, WholeDays(from, to, m_convoy.m_handle));
+    // Both towns are in use: the time is GetTownTravelTime's.
+    const std::int32_t t = std::max(1, CWelt::GetSlotTravelTime(from.GetSlotIndex(), to.GetSlotIndex(), speed) >> 16);
     CFixed64 factor = (dest->GetFlags() & TOWN_PLAGUE) != 0 ? CFixed64::FromRaw(0x4CCCCCCCLL) : CFixed64::FromInt(1);
     const CFixed64 tenth = CFixed64::FromRaw(0x19999999LL);
     if (t >= 6)
@@ -393,15 +423,32 @@ std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toM
         return none();
     CFixed64 gains[GOOD_SETTLERS];
     std::int16_t amounts[GOOD_SETTLERS];
-    CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(amount), gains, amounts);
-    int best = -1;
+    const std::uint32_t bought =
+        CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(room), gains, amounts);
+    // Most goods are not bought: each item is first one that gains nothing, then the goods bought
+    // are rated. The best is the first item of the highest gain; of the goods not bought, only
+    // the first can be it.
     for (std::uint8_t n = 0; n < RATINGS; ++n) {
-        const std::int16_t w = amounts[n];
         items[n].good = n;
-        items[n].gain = w == 0 ? CFixed64() : gains[n].MulInt(w) * factor;  // most goods are not bought
-        items[n].amount = w;
-        if (best < 0 || items[best].gain < items[n].gain)
+        items[n].gain = CFixed64();
+        items[n].amount = 0;
+    }
+    int best = -1;
+    CFixed64 bestGain;
+    for (std::uint32_t rest = bought; rest != 0; rest &= rest - 1) {
+        const int n = std::countr_zero(rest);
+        const CFixed64 gain = gains[n].MulInt(amounts[n]) * factor;
+        items[n].gain = gain;
+        items[n].amount = amounts[n];
+        if (best < 0 || bestGain < gain) {
             best = n;
+            bestGain = gain;
+        }
+    }
+    if (const std::uint32_t notBought = ~bought & ((std::uint32_t(1) << RATINGS) - 1); notBought != 0) {
+        const int first = std::countr_zero(notBought);
+        if (best < 0 || bestGain < CFixed64() || (bestGain == CFixed64() && first < best))
+            best = first;
     }
     if (best < 0 || items[best].amount < minAmount)
         return CKonvoi::NO_GOOD;
@@ -527,13 +574,20 @@ bool CConvoyTrade::AI_ChooseDestination()
         int scratch = 0;
         // Nothing trades while the towns are rated: the markets of this town serve every trip.
         CTownMarkets here(m_convoy.Town, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
+        const bool plain = TradesAtPlainPrice(m_convoy.GetOwnerTrader());
+        if (plain)
+            here.SetTraderFactor(PLAIN_PRICE);
+        const std::int32_t room = CConvoyGoods(m_convoy).GetFreeSpace();
+        const std::int64_t speed = CWelt::GetTravelSpeed(m_convoy.m_handle);
         for (int pass = 0; pass < 2 && best.IsEmpty(); ++pass) {
             for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
                 if (t->GetHandle() == m_convoy.Town || !TraderCallsAt(*t))
                     continue;
                 CTownMarkets there(t->GetHandle(), m_convoy.GetOwnerTrader(), m_convoy.m_handle);
-                const std::uint8_t r = pass == 0 ? RateTrip(here, there, bank[scratch], 5, false)
-                                                 : RateTrip(there, here, bank[scratch], 5, false);
+                if (plain)
+                    there.SetTraderFactor(PLAIN_PRICE);
+                const std::uint8_t r = pass == 0 ? RateTrip(here, there, bank[scratch], 5, room, speed)
+                                                 : RateTrip(there, here, bank[scratch], 5, room, speed);
                 if (r < CKonvoi::NO_GOOD && bestGain < bank[scratch][r].gain) {
                     bestGain = bank[scratch][r].gain;
                     best = t->GetHandle();
@@ -563,8 +617,8 @@ bool CConvoyTrade::AI_ChooseDestination()
 
 bool CConvoyTrade::AI_PlanDetour()
 {
-    CConvoyGoods cargo(m_convoy);
-    if (cargo.GetFreeSpace() * 10 < std::int32_t(m_convoy.Capacity) || m_convoy.Town.Resolve() == nullptr ||
+    const std::int32_t room = CConvoyGoods(m_convoy).GetFreeSpace();
+    if (room * 10 < std::int32_t(m_convoy.Capacity) || m_convoy.Town.Resolve() == nullptr ||
         m_convoy.TradeDestTown.Resolve() == nullptr)
         return false;
     const std::int32_t direct = CWelt::GetTownTravelTime(m_convoy.Town, m_convoy.TradeDestTown, m_convoy.m_handle);
@@ -585,10 +639,15 @@ bool CConvoyTrade::AI_PlanDetour()
     }
     SRating items[RATINGS];
     CTownMarkets here(m_convoy.Town, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
+    const bool plain = TradesAtPlainPrice(m_convoy.GetOwnerTrader());
+    if (plain)
+        here.SetTraderFactor(PLAIN_PRICE);
     while (!candidates.empty()) {
         const CStadtHandle c = PickRandom(candidates);
         CTownMarkets there(c, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
-        if (RateTrip(here, there, items, 5, false) < CKonvoi::NO_GOOD) {
+        if (plain)
+            there.SetTraderFactor(PLAIN_PRICE);
+        if (RateTrip(here, there, items, 5, room, speed) < CKonvoi::NO_GOOD) {
             m_convoy.GetTradeDest().Reset();
             m_convoy.GetTradeDest().SetTown(c);
             SortRatings(items, RATINGS);

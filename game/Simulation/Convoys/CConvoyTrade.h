@@ -51,5 +51,10 @@ public:
     bool GetTransitUnitsFor(CStadtHandle town, std::uint32_t (&units)[CConvoy::GOODS]);
 
 private:
+    // RateTrip with the room for the goods and the convoy's travel speed given: both are the same
+    // for every trip that one choice rates.
+    std::uint8_t RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items, std::int16_t minAmount,
+                          std::int32_t room, std::int64_t speed);
+
     CKonvoi& m_convoy;
 };

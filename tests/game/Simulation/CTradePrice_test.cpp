@@ -358,6 +358,81 @@ TEST_F(Prices, ATripRatedAtOnceEqualsItsGoodsRatedOneByOne)
     }
 }
 
+// A start's markets kept over many trips fit the trader's money to the barrels each trip asks as
+// the trip rated alone does: a good's fit is kept only for the same barrels asked and the same
+// money, tried at the money that pays the asked barrels exactly, one below and one above.
+TEST_F(Prices, AKeptStartFitsTheMoneyOfEachTripAsTheTripAlone)
+{
+    CTradePrice::SSource source = CTradePrice::GetSource();
+    source.readTown = ReadTestGood;
+    CTradePrice::SetSource(source);
+    AddTown(1, 60000);  // 40 barrels of good 0 to spare
+    AddTown(2, 0);  // room for 20 barrels of good 0
+    AddTown(3, 12000);  // room for 8
+    CTradePrice::SMarket m;
+    ASSERT_TRUE(ReadTestGood(Town(1), 0, TRADER, CConvoyHandle(), m));
+    const std::int32_t exact = CTradePrice::BuyPrice(m, 0, 8);
+    struct SStep {
+        std::uint16_t to;
+        std::int16_t limit;
+        std::int32_t balance;
+        std::int16_t barrels;  // of good 0, where the step tells the border (0: not checked)
+    } const steps[] = {
+        {2, 8, exact + 1, 8}, {2, 8, exact, 8},     {2, 8, exact - 1, 7}, {3, 100, exact - 1, 7}, {2, 9, exact - 1, 0},
+        {2, 8, exact, 8},     {2, 7, exact - 1, 7}, {3, 100, exact, 8},   {2, 100, 1000000, 20},
+    };
+    CTownMarkets start(Town(1), TRADER, CConvoyHandle());
+    int i = 0;
+    for (const SStep& s : steps) {
+        g_balance = s.balance;
+        CTownMarkets goal(Town(s.to), TRADER, CConvoyHandle());
+        CFixed64 ratings[GOOD_SETTLERS];
+        std::int16_t amounts[GOOD_SETTLERS];
+        CTradePrice::RateTrip(start, goal, 4, s.limit, ratings, amounts);
+        for (std::uint8_t g = 0; g < GOOD_SETTLERS; ++g) {
+            CFixed64 one;
+            EXPECT_EQ(amounts[g],
+                      CTradePrice::RateTownForConvoy(Town(1), Town(s.to), g, one, 4, s.limit, TRADER, CConvoyHandle()))
+                << "step " << i << ", good " << int(g);
+            EXPECT_EQ(ratings[g].GetRaw(), one.GetRaw()) << "step " << i << ", good " << int(g);
+        }
+        if (s.barrels != 0) {
+            EXPECT_EQ(amounts[0], s.barrels) << "step " << i;
+        }
+        ++i;
+    }
+}
+
+// Markets given the trader factor ahead read every good with it; without it the first good read
+// brings the town's own.
+TEST_F(Prices, AFactorGivenAheadServesEveryGood)
+{
+    CTradePrice::SSource source = CTradePrice::GetSource();
+    source.readTown = ReadTestGood;
+    source.readTownGood = [](CStadtHandle town, std::uint8_t good, CFixed16 factor, CTradePrice::SMarket& out) {
+        if (!ReadTestGood(town, good, CHaendlerHandle(), CConvoyHandle(), out))
+            return false;
+        out.traderFactor = factor;
+        return true;
+    };
+    CTradePrice::SetSource(source);
+    AddTown(2, 5000);
+    const CFixed16 given = CFixed16::FromRaw(CFixed16::ONE);
+    CTownMarkets ahead(Town(2), TRADER, CConvoyHandle());
+    ahead.SetTraderFactor(given);
+    CTownMarkets own(Town(2), TRADER, CConvoyHandle());
+    for (const std::uint8_t g : {3, 0, 18}) {
+        ASSERT_NE(ahead.GetOne(g), nullptr);
+        EXPECT_EQ(ahead.GetOne(g)->traderFactor.GetRaw(), given.GetRaw()) << int(g);
+        EXPECT_EQ(ahead.GetOne(g)->stock, 5000 + 2500 * g) << int(g);
+        ASSERT_NE(own.GetOne(g), nullptr);
+        EXPECT_EQ(own.GetOne(g)->traderFactor.GetRaw(), CFixed16::ONE + 3277 * 2) << int(g);
+    }
+    CTownMarkets nowhere(Town(9), TRADER, CConvoyHandle());
+    nowhere.SetTraderFactor(given);
+    EXPECT_EQ(nowhere.GetOne(0), nullptr);
+}
+
 TEST_F(Prices, ConvoyRatingAndNationAverages)
 {
     const CStadtHandle from = AddTown(1, 50000);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 using NConvoyWorld::CConvoyWorld;
 
 namespace {
@@ -94,5 +97,51 @@ TEST_F(TripRating, AGoodIsCarriedOnlyBelowTheGoalsSecondThreshold)
         CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, 1, false);
         EXPECT_EQ(items[0].good, 0);
         EXPECT_EQ(items[0].amount, stock < want ? want - stock : 0) << "stock " << stock << " of " << want;
+    }
+}
+
+// Each item names its good; a good not bought gains nothing. The best is the first item of the
+// highest gain when it carries at least the least amount asked (at that amount and one above),
+// and none when nothing is bought.
+TEST_F(TripRating, TheBestIsTheFirstItemOfTheHighestGain)
+{
+    trader->Speed = SpeedFor(3);
+    CStadt& start = *g_Towns.Get(towns[0]);
+    CStadt& goal = *g_Towns.Get(towns[1]);
+    const auto spareOf = [&](std::initializer_list<std::uint8_t> goods) {
+        for (std::uint8_t g = 0; g < 19; ++g) {
+            start.GetGoods().SetBarrels(g, 0);
+            goal.GetGoods().SetBarrels(g, 0);
+        }
+        for (const std::uint8_t g : goods)
+            start.GetGoods().SetBarrels(g, std::int16_t(start.GetThreshold(g, 1) / FASS + 40));
+    };
+    const std::initializer_list<std::uint8_t> cases[] = {{}, {0}, {7}, {3, 7, 12}, {0, 18}, {18}};
+    for (const auto& goods : cases) {
+        spareOf(goods);
+        CKonvoi::SRating items[19];
+        const std::uint8_t best = CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, 1, false);
+        int first = 0;
+        for (int n = 0; n < 19; ++n) {
+            EXPECT_EQ(items[n].good, n);
+            const bool spare = std::find(goods.begin(), goods.end(), std::uint8_t(n)) != goods.end();
+            if (!spare) {
+                EXPECT_EQ(items[n].amount, 0) << "good " << n;
+                EXPECT_EQ(items[n].gain.GetRaw(), 0) << "good " << n;
+            } else {
+                EXPECT_GT(items[n].amount, 0) << "good " << n;
+            }
+            if (items[first].gain < items[n].gain)
+                first = n;
+        }
+        if (goods.size() == 0) {
+            EXPECT_EQ(best, CKonvoi::NO_GOOD);
+            continue;
+        }
+        ASSERT_EQ(best, first) << "the first of " << goods.size() << " goods";
+        const std::int16_t amount = items[first].amount;
+        EXPECT_EQ(CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, amount, false), first);
+        EXPECT_EQ(CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, amount + 1, false),
+                  CKonvoi::NO_GOOD);
     }
 }
