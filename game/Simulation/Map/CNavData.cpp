@@ -117,6 +117,7 @@ void CNavData::Clear()
     m_junctionRowSize = m_junctionRows = m_junctionCols = 0;
     m_junctionsFromFile = false;
     m_sights.clear();
+    m_sightCells.clear();
     m_nextSight = 0;
     m_knownRoutes.reset();
 }
@@ -554,17 +555,20 @@ MapPos CNavData::GetNodeByIndex(std::uint32_t i) const
 
 const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
 {
-    for (const SSight& sight : m_sights)
-        if (sight.cell == cell)
-            return sight;
+    const auto known = std::find(m_sightCells.begin(), m_sightCells.end(), cell);
+    if (known != m_sightCells.end())
+        return m_sights[std::size_t(known - m_sightCells.begin())];
     // The room for all entries is taken at once: an answer stays where it is until SIGHT_CACHE
     // further cells have been worked out; then its entry is the next to be used again.
     SSight* slot;
     if (m_sights.size() < SIGHT_CACHE) {
         m_sights.reserve(SIGHT_CACHE);
+        m_sightCells.reserve(SIGHT_CACHE);
         slot = &m_sights.emplace_back();
+        m_sightCells.push_back(cell);
     } else {
         slot = &m_sights[m_nextSight];
+        m_sightCells[m_nextSight] = cell;
         m_nextSight = (m_nextSight + 1) % SIGHT_CACHE;
         slot->nodes.clear();
     }
@@ -594,11 +598,14 @@ const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
     }
     // A line between two cells (16-bit coordinates) is shorter than 2^17.
     sight.narrow = greatest + 0x20000u < 0x7fffffffu;
-    sight.byLeast.resize(n);
-    for (std::uint16_t k = 0; k < n; ++k)
-        sight.byLeast[k] = k;
-    std::stable_sort(sight.byLeast.begin(), sight.byLeast.end(),
-                     [&](std::uint16_t a, std::uint16_t b) { return sight.reach[a].least < sight.reach[b].least; });
+    sight.byLeast.clear();
+    if (sight.narrow && !sight.nodes.empty()) {
+        // Every node has a goal, and its least length fits 32 bits.
+        for (std::uint16_t k = 0; k < n; ++k)
+            sight.byLeast.push_back({std::uint32_t(sight.reach[k].least), m_nodePos[k], k, sight.reach[k].goal});
+        std::stable_sort(sight.byLeast.begin(), sight.byLeast.end(),
+                         [](const SRanked& a, const SRanked& b) { return a.least < b.least; });
+    }
     return sight;
 }
 
@@ -674,12 +681,19 @@ void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode
     if (goals.narrow) {
         // In the order of their least lengths: once a node's least length alone passes the cost
         // of the last key kept, so does every further node's cost.
-        for (const std::uint16_t k : goals.byLeast) {
-            const SReach& r = goals.reach[k];
-            if (kept == FIRST && r.least > std::uint32_t(first[FIRST - 1] >> 32 ^ 0x80000000u))
-                break;
-            keep(
-                key(std::int32_t(std::uint32_t(CellDistance(from, m_nodePos[k])) + std::uint32_t(r.least)), k, r.goal));
+        // A line is at least as long as its longer side, so a node whose least length and that
+        // side pass the last cost kept is passed over without the square root.
+        for (const SRanked& r : goals.byLeast) {
+            if (kept == FIRST) {
+                const std::uint32_t last = std::uint32_t(first[FIRST - 1] >> 32 ^ 0x80000000u);
+                if (r.least > last)
+                    break;
+                const std::uint32_t side = std::uint32_t(
+                    std::max(std::abs(std::int32_t(from.x) - r.pos.x), std::abs(std::int32_t(from.y) - r.pos.y)));
+                if (side + r.least > last)
+                    continue;
+            }
+            keep(key(std::int32_t(std::uint32_t(CellDistance(from, r.pos)) + r.least), r.node, r.goal));
         }
     } else {
         for (std::uint16_t k = 0; k < n; ++k)

@@ -165,17 +165,27 @@ private:
         std::uint64_t least = 0, greatest = 0;
         std::uint16_t goal = 0xffff;
     };
-    // Narrow when every greatest length plus any line stays below 2^31.
+    // A start node's least length with what its cost needs besides, in one record: the nodes
+    // are read in this order one after another.
+    struct SRanked {
+        std::uint32_t least;
+        MapPos pos;
+        std::uint16_t node, goal;
+    };
+    // Narrow when every greatest length plus any line stays below 2^31; only a narrow answer
+    // ranks its nodes.
     struct SSight {
         MapPos cell;
         std::vector<SSighted> nodes;
         std::vector<SReach> reach;
-        std::vector<std::uint16_t> byLeast;  // the nodes in ascending order of their least lengths
+        std::vector<SRanked> byLeast;  // the nodes in ascending order of their least lengths
         bool narrow = false;
     };
     const SSight& NodesInSight(MapPos cell) const;
     static constexpr std::size_t SIGHT_CACHE = 256;
     mutable std::vector<SSight> m_sights;
+    // The cells of m_sights, place by place: the search for a cell reads them alone.
+    mutable std::vector<MapPos> m_sightCells;
     mutable std::size_t m_nextSight = 0;
     // The candidates of the last FindNearestNodes, kept only so that their room is not taken
     // anew at every route.

@@ -830,3 +830,33 @@ TEST(NavDataRoutes, NearestNodesAreTheCheapestPairInSight)
     EXPECT_GT(ranks[8], 0) << "the first past them";
     EXPECT_GT(std::accumulate(ranks.begin() + 9, ranks.end() - 1, 0), 0) << "further on";
 }
+
+// Nodes on the straight line from the start cell to the goal cell, nine of them ten cells apart:
+// every pair costs the same, so the lowest start and goal win. The nearest node to the start
+// (node 0) is the last of the nine in the order of their lengths to the goal, met when eight
+// others are kept: its cost equals the last one kept, and a line no longer than its longer side
+// (along an axis) or longer (a slant of 3 by 4) must not pass it over.
+TEST(NavDataRoutes, NearestNodesOfEqualCostOnTheLineToTheGoal)
+{
+    struct SCase {
+        const char* label;
+        MapPos from, step, to;
+    };
+    const SCase cases[] = {
+        {"along an axis", MapPos(0, 10), MapPos(10, 0), MapPos(100, 10)},
+        {"on a slant", MapPos(0, 0), MapPos(6, 8), MapPos(60, 80)},
+    };
+    for (const SCase& c : cases) {
+        CNavFileWriter w(128, 96);
+        for (std::int32_t k = 1; k <= 9; ++k)
+            w.AddNode(MapPos(c.from.x + k * c.step.x, c.from.y + k * c.step.y));
+        w.ComputeTable();
+        const SFileSet files(w);
+        CNavData nav;
+        ASSERT_TRUE(nav.LoadFromBytes(files.Files())) << CNavData::LastError();
+        std::uint16_t s, g;
+        nav.FindNearestNodes(c.from, c.to, s, g);
+        EXPECT_EQ(s, 0) << c.label;
+        EXPECT_EQ(g, 0) << c.label;
+    }
+}
