@@ -333,14 +333,9 @@ std::int16_t Sat16(std::int64_t v)
 }
 
 // A trader that is no player (or none) trades at the plain price in every town, as the towns
-// rate a trader: its markets are read without asking each town for its factor.
+// rate a trader (CStadtLager::TradesAtPlainPrice): its markets are read without asking each town
+// for its factor.
 constexpr CFixed16 PLAIN_PRICE = CFixed16::FromRaw(CFixed16::ONE);
-
-bool TradesAtPlainPrice(CHaendlerHandle trader)
-{
-    const CHaendler* t = trader.Resolve();
-    return t == nullptr || !t->IsInUse() || !t->IsPlayer();
-}
 
 // The capacity of a ship: twice its type's barrel value.
 std::int32_t ShipCapacity(const CSchiff& ship)
@@ -377,7 +372,7 @@ std::uint8_t CConvoyTrade::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle
         throw NOrvane::CException(0, "CKonvoi::AI_CalcSingleExVec - bad convoy handle");
     CTownMarkets start(from, convoy->GetOwnerTrader(), handle);
     CTownMarkets goal(to, convoy->GetOwnerTrader(), handle);
-    if (TradesAtPlainPrice(convoy->GetOwnerTrader())) {
+    if (CStadtLager::TradesAtPlainPrice(convoy->GetOwnerTrader())) {
         start.SetTraderFactor(PLAIN_PRICE);
         goal.SetTraderFactor(PLAIN_PRICE);
     }
@@ -574,7 +569,7 @@ bool CConvoyTrade::AI_ChooseDestination()
         int scratch = 0;
         // Nothing trades while the towns are rated: the markets of this town serve every trip.
         CTownMarkets here(m_convoy.Town, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
-        const bool plain = TradesAtPlainPrice(m_convoy.GetOwnerTrader());
+        const bool plain = CStadtLager::TradesAtPlainPrice(m_convoy.GetOwnerTrader());
         if (plain)
             here.SetTraderFactor(PLAIN_PRICE);
         const std::int32_t room = CConvoyGoods(m_convoy).GetFreeSpace();
@@ -639,7 +634,7 @@ bool CConvoyTrade::AI_PlanDetour()
     }
     SRating items[RATINGS];
     CTownMarkets here(m_convoy.Town, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
-    const bool plain = TradesAtPlainPrice(m_convoy.GetOwnerTrader());
+    const bool plain = CStadtLager::TradesAtPlainPrice(m_convoy.GetOwnerTrader());
     if (plain)
         here.SetTraderFactor(PLAIN_PRICE);
     while (!candidates.empty()) {

@@ -533,12 +533,18 @@ bool CStadtLager::IsProtectionOver() const
     return m_protectedUntil < g_Welt.GetTime();
 }
 
+bool CStadtLager::TradesAtPlainPrice(CHaendlerHandle trader)
+{
+    const CHaendler* t = trader.Resolve();
+    return t == nullptr || !t->IsInUse() || !t->IsPlayer();
+}
+
 int32_t CStadtLager::GetTraderPriceFactor(CHaendlerHandle trader, CConvoyHandle convoy) const
 {
     constexpr int32_t kOne = 65536;
-    const CHaendler* t = trader.Resolve();
-    if (t == nullptr || !t->IsInUse() || !t->IsPlayer())
+    if (TradesAtPlainPrice(trader))
         return kOne;
+    const CHaendler* t = trader.Resolve();
     // Another owner's convoy trades at the plain price; a convoy on an active automatic route
     // trades with its captain's barter skill in hundredths instead of the trader's discount.
     const CKonvoi* k = g_Convoys.Get(convoy);

@@ -163,6 +163,9 @@ public:
     void SetFirstKontorHandle(CKontorHandle office) { m_firstOffice = office; }
     // The price factor of a trader (16.16); the convoy's route bonus comes with the convoys.
     int32_t GetTraderPriceFactor(CHaendlerHandle trader, CConvoyHandle convoy) const;
+    // A trader that is no player (or none, or one not in use) trades at the plain price in every
+    // town.
+    static bool TradesAtPlainPrice(CHaendlerHandle trader);
 
     // Nation change (the mark flag makes the town fly n's flag as the player's own town).
     void AddToNation(uint8_t nation, bool mark = false);
