@@ -332,10 +332,16 @@ std::int16_t Sat16(std::int64_t v)
     return std::int16_t(std::clamp<std::int64_t>(v, -32768, 32767));
 }
 
-// A trader that is no player (or none) trades at the plain price in every town, as the towns
-// rate a trader (CStadtLager::TradesAtPlainPrice): its markets are read without asking each town
-// for its factor.
-constexpr CFixed16 PLAIN_PRICE = CFixed16::FromRaw(CFixed16::ONE);
+// A convoy's markets of a town. A trader that is no player (or none) trades at the plain price
+// in every town, as the towns rate a trader (CStadtLager::TradesAtPlainPrice; plain says so, asked
+// once per choice): its markets are read without asking each town for its factor.
+CTownMarkets ConvoyMarkets(CStadtHandle town, const CKonvoi& convoy, bool plain)
+{
+    CTownMarkets markets(town, convoy.GetOwnerTrader(), convoy.GetHandle());
+    if (plain)
+        markets.SetTraderFactor(CFixed16::FromRaw(CFixed16::ONE));
+    return markets;
+}
 
 // The capacity of a ship: twice its type's barrel value.
 std::int32_t ShipCapacity(const CSchiff& ship)
@@ -370,12 +376,9 @@ std::uint8_t CConvoyTrade::AI_CalcSingleExVec(CConvoyHandle handle, CStadtHandle
     CKonvoi* convoy = handle.Resolve();
     if (convoy == nullptr)
         throw NOrvane::CException(0, "CKonvoi::AI_CalcSingleExVec - bad convoy handle");
-    CTownMarkets start(from, convoy->GetOwnerTrader(), handle);
-    CTownMarkets goal(to, convoy->GetOwnerTrader(), handle);
-    if (CStadtLager::TradesAtPlainPrice(convoy->GetOwnerTrader())) {
-        start.SetTraderFactor(PLAIN_PRICE);
-        goal.SetTraderFactor(PLAIN_PRICE);
-    }
+    const bool plain = CStadtLager::TradesAtPlainPrice(convoy->GetOwnerTrader());
+    CTownMarkets start = ConvoyMarkets(from, *convoy, plain);
+    CTownMarkets goal = ConvoyMarkets(to, *convoy, plain);
     return CConvoyTrade(*convoy).RateTrip(start, goal, items, minAmount, useCapacity);
 }
 
@@ -568,19 +571,15 @@ bool CConvoyTrade::AI_ChooseDestination()
     } else {
         int scratch = 0;
         // Nothing trades while the towns are rated: the markets of this town serve every trip.
-        CTownMarkets here(m_convoy.Town, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
         const bool plain = CStadtLager::TradesAtPlainPrice(m_convoy.GetOwnerTrader());
-        if (plain)
-            here.SetTraderFactor(PLAIN_PRICE);
+        CTownMarkets here = ConvoyMarkets(m_convoy.Town, m_convoy, plain);
         const std::int32_t room = CConvoyGoods(m_convoy).GetFreeSpace();
         const std::int64_t speed = CWelt::GetTravelSpeed(m_convoy.m_handle);
         for (int pass = 0; pass < 2 && best.IsEmpty(); ++pass) {
             for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
                 if (t->GetHandle() == m_convoy.Town || !TraderCallsAt(*t))
                     continue;
-                CTownMarkets there(t->GetHandle(), m_convoy.GetOwnerTrader(), m_convoy.m_handle);
-                if (plain)
-                    there.SetTraderFactor(PLAIN_PRICE);
+                CTownMarkets there = ConvoyMarkets(t->GetHandle(), m_convoy, plain);
                 const std::uint8_t r = pass == 0 ? RateTrip(here, there, bank[scratch], 5, room, speed)
                                                  : RateTrip(there, here, bank[scratch], 5, room, speed);
                 if (r < CKonvoi::NO_GOOD && bestGain < bank[scratch][r].gain) {
@@ -633,15 +632,11 @@ bool CConvoyTrade::AI_PlanDetour()
             candidates.push_back(h);
     }
     SRating items[RATINGS];
-    CTownMarkets here(m_convoy.Town, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
     const bool plain = CStadtLager::TradesAtPlainPrice(m_convoy.GetOwnerTrader());
-    if (plain)
-        here.SetTraderFactor(PLAIN_PRICE);
+    CTownMarkets here = ConvoyMarkets(m_convoy.Town, m_convoy, plain);
     while (!candidates.empty()) {
         const CStadtHandle c = PickRandom(candidates);
-        CTownMarkets there(c, m_convoy.GetOwnerTrader(), m_convoy.m_handle);
-        if (plain)
-            there.SetTraderFactor(PLAIN_PRICE);
+        CTownMarkets there = ConvoyMarkets(c, m_convoy, plain);
         if (RateTrip(here, there, items, 5, room, speed) < CKonvoi::NO_GOOD) {
             m_convoy.GetTradeDest().Reset();
             m_convoy.GetTradeDest().SetTown(c);
