@@ -59,7 +59,7 @@ grab harbour_b
 python3 "$here/check_harbour_moves.py" "$work/harbour_a.xwd" "$work/harbour_b.xwd" "$work/harbour_a.png" \
   "$work/harbour_b.png"
 close_game_window "$work"
-kill "$xvfb_pid" 2>/dev/null || true
+own_child "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
 

@@ -6,6 +6,7 @@
 set -u
 exe=$1 data=$2 home=$3
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/../support/xvfb.sh"
 log=$home/state/Tidemark2/Tidemark2.log
 fresh() {
   rm -rf "$home"
@@ -104,7 +105,7 @@ for _ in $(seq 100); do
   grep -q "state StartMenu from frame" "$log" 2>/dev/null && break
   sleep 0.1
 done
-grep -q "state StartMenu from frame" "$log" || { kill "$first"; fail "the first copy did not start"; }
+grep -q "state StartMenu from frame" "$log" || { own_child "$first" && kill "$first"; fail "the first copy did not start"; }
 # The start menu builds its first page in the frames after it became current and says when the
 # page stands (a busy machine takes long for that). The first copy may go on logging (a gull over
 # the harbour); the second copy must neither cut the log nor add its own start or message to it.
@@ -115,7 +116,7 @@ done
 cp "$log" "$home/log.before"
 out=$(run /novideo --headless --frames=1 2>&1)
 rc=$?
-kill "$first"
+own_child "$first" && kill "$first"
 wait "$first" 2>/dev/null
 [ $rc -eq 0 ] || fail "second copy exit status $rc"
 [ "$out" = "Error: TM2 is already running! You can only start one instance of TM2. Please close your current one if you want to start another instance." ] ||

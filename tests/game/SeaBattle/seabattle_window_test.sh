@@ -133,7 +133,11 @@ fight_until() {
     click 512 300
     sleep 1
   done
-  [ "$(lines "$pattern")" -gt "$before" ] || { echo "sea battle test: no '$pattern'"; tail -n 30 "$log"; exit 1; }
+  [ "$(lines "$pattern")" -gt "$before" ] && return 0
+  echo "sea battle test: no '$pattern'"
+  tail -n 30 "$log"
+  kill -0 "$program_pid" 2>/dev/null || { echo "sea battle test: the game ended; its output:"; tail -n 20 "$work/game.log"; }
+  exit 1
 }
 
 # Fire: the broadside keys until one of the player's broadsides fires; the shot is heard within
