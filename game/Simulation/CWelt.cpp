@@ -146,7 +146,7 @@ void CWelt::TimeStep()
             Trace(EStep::CONVOY, handle.GetSlotIndex());
             convoy.TimeStep();
         },
-        [](const CKonvoi& ahead) { ahead.PrefetchTick(); });
+        [](const CKonvoi& ahead) { ahead.PrefetchTick(); }, [](const CKonvoi& far) { far.PrefetchTickLine(); });
     // The same for storms: the sea map's handlers may end storms while one steps.
     static SHandleWalk<CStormHandle> storms;
     g_Storms.StepWalk(storms, [this](CStorm& storm, CStormHandle handle) {

@@ -2,6 +2,7 @@
 // owner, town, island, battle, captain, a second trader) and its cargo.
 #pragma once
 
+#include "Simulation/Convoys/CConvoyMorale.h"
 #include "Simulation/Templates/CObjectHandle.h"
 
 #include <cstdint>
@@ -70,8 +71,6 @@ public:
     std::uint32_t GetCrewPay() const { return State == 3 ? 0u : 5u * Crew; }
 
     CSchiffHandle Ships[MAX_SHIPS];
-    std::uint32_t Speed = 0;
-    std::uint32_t Flags = 0;
     std::uint16_t Capacity = 0;
     std::int16_t CrewShare = -1;
     std::uint16_t GunPlaces = 0;
@@ -79,12 +78,7 @@ public:
     std::uint16_t MaxCrew = 0;
     std::uint16_t BattleCrew = 0;
     std::uint16_t ShipValue = 0;
-    std::uint32_t State = 12;
-    // Beside the state: the tick reads both of every convoy.
-    std::uint32_t Type = CONVOY_NONE;
     std::uint8_t LeadShipType = 0;
-    std::uint8_t ShipCount = 0;
-    std::uint8_t Condition = 0;
     std::uint8_t BattleGuns = 0;
     std::uint8_t BattleGunPlaces = 0;
     CStadtHandle Town;
@@ -102,4 +96,24 @@ public:
     std::uint32_t ArmsValue[ARMS] = {};
     // Index of the convoy's name in the name lists (0xffff none).
     std::uint16_t NameIndex = 0xffff;
+
+    // What the tick reads of every convoy, in one cache line: a convoy lying in a town reads
+    // nothing else, one at sea its way besides.
+    alignas(64) std::uint32_t Flags = 0;
+    std::uint32_t State = 12;
+    std::uint32_t Type = CONVOY_NONE;
+    std::uint32_t Speed = 0;
+    CConvoyMorale Morale;
+    std::uint32_t WaitTicks = 255;
+    std::uint32_t Task = 0;  // none
+    CConvoyHandle Target;
+    std::uint8_t ShipCount = 0;
+    std::uint8_t Condition = 0;
+    // The sea wear the ships owe (CConvoyRepair::ApplySeaWear): the ticks counted, the ticks ahead
+    // that change no speed band and no condition and wreck no ship, and the condition and the speed
+    // they keep. Never saved: a save writes the worn hulls, and a loaded convoy owes nothing.
+    std::uint8_t WearCondition = 0;
+    std::uint32_t WearDue = 0;
+    std::uint32_t WearCalm = 0;
+    std::uint32_t WearSpeed = 0;
 };

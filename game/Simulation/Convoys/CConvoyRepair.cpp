@@ -23,6 +23,8 @@ constexpr std::int32_t MESSAGE_SHIPS_REMAIN = 7;
 constexpr std::int32_t MESSAGE_NO_SHIP_LEFT = 37;
 // Above any ship's speed units (at most 100 x 255).
 constexpr std::uint32_t NO_SHIP_KEPT = 0xffffffff;
+// The most ticks of sea wear counted before the ships are walked again.
+constexpr std::int64_t MAX_CALM_TICKS = 0xffff;
 
 template <class Fn>
 void ForEachShip(const CKonvoi& convoy, Fn&& fn)
@@ -136,14 +138,26 @@ int CConvoyRepair::ApplyHullDamage(std::int32_t d)
 
 int CConvoyRepair::ApplySeaWear()
 {
+    // A calm tick: counted, the condition and the speed as the last walk left them.
+    if (m_convoy.WearCalm != 0) {
+        --m_convoy.WearCalm;
+        ++m_convoy.WearDue;
+        m_convoy.Condition = m_convoy.WearCondition;
+        m_convoy.Speed = m_convoy.WearSpeed;
+        return 0;
+    }
+    SettleSeaWear();
     // One walk over the ships: the damage, the hulls and the slowest ship's speed. The condition
     // is set once, from the damage when a ship is wrecked (the loss then updates the convoy), else
-    // as UpdateDerived takes it from the hulls. Every convoy at sea takes this walk each tick, so
-    // the sums stay in registers and the speed band is read off the hull here; a ship in battle
-    // asks its own rules.
+    // as UpdateDerived takes it from the hulls. The sums stay in registers and the speed band is
+    // read off the hull here; a ship in battle asks its own rules. The walk also finds how many
+    // ticks ahead change nothing of that but the hulls: each ship's wreck and next speed band,
+    // and the next step of the condition.
     SWear wear;
     std::int64_t hull = 0;  // the hulls as held to 32 bits, for the condition
     std::uint32_t slowest = NO_SHIP_KEPT;
+    std::int64_t calm = MAX_CALM_TICKS, perTick = 0;
+    bool inBattle = false;
     for (const CSchiffHandle& handle : m_convoy.Ships) {
         CSchiff* ship = g_Ships.Get(CSchiffHandle(CSchiffHandle::Convert(handle.GetValue())));
         if (ship == nullptr)
@@ -152,11 +166,25 @@ int CConvoyRepair::ApplySeaWear()
         if (kept == 0)
             continue;
         hull += kept;
-        const std::uint32_t percent = ship->GetState() == SHIPSTATE_BATTLE
-                                          ? ship->GetSpeedPercent()
-                                          : CSchiff::HullSpeedPercent(kept, ship->GetMaxHull());
+        const std::int64_t max = ship->GetMaxHull();
+        std::uint32_t percent;
+        if (ship->GetState() == SHIPSTATE_BATTLE) {
+            percent = ship->GetSpeedPercent();
+            inBattle = true;
+        } else {
+            percent = CSchiff::HullSpeedPercent(kept, max);
+        }
         const std::uint32_t units = percent * CBattleConst::Type(ship->GetShipType()).vmax;
         slowest = units < slowest ? units : slowest;
+        if (const std::int64_t step = CSchiff::SeaWearPerTick(max); step > 0) {
+            perTick += step;
+            // Still afloat while kept - k x step > 0; in its band while (kept - k x step) x 10 >
+            // tenths x max.
+            calm = std::min(calm, (kept - 1) / step);
+            const std::int64_t tenths = percent == 100 ? 6 : percent == 90 ? 4 : percent == 80 ? 2 : 0;
+            if (tenths != 0)
+                calm = std::min(calm, (10 * std::int64_t(kept) - tenths * max - 1) / (10 * step));
+        }
     }
     if (wear.wrecks != 0) {
         m_convoy.Condition = wear.Condition();
@@ -164,7 +192,31 @@ int CConvoyRepair::ApplySeaWear()
     }
     m_convoy.Condition = SeaCondition(hull, wear.maxHull, m_convoy.Condition);
     m_convoy.Speed = slowest == NO_SHIP_KEPT ? 0 : CSchiff::SpeedValue(slowest);
+    if (inBattle || slowest == NO_SHIP_KEPT)
+        return 0;
+    // The condition keeps its step while the hulls' sum less k x the wear of a tick stays at or
+    // above it.
+    if (const std::int64_t share = wear.maxHull / 100; share > 0 && wear.maxHull > 100 && perTick > 0)
+        calm = std::min(calm, (hull - std::int64_t(m_convoy.Condition) * share) / perTick);
+    if (calm <= 0)
+        return 0;
+    m_convoy.WearCalm = std::uint32_t(calm);
+    m_convoy.WearDue = 0;
+    m_convoy.WearCondition = m_convoy.Condition;
+    m_convoy.WearSpeed = m_convoy.Speed;
+    ForEachShip(m_convoy, [](CSchiff& ship) { ship.OweWear(); });
     return 0;
+}
+
+void CConvoyRepair::SettleSeaWear()
+{
+    // The ships owe wear only while calm ticks are granted or counted.
+    if (m_convoy.WearCalm == 0 && m_convoy.WearDue == 0)
+        return;
+    const std::uint32_t due = m_convoy.WearDue;
+    m_convoy.WearCalm = 0;
+    m_convoy.WearDue = 0;
+    ForEachShip(m_convoy, [due](CSchiff& ship) { ship.PutOnOwedWear(due); });
 }
 
 int CConvoyRepair::ApplyBattleLosses(std::int32_t d)

@@ -22,7 +22,14 @@ public:
     // One tick of the sea's wear, ApplyBattleLosses(1), in one walk over the ships when none is
     // wrecked: then it also sets the condition and the speed that UpdateDerived would give from
     // the hulls. Returns the ships lost.
+    //
+    // When its next ticks change no ship's speed band and no condition and wreck no ship, it only
+    // counts them: the ships owe the wear and read their hulls as worn by it (CSchiff::GetHull)
+    // until the calm ticks are over or something changes a ship or the convoy's ships
+    // (SettleSeaWear).
     int ApplySeaWear();
+    // Puts the owed sea wear on the hulls; the next tick walks the ships again.
+    void SettleSeaWear();
     // Damage with the loss of the wrecks, their cargo share and their sailors; returns the ships
     // lost.
     int ApplyBattleLosses(std::int32_t d);

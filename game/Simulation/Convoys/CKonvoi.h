@@ -6,6 +6,7 @@
 #include "Simulation/CFixed64.h"
 #include "Simulation/Convoys/CConvoy.h"
 #include "Simulation/Convoys/CConvoyMorale.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
@@ -62,13 +63,14 @@ public:
     // The convoy's step of one world tick, by its state: at sea it moves, wears, chases and
     // decides; in town it waits and runs its harbour tasks; in repair it repairs.
     void TimeStep();
-    // Asks the cache for the fields the tick reads first (the flags and the state, the morale
-    // and the wait, the way): the tick's walk asks it of the convoys a few places ahead.
+    // Asks the cache for the line the tick reads of every convoy (the flags and the state, the
+    // morale and the wait): the tick's walk asks it of the convoys some places ahead. Once that
+    // is in, a convoy at sea asks for what its move reads as well.
+    void PrefetchTickLine() const { __builtin_prefetch(&Flags); }
     void PrefetchTick() const
     {
-        PrefetchMove();
-        __builtin_prefetch(&Flags);
-        __builtin_prefetch(&Morale);
+        if (State == SHIPSTATE_ONSEA)
+            PrefetchMove();
     }
     void TimeStepSea();
     void TimeStepReady();
@@ -314,11 +316,6 @@ public:
     template <class V>
     void Fields(V& v);
 
-    // What the tick reads of every convoy first, together after the base fields it reads.
-    CConvoyMorale Morale;
-    std::uint32_t WaitTicks = 255;
-    std::uint32_t Task = TASK_NONE;
-    CConvoyHandle Target;
     std::uint32_t TypeData = 0;
     std::uint32_t TownSet[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
     CStadtHandle LastRaidTown;

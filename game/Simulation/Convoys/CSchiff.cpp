@@ -5,6 +5,7 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
+#include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CPlaceLists.h"
@@ -47,6 +48,7 @@ void CSchiff::SetInUse(CSchiffHandle handle)
 
 void CSchiff::Init(CHaendlerHandle owner, std::uint8_t type)
 {
+    SettleWear();
     m_owner = CHaendlerHandle();
     if (CHaendler* trader = TraderInUse(owner)) {
         m_owner = owner;
@@ -137,6 +139,7 @@ void CSchiff::DetachFromOwner()
 
 void CSchiff::LeavePlace()
 {
+    SettleWear();
     if (TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION) {
         if (CKonvoi* convoy = CConvoyHandle(m_location).Resolve(); convoy != nullptr && convoy->HoldsShip(m_handle))
             convoy->RemoveShip(m_handle);
@@ -195,6 +198,7 @@ void CSchiff::MoveToConvoy(CConvoyHandle convoy)
 {
     if (m_location == convoy.GetValue() && m_location != NO_LOCATION)
         return;
+    SettleWear();
     CKonvoi* k = convoy.Resolve();
     if (k == nullptr)
         return;
@@ -211,12 +215,14 @@ void CSchiff::MoveToConvoy(CConvoyHandle convoy)
 
 void CSchiff::SetLocationRaw(std::uint32_t location, std::uint32_t state)
 {
+    SettleWear();
     m_location = location;
     m_state = state;
 }
 
 void CSchiff::SyncState()
 {
+    SettleWear();
     if (const CKonvoi* k = GetConvoy().Resolve())
         m_state = k->State;
 }
@@ -289,6 +295,22 @@ CConvoyHandle CSchiff::GetConvoy() const
 {
     return TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION ? CConvoyHandle(m_location)
                                                                                      : CConvoyHandle();
+}
+
+void CSchiff::SettleWear()
+{
+    if (!m_wearDue)
+        return;
+    if (CKonvoi* k = GetConvoy().Resolve())
+        CConvoyRepair(*k).SettleSeaWear();
+    m_wearDue = false;
+}
+
+std::int32_t CSchiff::HullWithWearDue() const
+{
+    const CKonvoi* k = GetConvoy().Resolve();
+    const std::int64_t ticks = k != nullptr ? k->WearDue : 0;
+    return std::int32_t(m_hull - ticks * SeaWearPerTick(m_maxHull));
 }
 
 CStadtHandle CSchiff::GetTownOrConvoyPos() const
@@ -381,7 +403,13 @@ void CSchiff::Fields(V& v)
     v.Handle(m_second);
     v.U32(m_location);
     v.S32(m_maxHull);
-    v.S32(m_hull);
+    if constexpr (V::IS_READER) {
+        v.S32(m_hull);
+        m_wearDue = false;
+    } else {
+        std::int32_t hull = GetHull();
+        v.S32(hull);
+    }
     v.S32(m_sails);
     v.U32(m_state);
     v.U8(m_guns);
@@ -410,6 +438,7 @@ std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly)
 
 bool CSchiff::StartRepair(std::uint32_t ticks)
 {
+    SettleWear();
     if (m_state != SHIPSTATE_TOWN && m_state != SHIPSTATE_ISLAND)
         return false;
     CEventShipRepair::CreateEvent(m_handle, ticks);
@@ -419,6 +448,7 @@ bool CSchiff::StartRepair(std::uint32_t ticks)
 
 void CSchiff::EndRepair()
 {
+    SettleWear();
     if (m_state == SHIPSTATE_TOWNREP)
         m_state = SHIPSTATE_TOWN;
     else if (m_state == SHIPSTATE_ISLANDREP)

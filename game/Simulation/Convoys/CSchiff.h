@@ -93,23 +93,34 @@ public:
     CHaendlerHandle GetOwner() const { return m_owner; }
     std::uint8_t GetShipType() const { return m_type; }
     std::uint32_t GetState() const { return m_state; }
-    void SetState(std::uint32_t state) { m_state = state; }
+    void SetState(std::uint32_t state)
+    {
+        SettleWear();
+        m_state = state;
+    }
     // In battle to fled; in battle or fled to defeated.
     void SetFled()
     {
+        SettleWear();
         if (m_state == 9)
             m_state = 11;
     }
     void SetDefeated()
     {
+        SettleWear();
         if (m_state == 9 || m_state == 11)
             m_state = 10;
     }
     std::uint32_t GetLocation() const { return m_location; }
-    std::int32_t GetHull() const { return m_hull; }
+    // The hull, worn by the sea wear its convoy still owes it.
+    std::int32_t GetHull() const { return m_wearDue ? HullWithWearDue() : m_hull; }
     std::int32_t GetMaxHull() const { return m_maxHull; }
     std::int32_t GetSails() const { return m_sails; }
-    void SetHull(std::int32_t hull) { m_hull = hull; }
+    void SetHull(std::int32_t hull)
+    {
+        SettleWear();
+        m_hull = hull;
+    }
     void SetSails(std::int32_t sails) { m_sails = sails; }
     std::uint8_t GetGuns() const { return m_guns; }
     std::uint8_t GetSailors() const { return m_sailors; }
@@ -133,6 +144,22 @@ public:
     // Losses in battle: sailors and cutlasses of this ship, taken from its convoy's counts.
     void Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost);
 
+    // A convoy at sea whose next ticks of sea wear change no ship's speed band, no condition and
+    // wreck no ship only counts those ticks (CConvoyRepair::ApplySeaWear): its ships owe the wear
+    // and read their hulls as worn by it. Whatever changes a ship, its convoy's ships or what the
+    // wear depends on first puts the owed wear on the hulls of the ship's convoy.
+    void SettleWear();
+    // The hull a tick of the sea wear takes: d x (MaxHull >> 10) / 256 with d = 1.
+    static constexpr std::int64_t SeaWearPerTick(std::int64_t maxHull) { return (maxHull >> 10) / 256; }
+    // For the convoy's wear: the ship owes its convoy's counted ticks, or they go on its hull.
+    void OweWear() { m_wearDue = true; }
+    void PutOnOwedWear(std::uint32_t ticks)
+    {
+        if (m_wearDue)
+            m_hull = std::int32_t(m_hull - std::int64_t(ticks) * SeaWearPerTick(m_maxHull));
+        m_wearDue = false;
+    }
+
     // Places the ship without the place's lists (pirate islands keep their own).
     void SetLocationRaw(std::uint32_t location, std::uint32_t state);
 
@@ -150,6 +177,7 @@ public:
 private:
     // Gives up the slot of another convoy or the place in a town's lists.
     void LeavePlace();
+    std::int32_t HullWithWearDue() const;
     void EnterTown(CStadtHandle town, std::uint32_t state, bool forSale);
 
     std::int32_t m_hull = 0;
@@ -164,6 +192,8 @@ private:
     std::uint8_t m_cutlasses = 0;
     std::uint8_t m_sailors = 0;
     std::uint8_t m_flags = 0;
+    // Owes its convoy's counted sea wear (never saved: a save writes the worn hull).
+    bool m_wearDue = false;
     std::uint32_t m_state = SHIPSTATE_NONE;
 };
 
@@ -171,7 +201,7 @@ private:
 inline std::uint32_t CSchiff::GetSpeedPercent() const
 {
     const std::int64_t max = m_maxHull;
-    std::uint32_t percent = HullSpeedPercent(m_hull, max);
+    std::uint32_t percent = HullSpeedPercent(GetHull(), max);
     if (m_state == SHIPSTATE_BATTLE) {
         if (m_sails == 0)
             return 60;

@@ -128,20 +128,33 @@ public:
     // the array is unchanged: the walk's records are read once a tick each, too far apart for the
     // cache to keep them, so the step can ask the next ones' fields into the cache beforehand
     // (the step of one record does not need the next).
-    template <class Step, class Ahead>
-    void StepWalk(SHandleWalk<H>& walk, Step&& step, Ahead&& ahead) const
+    // Twice as far on, further(record) is asked beforehand, so that ahead can read what further
+    // asked for and ask only for what the record's step will read.
+    template <class Step, class Ahead, class Further>
+    void StepWalk(SHandleWalk<H>& walk, Step&& step, Ahead&& ahead, Further&& further) const
     {
         RefreshWalk(walk);
-        for (std::size_t i = 0; i < walk.handles.size(); ++i) {
+        const std::size_t count = walk.handles.size();
+        for (std::size_t i = 0; i < count; ++i) {
             const H handle = walk.handles[i];
             const bool unchanged = walk.version == GetVersion();
-            if (unchanged && i + PREFETCH_AHEAD < walk.handles.size())
-                if (const T* next = m_objects[walk.handles[i + PREFETCH_AHEAD].GetSlotIndex()])
-                    ahead(*next);
+            if (unchanged) {
+                if (i + 2 * PREFETCH_AHEAD < count)
+                    if (const T* far = m_objects[walk.handles[i + 2 * PREFETCH_AHEAD].GetSlotIndex()])
+                        further(*far);
+                if (i + PREFETCH_AHEAD < count)
+                    if (const T* next = m_objects[walk.handles[i + PREFETCH_AHEAD].GetSlotIndex()])
+                        ahead(*next);
+            }
             T* object = unchanged ? m_objects[handle.GetSlotIndex()] : Get(handle);
             if (object != nullptr)
                 step(*object, handle);
         }
+    }
+    template <class Step, class Ahead>
+    void StepWalk(SHandleWalk<H>& walk, Step&& step, Ahead&& ahead) const
+    {
+        StepWalk(walk, step, ahead, [](const T&) {});
     }
     template <class Step>
     void StepWalk(SHandleWalk<H>& walk, Step&& step) const

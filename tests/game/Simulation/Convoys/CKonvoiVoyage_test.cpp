@@ -310,6 +310,148 @@ TEST_F(Voyages, TheSeaWearWrecksAtTheLastStepAndAShipInBattleGoesAtItsBattleSpee
     EXPECT_LT(convoy->Speed, convoy->Ships[0].Resolve()->GetSpeedValue());
 }
 
+// Ticks of the sea wear that only count leave every hull, the condition, the speed and the wrecks
+// as a walk over the ships at every tick gives them: ships started at, one step and a few steps
+// above a wreck, a speed band's edge and a step of the condition, each against hulls worn one
+// tick at a time.
+TEST_F(Voyages, CountedTicksOfTheSeaWearGiveWhatAWalkAtEveryTickGives)
+{
+    // BAND_AT: a hull whose tenth parts are the band's edge exactly (at 6/10 of the most the band
+    // is left), of a type whose most hull has such a value.
+    enum EEdge { WRECK, BAND, BAND_AT, CONDITION };
+    std::uint8_t exact = 255;
+    for (std::uint8_t t = 0; t < 18 && exact == 255; ++t)
+        if ((6 * (std::int64_t(2 * CBattleConst::Type(t).heal) << 16)) % 10 == 0)
+            exact = t;
+    ASSERT_NE(exact, 255);
+    struct SShip {
+        std::uint8_t type;
+        EEdge edge;
+        std::int64_t above;  // the hull above the edge, in wear steps
+        std::int64_t more;  // and within a step (-1: a whole number of steps above nothing)
+    };
+    const std::vector<std::vector<SShip>> cases = {
+        {{8, BAND, 3, 0}, {3, WRECK, 3, 1}},
+        {{8, BAND, 0, 0}, {3, WRECK, 5, 0}, {15, BAND, 2, 7}},
+        {{3, CONDITION, 0, 0}},
+        {{8, CONDITION, 2, 1}},
+        {{8, BAND, 12, 1}, {8, WRECK, 2, 0}},
+        {{exact, BAND_AT, 3, 0}},
+        {{exact, BAND_AT, 2, 1}, {3, WRECK, 9, 0}},
+        {{3, WRECK, 4, -1}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        // A computer trader's: the player's rank bounds his convoys.
+        CKonvoi* convoy = DockedConvoy(home, trader, cases[c][0].type);
+        ASSERT_NE(convoy, nullptr);
+        for (std::size_t i = 1; i < cases[c].size(); ++i)
+            ASSERT_TRUE(convoy->AddShip(CreateSchiff(home, trader, cases[c][i].type)));
+        std::vector<CSchiff*> ships;
+        std::vector<std::int64_t> hulls;
+        for (std::size_t i = 0; i < cases[c].size(); ++i) {
+            CSchiff* ship = convoy->Ships[i].Resolve();
+            const std::int64_t max = ship->GetMaxHull(), step = CSchiff::SeaWearPerTick(max);
+            ASSERT_GT(step, 0);
+            // The least hull of the 100 % band is 6/10 of the most, plus one; the least of the
+            // condition 80 is 80 shares; the least hull afloat is 1.
+            const SShip& s = cases[c][i];
+            const std::int64_t edge = s.edge == BAND        ? 6 * max / 10 + 1
+                                      : s.edge == BAND_AT   ? 6 * max / 10
+                                      : s.edge == CONDITION ? 80 * (max / 100)
+                                                            : 1;
+            const std::int64_t hull = edge + s.above * step + s.more;
+            ship->SetHull(std::int32_t(hull));
+            ships.push_back(ship);
+            hulls.push_back(hull);
+        }
+        bool counted = false;
+        for (int tick = 0; tick < 400 && convoy->ShipCount != 0; ++tick) {
+            // One tick walked by hand: each hull less its step, a wreck at 0 or below.
+            int wrecks = 0;
+            std::int64_t sum = 0, max = 0;
+            std::uint32_t slowest = 0xffffffff;
+            for (std::size_t i = 0; i < ships.size(); ++i) {
+                if (hulls[i] <= 0)
+                    continue;
+                const std::int64_t most = ships[i]->GetMaxHull();
+                hulls[i] -= CSchiff::SeaWearPerTick(most);
+                if (hulls[i] <= 0) {
+                    ++wrecks;
+                    continue;
+                }
+                sum += hulls[i];
+                max += most;
+                slowest = std::min(slowest, CSchiff::HullSpeedPercent(hulls[i], most) *
+                                                CBattleConst::Type(ships[i]->GetShipType()).vmax);
+            }
+            const std::uint32_t walkedBefore = convoy->WearCalm;
+            ASSERT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), wrecks) << c << " tick " << tick;
+            counted = counted || walkedBefore != 0;
+            if (wrecks != 0)
+                break;
+            for (std::size_t i = 0; i < ships.size(); ++i)
+                ASSERT_EQ(ships[i]->GetHull(), hulls[i]) << c << " ship " << i << " tick " << tick;
+            ASSERT_EQ(convoy->Condition, std::uint8_t(std::min<std::int64_t>(sum / (max / 100), 255)))
+                << c << " tick " << tick;
+            ASSERT_EQ(convoy->Speed, CSchiff::SpeedValue(slowest)) << c << " tick " << tick;
+        }
+        EXPECT_TRUE(counted) << c << ": no tick was only counted";
+    }
+}
+
+// Whatever changes a ship or the convoy's ships while the wear is counted puts it on the hulls
+// first: a hull set, a ship that joins, a ship's state; a ship's record saved meanwhile holds the
+// worn hull, and the convoy walks its ships again at the next tick.
+TEST_F(Voyages, CountedSeaWearGoesOnTheHullsBeforeAShipChangesOrIsSaved)
+{
+    CKonvoi* convoy = DockedConvoy(home, player, 8);
+    ASSERT_TRUE(convoy->AddShip(CreateSchiff(home, player, 3)));
+    CSchiff* first = convoy->Ships[0].Resolve();
+    CSchiff* second = convoy->Ships[1].Resolve();
+    const std::int64_t step1 = CSchiff::SeaWearPerTick(first->GetMaxHull());
+    const std::int64_t step2 = CSchiff::SeaWearPerTick(second->GetMaxHull());
+    const auto countTicks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), 0);
+        ASSERT_GT(convoy->WearDue, 0u) << "the wear is counted";
+    };
+    const std::int64_t start1 = first->GetHull(), start2 = second->GetHull();
+    countTicks(5);
+    EXPECT_EQ(first->GetHull(), start1 - 5 * step1);
+    EXPECT_EQ(second->GetHull(), start2 - 5 * step2);
+
+    // A saved record holds the worn hull: the same bytes as once the wear is on the hull.
+    const std::vector<std::uint8_t> counted = WriteTwoPass([&](CMemStream& s) { first->MemoryWrite(s); });
+    second->SetHull(second->GetHull() - 100);
+    EXPECT_EQ(convoy->WearDue, 0u);
+    EXPECT_EQ(convoy->WearCalm, 0u);
+    EXPECT_EQ(first->GetHull(), start1 - 5 * step1) << "the other ship's wear went on its hull";
+    EXPECT_EQ(second->GetHull(), start2 - 5 * step2 - 100);
+    EXPECT_EQ(WriteTwoPass([&](CMemStream& s) { first->MemoryWrite(s); }), counted);
+    CSchiff loaded;
+    CMemStream in(counted.data(), std::uint32_t(counted.size()));
+    loaded.MemoryRead(in, CGameFlow::SAVE_VERSION);
+    EXPECT_EQ(loaded.GetHull(), start1 - 5 * step1);
+
+    // A ship that joins, and a ship's state.
+    countTicks(3);
+    const CSchiffHandle joining = CreateSchiff(home, player, 15);
+    const std::int32_t joiningHull = joining.Resolve()->GetHull();
+    ASSERT_TRUE(convoy->AddShip(joining));
+    EXPECT_EQ(convoy->WearDue, 0u);
+    EXPECT_EQ(first->GetHull(), start1 - 8 * step1);
+    EXPECT_EQ(joining.Resolve()->GetHull(), joiningHull) << "the new ship owes nothing";
+    countTicks(2);
+    second->SetState(SHIPSTATE_BATTLE);
+    EXPECT_EQ(convoy->WearDue, 0u);
+    EXPECT_EQ(first->GetHull(), start1 - 10 * step1);
+    EXPECT_EQ(second->GetHull(), start2 - 10 * step2 - 100);
+    // With a ship in battle every tick walks the ships.
+    ASSERT_EQ(CConvoyRepair(*convoy).ApplySeaWear(), 0);
+    EXPECT_EQ(convoy->WearCalm, 0u);
+    EXPECT_EQ(first->GetHull(), start1 - 11 * step1);
+}
+
 TEST_F(Voyages, OnlyThePlayersOwnConvoyAsksAndNeverInsideATick)
 {
     CKonvoi* computer = DockedConvoy(home, trader);
