@@ -6,7 +6,7 @@
 set -u
 exe=$1 data=$2 home=$3
 fail() { echo "FAIL: $*"; exit 1; }
-. "$(cd "$(dirname "$0")" && pwd)/../support/xvfb.sh"
+. "$(cd "$(dirname "$0")" && pwd)/../support/children.sh"
 log=$home/state/Tidemark2/Tidemark2.log
 fresh() {
   rm -rf "$home"

@@ -68,17 +68,12 @@ need_x_tools() {
   fi
 }
 
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/children.sh"
+
 xvfb_pid=
 program_pid=
-# Whether the pid still names a child of this shell. A child that ended was reaped by the shell,
-# and the system hands its pid to the next process it starts: with many tests side by side that
-# may soon be another test's program, which a kill by the bare pid would end.
-own_child() {
-  local stat ppid
-  [ -n "$1" ] && stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  read -r _ ppid _ <<<"${stat##*) }"
-  [ "$ppid" = "$$" ] || [ "$ppid" = "$BASHPID" ]
-}
+# Only while they are still this shell's children: their pids may name other tests' programs once
+# they ended.
 stop_x_and_program() {
   own_child "$program_pid" && kill "$program_pid" 2>/dev/null || true
   own_child "$xvfb_pid" && kill "$xvfb_pid" 2>/dev/null || true
