@@ -6,7 +6,7 @@
 #include "Simulation/CFixed64.h"
 #include "Simulation/Convoys/CConvoy.h"
 #include "Simulation/Convoys/CConvoyMorale.h"
-#include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/ShipStates.h"
 #include "Simulation/Map/CMoveableMapObject.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Simulation/CBattleConst.h"
+#include "Simulation/Convoys/ShipStates.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Templates/SimuArrayDyn.h"
@@ -12,23 +13,6 @@
 #include <cstdint>
 
 class CKonvoi;
-
-// Ship and convoy states.
-enum EShipState : std::uint32_t {
-    SHIPSTATE_ONSEA = 0,
-    SHIPSTATE_SUNKEN = 1,
-    SHIPSTATE_TOWN = 2,
-    SHIPSTATE_TOWNREP = 3,
-    SHIPSTATE_LANDUNG = 4,
-    SHIPSTATE_GUARD = 5,
-    SHIPSTATE_SALE = 6,
-    SHIPSTATE_ISLAND = 7,
-    SHIPSTATE_ISLANDREP = 8,
-    SHIPSTATE_BATTLE = 9,
-    SHIPSTATE_BESIEGT = 10,
-    SHIPSTATE_FLIEHEN = 11,
-    SHIPSTATE_NONE = 12,
-};
 
 class CSchiff {
 public:
