@@ -45,9 +45,29 @@ for side in 0 1; do
 done
 
 # An attack to the middle cell by its key (keypad 5).
-# An attack asked while the opponent attacks or the fencer still recovers is refused (on a busy
-# machine the key may well come then): it is pressed again.
-key_until_log "FencingView: fencer 0 plays ATTACK_5" 0.4 5
+# An attack asked while the opponent attacks or the fencer still recovers is refused, and on a
+# busy machine the opponent attacks again and again before a key comes: the key is pressed once
+# both fencers last began an idle move, and again as long as the fight refuses it.
+last_move() { grep -a "FencingView: fencer $1 plays" "$log" | tail -n1 | sed 's/.* plays //'; }
+attack_when_idle() {
+  local pattern=$1 key=$2 before
+  before=$(lines "$pattern")
+  for _ in $(seq 12); do
+    for _ in $(seq 100); do
+      case "$(last_move 0) $(last_move 1)" in "IDLE"*" IDLE"*) break ;; esac
+      sleep 0.05
+    done
+    key "$key"
+    for _ in $(seq 20); do
+      [ "$(lines "$pattern")" -gt "$before" ] && return 0
+      kill -0 "$program_pid" 2>/dev/null || return 1
+      sleep 0.1
+    done
+  done
+  return 1
+}
+attack_when_idle "FencingView: fencer 0 plays ATTACK_5" 5 || { echo "duel test: the fight took no attack key"; exit 1; }
+sleep 0.4
 attacked=$(shot 03_attack --differs "$work/02_fight.xwd")
 echo "$attacked"
 # The blue bar follows the attack's cost at 70 a second (and stamina comes back at 25 a second):
