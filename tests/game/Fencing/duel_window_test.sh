@@ -49,24 +49,15 @@ done
 # busy machine the opponent attacks again and again before a key comes: the key is pressed once
 # both fencers last began an idle move, and again as long as the fight refuses it.
 last_move() { grep -a "FencingView: fencer $1 plays" "$log" | tail -n1 | sed 's/.* plays //'; }
-attack_when_idle() {
-  local pattern=$1 key=$2 before
-  before=$(lines "$pattern")
-  for _ in $(seq 12); do
-    for _ in $(seq 100); do
-      case "$(last_move 0) $(last_move 1)" in "IDLE"*" IDLE"*) break ;; esac
-      sleep 0.05
-    done
-    key "$key"
-    for _ in $(seq 20); do
-      [ "$(lines "$pattern")" -gt "$before" ] && return 0
-      kill -0 "$program_pid" 2>/dev/null || return 1
-      sleep 0.1
-    done
+press_when_idle() {
+  for _ in $(seq 100); do
+    case "$(last_move 0) $(last_move 1)" in "IDLE"*" IDLE"*) break ;; esac
+    sleep 0.05
   done
-  return 1
+  key "$1"
 }
-attack_when_idle "FencingView: fencer 0 plays ATTACK_5" 5 || { echo "duel test: the fight took no attack key"; exit 1; }
+try_watch=2 try_until_log "FencingView: fencer 0 plays ATTACK_5" 12 press_when_idle 5 ||
+  { echo "duel test: the fight took no attack key"; exit 1; }
 sleep 0.4
 attacked=$(shot 03_attack --differs "$work/02_fight.xwd")
 echo "$attacked"
