@@ -533,18 +533,28 @@ bool CStadtLager::IsProtectionOver() const
     return m_protectedUntil < g_Welt.GetTime();
 }
 
-bool CStadtLager::TradesAtPlainPrice(CHaendlerHandle trader)
+namespace {
+
+// The trader who trades at a price of his own: the player in use; null for every other.
+const CHaendler* OwnPriceTrader(CHaendlerHandle trader)
 {
     const CHaendler* t = trader.Resolve();
-    return t == nullptr || !t->IsInUse() || !t->IsPlayer();
+    return t != nullptr && t->IsInUse() && t->IsPlayer() ? t : nullptr;
+}
+
+}  // namespace
+
+bool CStadtLager::TradesAtPlainPrice(CHaendlerHandle trader)
+{
+    return OwnPriceTrader(trader) == nullptr;
 }
 
 int32_t CStadtLager::GetTraderPriceFactor(CHaendlerHandle trader, CConvoyHandle convoy) const
 {
     constexpr int32_t kOne = 65536;
-    if (TradesAtPlainPrice(trader))
+    const CHaendler* t = OwnPriceTrader(trader);
+    if (t == nullptr)
         return kOne;
-    const CHaendler* t = trader.Resolve();
     // Another owner's convoy trades at the plain price; a convoy on an active automatic route
     // trades with its captain's barter skill in hundredths instead of the trader's discount.
     const CKonvoi* k = g_Convoys.Get(convoy);
