@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <new>
 #include <type_traits>
 #include <unordered_map>
@@ -116,9 +115,7 @@ void CNavData::Clear()
     m_width = m_height = 0;
     m_junctionRowSize = m_junctionRows = m_junctionCols = 0;
     m_junctionsFromFile = false;
-    m_sights.clear();
-    m_sightCells.clear();
-    m_nextSight = 0;
+    m_sights.reset();
     m_knownRoutes.reset();
 }
 
@@ -126,6 +123,13 @@ struct CNavData::SKnownRoutes {
     // Enough for every pair of 256 town sites; past it routes are searched and not kept.
     static constexpr std::size_t MOST = std::size_t(1) << 16;
     std::unordered_map<std::uint64_t, std::vector<MapPos>> routes;
+};
+
+struct CNavData::SSights {
+    std::vector<SSight> entries;
+    // The cells of the entries, place by place: the search for a cell reads them alone.
+    std::vector<MapPos> cells;
+    std::size_t next = 0;
 };
 
 namespace {
@@ -137,6 +141,7 @@ struct SKeptLoad {
     bool hasJunctions = false;
     std::unique_ptr<CNavData> data;
     std::shared_ptr<CNavData::SKnownRoutes> routes;
+    std::shared_ptr<CNavData::SSights> sights;
 
     bool Holds(const std::vector<std::uint8_t>& m, const std::vector<std::uint8_t>& n,
                const std::vector<std::uint8_t>& t, const std::vector<std::uint8_t>& j, bool withJunctions) const
@@ -176,6 +181,7 @@ bool CNavData::Load()
         if (kept.Holds(matrix, nodes, table, junctions, files.hasJunctions)) {
             CopyLoaded(*kept.data);
             m_knownRoutes = kept.routes;
+            m_sights = kept.sights;
             g_lastError.clear();
             return true;
         }
@@ -184,9 +190,11 @@ bool CNavData::Load()
         // Kept only whole: a copy that fails leaves nothing kept.
         kept.data.reset();
         kept.routes.reset();
+        kept.sights.reset();
         auto data = std::make_unique<CNavData>();
         data->CopyLoaded(*this);
         auto routes = std::make_shared<SKnownRoutes>();
+        auto sights = std::make_shared<SSights>();
         kept.matrix = std::move(matrix);
         kept.nodes = std::move(nodes);
         kept.table = std::move(table);
@@ -194,10 +202,13 @@ bool CNavData::Load()
         kept.hasJunctions = files.hasJunctions;
         kept.data = std::move(data);
         kept.routes = std::move(routes);
+        kept.sights = std::move(sights);
         m_knownRoutes = kept.routes;
+        m_sights = kept.sights;
     } catch (const std::bad_alloc&) {
         kept.data.reset();
         kept.routes.reset();
+        kept.sights.reset();
         if (m_width == 0)
             return Fail("NavData: out of memory");
     }
@@ -332,6 +343,8 @@ void CNavData::BuildDefaultJunctions()
     m_junctionRowSize = (m_junctionCols * m_junctionRows + 7) / 8;
     m_junctions.assign(std::size_t(m_junctionCols) * m_junctionRows * m_junctionRowSize, 0xff);
     m_junctionsFromFile = false;
+    // The line tests may answer otherwise now: no answers of the files' junctions are kept.
+    m_sights.reset();
 }
 
 void CNavData::SetRouteCacheSize(std::uint8_t n)
@@ -555,21 +568,24 @@ MapPos CNavData::GetNodeByIndex(std::uint32_t i) const
 
 const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
 {
-    const auto known = std::find(m_sightCells.begin(), m_sightCells.end(), cell);
-    if (known != m_sightCells.end())
-        return m_sights[std::size_t(known - m_sightCells.begin())];
+    if (m_sights == nullptr)
+        m_sights = std::make_shared<SSights>();
+    SSights& sights = *m_sights;
+    const auto known = std::find(sights.cells.begin(), sights.cells.end(), cell);
+    if (known != sights.cells.end())
+        return sights.entries[std::size_t(known - sights.cells.begin())];
     // The room for all entries is taken at once: an answer stays where it is until SIGHT_CACHE
     // further cells have been worked out; then its entry is the next to be used again.
     SSight* slot;
-    if (m_sights.size() < SIGHT_CACHE) {
-        m_sights.reserve(SIGHT_CACHE);
-        m_sightCells.reserve(SIGHT_CACHE);
-        slot = &m_sights.emplace_back();
-        m_sightCells.push_back(cell);
+    if (sights.entries.size() < SIGHT_CACHE) {
+        sights.entries.reserve(SIGHT_CACHE);
+        sights.cells.reserve(SIGHT_CACHE);
+        slot = &sights.entries.emplace_back();
+        sights.cells.push_back(cell);
     } else {
-        slot = &m_sights[m_nextSight];
-        m_sightCells[m_nextSight] = cell;
-        m_nextSight = (m_nextSight + 1) % SIGHT_CACHE;
+        slot = &sights.entries[sights.next];
+        sights.cells[sights.next] = cell;
+        sights.next = (sights.next + 1) % SIGHT_CACHE;
         slot->nodes.clear();
     }
     SSight& sight = *slot;
@@ -601,8 +617,12 @@ const CNavData::SSight& CNavData::NodesInSight(MapPos cell) const
     sight.byLeast.clear();
     if (sight.narrow && !sight.nodes.empty()) {
         // Every node has a goal, and its least length fits 32 bits.
-        for (std::uint16_t k = 0; k < n; ++k)
-            sight.byLeast.push_back({std::uint32_t(sight.reach[k].least), m_nodePos[k], k, sight.reach[k].goal});
+        for (std::uint16_t k = 0; k < n; ++k) {
+            const std::uint32_t least = std::uint32_t(sight.reach[k].least);
+            const MapPos node = m_nodePos[k];
+            sight.byLeast.push_back(
+                {std::int32_t(least) - CellDistance(node, cell), least, node, k, sight.reach[k].goal});
+        }
         std::stable_sort(sight.byLeast.begin(), sight.byLeast.end(),
                          [](const SRanked& a, const SRanked& b) { return a.least < b.least; });
     }
@@ -661,64 +681,61 @@ void CNavData::FindNearestNodes(MapPos from, MapPos to, std::uint16_t& startNode
         goalNode = std::uint16_t(c);
         return true;
     };
+    if (goals.nodes.empty())
+        return;
 
-    // Mostly one of the few cheapest is in sight: the FIRST cheapest keys are kept in order and
-    // tried first. Where every sum of the goal cell's table lengths and a line stays in 31 bits,
+    // Mostly one of the few cheapest is in sight: the FIRST cheapest keys from lowest on are kept
+    // in order and tried; when none of them is in sight, the next FIRST from just past the last
+    // one tried. Where every sum of the goal cell's table lengths and a line stays in 31 bits,
     // a node's cost is its line plus its least length.
     constexpr int FIRST = 8;
     std::uint64_t first[FIRST];
     int kept = 0;
+    std::uint64_t lowest = 0;
     const auto keep = [&](std::uint64_t c) {
-        if (kept == FIRST && c > first[FIRST - 1])
+        if (c < lowest || (kept == FIRST && c > first[FIRST - 1]))
             return;
         int at = kept < FIRST ? kept++ : FIRST - 1;
         for (; at > 0 && first[at - 1] > c; --at)
             first[at] = first[at - 1];
         first[at] = c;
     };
-    if (goals.nodes.empty())
-        return;
-    if (goals.narrow) {
-        // In the order of their least lengths: once a node's least length alone passes the cost
-        // of the last key kept, so does every further node's cost.
-        // A line is at least as long as its longer side, so a node whose least length and that
-        // side pass the last cost kept is passed over without the square root.
-        for (const SRanked& r : goals.byLeast) {
-            if (kept == FIRST) {
-                const std::uint32_t last = std::uint32_t(first[FIRST - 1] >> 32 ^ 0x80000000u);
+    // The start cell's line to the goal cell, less the rounding of the three lines.
+    const std::int64_t direct = std::int64_t(CellDistance(from, goals.cell)) - 1;
+    for (;;) {
+        kept = 0;
+        if (goals.narrow) {
+            // In the order of their least lengths: once a node's least length alone passes the cost
+            // of the last key kept (while fewer are kept, no cost passes it), so does every further
+            // node's cost. A node whose bound by its excess passes it is passed over, and so is one
+            // whose line passes the room left by its least length, without the square root.
+            std::int64_t last = INT32_MAX;
+            for (const SRanked& r : goals.byLeast) {
                 if (r.least > last)
                     break;
-                const std::uint32_t side = std::uint32_t(
-                    std::max(std::abs(std::int32_t(from.x) - r.pos.x), std::abs(std::int32_t(from.y) - r.pos.y)));
-                if (side + r.least > last)
+                if (direct + r.excess > last)
                     continue;
+                // The rounded line passes the room exactly when its square passes (room + 1/2)^2,
+                // that is room^2 + room in whole numbers.
+                const std::int64_t dx = std::int32_t(from.x) - r.pos.x, dy = std::int32_t(from.y) - r.pos.y;
+                const std::int64_t room = last - r.least;
+                if (dx * dx + dy * dy > room * room + room)
+                    continue;
+                keep(key(std::int32_t(std::uint32_t(CellDistance(from, r.pos)) + r.least), r.node, r.goal));
+                if (kept == FIRST)
+                    last = std::int64_t(std::uint32_t(first[FIRST - 1] >> 32 ^ 0x80000000u));
             }
-            keep(key(std::int32_t(std::uint32_t(CellDistance(from, r.pos)) + r.least), r.node, r.goal));
+        } else {
+            for (std::uint16_t k = 0; k < n; ++k)
+                if (std::uint64_t c; candidate(k, c))
+                    keep(c);
         }
-    } else {
-        for (std::uint16_t k = 0; k < n; ++k)
-            if (std::uint64_t c; candidate(k, c))
-                keep(c);
-    }
-    for (int i = 0; i < kept; ++i)
-        if (tryStart(first[i]))
+        for (int i = 0; i < kept; ++i)
+            if (tryStart(first[i]))
+                return;
+        if (kept < FIRST)
             return;
-    if (kept < FIRST)
-        return;
-
-    // None of them: every candidate in order, those already tried passed over.
-    std::vector<std::uint64_t>& candidates = m_candidates;
-    candidates.clear();
-    for (std::uint16_t k = 0; k < n; ++k)
-        if (std::uint64_t c; candidate(k, c) && c > first[FIRST - 1])
-            candidates.push_back(c);
-    std::make_heap(candidates.begin(), candidates.end(), std::greater<>());
-    while (!candidates.empty()) {
-        std::pop_heap(candidates.begin(), candidates.end(), std::greater<>());
-        const std::uint64_t c = candidates.back();
-        candidates.pop_back();
-        if (tryStart(c))
-            return;
+        lowest = first[FIRST - 1] + 1;
     }
 }
 

@@ -77,6 +77,10 @@ public:
     // of the same files shares them: a route between two places is searched once in the process
     // and copied for each later load, as the search would find it again.
     struct SKnownRoutes;
+    // The nodes in sight of the last SIGHT_CACHE cells asked, worked out on the data of one set
+    // of files: every load of the same files shares them, as it shares the town routes.
+    struct SSights;
+    static constexpr std::size_t SIGHT_CACHE = 512;
 
     // Grows the town-route cache to cover town slots 0 to n.
     void SetRouteCacheSize(std::uint8_t n);
@@ -156,7 +160,7 @@ private:
     // The nodes from which a line reaches a cell (the line test from the node to the cell), in
     // ascending node order. The answers for the last SIGHT_CACHE cells asked are kept, since the
     // towns' approach points come up with every route to a town; the grid and the nodes never
-    // change while they are loaded.
+    // change while they are loaded, nor between loads of the same files.
     // With them, for every node as a start, the shortest length through the table from it over
     // a node in sight to the cell: its least and its greatest (all but the node-to-cell line
     // summed as the route's 32-bit cost sums it) and the node in sight that gives the least,
@@ -166,8 +170,12 @@ private:
         std::uint16_t goal = 0xffff;
     };
     // A start node's least length with what its cost needs besides, in one record: the nodes
-    // are read in this order one after another.
+    // are read in this order one after another. Its excess is the least length less the line
+    // from the node to the cell: a start cell's line to the node is at least its line to the
+    // cell less the node's line to it, so the node's cost is at least the start cell's line to
+    // the cell plus the excess, less one for the rounding of the three lines.
     struct SRanked {
+        std::int32_t excess;
         std::uint32_t least;
         MapPos pos;
         std::uint16_t node, goal;
@@ -182,14 +190,7 @@ private:
         bool narrow = false;
     };
     const SSight& NodesInSight(MapPos cell) const;
-    static constexpr std::size_t SIGHT_CACHE = 256;
-    mutable std::vector<SSight> m_sights;
-    // The cells of m_sights, place by place: the search for a cell reads them alone.
-    mutable std::vector<MapPos> m_sightCells;
-    mutable std::size_t m_nextSight = 0;
-    // The candidates of the last FindNearestNodes, kept only so that their room is not taken
-    // anew at every route.
-    mutable std::vector<std::uint64_t> m_candidates;
+    mutable std::shared_ptr<SSights> m_sights;
 
     // Node pool.
     std::vector<MapPos> m_nodePos;

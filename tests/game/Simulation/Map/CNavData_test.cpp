@@ -281,9 +281,10 @@ std::vector<MapPos> SearchedRoute(const CNavFileWriter& writer, MapPos from, Map
 
 }  // namespace
 
-// A town route searched on loaded files is known to every later load of the same files. Each
-// load's town route is the one a search on its own files finds: for other ends, after the files
-// changed, and for data loaded before the change, which keeps what its own files hold.
+// A town route searched on loaded files is known to every later load of the same files, and so
+// are the nodes in sight of the cells its search asked. Each load's town route, and each route it
+// searches, is the one a search on its own files finds: for other ends, after the files changed,
+// and for data loaded before the change, which keeps what its own files hold.
 TEST(NavDataRoutes, TownRoutesOfALoadAreThoseItsOwnFilesGive)
 {
     CNavFileWriter plain = IslandSea();
@@ -293,6 +294,12 @@ TEST(NavDataRoutes, TownRoutesOfALoadAreThoseItsOwnFilesGive)
     walled.ComputeTable();
     const MapPos west(20, 200), east(500, 200), nearWest(24, 180);
     ASSERT_NE(SearchedRoute(plain, west, east), SearchedRoute(walled, west, east));
+    ASSERT_NE(SearchedRoute(plain, nearWest, east), SearchedRoute(walled, nearWest, east));
+    const auto searched = [](CNavData& nav, MapPos from, MapPos to) {
+        CPosList route(CNavData::ROUTE_CAPACITY);
+        nav.FindPathBetween(from, to, route);
+        return Points(route);
+    };
 
     NTestSupport::CTestArchive plainFiles("navplain"), walledFiles("navwalled");
     plain.WriteFiles(plainFiles.Folder().Path());
@@ -319,6 +326,7 @@ TEST(NavDataRoutes, TownRoutesOfALoadAreThoseItsOwnFilesGive)
         ASSERT_NE(route, nullptr) << c.label;
         EXPECT_EQ(Points(*route), SearchedRoute(c.files, c.from, c.to)) << c.label;
         EXPECT_EQ(route->Capacity(), route->Length()) << c.label;
+        EXPECT_EQ(searched(loaded, nearWest, c.to), SearchedRoute(c.files, nearWest, c.to)) << c.label;
         if (&c == &cases[0]) {
             ASSERT_TRUE(before.Load());
         }
@@ -328,6 +336,7 @@ TEST(NavDataRoutes, TownRoutesOfALoadAreThoseItsOwnFilesGive)
             const CPosList* late = before.CreateTownRoute(0, 2, west, east);
             ASSERT_NE(late, nullptr);
             EXPECT_EQ(Points(*late), SearchedRoute(plain, west, east));
+            EXPECT_EQ(searched(before, nearWest, east), SearchedRoute(plain, nearWest, east));
         }
     }
 }
@@ -750,7 +759,7 @@ TEST(NavDataRoutes, NearestNodesFromOneStartToManyGoals)
     std::mt19937 random(17);
     std::set<std::pair<std::int32_t, std::int32_t>> seen;
     std::vector<MapPos> cells;
-    while (cells.size() < 301) {
+    while (cells.size() < CNavData::SIGHT_CACHE + 45) {
         const MapPos c(std::int32_t(random() % nav.GetWidth()), std::int32_t(random() % nav.GetHeight()));
         if (!nav.IsCellBlocked(c) && seen.insert({c.x, c.y}).second)
             cells.push_back(c);
