@@ -81,7 +81,13 @@ std::int32_t NumberField(lua_State* L, int table, const char* key, std::int32_t 
     if (!lua_istable(L, table))
         return fallback;
     lua_getfield(L, table, key);
-    const std::int32_t v = LuaIsNumber(L, -1) ? LuaToNumber(L, -1) : fallback;
+    // An integer, the field's usual value, is cut to 32 bits as LuaToNumber cuts it, without the
+    // tests for a text.
+    std::int32_t v = fallback;
+    if (lua_isinteger(L, -1))
+        v = std::int32_t(std::uint32_t(std::uint64_t(lua_tointeger(L, -1))));
+    else if (LuaIsNumber(L, -1))
+        v = LuaToNumber(L, -1);
     lua_pop(L, 1);
     return v;
 }
@@ -224,35 +230,72 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The sorted names of the last walk over the script table, each name's place among them, and the
+// places in the order that walk met the keys: a table whose keys did not change is walked in the
+// same order again, so a key is mostly matched against one name.
+struct SKeptNames {
+    std::vector<std::string> names;
+    std::map<std::string, std::size_t, std::less<>> places;
+    std::vector<std::size_t> walkOrder;
+};
+
+SKeptNames& Kept()
+{
+    static SKeptNames kept;
+    return kept;
+}
+
+// Hands visit(place, value position) each entry of the table (absolute position) in the order of
+// the walk while the keys are kept names; whether the table's keys are the kept names. The walk
+// stops at the first key that is no kept name; the stack is left as it was.
+template <class F>
+bool WalkKeptNames(lua_State* L, int table, F&& visit)
+{
+    SKeptNames& kept = Kept();
+    std::size_t count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        std::size_t n = 0;
+        const char* s = lua_type(L, -2) == LUA_TSTRING ? lua_tolstring(L, -2, &n) : nullptr;
+        const std::string_view key = s != nullptr ? std::string_view(s, n) : std::string_view();
+        std::size_t place = count < kept.walkOrder.size() ? kept.walkOrder[count] : kept.names.size();
+        if (s == nullptr || place >= kept.names.size() || kept.names[place] != key) {
+            const auto it = s != nullptr ? kept.places.find(key) : kept.places.end();
+            if (it == kept.places.end()) {
+                lua_pop(L, 2);
+                return false;
+            }
+            place = it->second;
+            kept.walkOrder.resize(std::max(kept.walkOrder.size(), count + 1));
+            kept.walkOrder[count] = place;
+        }
+        visit(place, lua_gettop(L));
+        lua_pop(L, 1);
+        ++count;
+    }
+    return count == kept.names.size();
+}
+
+}  // namespace
+
 // The kept names are sorted again only when the table's set of keys differs from them (another
 // count, or a key that is no kept name); the check walks the keys without building anything.
 const std::vector<std::string>& KeptScriptNames(lua_State* L, int table)
 {
-    static std::vector<std::string> names;
-    static std::set<std::string, std::less<>> known;
     table = lua_absindex(L, table);
-    std::size_t count = 0;
-    bool same = true;
-    lua_pushnil(L);
-    while (lua_next(L, table) != 0) {
-        lua_pop(L, 1);
-        ++count;
-        std::size_t n = 0;
-        const char* s = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &n) : nullptr;
-        if (s == nullptr || known.find(std::string_view(s, n)) == known.end()) {
-            lua_pop(L, 1);
-            same = false;
-            break;
-        }
-    }
-    if (same && count == names.size())
-        return names;
-    names.clear();
-    known.clear();
+    SKeptNames& kept = Kept();
+    if (WalkKeptNames(L, table, [](std::size_t, int) {}))
+        return kept.names;
+    kept.names.clear();
+    kept.places.clear();
+    kept.walkOrder.clear();
     std::vector<std::string> fresh = ScriptNames(L, table);
-    known.insert(fresh.begin(), fresh.end());
-    names = std::move(fresh);
-    return names;
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        kept.places.emplace(fresh[i], i);
+    kept.names = std::move(fresh);
+    return kept.names;
 }
 
 CMission::~CMission()
@@ -612,18 +655,35 @@ void CMission::CreateOnEnterTown(CStadtHandle townHandle, CHaendlerHandle trader
             return;
         haveScripts = true;
         PushGlobalTable(L, MISSION_TABLE);
-        for (const std::string& name : KeptScriptNames(L, scripts)) {
+        struct SOffer {
+            std::size_t place;
+            std::int32_t kind;
+        };
+        std::vector<SOffer> offers;
+        const auto consider = [&](std::size_t place, int type) {
             CLuaStackGuard guard(L);
-            lua_getfield(L, scripts, name.c_str());
-            const int type = lua_gettop(L);
             const std::int32_t kind = NumberField(L, type, "TYPE", 0);
             if (!((kind == 2 && tavernFree) || (kind == 3 && governorFree)))
-                continue;
+                return;
             if (NumberField(L, type, "T_COUNT", 0) + NumberField(L, type, "I_COUNT", 0) >=
                 NumberField(L, type, "M_COUNT", 1))
-                continue;
-            (kind == 2 ? tavern : governor).push_back(name);
+                return;
+            offers.push_back({place, kind});
+        };
+        // The fields are read as the walk over the keys meets the type tables; only when the keys
+        // are no longer the kept names are they read again by name, in the order of the names.
+        if (!WalkKeptNames(L, scripts, consider)) {
+            offers.clear();
+            const std::vector<std::string>& names = KeptScriptNames(L, scripts);
+            for (std::size_t place = 0; place < names.size(); ++place) {
+                lua_getfield(L, scripts, names[place].c_str());
+                consider(place, lua_gettop(L));
+                lua_pop(L, 1);
+            }
         }
+        std::sort(offers.begin(), offers.end(), [](const SOffer& a, const SOffer& b) { return a.place < b.place; });
+        for (const SOffer& offer : offers)
+            (offer.kind == 2 ? tavern : governor).push_back(Kept().names[offer.place]);
     });
     if (!haveScripts)
         return;

@@ -143,6 +143,9 @@ bool CMissionHandler::TownGovernorOffers(const CStadt& town, const CHaendler& tr
     const CNPC* governor = town.GetGovernorNPC();
     if (governor == nullptr)
         return false;
+    // The town's and the trader's conditions first: the walk over the missions only reads them.
+    if (!town.HasLicence() || trader.GetRepLevel(town.GetNation()) < 2)
+        return false;
     for (const CMission* m = GetMissionHandler().GetFirst(); m != nullptr; m = GetMissionHandler().GetNext(m)) {
         if (!(m->GetOwner() == governor->GetHandle()))
             continue;
@@ -150,7 +153,7 @@ bool CMissionHandler::TownGovernorOffers(const CStadt& town, const CHaendler& tr
         if (state == CMission::MSTATE_OFFERING || state == CMission::MSTATE_RUNNING)
             return false;
     }
-    return town.HasLicence() && trader.GetRepLevel(town.GetNation()) >= 2;
+    return true;
 }
 
 std::string CMissionHandler::GetGlobalsText() const

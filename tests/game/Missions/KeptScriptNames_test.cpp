@@ -42,6 +42,8 @@ TEST_F(KeptScriptNamesTest, FollowEveryChangeOfTheKeys)
     const SCase cases[] = {
         {"s = {b = 1, a = 2, c = 3}", {"a", "b", "c"}},
         {"", {"a", "b", "c"}},
+        // The same keys after the table grew: walked in another order, the same list.
+        {"s.x = 0 s.y = 0 s.z = 0 s.x = nil s.y = nil s.z = nil", {"a", "b", "c"}},
         // Same count, one key replaced: a count check alone keeps the old list.
         {"s.b = nil s.d = 4", {"a", "c", "d"}},
         {"s.e = 5", {"a", "c", "d", "e"}},
