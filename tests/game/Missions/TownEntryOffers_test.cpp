@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,26 @@ TEST_F(TownEntryOffers, FollowTheTypeTablesAsTheyStandAtEachEntry)
         Run(c.change);
         const std::string drawn = Drawn(c.tried);
         EXPECT_EQ(Tried(), drawn) << c.label;
+    }
+}
+
+// The script table walks its keys in an order of its own; the draw runs over the types in the
+// order of their names at every entry, the ones that sort the names again and the ones that
+// do not.
+TEST_F(TownEntryOffers, TheDrawRunsOverTheTypesInTheOrderOfTheirNames)
+{
+    Names names{"TA", "TB"};
+    for (const std::string name : {"Anchor", "Captain", "Harbour", "Tide", "Wharf", "Zenith"}) {
+        std::string script = name;
+        script.append(" = Script_Register('").append(name).append("', 'g', MTYPE_TAVERN)\n");
+        script.append(name).append(".OnInit = Note");
+        Run(script);
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (int entry = 1; entry <= 3; ++entry) {
+        const std::string drawn = Drawn(names);
+        EXPECT_EQ(Tried(), drawn) << "entry " << entry;
     }
 }
 
