@@ -423,6 +423,17 @@ std::int64_t Spare(const CTradePrice::SMarket& m)
 {
     return Spare(m.stock, m.t[1]);
 }
+
+// Whether the buy price of up to barrels rises with the barrels: each unit taken adds its
+// factor, positive on thresholds in order, so it does for a positive trader factor as long as
+// the price stays within 31 bits (a factor is at most F[0] < 3 per barrel).
+bool BuyPriceRises(const CTradePrice::SMarket& m, std::uint8_t good, std::int16_t barrels)
+{
+    const std::int64_t factor = m.traderFactor.GetRaw();
+    const std::int32_t* t = m.t;
+    return factor > 0 && 0 <= t[0] && t[0] <= t[1] && t[1] <= t[2] && t[2] <= t[3] &&
+           __int128(CTradePrice::GetBasePrice(good)) * barrels * 3 * factor < __int128(1) << 47;
+}
 }  // namespace
 
 std::int16_t CTradePrice::RateTownForConvoy(CStadtHandle fromTown, CStadtHandle toTown, std::uint8_t good,
@@ -532,7 +543,7 @@ void CTownMarkets::ReadSpare()
     m_spareKnown = true;
 }
 
-const CTradePrice::SMarket* CTownMarkets::GetOne(std::uint8_t good)
+const CTradePrice::SMarket* CTownMarkets::ReadOne(std::uint8_t good)
 {
     if (good >= GOOD_SETTLERS)
         return nullptr;
@@ -557,8 +568,14 @@ std::int16_t CTownMarkets::GetAffordable(std::uint8_t good, std::int16_t asked, 
     if (m == nullptr || budget <= 0)
         return 0;
     const std::uint32_t bit = std::uint32_t(1) << good;
-    if ((m_fitted & bit) != 0 && m_fitAsked[good] == asked && m_fitBudget[good] == budget)
-        return m_fitBarrels[good];
+    if ((m_fitted & bit) != 0 && m_fitBudget[good] == budget) {
+        if (m_fitAsked[good] == asked)
+            return m_fitBarrels[good];
+        if (asked > 0 && asked <= m_fitWhole[good])
+            return asked;
+    } else {
+        m_fitWhole[good] = 0;
+    }
     std::int32_t price = 0;
     std::int16_t barrels = asked;
     FitBudget([&](std::int16_t b) { return CTradePrice::BuyPrice(*m, good, b); }, budget, 1, price, barrels);
@@ -566,6 +583,8 @@ std::int16_t CTownMarkets::GetAffordable(std::uint8_t good, std::int16_t asked, 
     m_fitAsked[good] = asked;
     m_fitBudget[good] = budget;
     m_fitBarrels[good] = barrels;
+    if (barrels == asked && asked > m_fitWhole[good] && BuyPriceRises(*m, good, asked))
+        m_fitWhole[good] = asked;
     return barrels;
 }
 

@@ -154,7 +154,12 @@ public:
             ReadAll();
         return m_failed || good >= GOOD_SETTLERS ? nullptr : &m_goods[good];
     }
-    const CTradePrice::SMarket* GetOne(std::uint8_t good);
+    const CTradePrice::SMarket* GetOne(std::uint8_t good)
+    {
+        if (good < GOOD_SETTLERS && (m_read >> good & 1) != 0)
+            return m_failed ? nullptr : &m_goods[good];
+        return ReadOne(good);
+    }
     // A bit for each good 0-18 that the town has barrels of to spare (its stock above threshold
     // t1), from the town's stocks alone (a trip's start reads only the goods it has to spare), or
     // as every good is read at once. None when the town does not resolve.
@@ -166,12 +171,13 @@ public:
     }
     // Of the barrels asked of a good 0-18, those the budget buys, as GetMaxBuyBarrels fits them
     // (none when the town does not resolve): a trip's start is asked the same for many goals, so
-    // the last answer for each good is kept.
+    // the last answer for each good is kept, and the most barrels found to fit the budget whole.
     std::int16_t GetAffordable(std::uint8_t good, std::int16_t asked, std::int32_t budget);
 
 private:
     void ReadAll();
     void ReadSpare();
+    const CTradePrice::SMarket* ReadOne(std::uint8_t good);
 
     static constexpr std::uint32_t ALL_GOODS = (std::uint32_t(1) << GOOD_SETTLERS) - 1;
 
@@ -190,6 +196,9 @@ private:
     std::int16_t m_fitAsked[GOOD_SETTLERS];
     std::int16_t m_fitBarrels[GOOD_SETTLERS];
     std::int32_t m_fitBudget[GOOD_SETTLERS];
+    // The most barrels asked at that budget that it buys whole: as the price rises with the
+    // barrels, any fewer fit as well.
+    std::int16_t m_fitWhole[GOOD_SETTLERS];
     // A good's market is set as it is read, and looked at only then: a trip's goal reads few of
     // them, so they are not cleared when the markets are made.
     union {

@@ -389,20 +389,34 @@ std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toM
     return RateTrip(fromMarkets, toMarkets, items, minAmount, room, CWelt::GetTravelSpeed(m_convoy.m_handle));
 }
 
-std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items,
-                                    std::int16_t minAmount, std::int32_t room, std::int64_t speed)
+// The gains and amounts of a trip's goods, the goods bought, and the best item: the first of
+// the highest gain, NO_GOOD when it moves fewer barrels than asked for.
+struct CConvoyTrade::STripGains {
+    CFixed64 gains[GOOD_SETTLERS];
+    std::int16_t amounts[GOOD_SETTLERS];
+    std::uint32_t bought = 0;
+    std::uint8_t best = CKonvoi::NO_GOOD;
+
+    CFixed64 Gain(int n) const { return (bought >> n & 1) != 0 ? gains[n] : CFixed64(); }
+    // Each item is one that gains nothing, or a good bought with its gain and amount.
+    void SetItems(SRating* items) const
+    {
+        for (std::uint8_t n = 0; n < RATINGS; ++n) {
+            items[n].good = n;
+            items[n].gain = Gain(n);
+            items[n].amount = amounts[n];
+        }
+    }
+};
+
+bool CConvoyTrade::RateGoods(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, std::int32_t room, std::int64_t speed,
+                             std::int16_t minAmount, STripGains& trip)
 {
-    // A trip not rated leaves every item empty; a rated one sets every item below.
-    const auto none = [items] {
-        for (int i = 0; i < RATINGS; ++i)
-            items[i] = SRating();
-        return CKonvoi::NO_GOOD;
-    };
     const CStadtHandle from = fromMarkets.GetTown();
     const CStadtHandle to = toMarkets.GetTown();
     const CStadt* dest = to.Resolve();
     if (room < 1 || from == to || dest == nullptr || from.Resolve() == nullptr)
-        return none();
+        return false;
     // Both towns are in use: the time is GetTownTravelTime's.
     const std::int32_t t = std::max(1, CWelt::GetSlotTravelTime(from.GetSlotIndex(), to.GetSlotIndex(), speed) >> 16);
     CFixed64 factor = (dest->GetFlags() & TOWN_PLAGUE) != 0 ? CFixed64::FromRaw(0x4CCCCCCCLL) : CFixed64::FromInt(1);
@@ -418,39 +432,57 @@ std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toM
     if (factor < CFixed64::FromRaw(0x4CCCCCCCLL))
         factor = CFixed64::FromRaw(0x4CCCCCCCLL);
     if ((dest->GetFlags() & TOWN_STAY_AWAY) != 0)
-        return none();
-    CFixed64 gains[GOOD_SETTLERS];
-    std::int16_t amounts[GOOD_SETTLERS];
-    const std::uint32_t bought =
-        CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(room), gains, amounts);
-    // Most goods are not bought: each item is first one that gains nothing, then the goods bought
-    // are rated. The best is the first item of the highest gain; of the goods not bought, only
-    // the first can be it.
-    for (std::uint8_t n = 0; n < RATINGS; ++n) {
-        items[n].good = n;
-        items[n].gain = CFixed64();
-        items[n].amount = 0;
-    }
+        return false;
+    trip.bought = CTradePrice::RateTrip(fromMarkets, toMarkets, std::int16_t(std::min(t, 32767)), Sat16(room),
+                                        trip.gains, trip.amounts);
+    // Most goods are not bought and gain nothing; of those only the first can be the best.
     int best = -1;
     CFixed64 bestGain;
-    for (std::uint32_t rest = bought; rest != 0; rest &= rest - 1) {
+    for (std::uint32_t rest = trip.bought; rest != 0; rest &= rest - 1) {
         const int n = std::countr_zero(rest);
-        const CFixed64 gain = gains[n].MulInt(amounts[n]) * factor;
-        items[n].gain = gain;
-        items[n].amount = amounts[n];
+        const CFixed64 gain = trip.gains[n].MulInt(trip.amounts[n]) * factor;
+        trip.gains[n] = gain;
         if (best < 0 || bestGain < gain) {
             best = n;
             bestGain = gain;
         }
     }
-    if (const std::uint32_t notBought = ~bought & ((std::uint32_t(1) << RATINGS) - 1); notBought != 0) {
+    if (const std::uint32_t notBought = ~trip.bought & ((std::uint32_t(1) << RATINGS) - 1); notBought != 0) {
         const int first = std::countr_zero(notBought);
         if (best < 0 || bestGain < CFixed64() || (bestGain == CFixed64() && first < best))
             best = first;
     }
-    if (best < 0 || items[best].amount < minAmount)
+    trip.best = best < 0 || trip.amounts[best] < minAmount ? CKonvoi::NO_GOOD : std::uint8_t(best);
+    return true;
+}
+
+std::uint8_t CConvoyTrade::RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items,
+                                    std::int16_t minAmount, std::int32_t room, std::int64_t speed)
+{
+    STripGains trip;
+    if (!RateGoods(fromMarkets, toMarkets, room, speed, minAmount, trip)) {
+        // A trip not rated leaves every item empty.
+        for (int i = 0; i < RATINGS; ++i)
+            items[i] = SRating();
         return CKonvoi::NO_GOOD;
-    return std::uint8_t(best);
+    }
+    trip.SetItems(items);
+    return trip.best;
+}
+
+std::uint8_t CConvoyTrade::RateTripAbove(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items,
+                                         std::int16_t minAmount, std::int32_t room, std::int64_t speed, CFixed64 floor)
+{
+    // A trip that buys nothing gains nothing: without goods to spare at the start it is not
+    // rated further.
+    if (!(floor < CFixed64()) && fromMarkets.GetSpareGoods() == 0)
+        return CKonvoi::NO_GOOD;
+    STripGains trip;
+    if (!RateGoods(fromMarkets, toMarkets, room, speed, minAmount, trip) || trip.best == CKonvoi::NO_GOOD ||
+        !(floor < trip.Gain(trip.best)))
+        return CKonvoi::NO_GOOD;
+    trip.SetItems(items);
+    return trip.best;
 }
 
 void CConvoyTrade::BuyByItems(const SRating* items, int count, bool registerAmounts)
@@ -575,14 +607,15 @@ bool CConvoyTrade::AI_ChooseDestination()
         CTownMarkets here = ConvoyMarkets(m_convoy.Town, m_convoy, plain);
         const std::int32_t room = CConvoyGoods(m_convoy).GetFreeSpace();
         const std::int64_t speed = CWelt::GetTravelSpeed(m_convoy.m_handle);
-        for (int pass = 0; pass < 2 && best.IsEmpty(); ++pass) {
+        // Only a trip that gains is kept: none from here without goods to spare here.
+        for (int pass = here.GetSpareGoods() == 0 ? 1 : 0; pass < 2 && best.IsEmpty(); ++pass) {
             for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
                 if (t->GetHandle() == m_convoy.Town || !TraderCallsAt(*t))
                     continue;
                 CTownMarkets there = ConvoyMarkets(t->GetHandle(), m_convoy, plain);
-                const std::uint8_t r = pass == 0 ? RateTrip(here, there, bank[scratch], 5, room, speed)
-                                                 : RateTrip(there, here, bank[scratch], 5, room, speed);
-                if (r < CKonvoi::NO_GOOD && bestGain < bank[scratch][r].gain) {
+                const std::uint8_t r = pass == 0 ? RateTripAbove(here, there, bank[scratch], 5, room, speed, bestGain)
+                                                 : RateTripAbove(there, here, bank[scratch], 5, room, speed, bestGain);
+                if (r < CKonvoi::NO_GOOD) {
                     bestGain = bank[scratch][r].gain;
                     best = t->GetHandle();
                     bestBank = scratch;

@@ -55,6 +55,14 @@ private:
     // for every trip that one choice rates.
     std::uint8_t RateTrip(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items, std::int16_t minAmount,
                           std::int32_t room, std::int64_t speed);
+    // RateTrip for a choice among trips that keeps only a trip gaining more than floor: NO_GOOD
+    // for a trip that does not, its items then left as they were.
+    std::uint8_t RateTripAbove(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, SRating* items,
+                               std::int16_t minAmount, std::int32_t room, std::int64_t speed, CFixed64 floor);
+    // The goods of a trip as RateTrip rates them; false for a trip not rated.
+    struct STripGains;
+    bool RateGoods(CTownMarkets& fromMarkets, CTownMarkets& toMarkets, std::int32_t room, std::int64_t speed,
+                   std::int16_t minAmount, STripGains& trip);
 
     CKonvoi& m_convoy;
 };

@@ -572,3 +572,42 @@ TEST_F(Prices, ConvoyRatingAtEachLimit)
         EXPECT_EQ(rating.GetRaw() != 0, c.rated) << c.label;
     }
 }
+
+// A start kept for many trips answers every amount asked as the budget search on the town alone
+// does, asked in rising, falling or mixed order and under changing budgets: the most barrels it
+// found to fit a budget whole stand for any fewer. The budgets lie on the price of a number of barrels, one below and one above;
+// the stocks reach into the lowest band (a town short of the barrels) and over equal thresholds.
+TEST_F(Prices, AKeptStartFitsEveryAmountAsTheSearchAlone)
+{
+    const struct {
+        const char* label;
+        std::int32_t stock, t0, t1, t2, t3;
+    } towns[] = {
+        {"a full town", 50000, 10000, 20000, 30000, 40000},
+        {"stock across the bands", 32000, 10000, 20000, 30000, 40000},
+        {"equal thresholds", 25000, 10000, 20000, 20000, 20000},
+        {"a town short of the barrels", 3000, 1000, 2000, 3000, 4000},
+    };
+    const std::int16_t orders[][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1}, {5, 2, 8, 5, 1, 7, 3, 6}};
+    for (const auto& town : towns) {
+        const CStadtHandle handle = AddTown(1, town.stock, town.t0, town.t1, town.t2, town.t3);
+        CTradePrice::SMarket m;
+        ASSERT_TRUE(CTradePrice::GetSource().readTown(handle, 0, TRADER, CConvoyHandle(), m));
+        // One start for all budgets: a budget's answers do not stand for another's.
+        CTownMarkets start(handle, TRADER, CConvoyHandle());
+        for (const std::int16_t fits : {std::int16_t(1), std::int16_t(4), std::int16_t(8)}) {
+            const std::int32_t exact = CTradePrice::BuyPrice(m, 0, fits);
+            for (const std::int32_t budget : {exact - 1, exact, exact + 1}) {
+                for (const auto& order : orders) {
+                    for (const std::int16_t asked : order) {
+                        std::int32_t price = 0;
+                        std::int16_t alone = asked;
+                        CTradePrice::GetMaxBuyBarrels(0, handle, budget, price, alone, TRADER, CConvoyHandle());
+                        EXPECT_EQ(start.GetAffordable(0, asked, budget), alone)
+                            << town.label << ": " << asked << " asked for " << budget;
+                    }
+                }
+            }
+        }
+    }
+}
