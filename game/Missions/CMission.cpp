@@ -81,13 +81,8 @@ std::int32_t NumberField(lua_State* L, int table, const char* key, std::int32_t 
     if (!lua_istable(L, table))
         return fallback;
     lua_getfield(L, table, key);
-    // An integer, the field's usual value, is cut to 32 bits as LuaToNumber cuts it, without the
-    // tests for a text.
-    std::int32_t v = fallback;
-    if (lua_isinteger(L, -1))
-        v = std::int32_t(std::uint32_t(std::uint64_t(lua_tointeger(L, -1))));
-    else if (LuaIsNumber(L, -1))
-        v = LuaToNumber(L, -1);
+    // An integer, the field's usual value, is taken without the tests for a text.
+    const std::int32_t v = lua_isinteger(L, -1) || LuaIsNumber(L, -1) ? LuaToNumber(L, -1) : fallback;
     lua_pop(L, 1);
     return v;
 }
