@@ -116,4 +116,14 @@ public:
     std::uint32_t WearDue = 0;
     std::uint32_t WearCalm = 0;
     std::uint32_t WearSpeed = 0;
+    // The repair the ships owe (CConvoyRepair::RepairStep): the counter of the span's first
+    // counted tick (0 without a span), the ticks counted, the ticks ahead in which every ship
+    // gains what it gained in the walk, and the walk's sums of the hulls, the maxima and the
+    // gains. Never saved, as the sea wear; sized to keep the convoy's record within its lines.
+    std::uint16_t RepairFrom = 0;
+    std::uint8_t RepairDone = 0;
+    std::uint8_t RepairAhead = 0;
+    std::uint32_t RepairHull = 0;
+    std::uint32_t RepairMax = 0;
+    std::uint32_t RepairGain = 0;
 };

@@ -25,6 +25,8 @@ constexpr std::int32_t MESSAGE_NO_SHIP_LEFT = 37;
 constexpr std::uint32_t NO_SHIP_KEPT = 0xffffffff;
 // The most ticks of sea wear counted before the ships are walked again.
 constexpr std::int64_t MAX_CALM_TICKS = 0xffff;
+// The most ticks of a repair counted before the ships are walked again.
+constexpr std::int64_t MAX_REPAIR_SPAN = 0xff;
 
 template <class Fn>
 void ForEachShip(const CKonvoi& convoy, Fn&& fn)
@@ -113,6 +115,12 @@ std::uint8_t SeaCondition(std::int64_t hull, std::int64_t maxHull, std::uint8_t 
         return 0;
     const bool kept = previous == 255 ? hull >= 255 * share : hull >= previous * share && hull < (previous + 1) * share;
     return kept ? previous : std::uint8_t(std::min<std::int64_t>(hull / share, 255));
+}
+
+// The condition of a repair: hull x 100 / maxHull, at most 255.
+std::uint8_t RepairCondition(std::int64_t hull, std::int64_t maxHull)
+{
+    return maxHull == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / maxHull, 255));
 }
 
 // Every hull falls by d x (MaxHull >> 10) / 256; a ship that keeps a hull is handed to kept.
@@ -292,28 +300,75 @@ void CConvoyRepair::RepairStep(std::uint32_t n)
 {
     if (n == 0)
         return;
+    SettleOwedHulls();
+    // A ship missing m = q n + r (0 <= r < n) gains q + 1 for r ticks, then q: each tick takes one
+    // off r and keeps q. So every ship gains what it gains now for the ticks ahead until the least
+    // r is used up; the last tick (n = 1) is walked again.
     std::int64_t hull = 0;
     std::int64_t maxHull = 0;
+    std::int64_t gains = 0;
+    std::int64_t ahead = std::int64_t(n) - 2;
+    int ships = 0;
     ForEachShip(m_convoy, [&](CSchiff& ship) {
-        const std::int64_t missing = std::max<std::int64_t>(std::int64_t(ship.GetMaxHull()) - ship.GetHull(), 0);
-        // The gain ceil(missing / n): nothing for a whole hull, and a 32-bit division where the
-        // figures fit (both are not negative, so it rounds as the wide one).
+        std::int64_t now = ship.GetHull();
+        const std::int64_t missing = CSchiff::MissingHull(now, ship.GetMaxHull());
         if (missing != 0) {
-            const std::uint64_t sum = std::uint64_t(missing) + n - 1;
-            const std::uint64_t gain = sum <= UINT32_MAX ? std::uint32_t(sum) / n : sum / n;
-            ship.SetHull(std::int32_t(ship.GetHull() + std::int64_t(gain)));
+            const std::int64_t gain = CSchiff::RepairGain(missing, n);
+            // missing - (gain - 1) x n is r, or n for r = 0.
+            ahead = std::min(ahead, missing - (gain - 1) * n - 1);
+            now += gain;
+            gains += gain;
+            ship.SetHull(std::int32_t(now));
         }
-        hull += ship.GetHull();
+        hull += now;
         maxHull += ship.GetMaxHull();
+        ++ships;
     });
-    m_convoy.Condition = maxHull == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / maxHull, 255));
+    m_convoy.Condition = RepairCondition(hull, maxHull);
+    // The span's counter and sums must fit its fields.
+    ahead = std::min(ahead, MAX_REPAIR_SPAN);
+    if (ahead <= 0 || ships == 0 || n - 1 > UINT16_MAX || hull < 0 || maxHull > UINT32_MAX ||
+        hull + ahead * gains > UINT32_MAX)
+        return;
+    m_convoy.RepairFrom = std::uint16_t(n - 1);
+    m_convoy.RepairDone = 0;
+    m_convoy.RepairAhead = std::uint8_t(ahead);
+    m_convoy.RepairHull = std::uint32_t(hull);
+    m_convoy.RepairMax = std::uint32_t(maxHull);
+    m_convoy.RepairGain = std::uint32_t(gains);
+    ForEachShip(m_convoy, [](CSchiff& ship) { ship.OweRepair(); });
+}
+
+void CConvoyRepair::SettleRepair()
+{
+    if (m_convoy.RepairFrom == 0)
+        return;
+    const std::uint32_t done = m_convoy.RepairDone;
+    const std::uint32_t from = m_convoy.RepairFrom;
+    m_convoy.RepairFrom = m_convoy.RepairDone = m_convoy.RepairAhead = 0;
+    ForEachShip(m_convoy, [done, from](CSchiff& ship) { ship.PutOnOwedRepair(done, from); });
+}
+
+void CConvoyRepair::SettleOwedHulls()
+{
+    SettleSeaWear();
+    SettleRepair();
 }
 
 bool CConvoyRepair::StepRepair(std::uint32_t& counter)
 {
     if (counter > 0) {
         const std::uint32_t n = counter--;
-        RepairStep(n);
+        // A tick of the span with the counter it expects only counts; any other walks the ships.
+        if (m_convoy.RepairAhead != 0 && n == std::uint32_t(m_convoy.RepairFrom - m_convoy.RepairDone)) {
+            --m_convoy.RepairAhead;
+            ++m_convoy.RepairDone;
+            m_convoy.Condition = RepairCondition(std::int64_t(m_convoy.RepairHull) +
+                                                     std::int64_t(m_convoy.RepairDone) * m_convoy.RepairGain,
+                                                 m_convoy.RepairMax);
+        } else {
+            RepairStep(n);
+        }
     }
     if (counter != 0)
         return false;

@@ -30,6 +30,9 @@ public:
     int ApplySeaWear();
     // Puts the owed sea wear on the hulls; the next tick walks the ships again.
     void SettleSeaWear();
+    // The same for the owed repair, and for both.
+    void SettleRepair();
+    void SettleOwedHulls();
     // Damage with the loss of the wrecks, their cargo share and their sailors; returns the ships
     // lost.
     int ApplyBattleLosses(std::int32_t d);
@@ -38,9 +41,13 @@ public:
     // 3 -> 2; the repair flag is cleared.
     void EndRepairWait();
     // One tick of a repair: the counter falls by one and every hull gains its share; true when
-    // the repair is over.
+    // the repair is over. Within a span started by RepairStep it only counts the tick and sets
+    // the condition from the span's sums.
     bool StepRepair(std::uint32_t& counter);
-    // Each ship gains ceil((MaxHull - Hull) / n).
+    // Each ship gains ceil((MaxHull - Hull) / n). When the next ticks (counters n - 1 and down,
+    // not the last) give every ship the same gain, it starts a span of them: the ships owe the
+    // counted ticks and read their hulls with them until the span is over or something changes
+    // a ship or the convoy's ships (SettleRepair).
     void RepairStep(std::uint32_t n);
 
     // Price, ticks and days of repairing the convoy in its town; false when it cannot be repaired

@@ -171,7 +171,7 @@ bool CKonvoi::AddShip(CSchiffHandle ship)
     CSchiff* s = ship.Resolve();
     if (s == nullptr)
         return false;
-    CConvoyRepair(*this).SettleSeaWear();
+    CConvoyRepair(*this).SettleOwedHulls();
     if (!HoldsShip(ship)) {
         auto free =
             std::find_if(std::begin(Ships), std::end(Ships), [](const CSchiffHandle& h) { return h.IsEmpty(); });
@@ -186,7 +186,7 @@ bool CKonvoi::AddShip(CSchiffHandle ship)
 
 void CKonvoi::RemoveShip(CSchiffHandle ship)
 {
-    CConvoyRepair(*this).SettleSeaWear();
+    CConvoyRepair(*this).SettleOwedHulls();
     auto end = std::remove(std::begin(Ships), std::end(Ships), ship);
     std::fill(end, std::end(Ships), CSchiffHandle());
     UpdateDerived();
@@ -947,9 +947,11 @@ void CKonvoi::OnArrival()
 template <class V>
 void CKonvoi::Fields(V& v)
 {
-    // A loaded convoy owes no sea wear: the save holds the worn hulls.
-    if constexpr (V::IS_READER)
+    // A loaded convoy owes no sea wear and no repair: the save holds the hulls with them.
+    if constexpr (V::IS_READER) {
         WearDue = WearCalm = 0;
+        RepairFrom = RepairDone = RepairAhead = 0;
+    }
     CMoveableMapObject::Fields(v);
     v.Handle(BaseTown);
     v.U16(HostileMask);

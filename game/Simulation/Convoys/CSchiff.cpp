@@ -48,7 +48,7 @@ void CSchiff::SetInUse(CSchiffHandle handle)
 
 void CSchiff::Init(CHaendlerHandle owner, std::uint8_t type)
 {
-    SettleWear();
+    SettleOwedHull();
     m_owner = CHaendlerHandle();
     if (CHaendler* trader = TraderInUse(owner)) {
         m_owner = owner;
@@ -139,7 +139,7 @@ void CSchiff::DetachFromOwner()
 
 void CSchiff::LeavePlace()
 {
-    SettleWear();
+    SettleOwedHull();
     if (TypeOf(m_location) == CConvoyHandle::TYPE_ID && m_location != NO_LOCATION) {
         if (CKonvoi* convoy = CConvoyHandle(m_location).Resolve(); convoy != nullptr && convoy->HoldsShip(m_handle))
             convoy->RemoveShip(m_handle);
@@ -198,7 +198,7 @@ void CSchiff::MoveToConvoy(CConvoyHandle convoy)
 {
     if (m_location == convoy.GetValue() && m_location != NO_LOCATION)
         return;
-    SettleWear();
+    SettleOwedHull();
     CKonvoi* k = convoy.Resolve();
     if (k == nullptr)
         return;
@@ -215,14 +215,14 @@ void CSchiff::MoveToConvoy(CConvoyHandle convoy)
 
 void CSchiff::SetLocationRaw(std::uint32_t location, std::uint32_t state)
 {
-    SettleWear();
+    SettleOwedHull();
     m_location = location;
     m_state = state;
 }
 
 void CSchiff::SyncState()
 {
-    SettleWear();
+    SettleOwedHull();
     if (const CKonvoi* k = GetConvoy().Resolve())
         m_state = k->State;
 }
@@ -297,20 +297,24 @@ CConvoyHandle CSchiff::GetConvoy() const
                                                                                      : CConvoyHandle();
 }
 
-void CSchiff::SettleWear()
+void CSchiff::SettleOwedHull()
 {
-    if (!m_wearDue)
+    if (m_owes == OWES_NOTHING)
         return;
     if (CKonvoi* k = GetConvoy().Resolve())
-        CConvoyRepair(*k).SettleSeaWear();
-    m_wearDue = false;
+        CConvoyRepair(*k).SettleOwedHulls();
+    m_owes = OWES_NOTHING;
 }
 
-std::int32_t CSchiff::HullWithWearDue() const
+std::int32_t CSchiff::HullWithOwed() const
 {
     const CKonvoi* k = GetConvoy().Resolve();
-    const std::int64_t ticks = k != nullptr ? k->WearDue : 0;
-    return std::int32_t(m_hull - ticks * SeaWearPerTick(m_maxHull));
+    if (k == nullptr || (m_owes == OWES_REPAIR && k->RepairFrom == 0))
+        return m_hull;
+    if (m_owes == OWES_WEAR)
+        return std::int32_t(m_hull - std::int64_t(k->WearDue) * SeaWearPerTick(m_maxHull));
+    return std::int32_t(m_hull +
+                        std::int64_t(k->RepairDone) * RepairGain(MissingHull(m_hull, m_maxHull), k->RepairFrom));
 }
 
 CStadtHandle CSchiff::GetTownOrConvoyPos() const
@@ -405,7 +409,7 @@ void CSchiff::Fields(V& v)
     v.S32(m_maxHull);
     if constexpr (V::IS_READER) {
         v.S32(m_hull);
-        m_wearDue = false;
+        m_owes = OWES_NOTHING;
     } else {
         std::int32_t hull = GetHull();
         v.S32(hull);
@@ -438,7 +442,7 @@ std::uint8_t PickRandomShipType(std::uint8_t level, bool smallOnly)
 
 bool CSchiff::StartRepair(std::uint32_t ticks)
 {
-    SettleWear();
+    SettleOwedHull();
     if (m_state != SHIPSTATE_TOWN && m_state != SHIPSTATE_ISLAND)
         return false;
     CEventShipRepair::CreateEvent(m_handle, ticks);
@@ -448,7 +452,7 @@ bool CSchiff::StartRepair(std::uint32_t ticks)
 
 void CSchiff::EndRepair()
 {
-    SettleWear();
+    SettleOwedHull();
     if (m_state == SHIPSTATE_TOWNREP)
         m_state = SHIPSTATE_TOWN;
     else if (m_state == SHIPSTATE_ISLANDREP)

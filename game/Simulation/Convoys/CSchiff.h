@@ -79,30 +79,30 @@ public:
     std::uint32_t GetState() const { return m_state; }
     void SetState(std::uint32_t state)
     {
-        SettleWear();
+        SettleOwedHull();
         m_state = state;
     }
     // In battle to fled; in battle or fled to defeated.
     void SetFled()
     {
-        SettleWear();
+        SettleOwedHull();
         if (m_state == 9)
             m_state = 11;
     }
     void SetDefeated()
     {
-        SettleWear();
+        SettleOwedHull();
         if (m_state == 9 || m_state == 11)
             m_state = 10;
     }
     std::uint32_t GetLocation() const { return m_location; }
-    // The hull, worn by the sea wear its convoy still owes it.
-    std::int32_t GetHull() const { return m_wearDue ? HullWithWearDue() : m_hull; }
+    // The hull, with the sea wear or the repair its convoy still owes it.
+    std::int32_t GetHull() const { return m_owes == OWES_NOTHING ? m_hull : HullWithOwed(); }
     std::int32_t GetMaxHull() const { return m_maxHull; }
     std::int32_t GetSails() const { return m_sails; }
     void SetHull(std::int32_t hull)
     {
-        SettleWear();
+        SettleOwedHull();
         m_hull = hull;
     }
     void SetSails(std::int32_t sails) { m_sails = sails; }
@@ -129,19 +129,43 @@ public:
     void Damage(std::uint32_t sailorsLost, std::uint32_t cutlassesLost);
 
     // A convoy at sea whose next ticks of sea wear change no ship's speed band, no condition and
-    // wreck no ship only counts those ticks (CConvoyRepair::ApplySeaWear): its ships owe the wear
-    // and read their hulls as worn by it. Whatever changes a ship, its convoy's ships or what the
-    // wear depends on first puts the owed wear on the hulls of the ship's convoy.
-    void SettleWear();
+    // wreck no ship only counts those ticks (CConvoyRepair::ApplySeaWear), and so does a convoy
+    // under repair whose next ticks give every ship the same gain (CConvoyRepair::RepairStep):
+    // its ships owe the wear or the repair and read their hulls with it. Whatever changes a ship,
+    // its convoy's ships or what the wear or the repair depends on first puts the owed ticks on
+    // the hulls of the ship's convoy.
+    void SettleOwedHull();
     // The hull a tick of the sea wear takes: d x (MaxHull >> 10) / 256 with d = 1.
     static constexpr std::int64_t SeaWearPerTick(std::int64_t maxHull) { return (maxHull >> 10) / 256; }
-    // For the convoy's wear: the ship owes its convoy's counted ticks, or they go on its hull.
-    void OweWear() { m_wearDue = true; }
+    // The hull a repair makes good: MaxHull - Hull, none for a whole hull or one above it.
+    static constexpr std::int64_t MissingHull(std::int64_t hull, std::int64_t maxHull)
+    {
+        return std::max<std::int64_t>(maxHull - hull, 0);
+    }
+    // The gain of a repair tick with the counter n: ceil(missing / n), a 32-bit division where the
+    // figures fit (both are not negative, so it rounds as the wide one).
+    static constexpr std::int64_t RepairGain(std::int64_t missing, std::uint32_t n)
+    {
+        const std::uint64_t sum = std::uint64_t(missing) + n - 1;
+        return std::int64_t(sum <= UINT32_MAX ? std::uint32_t(sum) / n : sum / n);
+    }
+    // For the convoy's wear and repair: the ship owes its convoy's counted ticks, or they go on
+    // its hull. The repair's ticks each gain what a tick with the span's first counter gains.
+    void OweWear() { m_owes = OWES_WEAR; }
+    void OweRepair() { m_owes = OWES_REPAIR; }
     void PutOnOwedWear(std::uint32_t ticks)
     {
-        if (m_wearDue)
-            m_hull = std::int32_t(m_hull - std::int64_t(ticks) * SeaWearPerTick(m_maxHull));
-        m_wearDue = false;
+        if (m_owes != OWES_WEAR)
+            return;
+        m_hull = std::int32_t(m_hull - std::int64_t(ticks) * SeaWearPerTick(m_maxHull));
+        m_owes = OWES_NOTHING;
+    }
+    void PutOnOwedRepair(std::uint32_t ticks, std::uint32_t firstCounter)
+    {
+        if (m_owes != OWES_REPAIR)
+            return;
+        m_hull = std::int32_t(m_hull + std::int64_t(ticks) * RepairGain(MissingHull(m_hull, m_maxHull), firstCounter));
+        m_owes = OWES_NOTHING;
     }
 
     // Places the ship without the place's lists (pirate islands keep their own).
@@ -161,7 +185,7 @@ public:
 private:
     // Gives up the slot of another convoy or the place in a town's lists.
     void LeavePlace();
-    std::int32_t HullWithWearDue() const;
+    std::int32_t HullWithOwed() const;
     void EnterTown(CStadtHandle town, std::uint32_t state, bool forSale);
 
     std::int32_t m_hull = 0;
@@ -176,8 +200,11 @@ private:
     std::uint8_t m_cutlasses = 0;
     std::uint8_t m_sailors = 0;
     std::uint8_t m_flags = 0;
-    // Owes its convoy's counted sea wear (never saved: a save writes the worn hull).
-    bool m_wearDue = false;
+    // What the ship owes its convoy's counted ticks (never saved: a save writes the hull with it).
+    static constexpr std::uint8_t OWES_NOTHING = 0;
+    static constexpr std::uint8_t OWES_WEAR = 1;
+    static constexpr std::uint8_t OWES_REPAIR = 2;
+    std::uint8_t m_owes = OWES_NOTHING;
     std::uint32_t m_state = SHIPSTATE_NONE;
 };
 

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class RepairTest : public NTestSupport::CEconomyTest {
@@ -274,3 +277,101 @@ TEST_F(RepairTest, ALostShipTakesItsShareOfTheCargoAndItsSailors)
 }
 
 }  // namespace
+
+// The ticks of a repair, counted in spans or walked, leave the hulls and the condition of the
+// plain walk after every tick: for a whole hull, a rest of 0, 1, 2 and n - 1, a hull above its
+// maximum, one ship alone and several with different rests, at counters 2, 3 and 50; with a hull
+// set, a ship leaving and the counter written in the middle. A save in the middle of a span
+// holds the bytes of the settled hulls.
+TEST_F(RepairTest, RepairSpansLeaveTheHullsAndConditionOfTheWalkAfterEveryTick)
+{
+    const std::int64_t max = Ship(0).GetMaxHull();
+    struct Case {
+        std::uint32_t counter;
+        std::vector<std::int64_t> missing;  // below 0: above the maximum
+        bool interrupted;
+    };
+    constexpr std::int64_t N = 50;
+    const Case cases[] = {
+        {50, {0}, false},
+        {50, {3 * N}, false},
+        {50, {5 * N + 1}, false},
+        {50, {5 * N + 2}, false},
+        {50, {2 * N + N - 1}, false},
+        {50, {-10}, false},
+        {2, {7, 1}, false},
+        {3, {7, 1}, false},
+        {3, {9, 0}, false},
+        {50, {0, 3 * N, 5 * N + 1, 3 * N - 1, -10, 7 * N + 13, N + 29}, false},
+        {50, {4 * N + 40, 3 * N + 20, 6 * N + 30, 9 * N + 45}, false},
+        {50, {4 * N + 40, 3 * N + 20, 6 * N + 30, 9 * N + 45, max / 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "counter " << c.counter << ", first missing " << c.missing[0]);
+        while (std::size_t(convoy->ShipCount) < c.missing.size())
+            ASSERT_TRUE(convoy->AddShip(CreateSchiff(town->GetHandle(), owner->GetHandle(), 2)));
+        while (std::size_t(convoy->ShipCount) > c.missing.size())
+            Ship(0).Destroy();
+        convoy->SetState(SHIPSTATE_TOWN);
+        std::vector<CSchiffHandle> ships;
+        std::vector<std::int64_t> hulls;
+        for (std::size_t i = 0; i < c.missing.size(); ++i) {
+            Ship(int(i)).SetHull(std::int32_t(max - c.missing[i]));
+            ships.push_back(convoy->Ships[i]);
+            hulls.push_back(max - c.missing[i]);
+        }
+        CConvoyRepair repair(*convoy);
+        repair.StartRepairWait();
+        std::uint32_t counter = c.counter, plainCounter = c.counter;
+        int tick = 0, counted = 0;
+        bool done = false, saved = false;
+        while (!done) {
+            if (c.interrupted && tick == 7) {
+                ships[1].Resolve()->SetHull(std::int32_t(max - 3 * N - 11));
+                hulls[1] = max - 3 * N - 11;
+            }
+            if (c.interrupted && tick == 15) {
+                ships[4].Resolve()->Destroy();
+                ships.pop_back();
+                hulls.pop_back();
+            }
+            if (c.interrupted && tick == 23)
+                counter = plainCounter = 40;
+            if (c.interrupted && !saved && tick >= 30 && convoy->RepairDone > 0) {
+                // A save in the middle of a span holds the hulls the walk gives.
+                saved = true;
+                const auto write = [] {
+                    return WriteTwoPass([](CMemStream& s) {
+                        g_Convoys.MemoryWrite(s);
+                        g_Ships.MemoryWrite(s);
+                    });
+                };
+                const std::vector<std::uint8_t> inSpan = write();
+                CConvoyRepair(*convoy).SettleOwedHulls();
+                EXPECT_EQ(write(), inSpan);
+            }
+            // The plain walk: every ship gains ceil(missing / n).
+            std::int64_t sum = 0, sumMax = 0;
+            const std::int64_t n = plainCounter--;
+            for (std::int64_t& hull : hulls) {
+                const std::int64_t missing = std::max<std::int64_t>(max - hull, 0);
+                hull += (missing + n - 1) / n;
+                sum += hull;
+                sumMax += max;
+            }
+            done = repair.StepRepair(counter);
+            ++tick;
+            counted += convoy->RepairDone > 0 ? 1 : 0;
+            ASSERT_EQ(counter, plainCounter) << tick;
+            for (std::size_t i = 0; i < ships.size(); ++i)
+                ASSERT_EQ(ships[i].Resolve()->GetHull(), hulls[i]) << "ship " << i << ", tick " << tick;
+            ASSERT_EQ(convoy->Condition, std::min<std::int64_t>(sum * 100 / sumMax, 255)) << tick;
+        }
+        EXPECT_EQ(done, plainCounter == 0);
+        EXPECT_EQ(convoy->State, SHIPSTATE_TOWN);
+        if (c.counter == 50) {
+            EXPECT_GT(counted, 0);
+        }
+        EXPECT_EQ(saved, c.interrupted);
+    }
+}
