@@ -142,34 +142,47 @@ std::int32_t CTradePrice::SellPrice(const SMarket& m, std::uint8_t good, std::in
     return P.Round();
 }
 
-CFixed64 CTradePrice::UnitPrice(const SMarket& m, std::uint8_t good, bool isBuy, std::int16_t stockBarrels)
+namespace {
+
+// A table's factor at a stock of s units: its first value up to 0, along the line between the
+// ends of the band within one, its last value from t3 on.
+CFixed64 FactorAt(const CTradePrice::SMarket& m, const CFixed64 (&T)[5], std::int64_t s)
 {
-    if (good >= GOOD_SETTLERS)
-        return CFixed64();
-    const std::int64_t s = stockBarrels >= 0 ? std::int64_t(stockBarrels) * FASS : std::int64_t(m.stock / FASS) * FASS;
-    const CFixed64(&T)[5] = isBuy ? F : G;
     const std::int32_t* t = m.t;
     auto along = [&](int g, std::int64_t from, std::int64_t to) {
         const CFixed64 u = CFixed64::FromRaw(((s - from) << 32) / (to - from));
         return T[g] - (T[g] - T[g + 1]) * u;
     };
-    CFixed64 factor;
     if (s <= 0)
-        factor = T[0];
-    else if (s <= t[0])
-        factor = along(0, 0, t[0]);
-    else if (s < t[1])
-        factor = along(1, t[0], t[1]);
-    else if (s < t[2])
-        factor = along(2, t[1], t[2]);
-    else if (s < t[3])
-        factor = along(3, t[2], t[3]);
-    else
-        factor = T[4];
-    CFixed64 price = factor.MulInt(s_basePrice[good]);
-    if (isBuy)
-        price = price * CFixed64::FromFixed16(m.traderFactor);
-    return price;
+        return T[0];
+    if (s <= t[0])
+        return along(0, 0, t[0]);
+    if (s < t[1])
+        return along(1, t[0], t[1]);
+    if (s < t[2])
+        return along(2, t[1], t[2]);
+    if (s < t[3])
+        return along(3, t[2], t[3]);
+    return T[4];
+}
+
+// UnitPrice's buy price of a good 0-18 at a stock of barrels >= 0, the buy table known.
+CFixed64 BuyUnitPrice(const CTradePrice::SMarket& m, std::uint8_t good, std::int16_t barrels)
+{
+    const CFixed64 price =
+        FactorAt(m, CTradePrice::F, std::int64_t(barrels) * FASS).MulInt(CTradePrice::GetBasePrice(good));
+    return price * CFixed64::FromFixed16(m.traderFactor);
+}
+
+}  // namespace
+
+CFixed64 CTradePrice::UnitPrice(const SMarket& m, std::uint8_t good, bool isBuy, std::int16_t stockBarrels)
+{
+    if (good >= GOOD_SETTLERS)
+        return CFixed64();
+    const std::int64_t s = stockBarrels >= 0 ? std::int64_t(stockBarrels) * FASS : std::int64_t(m.stock / FASS) * FASS;
+    const CFixed64 price = FactorAt(m, isBuy ? F : G, s).MulInt(s_basePrice[good]);
+    return isBuy ? price * CFixed64::FromFixed16(m.traderFactor) : price;
 }
 
 std::int32_t CTradePrice::GetBuyPrice(std::uint8_t good, CStadtHandle town, std::int16_t barrels,
@@ -471,8 +484,9 @@ std::int16_t CTradePrice::RateGood(const SMarket& from, CStadtHandle fromTown, c
         std::int32_t price = 0;
         GetMaxBuyBarrels(good, fromTown, balance, price, amount, trader, convoy);
     }
-    const CFixed64 u1 = UnitPrice(to, good, true, expected);
-    const CFixed64 u2 = UnitPrice(to, good, true, ClampBarrels(std::int64_t(expected) + amount));
+    // Neither the expected stock nor the barrels are below 0.
+    const CFixed64 u1 = BuyUnitPrice(to, good, expected);
+    const CFixed64 u2 = BuyUnitPrice(to, good, ClampBarrels(std::int64_t(expected) + amount));
     rating = (u1 + u2).DivInt64(2).DivInt64(s_basePrice[good]) - F[2];
     return amount;
 }
@@ -489,8 +503,11 @@ std::uint32_t CTradePrice::RateTrip(CTownMarkets& from, CTownMarkets& to, std::i
     if (limit <= 0 || !ReadBalance(from.GetTrader(), balance))
         return bought;
     // Only the goods the start has to spare are rated, in ascending order (none when the start
-    // does not resolve).
-    for (std::uint32_t spare = from.GetSpareGoods(); spare != 0; spare &= spare - 1) {
+    // does not resolve); both towns are asked for them alone.
+    const std::uint32_t goods = from.GetSpareGoods();
+    from.ReadGoods(goods);
+    to.ReadGoods(goods);
+    for (std::uint32_t spare = goods; spare != 0; spare &= spare - 1) {
         const std::uint8_t g = std::uint8_t(std::countr_zero(spare));
         const SMarket* start = from.GetOne(g);
         const SMarket* goal = to.GetOne(g);
@@ -550,7 +567,9 @@ const CTradePrice::SMarket* CTownMarkets::ReadOne(std::uint8_t good)
     const std::uint32_t bit = std::uint32_t(1) << good;
     if ((m_read & bit) == 0 && !m_failed) {
         const auto& source = CTradePrice::s_source;
-        if (m_factorKnown && source.readTownGood != nullptr) {
+        if (m_factorKnown && m_held != nullptr) {
+            m_readGoods(*m_held, bit, m_factor, m_goods);
+        } else if (m_factorKnown && source.readTownGood != nullptr) {
             m_failed = !source.readTownGood(m_town, good, m_factor, m_goods[good]);
         } else {
             m_failed = !CTradePrice::ReadTown(m_town, good, m_trader, m_convoy, m_goods[good]);

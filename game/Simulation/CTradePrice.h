@@ -130,11 +130,25 @@ private:
 // first asked for and kept: valid while nothing trades in the town.
 class CTownMarkets {
 public:
+    // The markets of goods 0-18 (a bit for each) as a maker that holds the town reads them from
+    // the town at hand into out, which holds 19 markets.
+    using GoodsReader = void (*)(const CStadt& town, std::uint32_t goods, CFixed16 traderFactor,
+                                 CTradePrice::SMarket* out);
+
     CTownMarkets(CStadtHandle town, CHaendlerHandle trader, CConvoyHandle convoy)
         : m_town(town), m_trader(trader), m_convoy(convoy)
     {
     }
     CStadtHandle GetTown() const { return m_town; }
+    // The town the markets were made for, where the maker holds it (null otherwise): its goods are
+    // then read with the maker's reader once the trader factor is known, the handle not resolved
+    // for each good.
+    const CStadt* GetHeldTown() const { return m_held; }
+    void HoldTown(const CStadt& town, GoodsReader read)
+    {
+        m_held = &town;
+        m_readGoods = read;
+    }
     CHaendlerHandle GetTrader() const { return m_trader; }
     CConvoyHandle GetConvoy() const { return m_convoy; }
     // The trader factor known before any good is read, where the caller knows it to be the
@@ -160,6 +174,16 @@ public:
             return m_failed ? nullptr : &m_goods[good];
         return ReadOne(good);
     }
+    // Where the town is held and the trader factor known, reads the goods of a mask (a bit for
+    // each good 0-18) not read yet at once, before GetOne asks for them one by one.
+    void ReadGoods(std::uint32_t goods)
+    {
+        goods &= ALL_GOODS & ~m_read;
+        if (goods != 0 && m_held != nullptr && m_factorKnown && !m_failed) {
+            m_readGoods(*m_held, goods, m_factor, m_goods);
+            m_read |= goods;
+        }
+    }
     // A bit for each good 0-18 that the town has barrels of to spare (its stock above threshold
     // t1), from the town's stocks alone (a trip's start reads only the goods it has to spare), or
     // as every good is read at once. None when the town does not resolve.
@@ -184,6 +208,8 @@ private:
     CStadtHandle m_town;
     CHaendlerHandle m_trader;
     CConvoyHandle m_convoy;
+    const CStadt* m_held = nullptr;
+    GoodsReader m_readGoods = nullptr;
     std::uint32_t m_read = 0;  // a bit for each good read
     bool m_failed = false;  // the town did not resolve
     std::uint32_t m_spare = 0;  // the goods to spare, set by ReadAll

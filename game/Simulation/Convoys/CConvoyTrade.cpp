@@ -332,15 +332,48 @@ std::int16_t Sat16(std::int64_t v)
     return std::int16_t(std::clamp<std::int64_t>(v, -32768, 32767));
 }
 
-// A convoy's markets of a town. A trader that is no player (or none) trades at the plain price
-// in every town, as the towns rate a trader (CStadtLager::TradesAtPlainPrice; plain says so, asked
-// once per choice): its markets are read without asking each town for its factor.
-CTownMarkets ConvoyMarkets(CStadtHandle town, const CKonvoi& convoy, bool plain)
+// The fields of goods' markets that the rating of a trip reads, from the town at hand; the
+// population, the arms and the nation, which it does not read, keep their defaults.
+void ReadRatedGoods(const CStadt& town, std::uint32_t goods, CFixed16 traderFactor, CTradePrice::SMarket* out)
 {
-    CTownMarkets markets(town, convoy.GetOwnerTrader(), convoy.GetHandle());
+    const CGoods& stores = town.GetGoods();
+    for (; goods != 0; goods &= goods - 1) {
+        const std::uint8_t good = std::uint8_t(std::countr_zero(goods));
+        const std::uint32_t transit = town.GetInTransit(good) / std::uint32_t(FASS);
+        out[good] = CTradePrice::SMarket{.stock = stores.GetUnits(good),
+                                         .t = {town.GetThreshold(good, 0), town.GetThreshold(good, 1),
+                                               town.GetThreshold(good, 2), town.GetThreshold(good, 3)},
+                                         .transitBarrels = std::int16_t(transit > 32767 ? 32767 : transit),
+                                         .dailyConsumption = town.GetDailyConsumptionOf(good),
+                                         .dailyProduction = stores.GetDailyProduction(good),
+                                         .dailyRawMaterials = stores.GetDailyRawMaterials(good),
+                                         .traderFactor = traderFactor};
+    }
+}
+
+// A convoy's markets of a town, which is held by them when it resolves. A trader that is no
+// player (or none) trades at the plain price in every town, as the towns rate a trader
+// (CStadtLager::TradesAtPlainPrice; plain says so, asked once per choice): its markets are read
+// without asking each town for its factor.
+CTownMarkets ConvoyMarkets(CStadtHandle handle, const CStadt* town, const CKonvoi& convoy, bool plain)
+{
+    CTownMarkets markets(handle, convoy.GetOwnerTrader(), convoy.GetHandle());
+    if (town != nullptr)
+        markets.HoldTown(*town, ReadRatedGoods);
     if (plain)
         markets.SetTraderFactor(CFixed16::FromRaw(CFixed16::ONE));
     return markets;
+}
+
+CTownMarkets ConvoyMarkets(CStadtHandle town, const CKonvoi& convoy, bool plain)
+{
+    return ConvoyMarkets(town, town.Resolve(), convoy, plain);
+}
+
+// The town of a convoy's markets, held or resolved.
+const CStadt* MarketsTown(const CTownMarkets& markets)
+{
+    return markets.GetHeldTown() != nullptr ? markets.GetHeldTown() : markets.GetTown().Resolve();
 }
 
 // The capacity of a ship: twice its type's barrel value.
@@ -414,8 +447,8 @@ bool CConvoyTrade::RateGoods(CTownMarkets& fromMarkets, CTownMarkets& toMarkets,
 {
     const CStadtHandle from = fromMarkets.GetTown();
     const CStadtHandle to = toMarkets.GetTown();
-    const CStadt* dest = to.Resolve();
-    if (room < 1 || from == to || dest == nullptr || from.Resolve() == nullptr)
+    const CStadt* dest = MarketsTown(toMarkets);
+    if (room < 1 || from == to || dest == nullptr || MarketsTown(fromMarkets) == nullptr)
         return false;
     // Both towns are in use: the time is GetTownTravelTime's.
     const std::int32_t t = std::max(1, CWelt::GetSlotTravelTime(from.GetSlotIndex(), to.GetSlotIndex(), speed) >> 16);
@@ -612,7 +645,7 @@ bool CConvoyTrade::AI_ChooseDestination()
             for (CStadt* t = g_Towns.GetFirst(); t != nullptr; t = g_Towns.GetNext(t->GetHandle())) {
                 if (t->GetHandle() == m_convoy.Town || !TraderCallsAt(*t))
                     continue;
-                CTownMarkets there = ConvoyMarkets(t->GetHandle(), m_convoy, plain);
+                CTownMarkets there = ConvoyMarkets(t->GetHandle(), t, m_convoy, plain);
                 const std::uint8_t r = pass == 0 ? RateTripAbove(here, there, bank[scratch], 5, room, speed, bestGain)
                                                  : RateTripAbove(there, here, bank[scratch], 5, room, speed, bestGain);
                 if (r < CKonvoi::NO_GOOD) {

@@ -1,4 +1,5 @@
 #include "Simulation/CNation.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "support/ConvoyWorld.h"
 
@@ -144,4 +145,50 @@ TEST_F(TripRating, TheBestIsTheFirstItemOfTheHighestGain)
         EXPECT_EQ(CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, amount + 1, false),
                   CKonvoi::NO_GOOD);
     }
+}
+
+// A trip's goods are read from the towns at hand; each is rated as the price model rates it on
+// the town store's own markets: with nothing, some, the goal's want (and one barrel less) and more
+// than the barrel count holds on its way, and with the goal making or working up the good.
+TEST_F(TripRating, TheTownsAtHandRateEachGoodAsTheTownStore)
+{
+    trader->Speed = SpeedFor(1);
+    CStadt& goal = *g_Towns.Get(towns[1]);
+    const std::int32_t want = goal.GetThreshold(0, 1);
+    struct {
+        const char* label;
+        std::uint32_t transit;  // units of good 0 on their way to the goal
+        std::int32_t made;  // units of good 0 the goal makes a day
+        std::int32_t raw;  // units of good 0 the goal's workshops take a day
+        bool carried;  // good 0 is bought for the goal
+    } const cases[] = {
+        {"nothing on its way", 0, 0, 0, true},
+        {"some on its way", std::uint32_t(5 * FASS), 0, 0, true},
+        {"one barrel below the want on its way", std::uint32_t(want - FASS), 0, 0, false},
+        {"the want on its way", std::uint32_t(want), 0, 0, false},
+        {"more than 32767 barrels on their way", std::uint32_t(FASS) * 40000u, 0, 0, false},
+        {"the goal makes it", 0, 3 * FASS, 0, true},
+        {"the goal works it up", 0, 0, 3 * FASS, true},
+    };
+    g_Welt.SetRelation(0, 1, 2);
+    for (const auto& c : cases) {
+        goal.SetInTransit(0, c.transit);
+        goal.GetGoods().AlterDailyProduction(0, c.made);
+        goal.GetGoods().AlterDailyRawMaterials(0, c.raw);
+        CKonvoi::SRating items[19];
+        CKonvoi::AI_CalcSingleExVec(trader->GetHandle(), towns[0], towns[1], items, 1, true);
+        EXPECT_EQ(items[0].amount > 0, c.carried) << c.label;
+        for (std::uint8_t g = 0; g < 19; ++g) {
+            CFixed64 rating;
+            const std::int16_t amount =
+                CTradePrice::RateTownForConvoy(towns[0], towns[1], g, rating, 1, std::int16_t(trader->Capacity),
+                                               trader->GetOwnerTrader(), trader->GetHandle());
+            EXPECT_EQ(items[g].amount, amount) << c.label << ", good " << int(g);
+            EXPECT_EQ(items[g].gain.GetRaw(), amount > 0 ? rating.MulInt(amount).GetRaw() : 0)
+                << c.label << ", good " << int(g);
+        }
+        goal.GetGoods().AlterDailyProduction(0, -c.made);
+        goal.GetGoods().AlterDailyRawMaterials(0, -c.raw);
+    }
+    goal.SetInTransit(0, 0);
 }
