@@ -631,18 +631,20 @@ bool CHaendler::HasMinReputation(unsigned nation) const
 }
 
 namespace {
-bool IsBookable(CStadtHandle town, unsigned good, int32_t barrels)
+// The town a trade is booked in, or nullptr when there is nothing to book.
+CStadt* BookableTown(CStadtHandle town, unsigned good, int32_t barrels)
 {
-    return town.Resolve() != nullptr && good < GOODS_COUNT && int64_t(barrels) * FASS > 0;
+    CStadt* t = town.Resolve();
+    return t != nullptr && good < GOODS_COUNT && int64_t(barrels) * FASS > 0 ? t : nullptr;
 }
 }  // namespace
 
 void CHaendler::BookPurchase(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels,
                              bool /*routeActive*/)
 {
-    if (!IsBookable(townHandle, good, barrels))
+    CStadt* town = BookableTown(townHandle, good, barrels);
+    if (town == nullptr)
         return;
-    CStadt* town = townHandle.Resolve();
     const uint8_t nation = town->GetNation();
     if (m_kind == KIND_PLAYER && m_info != nullptr && nation < 4) {
         const int64_t need = int64_t(town->GetThreshold(uint8_t(good), 1)) * 3 / 4;
@@ -664,9 +666,9 @@ void CHaendler::BookPurchase(CStadtHandle townHandle, unsigned good, int32_t pri
 
 void CHaendler::BookSale(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
 {
-    if (!IsBookable(townHandle, good, barrels))
+    CStadt* town = BookableTown(townHandle, good, barrels);
+    if (town == nullptr)
         return;
-    CStadt* town = townHandle.Resolve();
     const uint8_t nation = town->GetNation();
     if (m_kind == KIND_PLAYER && m_info != nullptr && nation < 4) {
         const int64_t need = int64_t(town->GetThreshold(uint8_t(good), 1)) * 3 / 4;

@@ -35,9 +35,40 @@ std::int32_t Average(std::int32_t value, std::int64_t oldAmount, std::int64_t pr
 {
     if (newAmount <= 0)
         return 0;
-    const __int128 sum = __int128(value) * oldAmount + (__int128(price) << 16) * unit;
-    const __int128 v = sum / newAmount;
-    return std::int32_t(std::clamp<__int128>(v, INT32_MIN, INT32_MAX));
+    // The sum fits 64 bits for every day-to-day amount; 128 bits only when it does not.
+    std::int64_t held = 0;
+    std::int64_t paid = 0;
+    std::int64_t sum = 0;
+    if (__builtin_mul_overflow(std::int64_t(value), oldAmount, &held) || __builtin_mul_overflow(price, unit, &paid) ||
+        __builtin_mul_overflow(paid, std::int64_t(65536), &paid) || __builtin_add_overflow(held, paid, &sum)) {
+        const __int128 wide = __int128(value) * oldAmount + (__int128(price) << 16) * unit;
+        return std::int32_t(std::clamp<__int128>(wide / newAmount, INT32_MIN, INT32_MAX));
+    }
+    return std::int32_t(std::clamp<std::int64_t>(sum / newAmount, INT32_MIN, INT32_MAX));
+}
+
+// A good's market as the price model weighs an office's trade with the town: the stock and the
+// thresholds, read here from the town at hand. A sale is priced without a trader factor.
+CTradePrice::SMarket TownMarket(const CStadt& town, std::uint8_t good)
+{
+    CTradePrice::SMarket m;
+    m.stock = town.GetGoods().GetUnits(good);
+    for (std::uint8_t i = 0; i < 4; ++i)
+        m.t[i] = town.GetThreshold(good, i);
+    return m;
+}
+
+std::int32_t TownSellPrice(const CStadt& town, std::uint8_t good, std::int16_t barrels)
+{
+    return CTradePrice::SellPrice(TownMarket(town, good), good, barrels);
+}
+
+// A purchase weighs the buyer's price factor in the town as well.
+std::int32_t TownBuyPrice(const CStadt& town, std::uint8_t good, std::int16_t barrels, CHaendlerHandle buyer)
+{
+    CTradePrice::SMarket m = TownMarket(town, good);
+    m.traderFactor = CFixed16::FromRaw(town.GetTraderPriceFactor(buyer, CConvoyHandle()));
+    return CTradePrice::BuyPrice(m, good, barrels);
 }
 }  // namespace
 
@@ -264,7 +295,7 @@ std::int16_t CKontor::BuyGoodsFromTown(std::uint8_t good, std::int16_t barrels, 
     n = std::min(n, m_goods.GetRoomBarrels(good, n));
     if (n < 1)
         return 0;
-    std::int32_t price = CTradePrice::GetBuyPrice(good, m_link.town, n, m_link.owner, CConvoyHandle());
+    std::int32_t price = TownBuyPrice(*town, good, n, m_link.owner);
     const std::int32_t balance = owner->GetAccount().GetBalance();
     if (balance < price)
         CTradePrice::GetMaxBuyBarrels(good, m_link.town, balance, price, n, m_link.owner, CConvoyHandle());
@@ -284,7 +315,7 @@ std::int16_t CKontor::SellGoodsToTown(std::uint8_t good, std::int16_t barrels, b
         return 0;
     const std::int16_t n = std::int16_t(std::clamp<std::int32_t>(barrels, 0, m_goods.GetBarrels(good)));
     if (n >= 1) {
-        const std::int32_t price = CTradePrice::GetSellPrice(good, m_link.town, n, m_link.owner, CConvoyHandle());
+        const std::int32_t price = TownSellPrice(*town, good, n);
         owner->BookSale(m_link.town, good, price, n, routeActive);
         RemoveBarrels(good, n);
         town->AlterGoodsAmount(good, n);
@@ -409,7 +440,7 @@ void CKontor::BuyRawMaterials()
         const std::int16_t n = Clamp16(h);
         if (n <= 0)
             continue;
-        const std::int32_t price = CTradePrice::GetBuyPrice(g, m_link.town, n, m_link.owner, CConvoyHandle());
+        const std::int32_t price = TownBuyPrice(*town, g, n, m_link.owner);
         owner->BookPurchase(m_link.town, g, price, n, false);
         town->AlterGoodsAmount(g, std::int16_t(-n));
         AddUnits(g, BarrelsToUnits(n), price);
@@ -430,7 +461,7 @@ void CKontor::BuyBuildingMaterial()
         n = std::int16_t(std::min<std::int32_t>(n, town->GetGoods().GetBarrels(g)));
         if (n < 1)
             continue;
-        const std::int32_t price = CTradePrice::GetBuyPrice(g, m_link.town, n, m_link.owner, CConvoyHandle());
+        const std::int32_t price = TownBuyPrice(*town, g, n, m_link.owner);
         owner->BookPurchase(m_link.town, g, price, n, false);
         AddBarrelsWithValue(g, n, price);
         town->AlterGoodsAmount(g, std::int16_t(-n));

@@ -18,7 +18,11 @@ const NProduction::SProductionTables& T()
 
 int32_t GetDayFactor(CStadtHandle handle)
 {
-    const CStadt* town = handle.Resolve();
+    return GetDayFactor(handle.Resolve());
+}
+
+int32_t GetDayFactor(const CStadt* town)
+{
     if (town == nullptr || town->GetWealth() <= 4)
         return 5 * 256;
     return 5 * 256 * (24 - town->GetWealth()) / 20;
@@ -153,8 +157,8 @@ void CGewerbe::Produce(CKontor& office)
         return;
     m_shortage = m_workers == 0 ? 1 : 0;
     int64_t p = static_cast<int64_t>(m_workers) * T().outputPerWorker[m_kind];
-    const int64_t wages = static_cast<int64_t>(GetDayFactor(m_town)) * m_workers / 256;
     CStadt* town = m_town.Resolve();
+    const int64_t wages = static_cast<int64_t>(GetDayFactor(town)) * m_workers / 256;
     if (town != nullptr) {
         const uint32_t flags = town->GetFlags();
         const bool field = m_kind <= 1 || (m_kind >= 4 && m_kind <= 7) || m_kind >= 12;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CKontor;
+class CStadt;
 
 class CGewerbe {
 public:
@@ -71,5 +72,7 @@ private:
     uint8_t m_shortage = 0;
 };
 
-// The wage factor of a town in 8.8: 5 gold a worker and day, less in wealthy towns.
+// The wage factor of a town in 8.8: 5 gold a worker and day, less in wealthy towns (the full
+// factor for no town).
 int32_t GetDayFactor(CStadtHandle town);
+int32_t GetDayFactor(const CStadt* town);

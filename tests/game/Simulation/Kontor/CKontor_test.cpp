@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <vector>
@@ -201,6 +202,29 @@ TEST_F(OfficeTest, TradeSettings)
     EXPECT_FALSE(office.LimitPurchase(want, 4));
     EXPECT_EQ(want, 0);
     EXPECT_EQ(office.GetSellableBarrels(4), 0);
+}
+
+// The office reads the town's stock and thresholds for its sales itself: each band edge of the
+// model, at the edge, one barrel below and one above, books what the price model asks.
+TEST_F(OfficeTest, SaleToTheTownBooksThePriceModelsPriceInEveryBand)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor& office = NewOffice(player, town);
+    const std::int32_t edges[] = {0, town.GetLimitBarrels(2, 0), town.GetLimitBarrels(2, 1), town.GetLimitBarrels(2, 2),
+                                  town.GetLimitBarrels(2, 3)};
+    for (const std::int32_t edge : edges)
+        for (const std::int32_t offset : {-1, 0, 1}) {
+            const std::int32_t stock = std::max(edge + offset, 0);
+            SCOPED_TRACE(testing::Message() << "stock " << stock << " barrels");
+            town.GetGoods().SetBarrels(2, std::int16_t(stock));
+            office.AddBarrels(2, 4);
+            const std::int32_t sale =
+                CTradePrice::GetSellPrice(2, town.GetHandle(), 4, player.GetHandle(), CConvoyHandle());
+            const std::int32_t before = CAccountLedger::Get().bookings[7][CAccountLedger::Get().currentPeriod];
+            EXPECT_EQ(office.SellGoodsToTown(2, 4, false), 0);
+            EXPECT_EQ(CAccountLedger::Get().bookings[7][CAccountLedger::Get().currentPeriod] - before, sale);
+        }
 }
 
 TEST_F(OfficeTest, TradeWithTheTownBooksOnTheActiveAccount)
