@@ -174,11 +174,17 @@ CStadtHandle ChooseMilitaryNeighbourTown(CStadtHandle from)
         else
             score[slot] = d + (NationsAtWar(n, t->GetNation()) ? 0xC000000u : 0x8000000u);
     }
+    // A handle names a town in use exactly when it is the handle of the town the walk found at
+    // its slot: the convoys' towns are told apart without resolving them.
+    const auto slotOf = [&town](CStadtHandle h) {
+        const std::uint32_t slot = h.GetSlotIndex();
+        return slot < FLEET_TOWN_SLOTS && town[slot] == h ? slot : FLEET_TOWN_SLOTS;
+    };
     for (std::uint8_t j = 0; j < 4; ++j)
         ForEachMilitaryConvoy(j, [&](const CKonvoi& c) {
-            if (const std::uint32_t slot = SlotOf(c.TradeDestTown); slot < FLEET_TOWN_SLOTS)
+            if (const std::uint32_t slot = slotOf(c.TradeDestTown); slot < FLEET_TOWN_SLOTS)
                 score[slot] += 150;
-            if (const std::uint32_t slot = SlotOf(c.BaseTown); slot < FLEET_TOWN_SLOTS)
+            if (const std::uint32_t slot = slotOf(c.BaseTown); slot < FLEET_TOWN_SLOTS)
                 score[slot] += 125;
         });
     std::uint32_t best = 0xffffffffu;

@@ -111,6 +111,8 @@ void CNavData::Clear()
     m_grid.clear();
     m_waterBlocks.clear();
     m_blockColumns = 0;
+    m_waterAreas.clear();
+    m_areaColumns = 0;
     m_junctions.clear();
     m_width = m_height = 0;
     m_junctionRowSize = m_junctionRows = m_junctionCols = 0;
@@ -228,6 +230,8 @@ void CNavData::CopyLoaded(const CNavData& from)
     m_grid = from.m_grid;
     m_waterBlocks = from.m_waterBlocks;
     m_blockColumns = from.m_blockColumns;
+    m_waterAreas = from.m_waterAreas;
+    m_areaColumns = from.m_areaColumns;
     m_junctions = from.m_junctions;
     m_width = from.m_width;
     m_height = from.m_height;
@@ -409,6 +413,20 @@ void CNavData::BuildWaterBlocks()
             if ((cells & 0xff) != 0)
                 m_waterBlocks[std::size_t(y / BLOCK) * m_blockColumns + bx] = 0;
         }
+    // An area cut by the grid's edge holds a block cut by it, or none at all: it is never water.
+    constexpr std::uint32_t per = AREA / BLOCK;
+    static_assert(per * BLOCK == AREA, "an area is made of whole blocks");
+    m_areaColumns = (std::uint32_t(m_width) + AREA - 1) / AREA;
+    const std::uint32_t areaRows = (std::uint32_t(m_height) + AREA - 1) / AREA;
+    m_waterAreas.assign(std::size_t(m_areaColumns) * areaRows, 0);
+    for (std::uint32_t ay = 0; ay < m_height / AREA; ++ay)
+        for (std::uint32_t ax = 0; ax < m_width / AREA; ++ax) {
+            std::uint8_t water = 1;
+            for (std::uint32_t by = ay * per; by < (ay + 1) * per; ++by)
+                for (std::uint32_t bx = ax * per; bx < (ax + 1) * per; ++bx)
+                    water &= m_waterBlocks[std::size_t(by) * m_blockColumns + bx];
+            m_waterAreas[std::size_t(ay) * m_areaColumns + ax] = water;
+        }
 }
 
 bool CNavData::IsLineFree(MapPos a, MapPos b) const
@@ -428,11 +446,12 @@ bool CNavData::IsLineFree(MapPos a, MapPos b) const
     // Step i enters the cell (major0 + i * dir, (minor0 + i * step) >> 16) for i = 1 .. steps - 1;
     // the line is stopped where that cell and the cell beside it (at the previous minor position)
     // are both land. Every cell lies between a and b, so its coordinates fit 16 bits; a cell
-    // outside the grid is land. A cell in an all-water block passes, and so does every following
-    // step that stays in that block, so the walk jumps to the step that leaves it.
+    // outside the grid is land. A cell in an all-water area or block passes, and so does every
+    // following step that stays in that square, so the walk jumps to the step that leaves it.
     const std::uint8_t* const grid = m_grid.data();
     const std::uint8_t* const blocks = m_waterBlocks.data();
-    const std::uint32_t width = m_width, height = m_height, blockColumns = m_blockColumns;
+    const std::uint8_t* const areas = m_waterAreas.data();
+    const std::uint32_t width = m_width, height = m_height, blockColumns = m_blockColumns, areaColumns = m_areaColumns;
     const auto blocked = [grid, width, height](std::int32_t x, std::int32_t y) {
         if (std::uint32_t(x) >= width || std::uint32_t(y) >= height)
             return true;
@@ -441,25 +460,34 @@ bool CNavData::IsLineFree(MapPos a, MapPos b) const
     };
     const auto walk = [&](auto xMajor) {
         constexpr bool X = decltype(xMajor)::value;
+        // The further steps after step i (at major, minor) that stay in the square of the given side
+        // around its cell.
+        const auto stepsIn = [&](std::int32_t major, std::int64_t minor, std::int32_t m, std::int32_t side) {
+            const std::int32_t majorStart = major - major % side;
+            const std::int64_t minorStart = std::int64_t(m - m % side) * 65536;
+            // The room left in the square is below 2^21 and the step at most 2^16: a 32-bit division.
+            std::uint32_t more = std::uint32_t(dir > 0 ? majorStart + side - 1 - major : major - majorStart);
+            if (step > 0)
+                more = std::min(more, std::uint32_t(minorStart + std::int64_t(side) * 65536 - 1 - minor) /
+                                          std::uint32_t(step));
+            else if (step < 0)
+                more = std::min(more, std::uint32_t(minor - minorStart) / std::uint32_t(-step));
+            return std::int32_t(more);
+        };
         for (std::int32_t i = 1; i < steps;) {
             const std::int32_t major = major0 + i * dir;
             const std::int64_t minor = minor0 + std::int64_t(i) * step;
             const std::int32_t m = std::int32_t(minor >> 16);
             const std::int32_t x = X ? major : m, y = X ? m : major;
-            if (std::uint32_t(x) < width && std::uint32_t(y) < height &&
-                blocks[std::size_t(std::uint32_t(y) / BLOCK) * blockColumns + std::uint32_t(x) / BLOCK] != 0) {
-                const std::int32_t majorStart = major - major % std::int32_t(BLOCK);
-                const std::int64_t minorStart = std::int64_t(m - m % std::int32_t(BLOCK)) * 65536;
-                // Both the room left in the block and the step are below 2^20: a 32-bit division.
-                std::uint32_t more =
-                    std::uint32_t(dir > 0 ? majorStart + std::int32_t(BLOCK) - 1 - major : major - majorStart);
-                if (step > 0)
-                    more = std::min(more, std::uint32_t(minorStart + std::int64_t(BLOCK) * 65536 - 1 - minor) /
-                                              std::uint32_t(step));
-                else if (step < 0)
-                    more = std::min(more, std::uint32_t(minor - minorStart) / std::uint32_t(-step));
-                i += std::int32_t(more) + 1;
-                continue;
+            if (std::uint32_t(x) < width && std::uint32_t(y) < height) {
+                if (areas[std::size_t(std::uint32_t(y) / AREA) * areaColumns + std::uint32_t(x) / AREA] != 0) {
+                    i += stepsIn(major, minor, m, std::int32_t(AREA)) + 1;
+                    continue;
+                }
+                if (blocks[std::size_t(std::uint32_t(y) / BLOCK) * blockColumns + std::uint32_t(x) / BLOCK] != 0) {
+                    i += stepsIn(major, minor, m, std::int32_t(BLOCK)) + 1;
+                    continue;
+                }
             }
             const std::int32_t besideM = std::int32_t((minor - step) >> 16);
             if (blocked(x, y) && blocked(X ? major : besideM, X ? besideM : major))

@@ -27,6 +27,7 @@ public:
 
     static constexpr int COARSE = 64;  // grid cells per coarse cell and side
     static constexpr std::uint32_t BLOCK = 8;  // grid cells per side of a water block
+    static constexpr std::uint32_t AREA = 32;  // grid cells per side of a water area (4 x 4 blocks)
     static constexpr std::uint16_t NO_NODE = 0xffff;
     static constexpr std::uint16_t MAX_NODES = 0xfffe;
     static constexpr std::uint16_t ROUTE_CAPACITY = 512;
@@ -136,8 +137,9 @@ private:
     void CopyLoaded(const CNavData& from);
     std::uint16_t TakeNode();
     bool JunctionAllows(MapPos a, MapPos b) const;
-    // Marks each BLOCK x BLOCK block of the grid whose cells are all water; the line test passes
-    // such a block without looking at its cells.
+    // Marks each BLOCK x BLOCK block of the grid whose cells are all water, and each AREA x AREA
+    // area whose blocks are all water; the line test passes such a block or area without looking
+    // at its cells.
     void BuildWaterBlocks();
     bool Fail(std::string text);
     // FindPathBetween without its last step: the list keeps its room.
@@ -205,6 +207,8 @@ private:
     std::vector<std::uint8_t> m_grid;
     std::vector<std::uint8_t> m_waterBlocks;  // one byte per block, 1 when all water
     std::uint32_t m_blockColumns = 0;
+    std::vector<std::uint8_t> m_waterAreas;  // one byte per area, 1 when all water
+    std::uint32_t m_areaColumns = 0;
     std::vector<std::uint8_t> m_junctions;
     std::uint16_t m_width = 0;
     std::uint16_t m_height = 0;

@@ -711,6 +711,42 @@ TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkOnASmallGrid)
     EXPECT_TRUE(nav.IsLineFree(MapPos(20, 20), MapPos(34, 20))) << "through the gap in the wall";
 }
 
+TEST(NavDataLines, TheFastLineTestAnswersAsTheCellWalkAroundWaterAreas)
+{
+    // 97 x 70 cells: 32 x 32 areas, those of the last column and row cut by the grid's edge.
+    // The area at (0..31, 0..31) is all water, with a land cell just past its right edge, in
+    // the first column of the next area; the area at (32..63, 32..63) holds one land cell in
+    // its last corner; the cell just past that corner is land too.
+    CNavFileWriter w(97, 70);
+    w.SetBlocked(32, 5);
+    w.SetBlocked(63, 63);
+    w.SetBlocked(64, 64);
+    const SFileSet files(w);
+    CNavData nav;
+    ASSERT_TRUE(nav.LoadFromBytes(files.Files())) << CNavData::LastError();
+    std::vector<std::pair<MapPos, MapPos>> lines;
+    for (std::int32_t x = -2; x <= 99; ++x)
+        for (std::int32_t y = -2; y <= 72; y += 3) {
+            lines.push_back({MapPos(x, y), MapPos(96 - x, 69 - y)});  // through the middle
+            lines.push_back({MapPos(x, y), MapPos(x + 31, y + 31)});  // within one area's side
+            lines.push_back({MapPos(x, y), MapPos(x + 32, y + 32)});  // an area's side
+            lines.push_back({MapPos(x, y), MapPos(x + 33, y - 32)});  // one past it
+            lines.push_back({MapPos(x, y), MapPos(x + 70, y + 9)});  // long and flat
+            lines.push_back({MapPos(x, y), MapPos(x - 5, y + 66)});  // long and steep
+        }
+    std::mt19937 random(97);
+    std::uniform_int_distribution<std::int32_t> cx(-3, 99), cy(-3, 72);
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back({MapPos(cx(random), cy(random)), MapPos(cx(random), cy(random))});
+    const int free = ExpectSameLines(nav, lines);
+    EXPECT_GT(free, 1000);
+    EXPECT_FALSE(nav.IsLineFree(MapPos(0, 5), MapPos(40, 5))) << "the land cell past the water area";
+    EXPECT_TRUE(nav.IsLineFree(MapPos(0, 4), MapPos(40, 4))) << "one row beside it";
+    EXPECT_TRUE(nav.IsLineFree(MapPos(0, 6), MapPos(40, 6))) << "one row on the other side";
+    EXPECT_FALSE(nav.IsLineFree(MapPos(40, 63), MapPos(90, 63))) << "the land cell in the area's corner";
+    EXPECT_TRUE(nav.IsLineFree(MapPos(40, 62), MapPos(90, 62))) << "one row above it";
+}
+
 // The demo data set's navigation files as the game reads them.
 struct SDemoNavFiles {
     std::vector<std::uint8_t> matrix = ReadDemoFile(CNavData::MATRIX_FILE), nodes = ReadDemoFile(CNavData::NODES_FILE),
