@@ -251,6 +251,7 @@ bool WalkKeptNames(lua_State* L, int table, F&& visit)
     SKeptNames& kept = Kept();
     std::size_t count = 0;
     lua_pushnil(L);
+    const int value = lua_gettop(L) + 1;
     while (lua_next(L, table) != 0) {
         std::size_t n = 0;
         const char* s = lua_type(L, -2) == LUA_TSTRING ? lua_tolstring(L, -2, &n) : nullptr;
@@ -266,7 +267,7 @@ bool WalkKeptNames(lua_State* L, int table, F&& visit)
             kept.walkOrder.resize(std::max(kept.walkOrder.size(), count + 1));
             kept.walkOrder[count] = place;
         }
-        visit(place, lua_gettop(L));
+        visit(place, value);
         lua_pop(L, 1);
         ++count;
     }
@@ -655,8 +656,8 @@ void CMission::CreateOnEnterTown(CStadtHandle townHandle, CHaendlerHandle trader
             std::int32_t kind;
         };
         std::vector<SOffer> offers;
+        // Each field read leaves the stack as it found it.
         const auto consider = [&](std::size_t place, int type) {
-            CLuaStackGuard guard(L);
             const std::int32_t kind = NumberField(L, type, "TYPE", 0);
             if (!((kind == 2 && tavernFree) || (kind == 3 && governorFree)))
                 return;
@@ -683,20 +684,23 @@ void CMission::CreateOnEnterTown(CStadtHandle townHandle, CHaendlerHandle trader
     if (!haveScripts)
         return;
     for (std::vector<std::string>* list : {&tavern, &governor}) {
-        // The candidates in an order drawn from the world's generator.
-        std::vector<std::string> order;
-        std::vector<std::string> rest = *list;
+        // The candidates in an order drawn from the world's generator (drawn over their places
+        // in the list, the names stay where they are).
+        std::vector<std::size_t> order;
+        std::vector<std::size_t> rest(list->size());
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            rest[i] = i;
         for (std::size_t n = rest.size(); n > 0; --n) {
             const std::size_t r = g_Welt.GetRandom().Next() % n;
             order.push_back(rest[r]);
             rest[r] = rest[n - 1];
             rest.pop_back();
         }
-        for (const std::string& name : order) {
+        for (const std::size_t place : order) {
             SMissionCreate record;
             record.town = townHandle;
             record.trader = traderHandle;
-            record.script = name.c_str();
+            record.script = (*list)[place].c_str();
             if (CMissionHandler::TrialInit(record) == 0)
                 continue;
             GetMissionHandler().Create(record);

@@ -50,10 +50,10 @@ int Dispatch(lua_State* L)
 
 int RunWork(lua_State* L)
 {
-    const auto* work = static_cast<const std::function<void()>*>(lua_touserdata(L, 1));
+    const auto* work = static_cast<const CScriptContext::SWork*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     return Guarded(L, [&] {
-        (*work)();
+        work->run(work->work);
         return 0;
     });
 }
@@ -190,10 +190,14 @@ void CScriptContext::CallFunction(int nargs, int nresults)
     const int base = lua_gettop(m_state) - nargs;
     lua_pushcfunction(m_state, &MessageHandler);
     lua_insert(m_state, base);
-    ++m_depth;
     // The Lua runtime (and the script's own arithmetic) relies on masked floating-point
-    // exceptions: a script's 1/0 or a NaN that the math library clamps must not trap.
+    // exceptions: a script's 1/0 or a NaN that the math library clamps must not trap. A call
+    // made from inside another one runs under that one's masked traps already.
+    const bool nested = m_depth > 0;
+    ++m_depth;
     const int status = [&] {
+        if (nested)
+            return lua_pcall(m_state, nargs, nresults, base);
         const NWin32::CMaskedFloatTraps masked;
         return lua_pcall(m_state, nargs, nresults, base);
     }();
@@ -272,11 +276,11 @@ void CScriptContext::ForgetKeptChunks()
     m_kept.clear();
 }
 
-void CScriptContext::Protected(const std::function<void()>& work)
+void CScriptContext::RunProtected(const SWork& work)
 {
     CLuaStackGuard guard(m_state);
     lua_pushcfunction(m_state, &Trampoline);
-    lua_pushlightuserdata(m_state, const_cast<std::function<void()>*>(&work));
+    lua_pushlightuserdata(m_state, const_cast<SWork*>(&work));
     CallFunction(1, 0);
 }
 

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
 using ScriptFunction = int (*)(CLuaState& state);
 
@@ -45,8 +45,13 @@ public:
     // Runs the function below nargs arguments on the stack, leaving nresults results.
     void CallFunction(int nargs, int nresults);
     // Runs C++ work that reads and writes the state as a script function would: its script
-    // errors end as the error report.
-    void Protected(const std::function<void()>& work);
+    // errors end as the error report. The work is reached through a pointer to it, so a lambda
+    // holding any number of references is handed over without being copied.
+    template <class F>
+    void Protected(F&& work)
+    {
+        RunProtected(SWork{&SWork::Run<std::remove_reference_t<F>>, &work});
+    }
 
     // The report of a script error with the given text as the current Lua stack shows it.
     static std::string BuildReport(lua_State* L, const char* text);
@@ -61,7 +66,19 @@ public:
     // The most chunk names RunKeptText keeps at once; a further one lets the others go.
     static constexpr std::size_t KEPT_CHUNKS = 8;
 
+    // One piece of Protected work: the function that runs it and the work itself.
+    struct SWork {
+        void (*run)(const void* work);
+        const void* work;
+        template <class W>
+        static void Run(const void* work)
+        {
+            (*static_cast<W*>(const_cast<void*>(work)))();
+        }
+    };
+
 private:
+    void RunProtected(const SWork& work);
     // Pushes the function of the text, translated and loaded; throws the report when it does not
     // load.
     void LoadText(const std::string& text, const std::string& chunkName);
