@@ -137,13 +137,16 @@ void CWelt::TimeStep()
     // A convoy's step may end other convoys (a fight, a sinking): the tick walks the handles of
     // the convoys as they were at its start and steps each that still exists. The list is
     // collected again only after convoys came or went. The records of the convoys a few places
-    // ahead are asked into the cache meanwhile: each is read once a tick.
+    // ahead are asked into the cache meanwhile: each is read once a tick. The trace is asked for
+    // once a walk, not at each of its many steps.
     Trace(EStep::CONVOYS);
     static SHandleWalk<CConvoyHandle> convoys;
+    const StepTrace trace = m_trace;
     g_Convoys.StepWalk(
         convoys,
-        [this](CKonvoi& convoy, CConvoyHandle handle) {
-            Trace(EStep::CONVOY, handle.GetSlotIndex());
+        [trace](CKonvoi& convoy, CConvoyHandle handle) {
+            if (trace != nullptr)
+                trace(EStep::CONVOY, handle.GetSlotIndex());
             convoy.TimeStep();
         },
         [](const CKonvoi& ahead) { ahead.PrefetchTick(); }, [](const CKonvoi& far) { far.PrefetchTickLine(); });

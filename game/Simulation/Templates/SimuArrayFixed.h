@@ -12,12 +12,13 @@
 #include <type_traits>
 #include <vector>
 
-// The handles of an array's objects in walk order, with the array's version they were collected
-// at (see SimuArrayFixed::RefreshWalk). An empty list at version 0 is the walk of an array that
-// never changed.
+// The handles of an array's objects in walk order and the objects they named, with the array's
+// version they were collected at (see SimuArrayFixed::RefreshWalk). An empty list at version 0
+// is the walk of an array that never changed.
 template <class H>
 struct SHandleWalk {
     std::vector<H> handles;
+    std::vector<typename H::Object*> objects;
     std::uint32_t version = 0;
 };
 
@@ -111,19 +112,24 @@ public:
     }
 
     // The handles of CollectHandles, collected again only when the array changed since: a walk
-    // repeated every tick mostly finds the same objects.
+    // repeated every tick mostly finds the same objects. The walk's objects are those the handles
+    // name while the array stays at the walk's version.
     const std::vector<H>& RefreshWalk(SHandleWalk<H>& walk) const
     {
         if (walk.version != GetVersion()) {
             walk.handles.clear();
             CollectHandles(walk.handles);
+            walk.objects.clear();
+            for (const H handle : walk.handles)
+                walk.objects.push_back(m_objects[handle.GetSlotIndex()]);
             walk.version = GetVersion();
         }
         return walk.handles;
     }
     // Calls step(object, handle) for each object of the walk as it was when the walk began that
     // still exists when its turn comes; a step may add and end objects. While the array is as
-    // the walk found it, every handle of the walk still names its slot's object.
+    // the walk found it, every handle of the walk still names the object it named then, which the
+    // walk takes from its own list.
     // As one object steps, ahead(record) is asked of the record PREFETCH_AHEAD places on, while
     // the array is unchanged: the walk's records are read once a tick each, too far apart for the
     // cache to keep them, so the step can ask the next ones' fields into the cache beforehand
@@ -135,18 +141,20 @@ public:
     {
         RefreshWalk(walk);
         const std::size_t count = walk.handles.size();
+        const std::uint32_t version = walk.version;
+        const H* const handles = walk.handles.data();
+        T* const* const objects = walk.objects.data();
         for (std::size_t i = 0; i < count; ++i) {
-            const H handle = walk.handles[i];
-            const bool unchanged = walk.version == GetVersion();
+            const H handle = handles[i];
+            const bool unchanged = GetVersion() == version;
             if (unchanged) {
                 if (i + 2 * PREFETCH_AHEAD < count)
-                    if (const T* far = m_objects[walk.handles[i + 2 * PREFETCH_AHEAD].GetSlotIndex()])
-                        further(*far);
+                    further(*objects[i + 2 * PREFETCH_AHEAD]);
                 if (i + PREFETCH_AHEAD < count)
-                    if (const T* next = m_objects[walk.handles[i + PREFETCH_AHEAD].GetSlotIndex()])
-                        ahead(*next);
+                    ahead(*objects[i + PREFETCH_AHEAD]);
             }
-            T* object = unchanged ? m_objects[handle.GetSlotIndex()] : Get(handle);
+            // One call of the step: it is inlined into the walk.
+            T* object = unchanged ? objects[i] : Get(handle);
             if (object != nullptr)
                 step(*object, handle);
         }
