@@ -166,15 +166,13 @@ bool CMoveableMapObject::StepAlongWay()
 {
     if (m_wayPointKnown == 0)
         LoadWayPoint();
-    if (m_wayIndex < m_wayLength) {
-        AddStep(m_stepX, m_stepY);
-        RestoreOrderAfterStep(m_stepX);
-        const MapPos w = m_wayPoint;
-        const std::int32_t x = Whole(GetX()), y = Whole(GetY());
-        if ((m_stepX > 0 && x < w.x) || (m_stepX <= 0 && x > w.x) || (m_stepY > 0 && y < w.y) ||
-            (m_stepY <= 0 && y > w.y))
-            return false;
-    }
+    if (m_wayIndex < m_wayLength && !StepReachesWayPoint())
+        return false;
+    return PassWayPoint();
+}
+
+bool CMoveableMapObject::PassWayPoint()
+{
     const std::uint16_t length = m_wayLength;
     ++m_wayIndex;
     m_wayPointKnown = 0;

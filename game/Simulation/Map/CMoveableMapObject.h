@@ -34,8 +34,16 @@ public:
     void SetHeadingIfIdle(std::uint8_t direction);
     void StopMoving();
     // One tick of movement; true when the end of the way was reached. Most objects that are
-    // asked have no way (convoys in port), hence the test here.
-    bool Move() { return m_way != nullptr && StepAlongWay(); }
+    // asked have no way (convoys in port), and most steps of the others head for a way point
+    // already read and do not reach it: both are answered here.
+    bool Move()
+    {
+        if (m_way == nullptr)
+            return false;
+        if (m_wayPointKnown != 0 && m_wayIndex < m_wayLength)
+            return StepReachesWayPoint() && PassWayPoint();
+        return StepAlongWay();
+    }
     // Asks the cache for the record's start and the fields Move reads first.
     void PrefetchMove() const
     {
@@ -78,7 +86,20 @@ public:
     void Fields(V& v);
 
 private:
+    // Reads the way point when it is not known yet, then steps as Move does.
     bool StepAlongWay();
+    // One step toward the known way point; true when it is reached or passed.
+    bool StepReachesWayPoint()
+    {
+        AddStep(m_stepX, m_stepY);
+        RestoreOrderAfterStep(m_stepX);
+        const MapPos w = m_wayPoint;
+        const std::int32_t x = GetX() >> 16, y = GetY() >> 16;
+        return !((m_stepX > 0 && x < w.x) || (m_stepX <= 0 && x > w.x) || (m_stepY > 0 && y < w.y) ||
+                 (m_stepY <= 0 && y > w.y));
+    }
+    // Goes on to the next way point, or ends (or repeats) the way after the last.
+    bool PassWayPoint();
     void DropWay();
     void ComputeStep(MapPos target, bool keepOnZero);
     void ComputeHeading();
