@@ -352,8 +352,12 @@ void CHaendler::OnRankChange(uint8_t oldRank, uint8_t newRank)
     GetMessageSystem().PostMessage(8, NO_SUBJECT, newRank, -1);
     if (newRank < 11)
         GetMessageSystem().PostMessage(48, NO_SUBJECT, newRank, -1);
-    CChroniclePlayerLevelup::CreateData levelUp;
-    FileLetter(&levelUp);
+    // The level-up chronicle tells of the player in use: a loaded world may hold a trader of the
+    // player's kind without one, whose rise it cannot tell.
+    if (GetPlayerHandle().Resolve() != nullptr) {
+        CChroniclePlayerLevelup::CreateData levelUp;
+        FileLetter(&levelUp);
+    }
     if (oldRank < 2 && newRank >= 2) {
         g_Welt.UpdatePlayerPirates(false);
         CLetterRep::CreateData rep;

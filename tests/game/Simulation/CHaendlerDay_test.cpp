@@ -7,6 +7,7 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Events/Letters/CChroniclePlayerLevelup.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/LetterTypes.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
@@ -658,6 +659,34 @@ TEST_F(TraderGiftTest, TheLevelUpsStepsComeAtTheirRanksExactly)
         EXPECT_EQ(repLetters() - letters, c.letter ? 1 : 0);
         EXPECT_EQ(Markers(CSeaMarker::KIND_ARTIFACT) - markers, c.marker ? 1 : 0);
     }
+}
+
+// A trader of the player's kind that rises while no player is in use (a loaded world without
+// one) is announced and tells the missions, but files no level-up chronicle: that tells of the
+// player in use.
+TEST_F(TraderGiftTest, ALevelUpWithoutThePlayerInUseFilesNoChronicle)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    const auto chronicles = [] {
+        int n = 0;
+        for (CLetterBase* l = GetLetterHandler().GetFirst(); l != nullptr; l = GetLetterHandler().GetNext(l))
+            n += l->GetTypeId() == CChroniclePlayerLevelup::CreateData{}.type ? 1 : 0;
+        return n;
+    };
+    p.SetRankPoints(0);
+    p.SetRank(2);
+    g_TreasureState.artifactPosMask = 1u << g_TreasureState.currentSpecialPos;
+    const CHaendlerHandle player = GetPlayerHandle();
+    const int before = chronicles();
+    levelUps.clear();
+    SetPlayerHandle(CHaendlerHandle());
+    EXPECT_NO_THROW(p.SetRank(3));
+    SetPlayerHandle(player);
+    EXPECT_EQ(p.GetRank(), 3);
+    EXPECT_EQ(levelUps, std::vector<std::uint32_t>{3});
+    EXPECT_EQ(chronicles(), before);
+    p.SetRank(5);
+    EXPECT_EQ(chronicles(), before + 1) << "with the player in use the chronicle is filed";
 }
 
 // Every level-up is announced with its rank; below rank 11 the rank's description follows it.
