@@ -64,14 +64,11 @@ public:
     // decides; in town it waits and runs its harbour tasks; in repair it repairs.
     void TimeStep();
     // Asks the cache for the line the tick reads of every convoy (the flags and the state, the
-    // morale and the wait): the tick's walk asks it of the convoys some places ahead. Once that
-    // is in, a convoy at sea asks for what its move reads as well.
+    // morale and the wait): the tick's walk asks it of the convoys some places ahead. Nearer on,
+    // the record's first line is asked for as well (the position and the chain a move reads),
+    // without reading the state: a read there would wait on the line asked for before.
     void PrefetchTickLine() const { __builtin_prefetch(&Flags); }
-    void PrefetchTick() const
-    {
-        if (State == SHIPSTATE_ONSEA)
-            PrefetchMove();
-    }
+    void PrefetchTick() const { __builtin_prefetch(this); }
     void TimeStepSea();
     void TimeStepReady();
     void UnloadAtIsland();

@@ -61,21 +61,24 @@ void CKonvoi::TimeStep()
         DestroyKonvoi(m_handle);
         return;
     }
-    switch (State) {
-    case SHIPSTATE_ONSEA:
+    // Nearly every convoy is at sea or lies in a town: those two are told apart before the rest.
+    if (State == SHIPSTATE_ONSEA) [[likely]] {
         Morale.DecayTick();
         if (IsOnMap() && Move())
             Guarded(*this, "arrival", [&] { OnArrival(); });
         else
             Guarded(*this, "sea step", [&] { TimeStepSea(); });
-        break;
-    case SHIPSTATE_TOWN:
+        return;
+    }
+    if (State == SHIPSTATE_TOWN) [[likely]] {
         Morale.RecoverTick();
         if (WaitTicks != 0)
             --WaitTicks;
         else
             Guarded(*this, "harbour tasks", [&] { TimeStepHarbourTasks(); });
-        break;
+        return;
+    }
+    switch (State) {
     case SHIPSTATE_TOWNREP: {
         Morale.RecoverTick();
         std::uint32_t counter = WaitTicks;
@@ -139,15 +142,35 @@ void CKonvoi::TimeStepSea()
         return;
     }
     const std::uint32_t now = g_Welt.GetTime();
+    // Most convoys at sea are computer traders' or warships: those are told apart before the rest.
+    if (Type == CONVOY_AI_TRADER) [[likely]] {
+        if (still)
+            SailHomeOrPlanned();
+        return;
+    }
+    if (Type == CONVOY_MILITARY) {
+        if ((m_handle.GetValue() & 0xff) == (now & 0xff)) {
+            if (CConvoyCrew(*this).IsStrongMilitary()) {
+                UpdateHostility(Nation);
+            } else {
+                UpdateHostility(255);
+                Target = CConvoyHandle();
+                StopMoving();
+            }
+        }
+        if (ChaseTarget())
+            return;
+        if (!still)
+            ScanForEncounters();
+        else
+            MilitaryNextMove();
+        return;
+    }
     switch (Type) {
     case CONVOY_PLAYER:
         ChaseTargetPlayer();
         if (CCaptain* captain = GetCaptain())
             captain->AddNavigationExperience();
-        break;
-    case CONVOY_AI_TRADER:
-        if (still)
-            SailHomeOrPlanned();
         break;
     case CONVOY_PIRATE:
     case CONVOY_PIRATE_SPARING:
@@ -164,23 +187,6 @@ void CKonvoi::TimeStepSea()
             else
                 Flags &= ~FLAG_HUNTED;
         }
-        break;
-    case CONVOY_MILITARY:
-        if ((m_handle.GetValue() & 0xff) == (now & 0xff)) {
-            if (CConvoyCrew(*this).IsStrongMilitary()) {
-                UpdateHostility(Nation);
-            } else {
-                UpdateHostility(255);
-                Target = CConvoyHandle();
-                StopMoving();
-            }
-        }
-        if (ChaseTarget())
-            break;
-        if (!still)
-            ScanForEncounters();
-        else
-            MilitaryNextMove();
         break;
     case CONVOY_TRANSPORT:
     case CONVOY_TREASURE:

@@ -44,13 +44,6 @@ public:
             return StepReachesWayPoint() && PassWayPoint();
         return StepAlongWay();
     }
-    // Asks the cache for the record's start and the fields Move reads first.
-    void PrefetchMove() const
-    {
-        __builtin_prefetch(this);
-        __builtin_prefetch(&m_way);
-        __builtin_prefetch(&m_onMap);
-    }
     void RecomputeStep();
     // Takes up the course toward the current way point again.
     void ResumeToWayPoint() { RecomputeStep(); }

@@ -134,8 +134,7 @@ public:
     // the array is unchanged: the walk's records are read once a tick each, too far apart for the
     // cache to keep them, so the step can ask the next ones' fields into the cache beforehand
     // (the step of one record does not need the next).
-    // Twice as far on, further(record) is asked beforehand, so that ahead can read what further
-    // asked for and ask only for what the record's step will read.
+    // Twice as far on, further(record) is asked beforehand, for what the step reads first.
     template <class Step, class Ahead, class Further>
     void StepWalk(SHandleWalk<H>& walk, Step&& step, Ahead&& ahead, Further&& further) const
     {
