@@ -428,6 +428,21 @@ check_shot() {
   python3 "$checker" "$work/$name.xwd" "$work/$name.png" "${@:3}"
 }
 
+# check_shot for a still part of a living picture: the town's walkers pass through any box now
+# and then, so the shot is taken again, a second apart, until one shows the state (at most the
+# number of tries given first); the last try's failure is the test's.
+check_still_shot() {
+  local tries=$1 i
+  for i in $(seq "$tries"); do
+    if [ "$i" -lt "$tries" ]; then
+      check_shot "${@:2}" >/dev/null && return 0
+      sleep 1
+    else
+      check_shot "${@:2}"
+    fi
+  done
+}
+
 # The town with the player's convoy on the sea map ("SeaMap: town KEY logo X Y W H anchor X Y W
 # H"), wholly in view right of the x given (0 by default), is entered with a click on its seal
 # (with the test's click); its key is left in hkey. False when no such town is in view.

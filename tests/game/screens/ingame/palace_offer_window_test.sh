@@ -76,8 +76,7 @@ key_once_until_log "GameMenu: room 6 closed" 2 Escape
 
 # The talk over, the marker is gone from above the palace.
 wait_until "the palace's offer marker is not gone" marker_gone
-sleep 1
 sleep 3
-shot 03_gone nomarker "$mx" "$my" "$mw" "$mh" "$work/01_marker.xwd"
+check_still_shot 6 "$here/check_rooms_shot.py" 03_gone nomarker "$mx" "$my" "$mw" "$mh" "$work/01_marker.xwd"
 close_game_window "$work"
 echo "palace offer window test: passed"
