@@ -5,6 +5,13 @@
 // game's fast-forward (8 ms a tick) that year ran, by the thread's processor time (the machine may
 // be shared). Target: 2,000 or more.
 //
+// The year is also counted in units of a fixed reference loop timed on the same thread beside
+// each year ("year_in_reference_loops"): a walk through 4 MB of records in a scattered order with a
+// branch on the data, the kind of work the world's tick is made of. Its time moves with the
+// machine's load and clock as the year's does, so that a loaded machine that slows both does not
+// hide a regression of the year. Target: at most 4.7 reference loops (the year at 2,000x measured
+// 4.2 loops at 2,240x).
+//
 // Growth: the same year with the demo world's own convoys and with three times as many more
 // computer convoys added at the start (four times the convoys), by the thread's processor time.
 // "x_plain_year" is the grown year's cost over the plain year's of the same run, over three pairs
@@ -49,6 +56,29 @@ void RunYear()
         g_GameFlow.Tick(t % 8 == 7);
 }
 
+// The thread's processor time of the reference loop (see the head of this file). The records
+// form one cycle through all of them (a full-period congruential step modulo their power-of-two
+// count), so every step waits on a load the one before chose.
+double ReferenceLoopSeconds()
+{
+    constexpr std::uint32_t RECORDS = 1U << 20;
+    constexpr std::uint32_t STEPS = 1U << 22;
+    static const std::vector<std::uint32_t> next = [] {
+        std::vector<std::uint32_t> n(RECORDS);
+        for (std::uint32_t i = 0; i < RECORDS; ++i)
+            n[i] = (i * 1664525U + 1013904223U) & (RECORDS - 1);
+        return n;
+    }();
+    const double begin = NTestSupport::ThreadSeconds();
+    std::uint32_t at = 0, sum = 0;
+    for (std::uint32_t k = 0; k < STEPS; ++k) {
+        at = next[at];
+        sum = (at & 7U) != 0 ? sum ^ (at + k) : sum >> 1;
+    }
+    benchmark::DoNotOptimize(sum);
+    return NTestSupport::ThreadSeconds() - begin;
+}
+
 // The processor time of one demo year from a new game with extra computer convoys (times the
 // game's own); negative (and the benchmark skipped) when it cannot be played.
 double YearSeconds(benchmark::State& state, std::uint64_t timesOwnConvoys)
@@ -66,18 +96,25 @@ double YearSeconds(benchmark::State& state, std::uint64_t timesOwnConvoys)
 
 void BM_DemoYear(benchmark::State& state)
 {
-    double seconds = 0;
+    double seconds = 0, reference = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!NTestSupport::StartDemoGame(state))
             return;
+        reference += ReferenceLoopSeconds();
         state.ResumeTiming();
         const double begin = NTestSupport::ThreadSeconds();
         RunYear();
         seconds += NTestSupport::ThreadSeconds() - begin;
+        state.PauseTiming();
+        reference += ReferenceLoopSeconds();
+        state.ResumeTiming();
     }
     const double perYear = seconds / double(state.iterations());
     state.counters["x_fast_forward"] = perYear > 0 ? TICKS_PER_YEAR * FAST_FORWARD_TICK_SECONDS / perYear : 0;
+    // Half the reference time per year: it was timed once before and once after each year.
+    const double referencePerYear = reference / (2.0 * double(state.iterations()));
+    state.counters["year_in_reference_loops"] = referencePerYear > 0 ? perYear / referencePerYear : 0;
     g_GameFlow.Reset();
 }
 BENCHMARK(BM_DemoYear)->Unit(benchmark::kMillisecond)->Iterations(NTestSupport::BenchIterations(3));
