@@ -253,20 +253,27 @@ void CBattleConst::ReadTypes(const NVelLib::CIniFile& ini)
 
 void CBattleConst::Load()
 {
+    // A float key whose text is not a number keeps the value it had before this load.
+    const SMunition munition = s_munition;
+    const SBattle battle = s_battle;
+    const SAutoBattle autoBattle = s_autoBattle;
     Reset();
     NVelLib::CIniFile ini;
     if (!ini.LoadRes(FILE_NAME, nullptr))
         return;
+    s_munition = munition;
+    s_battle = battle;
+    s_autoBattle = autoBattle;
     ReadMunition(ini, s_munition);
     SAutoBattle& a = s_autoBattle;
     ReadFloat(ini, "AutoBattle", "AFleeCond", AUTO_BATTLE.fleeCond, a.fleeCond);
     ReadFloat(ini, "AutoBattle", "AFleeProp", AUTO_BATTLE.fleeProp, a.fleeProp);
     ReadFloat(ini, "AutoBattle", "AEntCond", AUTO_BATTLE.entCond, a.entCond);
     ReadFloat(ini, "AutoBattle", "AEntProp", AUTO_BATTLE.entProp, a.entProp);
-    a.hull = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "AHull", std::uint32_t(a.hull)));
-    a.crew = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "ACrew", std::uint32_t(a.crew)));
-    a.sail = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "ASail", std::uint32_t(a.sail)));
-    a.time = std::uint16_t(ini.GetPrivateProfileIntA("AutoBattle", "ATime", a.time));
+    a.hull = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "AHull", std::uint32_t(AUTO_BATTLE.hull)));
+    a.crew = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "ACrew", std::uint32_t(AUTO_BATTLE.crew)));
+    a.sail = std::int32_t(ini.GetPrivateProfileIntA("AutoBattle", "ASail", std::uint32_t(AUTO_BATTLE.sail)));
+    a.time = std::uint16_t(ini.GetPrivateProfileIntA("AutoBattle", "ATime", AUTO_BATTLE.time));
     ReadBattle(ini, s_battle);
     s_bootyValue = std::uint16_t(ini.GetPrivateProfileIntA("PiratesIsland", "BootyValue", BOOTY_VALUE));
     s_plPiProtec = std::uint16_t(ini.GetPrivateProfileIntA("PiratesIsland", "PlPiProtec", PL_PI_PROTEC));

@@ -125,6 +125,18 @@ TEST_F(Constants, EachSectionIsReadWithItsWidthsAndRefusals)
     }
 }
 
+TEST_F(Constants, AFloatKeyThatIsNoNumberKeepsTheValueTheLastReadGaveItAndAMissingOneTakesTheDefault)
+{
+    Load("[BattleData]\nEnterStr=2.5\n[Munition]\nMV3=4\n[AutoBattle]\nAFleeCond=0.3\n[Hull]\nHullFaktor1=0.75\n");
+    ASSERT_FLOAT_EQ(CBattleConst::Battle().enterStr, 2.5f);
+    Load("[BattleData]\nEnterStr=strong\n[Munition]\nMV3=fast\n[AutoBattle]\nAFleeCond=x\n");
+    EXPECT_FLOAT_EQ(CBattleConst::Battle().enterStr, 2.5f);
+    EXPECT_FLOAT_EQ(CBattleConst::Munition().mv[3], 4.0f);
+    EXPECT_FLOAT_EQ(CBattleConst::AutoBattle().fleeCond, 0.3f);
+    // The key left out of the second file is back at its default.
+    EXPECT_FLOAT_EQ(CBattleConst::Battle().hullFaktor[1], 0.7f);
+}
+
 TEST_F(Constants, AReadReplacesEverythingTheLastReadSet)
 {
     Load("[BattleData]\nFinSteps=7\n[Munition]\nMV4=3\n[BRIGG]\nGuns=3\n");
