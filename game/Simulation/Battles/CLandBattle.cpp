@@ -30,8 +30,6 @@ ILandBattleView* g_view = nullptr;
 LandDuelStarter g_duelStarter;
 
 constexpr std::uint32_t CONVOY_DONE_IN_TOWN = 4;
-constexpr std::uint32_t TOWN_LAND_ATTACK = 0x100000;
-constexpr std::uint32_t TOWN_NO_LAND_ATTACK = 0x80000;
 constexpr std::uint32_t TOWN_STRONG_GATES = 0x40000;
 constexpr std::uint32_t TOWN_STRONG_GATES2 = 0x2001;
 constexpr std::uint8_t ARMS_CUTLASS = 0;
@@ -84,7 +82,7 @@ bool CLandBattle::CanStart(CConvoyHandle convoy)
     CConvoyGoods goods(*const_cast<CKonvoi*>(k));
     if (goods.GetEquipment(ARMS_CUTLASS) <= 0 && goods.GetEquipment(ARMS_MUSKET) <= 0)
         return false;
-    return (town->GetFlags() & (TOWN_LAND_ATTACK | TOWN_NO_LAND_ATTACK)) == 0;
+    return (town->GetFlags() & (TOWN_ATTACKED_FROM_LAND | TOWN_ATTACKED_FROM_SEA)) == 0;
 }
 
 CBattleHandle NewLandBattle(CConvoyHandle convoy)
@@ -666,7 +664,8 @@ void CLandBattle::End()
     LeaveView();
     const bool won = m_result < LOST;
     if (CStadt* town = m_town.Resolve()) {
-        town->ClearFlags(TOWN_LAND_ATTACK);
+        // The land side's mark goes; a won battle brings recovery and the protection time.
+        town->UpdateAfterBattle(false, won, won);
         // Still in the battle, the convoy's marked model goes; entering the town shows it anew.
         town->UpdateHarbourShip(m_convoy);
     }

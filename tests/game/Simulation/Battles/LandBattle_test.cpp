@@ -549,3 +549,56 @@ TEST_F(DemoLandBattle, TheRetreatSendsThePartyBackAndTheBattleIsLost)
 }
 
 }  // namespace
+
+namespace {
+
+// The end of the battle updates the town as the harbour battle does: a won battle brings the
+// recovery (quality of life to 41) and the protection time, so the town cannot be attacked at once
+// again; a lost one leaves the town's quality of life and its protection as they were. Either way
+// the land side's mark goes.
+TEST_F(DemoLandBattle, TheEndLeavesTheTownRecoveringAndProtectedWhenWon)
+{
+    struct SCase {
+        const char* name;
+        NTestSupport::SLandBattleSetup setup;
+        bool retreat;
+    };
+    const SCase cases[] = {
+        {"a strong party against a small garrison", {600, 400, 200, 20, 150}, false},
+        {"a retreat", {50, 40, 10, 400, 10}, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        convoy = CConvoyHandle();
+        town = CStadtHandle();
+        g_GameFlow.StartNewGame();
+        ASSERT_TRUE(world.Start(c.setup));
+        CStadt* t = g_Towns.Get(town);
+        t->SetALQ(60 * 256);
+        t->ClearFlags(TOWN_RECOVERY);
+        ASSERT_TRUE(t->IsProtectionOver());
+        bool retreated = false;
+        std::uint8_t result = 0;
+        RunUntil([&](CLandBattle& b) {
+            if (c.retreat && !retreated && b.GetState() == 3 && b.GetStepsFought() == 40) {
+                b.Retreat();
+                retreated = true;
+            }
+            result = b.GetResult();
+            if (b.GetState() == 3) {
+                EXPECT_NE(t->GetFlags() & TOWN_ATTACKED_FROM_LAND, 0u);
+            }
+            return false;
+        });
+        const bool won = result < CLandBattle::LOST;
+        EXPECT_EQ(won, !c.retreat);
+        EXPECT_EQ(t->GetFlags() & TOWN_ATTACKED_FROM_LAND, 0u);
+        EXPECT_EQ((t->GetFlags() & TOWN_RECOVERY) != 0, won);
+        EXPECT_EQ(t->GetALQ(), won ? 41 * 256 : 60 * 256);
+        EXPECT_EQ(t->IsProtectionOver(), !won);
+    }
+}
+
+}  // namespace
