@@ -76,4 +76,36 @@ TEST(PicturePainter, UnknownLooksWrongColoursAndRectanglesOutsideAreRefused)
     EXPECT_EQ(0xFF102030u, At(p, 1, 1));
 }
 
+TEST(PicturePainter, ASignIsTheFacesPictogramInTheMiddleOfItsRectangle)
+{
+    // The exclamation mark: a tall bar with a dot under it, centred, inside a pixel's margin.
+    NDemoData::CPicturePainter p(20, 20, 0xFFFFFFFFu);
+    p.Paint("sign-0021", 0, 0, 20, 20, {0xFF000000u});
+    EXPECT_LT(Light(At(p, 10, 5)), 100) << "the bar";
+    EXPECT_LT(Light(At(p, 10, 17)), 100) << "the dot";
+    EXPECT_EQ(0xFFFFFFFFu, At(p, 3, 10)) << "beside it";
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(0xFFFFFFFFu, At(p, i, 0)) << "the top margin";
+        EXPECT_EQ(0xFFFFFFFFu, At(p, 0, i)) << "the left margin";
+    }
+    // The anchor fills a 16 x 16 cell placed at 16, 0 and leaves the rest.
+    NDemoData::CPicturePainter q(32, 16, 0);
+    q.Paint("sign-2693", 16, 0, 16, 16, {0xFF2A3A4Au});
+    int inked = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool ink = At(q, x, y) != 0;
+            inked += ink;
+            EXPECT_FALSE(ink && x < 16) << x << " " << y;
+        }
+    EXPECT_GT(inked, 40);
+
+    NDemoData::CPicturePainter r(20, 20, 0);
+    for (const char* bad : {"sign-", "sign-21", "sign-12345678", "sign-2G93", "sign--2693"})
+        EXPECT_THROW(r.Paint(bad, 0, 0, 20, 20, {1u}), std::invalid_argument) << bad;
+    // A code point the face has no glyph for, and a cell too small for any.
+    EXPECT_THROW(r.Paint("sign-E000", 0, 0, 20, 20, {1u}), std::invalid_argument);
+    EXPECT_THROW(r.Paint("sign-2693", 0, 0, 3, 3, {1u}), std::invalid_argument);
+}
+
 }  // namespace

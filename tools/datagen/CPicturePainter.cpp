@@ -1,7 +1,11 @@
 #include "datagen/CPicturePainter.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace NDemoData {
@@ -160,6 +164,15 @@ static int HandStep(const std::string& look)
     return step < 32 ? step : -1;
 }
 
+// The code point of a "sign-XXXX" look (four to six hex digits), 0 for any other look.
+static char32_t SignCode(const std::string& look)
+{
+    if (look.rfind("sign-", 0) != 0 || look.size() < 9 || look.size() > 11 ||
+        look.find_first_not_of("0123456789ABCDEFabcdef", 5) != std::string::npos)
+        return 0;
+    return static_cast<char32_t>(std::stoul(look.substr(5), nullptr, 16));
+}
+
 void CPicturePainter::Paint(const std::string& look, int x, int y, int width, int height,
                             const std::vector<std::uint32_t>& colours)
 {
@@ -192,6 +205,8 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
         Cross(x, y, width, height, colours[0]);
     else if (const int step = HandStep(look); step >= 0)
         Hand(x, y, width, height, colours[0], step);
+    else if (const char32_t code = SignCode(look); code != 0)
+        Sign(x, y, width, height, colours[0], code);
     else if (look == "fill")
         for (int py = y; py < y + height; ++py)
             for (int px = x; px < x + width; ++px)
@@ -352,6 +367,62 @@ void CPicturePainter::Paper(int x, int y, int w, int h, std::uint32_t face, std:
                 colour = Mix(colour, edge, 0.8);
             Cover(px, py, colour, 1.0);
         }
+}
+
+namespace {
+
+// The face the pictograms are drawn from (package fonts-dejavu-core).
+constexpr const char* kSignFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct SFreeType {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    SFreeType()
+    {
+        if (FT_Init_FreeType(&lib) != 0)
+            throw std::runtime_error("pictograms: no font library");
+        if (FT_New_Face(lib, kSignFace, 0, &face) != 0) {
+            FT_Done_FreeType(lib);
+            throw std::runtime_error(std::string("pictograms: cannot read the face ") + kSignFace);
+        }
+    }
+    ~SFreeType()
+    {
+        FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+    }
+    SFreeType(const SFreeType&) = delete;
+    SFreeType& operator=(const SFreeType&) = delete;
+};
+
+}  // namespace
+
+void CPicturePainter::Sign(int x, int y, int w, int h, std::uint32_t ink, char32_t code)
+{
+    const SFreeType ft;
+    const FT_UInt index = FT_Get_Char_Index(ft.face, code);
+    if (index == 0)
+        throw std::invalid_argument("the face has no pictogram at that code point");
+    // The largest size whose drawn glyph fits the rectangle with a pixel to spare on each side.
+    for (int size = std::max(w, h) * 2; size >= 4; --size) {
+        FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(size));
+        if (FT_Load_Glyph(ft.face, index, FT_LOAD_RENDER) != 0)
+            break;
+        const FT_Bitmap& bm = ft.face->glyph->bitmap;
+        const int bw = static_cast<int>(bm.width);
+        const int bh = static_cast<int>(bm.rows);
+        if (bw > w - 2 || bh > h - 2)
+            continue;
+        const int left = x + (w - bw) / 2;
+        const int top = y + (h - bh) / 2;
+        const unsigned pitch = static_cast<unsigned>(bm.pitch < 0 ? -bm.pitch : bm.pitch);
+        for (int row = 0; row < bh; ++row)
+            for (int col = 0; col < bw; ++col)
+                Cover(left + col, top + row, ink,
+                      bm.buffer[static_cast<unsigned>(row) * pitch + static_cast<unsigned>(col)] / 255.0);
+        return;
+    }
+    throw std::invalid_argument("the rectangle is too small for a pictogram");
 }
 
 }  // namespace NDemoData

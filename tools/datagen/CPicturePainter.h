@@ -15,6 +15,9 @@
 //   cross      ink           a diagonal cross from corner to corner
 //   hand-N     ink           a clock's hand from the middle, N (0-31) 32nds of a turn clockwise
 //                            from the top, over a small hub
+//   sign-XXXX  ink           the pictogram of DejaVu Sans Bold at Unicode code point XXXX (hex),
+//                            as large as the rectangle holds it, in its middle (an anchor, a
+//                            house, scales...)
 //
 // Colours are 0xAARRGGBB; what a look does not cover keeps what was painted before.
 #pragma once
@@ -58,6 +61,7 @@ private:
     void Diamond(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
     void Cross(int x, int y, int w, int h, std::uint32_t ink);
     void Hand(int x, int y, int w, int h, std::uint32_t ink, int step);
+    void Sign(int x, int y, int w, int h, std::uint32_t ink, char32_t code);
 
     int m_width;
     int m_height;

@@ -4,7 +4,10 @@
 #include "Drawables/CTextBoxEx.h"
 #include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Src/CEvent.h"
+#include "Src/StringHelpers.h"
 #include "Src/VelLibEngine.h"
+
+#include "OrvaneLogging.h"
 
 #include <algorithm>
 #include <memory>
@@ -179,6 +182,14 @@ void CExTooltip::OnMove(NVelLib::CMoveEvent* event)
         }
     }
     content->SetPos(o);
+    // Where the tip's text stands on screen, for the window tests that read it.
+    const NVelLib::CPoint at(event->X() + o.x, event->Y() + o.y);
+    int w = 0, h = 0;
+    content->Size(w, h);
+    NOrvane::Log().Write(4,
+                         ("Tooltip: '" + NVelLib::WStringToString(TTipText(), 1252) + "' at " + std::to_string(at.x) +
+                          " " + std::to_string(at.y) + " " + std::to_string(w) + " " + std::to_string(h) + "\n")
+                             .c_str());
 }
 
 void CExTooltip::OnClip(NVelLib::CClipEvent* event)

@@ -9,6 +9,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/ProductionData.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
@@ -163,8 +164,13 @@ void CTownInfoDialog::FillFixedParts(const CStadt& t)
     SetBoxText(Part("SID_StadtTyp"), LoadText(TownTypeKey(t)));
     const CHaendler* player = GetPlayerHandle().Resolve();
     const int level = player != nullptr ? player->GetRepLevel(nation) % 4 : 0;
-    for (int i = 0; i < 4; ++i)
+    // The standing shows as up to four of the nation's flags.
+    const char* nationKey = NProduction::GetNationName(nation);
+    for (int i = 0; i < 4; ++i) {
+        if (auto* symbol = dynamic_cast<NVelLib::CStatic*>(m_relation[std::size_t(i)]); symbol && nationKey)
+            symbol->Animation(std::string("scripts\\Tm2_Flagge_") + nationKey + ".anim");
         m_relation[std::size_t(i)]->Show(i == 3 || (i == 2 && level >= 1) || (i == 1 && level >= 2) || level == 3);
+    }
     SetBoxText(Part("SID_Verhaeltniss"), FormatReputation(level));
     const char* flag = FlagPicture(PlayerTown(t) ? 5 : t.GetNation());
     for (const char* name : {"SID_NationsFlagge_r", "SID_NationsFlagge_l"})

@@ -173,6 +173,15 @@ TEST_F(ExTooltip, TheDemoLayoutGivesItsTemplateAndTheScreenGoesAgain)
     EXPECT_EQ(tip->MaxHeight(), 120u);
     EXPECT_EQ(tip->KeepInside(), CRect(0, 0, 1024, 1280));
     ASSERT_NE(tip->TextBox(), nullptr);
+    // The template gives the tip's text its font: a plain line measures wider than its margin
+    // and takes the template's height.
+    ASSERT_TRUE(tip->TextBox()->Font());
+    tip->TTipText(u"Warehouse");
+    tip->RecalcSize();
+    int w = 0, ht = 0;
+    tip->TextBox()->Size(w, ht);
+    EXPECT_GT(w, 8 + 40);
+    EXPECT_EQ(ht, 120);
     h.Frame();
     EXPECT_EQ(h.Wm().FindDrawable("LAYOUT", 0), nullptr);
     EXPECT_EQ(h.Wm().FindDrawable("TMPL_TooltipEx", 0), nullptr);
