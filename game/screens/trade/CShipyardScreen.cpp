@@ -1,5 +1,6 @@
 #include "screens/trade/CShipyardScreen.h"
 
+#include "Simulation/Bookings.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/trade/TradeScreenParts.h"
@@ -887,7 +888,7 @@ void CShipyardScreen::OnAction()
             CSchiff* ship = m_ships[at].Resolve();
             if (ship != nullptr && CConvoyRepair::CalcShipRepairCost(*ship, cost, ticks, days) && ticks > 0 &&
                 affordable() && ship->StartRepair(ticks)) {
-                player->GetAccount().AddMoney(-std::int32_t(cost), 4);
+                player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
                 OpenTextPage("IDTM_WTI_SCHIFF_REPARATUR");
                 Log("ship " + std::to_string(ship->GetHandle().GetValue()) + " repairs for " + std::to_string(cost) +
                     " in " + std::to_string(days) + " days");
@@ -898,7 +899,7 @@ void CShipyardScreen::OnAction()
                 affordable()) {
                 convoy->StartRepair(ticks);
                 if (convoy->State == SHIPSTATE_TOWNREP) {
-                    player->GetAccount().AddMoney(-std::int32_t(cost), 4);
+                    player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
                     OpenTextPage("IDTM_WTI_KONVOI_REPARATUR");
                     Log("convoy " + std::to_string(convoy->GetHandle().GetValue()) + " repairs for " +
                         std::to_string(cost) + " in " + std::to_string(days) + " days");

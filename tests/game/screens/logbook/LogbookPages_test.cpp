@@ -2,9 +2,11 @@
 // and periods, the company chart's points, the problem symbols' places, the chronicle's symbols,
 // the order of dated entries, the trade routes' day texts and the pirates' listing.
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "Simulation/Events/CEventPlayerStatistic.h"
+#include "screens/logbook/CBalancePage.h"
 #include "screens/logbook/CChronicleEventsPage.h"
 #include "screens/logbook/CCompanyPage.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
@@ -147,6 +149,34 @@ TEST_F(EventWorld, CompanyWealthChartIsQuarteredWholeOnceAValueCrossesTheThirtyT
     // Another statistic is never quartered.
     stat->RecordAt(1).towns = 7;
     EXPECT_EQ(CCompanyPage::BuildGraph(*stat, 1).points[1].y, 7);
+}
+
+TEST(BalancePage, EachRowIsNamedForWhatItsBookingHolds)
+{
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    // What the callers book: a mission's pay, a card stake, goods bought and sold, a loan.
+    const struct {
+        NBooking::EBooking booking;
+        const char16_t* name;
+    } cases[] = {
+        {NBooking::Missions, u"Missions"},
+        {NBooking::CardGame, u"Card game"},
+        {NBooking::GoodsBought, u"Goods bought"},
+        {NBooking::GoodsSold, u"Goods sold"},
+        {NBooking::Rents, u"Rents"},
+        {NBooking::Other, u"Other"},
+        {NBooking::ShipsAndBuildings, u"Ships and buildings"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadText(CBalancePage::BookingNameKey(c.booking)), c.name) << unsigned(c.booking);
+    // Every booking has its one row.
+    bool shown[13] = {};
+    for (const NBooking::EBooking b : CBalancePage::COLUMN_BOOKING) {
+        ASSERT_LT(unsigned(b), 13u);
+        EXPECT_FALSE(shown[unsigned(b)]) << unsigned(b);
+        shown[unsigned(b)] = true;
+    }
 }
 
 TEST(ProductionProblemsPage, SymbolsAreCentredInFiveSlots)
