@@ -200,6 +200,38 @@ TEST(ChronicleEventsPage, SymbolsFollowTheEntrysTypeAndARelationsWar)
         EXPECT_EQ(CChronicleEventsPage::SymbolOf(none, 0), "") << none;
 }
 
+TEST(ChronicleEventsPage, NationTextsNameTheNationOfTheirIndex)
+{
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    // Nations 0 England, 1 France, 2 Holland, 3 Spain: a Dutch town is called Dutch.
+    const char16_t* names[4] = {u"England", u"France", u"Holland", u"Spain"};
+    const char16_t* adjectives[4] = {u"English", u"French", u"Dutch", u"Spanish"};
+    const auto says = [](const std::string& key, const char16_t* word) {
+        return LoadText(key).find(word) != std::u16string::npos;
+    };
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        std::u16string name;
+        FormatNationName(name, std::uint8_t(n));
+        EXPECT_EQ(name, names[n]);
+        for (const char* format :
+             {"ID_CHRONICLES_GAMESTART_%02d", "ID_QST_WELCOME_INTRO_%02d", "IDTM_SBD_SIT_DEF_MIL_%d",
+              "IDTM_SBD_SIT_ATTACK_HAENDLER_%d", "IDTM_SID_KOLONIE_%02d", "ID_CHRONIK_PIRAT_VERSENKT%d",
+              "ID_CHRONICLES_BUCC_NATION_%02d", "ID_LETTER_AUTOTRADE_ATTACKED_MIL_%02d"})
+            EXPECT_TRUE(says(FormatIndexedName(format, n, 0), adjectives[n])) << format;
+        if (n > 0) {
+            EXPECT_TRUE(says(FormatText("ID_CHRONICLES_PIRATE_DESTROYED_%02d", n), adjectives[n]));
+        }
+        for (int k = 0; k < 4; ++k) {
+            const std::u16string both = LoadText(FormatText("ID_CHRONICLES_BUCCANEER_DESTROYED_NAT_%02d_%02d", n, k));
+            EXPECT_EQ(both.find(adjectives[n]), both.find(u"buccaneer") - std::u16string(adjectives[n]).size() - 1)
+                << "the buccaneer's nation first, " << k;
+            EXPECT_NE(both.rfind(adjectives[k]), std::u16string::npos) << k;
+        }
+    }
+}
+
 TEST(LogbookMessagesPage, NewerDatesComeFirstByYearMonthAndDay)
 {
     const auto entry = [](int day, int month, int year) {
