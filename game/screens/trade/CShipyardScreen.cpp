@@ -555,12 +555,20 @@ void CShipyardScreen::LogState()
     m_previous->AbsPos(back);
     int w = 0, h = 0;
     m_action->Size(w, h);
-    const std::string state =
-        "mode " + std::to_string(m_mode) + " part " + std::to_string(m_repairPart) + ", " +
-        std::to_string(m_ships.size()) + " ships " + std::to_string(m_convoys.size()) + " convoys, selected " +
-        std::to_string(m_selected) + ", action at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-        std::to_string(w) + " " + std::to_string(h) + ", previous at " + std::to_string(back.x) + " " +
-        std::to_string(back.y) + (m_action->IsEnabled() && m_action->IsVisible() ? " on" : " off");
+    NVelLib::CPoint priceAt;
+    int pw = 0, ph = 0;
+    if (m_buyValues[9] != nullptr) {
+        m_buyValues[9]->AbsPos(priceAt);
+        m_buyValues[9]->Size(pw, ph);
+    }
+    const std::string state = "mode " + std::to_string(m_mode) + " part " + std::to_string(m_repairPart) + ", " +
+                              std::to_string(m_ships.size()) + " ships " + std::to_string(m_convoys.size()) +
+                              " convoys, selected " + std::to_string(m_selected) + ", price at " +
+                              std::to_string(priceAt.x) + " " + std::to_string(priceAt.y) + " " + std::to_string(pw) +
+                              " " + std::to_string(ph) + ", action at " + std::to_string(at.x) + " " +
+                              std::to_string(at.y) + " " + std::to_string(w) + " " + std::to_string(h) +
+                              ", previous at " + std::to_string(back.x) + " " + std::to_string(back.y) +
+                              (m_action->IsEnabled() && m_action->IsVisible() ? " on" : " off");
     if (state == m_loggedState)
         return;
     m_loggedState = state;
