@@ -1,4 +1,5 @@
 #include "Simulation/CHaendler.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/Events/IMissionRuntime.h"
 #include "Simulation/Map/CSeaMarker.h"
 
@@ -111,8 +112,8 @@ void CHaendler::UpdateDaily(uint32_t weekday)
                 presence[n] += 2;
             const int64_t upkeep =
                 50 * (int64_t(link.workshops) + link.warehouses + link.warehousesUnfinished + link.houses);
-            m_account.AddPending(-static_cast<int32_t>(std::min<int64_t>(upkeep, INT32_MAX)), 0);
-            m_account.AddPending(-office->GetOverflowBarrels(), 12);
+            m_account.AddPending(-static_cast<int32_t>(std::min<int64_t>(upkeep, INT32_MAX)), NBooking::BuildingUpkeep);
+            m_account.AddPending(-office->GetOverflowBarrels(), NBooking::Other);
         }
         DriftReputation(presence);
     }
@@ -199,9 +200,9 @@ void CHaendler::BookConvoyCosts()
     auto book = [this](int64_t cost, unsigned category) {
         m_account.AddMoney(-static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX)), category);
     };
-    book(shipCosts, 4);
-    book(crewWages, 2);
-    book(captainWages, 3);
+    book(shipCosts, NBooking::ShipCosts);
+    book(crewWages, NBooking::CrewWages);
+    book(captainWages, NBooking::CaptainWages);
 }
 
 void CHaendler::GrowHireableSailors()
@@ -260,7 +261,7 @@ void CHaendler::PaySettlerBonus(CStadtHandle town, int32_t settlers)
 {
     const int32_t bonus = GetSettlerBonus(town, settlers);
     if (bonus > 0)
-        m_account.AddMoney(bonus, 12);
+        m_account.AddMoney(bonus, NBooking::Other);
 }
 
 void CHaendler::UpdateStatistics()
@@ -291,8 +292,8 @@ void CHaendler::UpdateStatistics()
             continue;
         const CBattleConst::SShipType& type = CBattleConst::Type(ship->GetShipType());
         ++ships;
-        sailors += type.crew;
-        guns += type.guns;
+        sailors += ship->GetSailors();
+        guns += ship->GetGuns();
         capacity += 2u * type.fass;
         smallest = std::min(smallest, ship->GetShipType());
         largest = std::max(largest, ship->GetShipType());
@@ -665,7 +666,7 @@ void CHaendler::BookPurchase(CStadtHandle townHandle, unsigned good, int32_t pri
             town->AddTradeCounter(-int32_t(loss));
         }
     }
-    m_account.AddMoney(-price, 6);
+    m_account.AddMoney(-price, NBooking::GoodsBought);
 }
 
 void CHaendler::BookSale(CStadtHandle townHandle, unsigned good, int32_t price, int32_t barrels, bool /*routeActive*/)
@@ -684,7 +685,7 @@ void CHaendler::BookSale(CStadtHandle townHandle, unsigned good, int32_t price, 
             town->AddTradeCounter(gain);
         }
     }
-    m_account.AddMoney(price, 7);
+    m_account.AddMoney(price, NBooking::GoodsSold);
 }
 
 void CHaendler::ClampReputation(unsigned nation)
@@ -818,7 +819,7 @@ void CHaendler::DonateToTown(CStadtHandle townHandle, int32_t amount, uint8_t ki
         if (kind == 0)
             town->GetFunds().AddTowerFunds(*town, amount);
     }
-    m_account.AddMoney(-given, 12);
+    m_account.AddMoney(-given, NBooking::Other);
 }
 
 void CHaendler::ReputationAllNations()
@@ -918,7 +919,7 @@ void CHaendler::SetLoM(unsigned issuer, unsigned target, int32_t price)
     if (issuer >= 4 || target >= 4 || m_reputation[issuer] < (10 << 16) || HasLoM(issuer, target))
         return;
     m_lettersOfMarque[issuer] = uint8_t(m_lettersOfMarque[issuer] | (1u << target));
-    m_account.AddMoney(-price, 12);
+    m_account.AddMoney(-price, NBooking::Other);
 }
 
 int32_t CHaendler::GetRankBonus(unsigned column) const
@@ -1010,7 +1011,7 @@ void CHaendler::BuyShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int32
     ship->AddToTown(townHandle);
     town->GetPlaceLists().HarbourShips.Remove(shipHandle);
     town->GetPlaceLists().HarbourShips.Add(shipHandle);
-    m_account.AddMoney(-price, 5);
+    m_account.AddMoney(-price, NBooking::ShipsAndBuildings);
 }
 
 void CHaendler::SellShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int32_t price)
@@ -1026,7 +1027,7 @@ void CHaendler::SellShip(CStadtHandle townHandle, CSchiffHandle shipHandle, int3
     ship->DetachFromConvoy();
     ship->DetachFromOwner();
     town->GetPlaceLists().HarbourShips.Remove(shipHandle);
-    m_account.AddMoney(price, 5);
+    m_account.AddMoney(price, NBooking::ShipsAndBuildings);
     ship->SetLocationRaw(townHandle.GetValue(), SHIPSTATE_SALE);
     town->GetPlaceLists().ShipsForSale.Remove(shipHandle);
     town->GetPlaceLists().ShipsForSale.Add(shipHandle);

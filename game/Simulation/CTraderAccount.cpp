@@ -1,5 +1,6 @@
 #include "Simulation/CTraderAccount.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Templates/SaveFields.h"
@@ -108,15 +109,15 @@ int32_t CTraderAccount::GetPastTotal(unsigned category) const
     for (int32_t v : l.bookings[category])
         sum += v;
     switch (category) {
-    case 0:
-    case 1:
-    case 5:
-    case 8:
+    case NBooking::BuildingUpkeep:
+    case NBooking::WorkerWages:
+    case NBooking::ShipsAndBuildings:
+    case NBooking::Rents:
         sum -= l.bookings[category][current];
         break;
-    case 2:
-    case 3:
-    case 4:
+    case NBooking::CrewWages:
+    case NBooking::CaptainWages:
+    case NBooking::ShipCosts:
         sum -= l.bookings[category][(current + 1) % CAccountLedger::kPeriods];
         break;
     default:
@@ -130,17 +131,17 @@ int32_t CTraderAccount::GetForecast(unsigned category) const
     const CAccountLedger& l = Ledger();
     const unsigned current = l.currentPeriod % CAccountLedger::kPeriods;
     switch (category) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 8: {
+    case NBooking::BuildingUpkeep:
+    case NBooking::WorkerWages:
+    case NBooking::CrewWages:
+    case NBooking::CaptainWages:
+    case NBooking::ShipCosts:
+    case NBooking::Rents: {
         const unsigned previous = current == 0 ? CAccountLedger::kPeriods - 1 : current - 1;
         return static_cast<int32_t>(static_cast<int64_t>(l.bookings[category][previous]) * 10);
     }
-    case 6:
-    case 7:
+    case NBooking::GoodsBought:
+    case NBooking::GoodsSold:
         return static_cast<int32_t>(static_cast<int64_t>(GetPastTotal(category)) - l.bookings[category][current]);
     default:
         return 0;
@@ -210,7 +211,7 @@ void CTraderAccount::PayBounty(uint8_t number)
 {
     if (!m_active || number >= CAccountLedger::kIslands)
         return;
-    AddMoney(Ledger().bounties[number], 10);
+    AddMoney(Ledger().bounties[number], NBooking::PirateIslands);
     Ledger().bounties[number] = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/CTestHook.h"
 
+#include "Simulation/Bookings.h"
 #include "app/CMainGame.h"
 #include "app/CQuestionPopups.h"
 #include "app/CStartMenu.h"
@@ -916,7 +917,8 @@ bool CPropertyTestHook::StageHouse()
     // Enough gold for the house and for soldiers later.
     const std::int32_t price = town->GetHousePurchasePrice(house->GetType());
     if (player->GetAccount().GetBalance() < price + 50000)
-        player->GetAccount().AddMoney(price + 50000 - std::int32_t(player->GetAccount().GetBalance()), 0);
+        player->GetAccount().AddMoney(price + 50000 - std::int32_t(player->GetAccount().GetBalance()),
+                                      NBooking::BuildingUpkeep);
     m_town = handle;
     m_house = house->GetHandle();
     Say("house " + std::to_string(m_house.GetValue()) + " of kind " + std::to_string(house->GetType()) + " of office " +

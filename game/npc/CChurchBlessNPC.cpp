@@ -1,5 +1,6 @@
 #include "npc/CChurchBlessNPC.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/CHaendler.h"
@@ -8,7 +9,6 @@
 #include "Simulation/TextFormat.h"
 
 namespace {
-constexpr std::int32_t CATEGORY_CHARACTERS = 12;
 }  // namespace
 
 void CChurchBlessNPC::ResetOffer()
@@ -65,7 +65,7 @@ int CChurchBlessNPC::ProcessAnswer(std::int32_t button, std::int32_t)
     CHaendler* trader = g_Traders.Get(m_talkTrader);
     if (convoy == nullptr || trader == nullptr)
         return 0;
-    trader->GetAccount().AddMoney(-m_fee, CATEGORY_CHARACTERS);
+    trader->GetAccount().AddMoney(-m_fee, NBooking::Other);
     convoy->Morale.FillUp();
     m_state = STATE_BLESSED;
     return 0;

@@ -1,5 +1,6 @@
 #include "npc/CGovernor.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Missions/CEventNPCDestroy.h"
@@ -308,7 +309,7 @@ bool CGovernor::Pass(std::int32_t button, std::int32_t selection)
                 if (CHaendlerInfo* info = trader->GetInfo())
                     info->captives.Remove(m_captive);
                 captive->Destroy();
-                trader->GetAccount().AddMoney(m_amount, 12);
+                trader->GetAccount().AddMoney(m_amount, NBooking::Other);
             }
             m_captive = CCaptainHandle();
             m_state = STATE_BAD_REP;
@@ -328,7 +329,7 @@ bool CGovernor::Pass(std::int32_t button, std::int32_t selection)
         return false;
     case STATE_BAD_REP:
         if (button == 0 && trader != nullptr && g_Welt.CanAfford(m_trader, m_amount)) {
-            trader->GetAccount().AddMoney(-m_amount, 12);
+            trader->GetAccount().AddMoney(-m_amount, NBooking::Other);
             trader->SetReputation(m_nation, 60);
             m_state = STATE_NEW_REP;
             return true;

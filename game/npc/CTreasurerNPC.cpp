@@ -1,5 +1,6 @@
 #include "npc/CTreasurerNPC.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/CHaendler.h"
@@ -134,7 +135,7 @@ int CTreasurerNPC::ProcessAnswer(std::int32_t button, std::int32_t)
             return 0;
         const CEventLoan& offer = m_offers[m_chosen];
         StartLoan(offer);
-        trader->GetAccount().AddMoney(offer.principal, CATEGORY_LOAN);
+        trader->GetAccount().AddMoney(offer.principal, NBooking::Other);
         m_state = STATE_TAKEN;
     } else if (m_state == STATE_REQUEST) {
         const CEventLoan& offer = m_offers[m_chosen];
@@ -143,7 +144,7 @@ int CTreasurerNPC::ProcessAnswer(std::int32_t button, std::int32_t)
             return 0;
         }
         StartLoan(offer);
-        trader->GetAccount().AddMoney(-offer.principal, CATEGORY_LOAN);
+        trader->GetAccount().AddMoney(-offer.principal, NBooking::Other);
         m_state = STATE_RUNNING;
     }
     return 0;

@@ -14,7 +14,6 @@
 class CTreasurerNPC : public CNPC {
 public:
     static constexpr std::uint32_t TYPE = 4;
-    static constexpr std::uint32_t CATEGORY_LOAN = 12;
     enum EState : std::uint32_t {
         STATE_BAD_REP = 1,
         STATE_LOW_VALUE = 2,

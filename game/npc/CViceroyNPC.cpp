@@ -1,5 +1,6 @@
 #include "npc/CViceroyNPC.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/Towns/CNPCDialogData.h"
 
 #include "Simulation/CHaendler.h"
@@ -422,7 +423,7 @@ bool CViceroyNPC::Step(std::int32_t b)
             return true;
         }
         if (b == 0 && trader != nullptr && trader->GetAccount().GetBalance() >= std::int64_t(m_value)) {
-            trader->GetAccount().AddMoney(-std::int32_t(m_value), CATEGORY);
+            trader->GetAccount().AddMoney(-std::int32_t(m_value), NBooking::Other);
             trader->SetReputation(m_nation, 80);
             m_state = STATE_NEW_REP;
             return true;

@@ -19,7 +19,6 @@ public:
     static constexpr std::uint32_t TYPE = 2;
     // Saves from this version on hold the hand-over time.
     static constexpr std::uint32_t VERSION_HAND_OVER = 1050;
-    static constexpr std::uint32_t CATEGORY = 12;
     static constexpr std::uint8_t NO_NATION = 4;
     static constexpr std::uint32_t NO_SITES = 0xffffffffu;
 

@@ -4,6 +4,7 @@
 // luxury shortage.
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CCaptain.h"
@@ -22,7 +23,6 @@
 namespace {
 
 // Gold a script hands out or takes is booked as a mission's.
-constexpr unsigned MISSION_BOOKING = 9;
 
 const CHaendler& CheckedPlayer()
 {
@@ -55,7 +55,7 @@ int Player_GetGold(CLuaState& state)
 int Player_AlterGold(CLuaState& state)
 {
     const std::int32_t amount = LuaCastInt(state, -1);
-    GetPlayerHandle().Fetch()->GetAccount().AddMoney(amount, MISSION_BOOKING);
+    GetPlayerHandle().Fetch()->GetAccount().AddMoney(amount, NBooking::Missions);
     return 0;
 }
 

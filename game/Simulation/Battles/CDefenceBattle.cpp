@@ -2,6 +2,7 @@
 
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -17,7 +18,6 @@ namespace {
 ITownBattleView* g_view = nullptr;
 constexpr std::uint8_t STEERED = 27;
 constexpr std::uint8_t TOWER_STANDING = 12;
-constexpr unsigned BOOTY_CATEGORY = 12;
 
 bool AnyShipIn(const CSeaBattle& battle, std::uint8_t state)
 {
@@ -179,5 +179,5 @@ bool CDefenceBattle::DuelStep(std::int32_t kind)
 void CDefenceBattle::BookBooty(std::int32_t booty) const
 {
     if (CHaendler* player = m_attacker.Resolve(); player != nullptr && player->GetAccount().IsActive())
-        player->GetAccount().AddMoney(booty, BOOTY_CATEGORY);
+        player->GetAccount().AddMoney(booty, NBooking::Other);
 }

@@ -1,6 +1,7 @@
 #include "Simulation/Battles/CLandBattle.h"
 
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
@@ -35,7 +36,6 @@ constexpr std::uint32_t TOWN_STRONG_GATES2 = 0x2001;
 constexpr std::uint8_t ARMS_CUTLASS = 0;
 constexpr std::uint8_t ARMS_MUSKET = 1;
 constexpr std::uint32_t NO_ANNEX = 0x7fffffff;
-constexpr unsigned LOOT_CATEGORY = 12;
 constexpr std::uint32_t WITHDRAWAL_STEPS = 160;
 constexpr std::uint32_t PASS = 20;
 
@@ -616,7 +616,7 @@ void CLandBattle::Raid()
     // is the draw that a town gone from the world gives.
     const std::uint32_t loot = (g_GameFlow.GetRandom().Next() & 7) + 3;
     if (CHaendler* player = m_attacker.Resolve(); player != nullptr && player->IsInUse()) {
-        player->GetAccount().AddMoney(static_cast<std::int32_t>(loot), LOOT_CATEGORY);
+        player->GetAccount().AddMoney(static_cast<std::int32_t>(loot), NBooking::Other);
         player->RewardLoMAttack(m_town);
     }
     switch (m_result) {

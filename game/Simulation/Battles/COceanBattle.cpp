@@ -3,6 +3,7 @@
 #include "OrvaneException.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -498,7 +499,8 @@ void COceanBattle::Evaluate()
         if (b != nullptr && b->Type == CONVOY_TREASURE) {
             const CKonvoi* prize = m_prize.Resolve();
             if (CHaendler* t = ActiveTrader(m_attacker); t != nullptr && prize != nullptr)
-                t->GetAccount().AddMoney(std::int32_t(std::min<std::uint32_t>(prize->TypeData, INT32_MAX)), 12);
+                t->GetAccount().AddMoney(std::int32_t(std::min<std::uint32_t>(prize->TypeData, INT32_MAX)),
+                                         NBooking::Other);
             EndTreasureFleetEvents(b->Nation);
         }
         m_state = 5;

@@ -1,5 +1,6 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CFixed64.h"
 #include "Simulation/CHaendler.h"
@@ -361,7 +362,7 @@ std::int16_t CConvoyGoods::BuyEquipmentFromTown(std::uint8_t kind, std::int16_t 
             CTradePrice::GetMaxWeapAmmoBarrels(m_convoy.Town, kind, balance, n, price);
         if (n <= 0)
             return 0;
-        owner->GetAccount().AddMoney(-price, 6);
+        owner->GetAccount().AddMoney(-price, NBooking::GoodsBought);
     }
     AddEquipmentPriced(kind, n, price);
     town->GetGoods().AlterWeapAmmo(kind, std::int16_t(-n));
@@ -383,7 +384,8 @@ std::int16_t CConvoyGoods::SellEquipmentToTown(std::uint8_t kind, std::int16_t n
     if (n > 0) {
         RemoveEquipment(kind, n);
         if (owner != nullptr)
-            owner->GetAccount().AddMoney(CTradePrice::GetWeapAmmoSellPrice(m_convoy.Town, kind, n), 7);
+            owner->GetAccount().AddMoney(CTradePrice::GetWeapAmmoSellPrice(m_convoy.Town, kind, n),
+                                         NBooking::GoodsSold);
         town->GetGoods().AlterWeapAmmo(kind, n);
     }
     return m_convoy.Arms[kind];

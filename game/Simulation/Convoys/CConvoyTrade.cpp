@@ -1,5 +1,6 @@
 #include "Simulation/Convoys/CConvoyTrade.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
@@ -294,7 +295,7 @@ bool CConvoyTrade::RepairAndCrew()
         return false;
     }
     if (CHaendler* owner = TraderInUse(m_convoy.GetOwnerTrader()))
-        owner->GetAccount().AddMoney(-std::int32_t(std::min<std::uint32_t>(cost, 0x7fffffff)), 4);
+        owner->GetAccount().AddMoney(-std::int32_t(std::min<std::uint32_t>(cost, 0x7fffffff)), NBooking::ShipCosts);
     if (m_convoy.HasActiveAutoTrade())
         m_convoy.m_route->AddExtraCost(std::int32_t(std::min<std::uint32_t>(cost, 0x7fffffff)));
     m_convoy.WaitTicks = ticks;

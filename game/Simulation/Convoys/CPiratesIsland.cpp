@@ -1,6 +1,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 
 #include "OrvaneException.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CGameGlobals.h"
 #include "Simulation/CHaendler.h"
@@ -611,7 +612,6 @@ constexpr std::uint8_t TRIM_KEEP[CBattleConst::SHIP_TYPES] = {2,  2,  3,  4,  30
 // The style nation of a computer island by its pirate name index.
 constexpr std::uint8_t STYLE_NATION[CPiratesIsland::NAMES] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 3, 0, 1, 0, 1,
                                                               0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 1, 0};
-constexpr std::uint8_t CATEGORY_ISLANDS = 10;
 
 }  // namespace
 
@@ -827,7 +827,7 @@ void CPiratesIsland::PayBootyToPlayer()
     if (player == nullptr)
         return;
     player->GetAccount().AddMoney(std::int32_t(std::min<std::uint32_t>(m_pendingBootyShare, 2000000000u)),
-                                  CATEGORY_ISLANDS);
+                                  NBooking::PirateIslands);
     m_bootyPaid += m_pendingBootyShare;
     m_pendingBootyShare = 0;
 }
@@ -839,7 +839,7 @@ void CPiratesIsland::AddRewardUnits(std::uint16_t units, bool pay)
     if (!pay || player == nullptr)
         return;
     const std::int64_t amount = (std::int64_t(player->GetRank()) * 30 + 100) * m_rewardUnits;
-    player->GetAccount().AddMoney(std::int32_t(std::min<std::int64_t>(amount, 2000000000)), CATEGORY_ISLANDS);
+    player->GetAccount().AddMoney(std::int32_t(std::min<std::int64_t>(amount, 2000000000)), NBooking::PirateIslands);
     m_rewardUnits = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "Simulation/Events/CEventLoan.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CRandom.h"
@@ -57,13 +58,13 @@ std::uint32_t CEventLoan::Work()
             return RETRY;
         }
         FileLoanLetter(LETTER_AUTO_LOAN_PAYOFF, *this);
-        d->GetAccount().AddMoney(-amountDue, LOAN_CATEGORY);
+        d->GetAccount().AddMoney(-amountDue, NBooking::Other);
         GetMessageSystem().PostMessage(MESSAGE_DEBTOR_PAID, std::int32_t(town.GetValue()), amountDue, -1);
         return 0;
     }
     if (CHaendler* l = lender.Resolve(); l != nullptr && l->IsInUse()) {
         FileLoanLetter(LETTER_TOWN_LOAN_PAYOFF, *this);
-        l->GetAccount().AddMoney(amountDue, LOAN_CATEGORY);
+        l->GetAccount().AddMoney(amountDue, NBooking::Other);
         GetMessageSystem().PostMessage(MESSAGE_LENDER_REPAID, std::int32_t(town.GetValue()), amountDue, -1);
     }
     return 0;

@@ -7,7 +7,6 @@
 class CEventLoan : public TEvent<CEventLoan, EVENT_LOAN> {
 public:
     static constexpr std::uint32_t RETRY = 256;
-    static constexpr unsigned LOAN_CATEGORY = 12;
     static constexpr std::int32_t MESSAGE_DEBTOR_PAID = 9;
     static constexpr std::int32_t MESSAGE_LENDER_REPAID = 10;
 

@@ -1,5 +1,6 @@
 #include "Simulation/Kontor/CKontor.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
@@ -342,7 +343,7 @@ std::int16_t CKontor::BuyEquipmentFromTown(std::uint8_t kind, std::int16_t amoun
         CTradePrice::GetMaxWeapAmmoBarrels(m_link.town, kind, balance, n, price);
     if (n <= 0)
         return 0;
-    owner->GetAccount().AddMoney(-price, 6);
+    owner->GetAccount().AddMoney(-price, NBooking::GoodsBought);
     m_goods.AlterWeapAmmo(kind, n);
     town->GetGoods().AlterWeapAmmo(kind, std::int16_t(-n));
     return n;
@@ -359,7 +360,7 @@ std::int16_t CKontor::SellEquipmentToTown(std::uint8_t kind, std::int16_t amount
     std::int16_t n = std::int16_t(std::clamp<std::int32_t>(amount, 0, m_goods.GetWeapAmmo(kind)));
     n = std::min(n, town->GetGoods().GetRoomWeapAmmo(kind, n));
     if (n > 0) {
-        owner->GetAccount().AddMoney(CTradePrice::GetWeapAmmoSellPrice(m_link.town, kind, n), 7);
+        owner->GetAccount().AddMoney(CTradePrice::GetWeapAmmoSellPrice(m_link.town, kind, n), NBooking::GoodsSold);
         m_goods.AlterWeapAmmo(kind, std::int16_t(-n));
         town->GetGoods().AlterWeapAmmo(kind, n);
     }
@@ -389,8 +390,8 @@ void CKontor::UpdateDaily()
     owner = g_Traders.Get(m_link.owner);
     if (owner != nullptr) {
         owner->GetAccount().AddPending(-(GetDayFactor(m_link.town) * std::int32_t(m_enterprises.GetWorkers()) / 256),
-                                       1);
-        owner->GetAccount().AddPending(std::int32_t(m_link.tenants) * 256 / 256, 8);
+                                       NBooking::WorkerWages);
+        owner->GetAccount().AddPending(std::int32_t(m_link.tenants) * 256 / 256, NBooking::Rents);
     }
     m_goods.RecalcTotal();
 }

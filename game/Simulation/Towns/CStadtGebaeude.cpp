@@ -1,5 +1,6 @@
 #include "Simulation/Towns/CStadtGebaeude.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CFixed64.h"
 #include "Simulation/CHaendler.h"
@@ -122,7 +123,7 @@ void CStadtGebaeude::GrantLicence(int32_t price, uint8_t nation)
     if (price != 0 && CanBuyLicence(nation) != 0)
         return;
     if (player->GetAccount().IsActive())
-        player->GetAccount().AddMoney(-price, 12);
+        player->GetAccount().AddMoney(-price, NBooking::Other);
     const int32_t oldMax = GetTradeCounterMax();
     m_hasLicence = 1;
     RescaleTradeCounters(oldMax);
@@ -168,7 +169,7 @@ void RevokeLicence(CStadt& town, int32_t amount)
     if (local == nullptr)
         return;
     CWelt::TransferKontor(player->GetHandle(), town.GetHandle(), local->GetHandle());
-    player->GetAccount().AddMoney(amount, 12);
+    player->GetAccount().AddMoney(amount, NBooking::Other);
     const int32_t oldMax = GetTradeCounterMax();
     town.SetHasLicence(false);
     RescaleTradeCounters(oldMax);
@@ -774,7 +775,7 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
     }
     // Payment: the money, the goods bought from the market, the rest from the office or from
     // the player's docked convoys.
-    player->GetAccount().AddMoney(-cost.GetTotal(), 5);
+    player->GetAccount().AddMoney(-cost.GetTotal(), NBooking::ShipsAndBuildings);
     AlterGoodsAmount(2, std::int16_t(-cost.woodToBuy));
     AlterGoodsAmount(3, std::int16_t(-cost.bricksToBuy));
     for (const std::uint8_t good : {std::uint8_t(2), std::uint8_t(3)}) {
@@ -1153,7 +1154,7 @@ bool CStadtGebaeude::SellBuilding(CGebaeudeHandle handle, std::int32_t price)
     // Without a buyer nothing is sold, and the sale reports it.
     if (buyer == nullptr || !h->ChangeOwner(m_houseList, buyer->GetHandle(), true))
         return false;
-    ChargePlayer(-price, 5);
+    ChargePlayer(-price, NBooking::ShipsAndBuildings);
     return true;
 }
 
@@ -1173,9 +1174,9 @@ bool CStadtGebaeude::BuyBuilding(CGebaeudeHandle handle, std::int32_t price)
         return false;
     if (IsPlantation(h->GetType()))
         m_houseMap.SetDirty(CHouseMap::DIRTY_PLOT_MASK);
-    player->GetAccount().AddMoney(-price, 5);
+    player->GetAccount().AddMoney(-price, NBooking::ShipsAndBuildings);
     if (CHaendler* t = g_Traders.Get(sellerTrader))
-        t->GetAccount().AddMoney(price, 0);
+        t->GetAccount().AddMoney(price, NBooking::BuildingUpkeep);
     return true;
 }
 

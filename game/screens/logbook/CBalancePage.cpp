@@ -2,6 +2,7 @@
 
 #include "Frontend2D/InterfaceParts.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
@@ -11,6 +12,7 @@
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
+#include "Src/StringHelpers.h"
 
 #include "OrvaneLogging.h"
 
@@ -32,6 +34,10 @@ void CBalancePage::Create(NVelLib::CObject* parent)
     });
     m_info = std::make_unique<CBaseControl>();
     m_info->SetupFromFile(GetRoot(), INFO_SCREEN);
+    // Each row's name comes from the booking the row shows, so that a name and its figures agree.
+    for (int k = 0; k < COLUMNS - 1; ++k)
+        NInterfaceParts::SetText(m_info->CreateControl(FormatText("LOB_Kat_%02d", k), "CTextBox"),
+                                 LoadText(BookingNameKey(COLUMN_BOOKING[k])));
     for (int row = 1; row <= 2; ++row)
         for (int k = 0; k < COLUMNS; ++k)
             m_cells[k][row - 1] =
@@ -43,6 +49,11 @@ void CBalancePage::Create(NVelLib::CObject* parent)
     m_info->SetPos(at);
     m_loans->SetPos(at);
     SetView(0);
+}
+
+std::string CBalancePage::BookingNameKey(NBooking::EBooking booking)
+{
+    return FormatText("IDT_LOB_KAT_%02u", static_cast<unsigned>(booking));
 }
 
 void CBalancePage::Destroy()
@@ -138,10 +149,15 @@ void CBalancePage::UpdateBalance()
     std::int32_t past = 0;
     std::int32_t forecast = 0;
     for (int k = 0; k < COLUMNS - 1; ++k) {
-        const std::int32_t p = account.GetPastTotal(COLUMN_CATEGORY[k]);
-        const std::int32_t f = account.GetForecast(COLUMN_CATEGORY[k]);
+        const NBooking::EBooking booking = COLUMN_BOOKING[k];
+        const std::int32_t p = account.GetPastTotal(booking);
+        const std::int32_t f = account.GetForecast(booking);
         SetCell(0, k, NumberGroupedText(p));
         SetCell(1, k, NumberGroupedText(f));
+        NOrvane::Log().Write(1, FormatText("Logbook: balance row %d, booking %u \"%s\": last days %d, forecast %d\n", k,
+                                           static_cast<unsigned>(booking),
+                                           NVelLib::WStringToString(LoadText(BookingNameKey(booking)), 65001).c_str(),
+                                           int(p), int(f)));
         past = CTraderAccount::SaturatedAdd(past, p);
         forecast = CTraderAccount::SaturatedAdd(forecast, f);
     }

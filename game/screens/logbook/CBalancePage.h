@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Simulation/Bookings.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,23 @@ public:
     static constexpr const char* SCREEN = "BILANZ_PAGE_800x600.screen";
     static constexpr const char* INFO_SCREEN = "BILANZ_INFO_PAGE_800x600.screen";
     static constexpr int COLUMNS = 14;
-    // The booking category each of the first 13 columns shows.
-    static constexpr unsigned COLUMN_CATEGORY[13] = {5, 4, 2, 3, 0, 1, 8, 6, 7, 9, 10, 11, 12};
+    // The booking each of the first 13 rows shows, beside its name.
+    static constexpr NBooking::EBooking COLUMN_BOOKING[13] = {NBooking::ShipsAndBuildings,
+                                                              NBooking::ShipCosts,
+                                                              NBooking::CrewWages,
+                                                              NBooking::CaptainWages,
+                                                              NBooking::BuildingUpkeep,
+                                                              NBooking::WorkerWages,
+                                                              NBooking::Rents,
+                                                              NBooking::GoodsBought,
+                                                              NBooking::GoodsSold,
+                                                              NBooking::Missions,
+                                                              NBooking::PirateIslands,
+                                                              NBooking::CardGame,
+                                                              NBooking::Other};
+
+    // The text key of a booking's name on the page.
+    static std::string BookingNameKey(NBooking::EBooking booking);
 
     CBalancePage();
     ~CBalancePage() override;

@@ -208,6 +208,9 @@ void CBattleEncounterDialog::FillTown(std::uint32_t first, std::uint32_t second)
                       : (seats & WARN_GOVERNOR_SEAT) != 0 ? "IDTM_SBD_GOUVTOWN"
                                                           : "IDTM_SBD_KOLONIALSTADT";
     SetPart("SAD_SubCaption", FillText(key, {TownNameText(m_town)}));
+    // The hideout's question line asks nothing of a town: without a text of its own the box
+    // would show its placeholder under the caption.
+    SetBoxText(RequireDrawable("SAD_Frage", "CTextBoxEx"), std::u16string());
 }
 
 void CBattleEncounterDialog::FillHideout(std::uint32_t first, std::uint32_t second)

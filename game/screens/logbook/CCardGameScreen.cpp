@@ -6,6 +6,7 @@
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
@@ -175,7 +176,7 @@ void CCardGameScreen::Destroy()
 {
     if (m_tabsLocked && m_closedByBattle) {
         if (CTraderAccount* account = PlayerAccount())
-            account->AddMoney(m_game.pot / 2, BOOKING_CATEGORY);
+            account->AddMoney(m_game.pot / 2, NBooking::CardGame);
         Log("stake of " + std::to_string(m_game.pot / 2) + " given back");
     }
     Reset();
@@ -296,7 +297,7 @@ void CCardGameScreen::OnContinue()
             break;
         m_game.pot = 2 * stake;
         if (CTraderAccount* account = PlayerAccount())
-            account->AddMoney(-stake, BOOKING_CATEGORY);
+            account->AddMoney(-stake, NBooking::CardGame);
         LockTabs();
         opponent->EvaluateBid();
         AddTavernBalance(m_town, stake);
@@ -357,7 +358,7 @@ void CCardGameScreen::ResolveTrick()
     if (m_game.gameOver) {
         if (m_game.winner == CCardGame::PLAYER) {
             if (CTraderAccount* account = PlayerAccount())
-                account->AddMoney(m_game.pot, BOOKING_CATEGORY);
+                account->AddMoney(m_game.pot, NBooking::CardGame);
             m_state = ST_PLAYER_WON;
             AddTavernBalance(m_town, -m_game.pot);
         } else {

@@ -31,7 +31,6 @@ public:
     static constexpr const char* STAKE_SCREEN = "NPC_GOLD_EINGABE_800x600.screen";
     static constexpr const char* RULES_SCREEN = "KNEIPE_GLUECKSSPIEL_REGELN_800x600.screen";
     static constexpr std::int32_t TAB_KEY = 0xf9f9;
-    static constexpr unsigned BOOKING_CATEGORY = 11;
     static constexpr std::uint32_t BALANCE_RESET_TICKS = 768;
     static constexpr std::int32_t MAX_UNITS = 5;
 

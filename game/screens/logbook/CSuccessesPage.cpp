@@ -20,6 +20,7 @@
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/StringHelpers.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneLogging.h"
@@ -83,7 +84,10 @@ void CSuccessesPage::BuildHostageIcons()
         icon->SetTTip(tip);
         ++m_hostages;
     }
-    NInterfaceParts::SetText(text, m_hostages == 0 ? LoadText("IDTM_LEER") : std::u16string());
+    const std::u16string none = m_hostages == 0 ? LoadText("IDTM_LEER") : std::u16string();
+    NInterfaceParts::SetText(text, none);
+    NOrvane::Log().Write(4, FormatText("Logbook: successes hostages %d \"%s\"\n", int(m_hostages),
+                                       NVelLib::WStringToString(none, 65001).c_str()));
 }
 
 std::int32_t CSuccessesPage::ArtefactToShow(std::uint32_t set)

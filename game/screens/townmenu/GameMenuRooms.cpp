@@ -1,6 +1,7 @@
 // The town menu's keyboard (Escape, the shortcuts and their gate), the in-game menu over the
 // running game, the actions of the amount, quick-save and repair keys, and the character rooms
 // of a town (pub, palace, church, market) with the construction menu.
+#include "Simulation/Bookings.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/IInGameMenu.h"
 
@@ -511,7 +512,7 @@ void CGameMenu::RepairSelectedConvoy()
     convoy->StartRepair(ticks);
     if (convoy->State != SHIPSTATE_TOWNREP)
         return refuse("the convoy cannot wait");
-    player->GetAccount().AddMoney(-std::int32_t(cost), 4);
+    player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
     Log("convoy " + std::to_string(convoy->GetHandle().GetValue()) + " repairs for " + std::to_string(cost));
 }
 

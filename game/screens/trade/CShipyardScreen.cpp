@@ -1,5 +1,6 @@
 #include "screens/trade/CShipyardScreen.h"
 
+#include "Simulation/Bookings.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/trade/TradeScreenParts.h"
@@ -554,12 +555,20 @@ void CShipyardScreen::LogState()
     m_previous->AbsPos(back);
     int w = 0, h = 0;
     m_action->Size(w, h);
-    const std::string state =
-        "mode " + std::to_string(m_mode) + " part " + std::to_string(m_repairPart) + ", " +
-        std::to_string(m_ships.size()) + " ships " + std::to_string(m_convoys.size()) + " convoys, selected " +
-        std::to_string(m_selected) + ", action at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-        std::to_string(w) + " " + std::to_string(h) + ", previous at " + std::to_string(back.x) + " " +
-        std::to_string(back.y) + (m_action->IsEnabled() && m_action->IsVisible() ? " on" : " off");
+    NVelLib::CPoint priceAt;
+    int pw = 0, ph = 0;
+    if (m_buyValues[9] != nullptr) {
+        m_buyValues[9]->AbsPos(priceAt);
+        m_buyValues[9]->Size(pw, ph);
+    }
+    const std::string state = "mode " + std::to_string(m_mode) + " part " + std::to_string(m_repairPart) + ", " +
+                              std::to_string(m_ships.size()) + " ships " + std::to_string(m_convoys.size()) +
+                              " convoys, selected " + std::to_string(m_selected) + ", price at " +
+                              std::to_string(priceAt.x) + " " + std::to_string(priceAt.y) + " " + std::to_string(pw) +
+                              " " + std::to_string(ph) + ", action at " + std::to_string(at.x) + " " +
+                              std::to_string(at.y) + " " + std::to_string(w) + " " + std::to_string(h) +
+                              ", previous at " + std::to_string(back.x) + " " + std::to_string(back.y) +
+                              (m_action->IsEnabled() && m_action->IsVisible() ? " on" : " off");
     if (state == m_loggedState)
         return;
     m_loggedState = state;
@@ -887,7 +896,7 @@ void CShipyardScreen::OnAction()
             CSchiff* ship = m_ships[at].Resolve();
             if (ship != nullptr && CConvoyRepair::CalcShipRepairCost(*ship, cost, ticks, days) && ticks > 0 &&
                 affordable() && ship->StartRepair(ticks)) {
-                player->GetAccount().AddMoney(-std::int32_t(cost), 4);
+                player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
                 OpenTextPage("IDTM_WTI_SCHIFF_REPARATUR");
                 Log("ship " + std::to_string(ship->GetHandle().GetValue()) + " repairs for " + std::to_string(cost) +
                     " in " + std::to_string(days) + " days");
@@ -898,7 +907,7 @@ void CShipyardScreen::OnAction()
                 affordable()) {
                 convoy->StartRepair(ticks);
                 if (convoy->State == SHIPSTATE_TOWNREP) {
-                    player->GetAccount().AddMoney(-std::int32_t(cost), 4);
+                    player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
                     OpenTextPage("IDTM_WTI_KONVOI_REPARATUR");
                     Log("convoy " + std::to_string(convoy->GetHandle().GetValue()) + " repairs for " +
                         std::to_string(cost) + " in " + std::to_string(days) + " days");

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +127,24 @@ TEST_F(TraderDayTest, ConvoyCostsSkipTheCrewOfAConvoyUnderRepair)
     p.UpdateDaily(3);
     EXPECT_EQ(p.GetAccount().GetBalance(), start - 2 * ship - 100 - 2 * captain)
         << "under repair: the ship and captain cost, no crew wages";
+}
+
+TEST_F(TraderDayTest, CompanyFiguresCountTheCannonsAndSailorsTheShipsCarry)
+{
+    CHaendler& p = PlayerWithoutOffices();
+    const CStadtHandle town = g_Welt.GetTownHandle(0);
+    CKonvoi* made = CConvoyCreate::NewKonvoiFromShip(CreateSchiff(town, p.GetHandle(), 2), CCaptainHandle());
+    ASSERT_NE(made, nullptr);
+    CSchiff& ship = *made->Ships[0].Resolve();
+    ASSERT_GT(CBattleConst::Type(2).guns, 1) << "the type's room for cannons must not be what is aboard";
+    ASSERT_NE(CBattleConst::Type(2).crew, 10);
+    // A ship without cannons and with 10 sailors, one with a cannon and one sailor more.
+    for (const auto& [guns, sailors] : {std::pair{0, 10}, std::pair{1, 11}}) {
+        ship.SetCrewDeal(std::uint8_t(guns), std::uint8_t(sailors), 0);
+        p.UpdateDaily(3);
+        EXPECT_EQ(p.GetInfo()->guns, guns);
+        EXPECT_EQ(p.GetInfo()->sailors, sailors);
+    }
 }
 
 TEST_F(TraderDayTest, HireableSailorsGrowBackAndFollowTheReputation)

@@ -1,3 +1,4 @@
+#include "Simulation/Bookings.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CTraderAccount.h"
 #include "Simulation/Templates/CMemStream.h"
@@ -32,7 +33,7 @@ TEST_F(TraderAccountTest, BalanceSaturatesWhileTheLedgerCellTakesTheFullAmount)
         ledger.Clear();
         CTraderAccount account;
         account.Init(c.start, 1);
-        account.AddMoney(c.amount, 12);
+        account.AddMoney(c.amount, NBooking::Other);
         EXPECT_EQ(account.GetBalance(), c.balance) << c.label;
         EXPECT_EQ(ledger.bookings[12][0], c.amount) << c.label;
     }
@@ -42,8 +43,8 @@ TEST_F(TraderAccountTest, InactiveAccountChangesNothing)
 {
     CTraderAccount account;
     account.Init(500, 0);
-    account.AddMoney(100, 7);
-    account.AddPending(100, 8);
+    account.AddMoney(100, NBooking::GoodsSold);
+    account.AddPending(100, NBooking::Rents);
     account.NextPeriod();
     account.AddShipsCaptured(3);
     account.CountDuel(1);
@@ -62,7 +63,7 @@ TEST_F(TraderAccountTest, PendingWaitsForTheNextPeriodAndSaturates)
 {
     CTraderAccount account;
     account.Init(-1999999990, 1);
-    account.AddPending(-100, 0);
+    account.AddPending(-100, NBooking::BuildingUpkeep);
     EXPECT_EQ(account.GetBalance(), -1999999990);
     EXPECT_EQ(ledger.pending, -100);
     account.NextPeriod();
@@ -77,7 +78,7 @@ TEST_F(TraderAccountTest, NextPeriodZeroesTheNewColumnAndWraps)
     CTraderAccount account;
     account.Init(0, 1);
     for (unsigned p = 0; p < 11; ++p) {
-        account.AddMoney(static_cast<int32_t>(p + 1), 3);
+        account.AddMoney(static_cast<int32_t>(p + 1), NBooking::CaptainWages);
         account.NextPeriod();
     }
     EXPECT_EQ(ledger.currentPeriod, 0);
@@ -156,8 +157,8 @@ TEST_F(TraderAccountTest, ActiveAccountRoundTripsTheLedgerByteForByte)
 {
     CTraderAccount account;
     account.Init(1234, 1);
-    account.AddMoney(-50, 4);
-    account.AddPending(70, 8);
+    account.AddMoney(-50, NBooking::ShipCosts);
+    account.AddPending(70, NBooking::Rents);
     account.AddToGlobalCounter(3);
     ledger.bounties[29] = 900;
     ledger.duelsLost = 2;

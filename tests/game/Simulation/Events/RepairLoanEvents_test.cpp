@@ -1,4 +1,5 @@
 // Ship repairs, the treasurer's loan offers and the settlement of loans.
+#include "Simulation/Bookings.h"
 #include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventLoan.h"
@@ -163,7 +164,7 @@ TEST_F(EventWorld, DueLoanIsPaidOnTheDayTheDebtorHasTheMoney)
     EXPECT_EQ(loan->GetStartTime(), 500u + 512);
     EXPECT_EQ(player.GetAccount().GetBalance(), 16799);
     EXPECT_TRUE(GetMessageSystem().GetMessages().empty());
-    player.GetAccount().AddMoney(1, 0);
+    player.GetAccount().AddMoney(1, NBooking::BuildingUpkeep);
     RunTo(500 + 512);
     EXPECT_TRUE(Queued(CEventLoan::CLASS_ID).empty());
     EXPECT_EQ(player.GetAccount().GetBalance(), 0);

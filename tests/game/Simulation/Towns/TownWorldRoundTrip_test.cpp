@@ -1,3 +1,4 @@
+#include "Simulation/Bookings.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
@@ -51,8 +52,8 @@ void BuildEconomy()
         }
         for (unsigned n = 0; n < 4; ++n)
             g_Welt.GetNation(n)->UpdateDaily(g_Towns, 2, 30);
-        player.GetAccount().AddMoney(-100, 2);
-        player.GetAccount().AddPending(40, 8);
+        player.GetAccount().AddMoney(-100, NBooking::CrewWages);
+        player.GetAccount().AddPending(40, NBooking::Rents);
         player.GetAccount().NextPeriod();
     }
 }

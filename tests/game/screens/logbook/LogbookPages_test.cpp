@@ -2,9 +2,11 @@
 // and periods, the company chart's points, the problem symbols' places, the chronicle's symbols,
 // the order of dated entries, the trade routes' day texts and the pirates' listing.
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/Bookings.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventNationStatistic.h"
 #include "Simulation/Events/CEventPlayerStatistic.h"
+#include "screens/logbook/CBalancePage.h"
 #include "screens/logbook/CChronicleEventsPage.h"
 #include "screens/logbook/CCompanyPage.h"
 #include "screens/logbook/CLogbookMessagesPage.h"
@@ -149,6 +151,34 @@ TEST_F(EventWorld, CompanyWealthChartIsQuarteredWholeOnceAValueCrossesTheThirtyT
     EXPECT_EQ(CCompanyPage::BuildGraph(*stat, 1).points[1].y, 7);
 }
 
+TEST(BalancePage, EachRowIsNamedForWhatItsBookingHolds)
+{
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    // What the callers book: a mission's pay, a card stake, goods bought and sold, a loan.
+    const struct {
+        NBooking::EBooking booking;
+        const char16_t* name;
+    } cases[] = {
+        {NBooking::Missions, u"Missions"},
+        {NBooking::CardGame, u"Card game"},
+        {NBooking::GoodsBought, u"Goods bought"},
+        {NBooking::GoodsSold, u"Goods sold"},
+        {NBooking::Rents, u"Rents"},
+        {NBooking::Other, u"Other"},
+        {NBooking::ShipsAndBuildings, u"Ships and buildings"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadText(CBalancePage::BookingNameKey(c.booking)), c.name) << unsigned(c.booking);
+    // Every booking has its one row.
+    bool shown[13] = {};
+    for (const NBooking::EBooking b : CBalancePage::COLUMN_BOOKING) {
+        ASSERT_LT(unsigned(b), 13u);
+        EXPECT_FALSE(shown[unsigned(b)]) << unsigned(b);
+        shown[unsigned(b)] = true;
+    }
+}
+
 TEST(ProductionProblemsPage, SymbolsAreCentredInFiveSlots)
 {
     // A container of 300: slots of 60; symbols of 24 sit 18 into their slot.
@@ -168,6 +198,38 @@ TEST(ChronicleEventsPage, SymbolsFollowTheEntrysTypeAndARelationsWar)
     EXPECT_EQ(CChronicleEventsPage::SymbolOf(41, 0), "Tm2_ChronikSymbol_Stadt_Feuer");
     for (std::uint32_t none : {15u, 21u, 27u, 59u})
         EXPECT_EQ(CChronicleEventsPage::SymbolOf(none, 0), "") << none;
+}
+
+TEST(ChronicleEventsPage, NationTextsNameTheNationOfTheirIndex)
+{
+    NTestSupport::CDemoTexts texts;
+    ASSERT_TRUE(texts.Loaded());
+    // Nations 0 England, 1 France, 2 Holland, 3 Spain: a Dutch town is called Dutch.
+    const char16_t* names[4] = {u"England", u"France", u"Holland", u"Spain"};
+    const char16_t* adjectives[4] = {u"English", u"French", u"Dutch", u"Spanish"};
+    const auto says = [](const std::string& key, const char16_t* word) {
+        return LoadText(key).find(word) != std::u16string::npos;
+    };
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        std::u16string name;
+        FormatNationName(name, std::uint8_t(n));
+        EXPECT_EQ(name, names[n]);
+        for (const char* format :
+             {"ID_CHRONICLES_GAMESTART_%02d", "ID_QST_WELCOME_INTRO_%02d", "IDTM_SBD_SIT_DEF_MIL_%d",
+              "IDTM_SBD_SIT_ATTACK_HAENDLER_%d", "IDTM_SID_KOLONIE_%02d", "ID_CHRONIK_PIRAT_VERSENKT%d",
+              "ID_CHRONICLES_BUCC_NATION_%02d", "ID_LETTER_AUTOTRADE_ATTACKED_MIL_%02d"})
+            EXPECT_TRUE(says(FormatIndexedName(format, n, 0), adjectives[n])) << format;
+        if (n > 0) {
+            EXPECT_TRUE(says(FormatText("ID_CHRONICLES_PIRATE_DESTROYED_%02d", n), adjectives[n]));
+        }
+        for (int k = 0; k < 4; ++k) {
+            const std::u16string both = LoadText(FormatText("ID_CHRONICLES_BUCCANEER_DESTROYED_NAT_%02d_%02d", n, k));
+            EXPECT_EQ(both.find(adjectives[n]), both.find(u"buccaneer") - std::u16string(adjectives[n]).size() - 1)
+                << "the buccaneer's nation first, " << k;
+            EXPECT_NE(both.rfind(adjectives[k]), std::u16string::npos) << k;
+        }
+    }
 }
 
 TEST(LogbookMessagesPage, NewerDatesComeFirstByYearMonthAndDay)

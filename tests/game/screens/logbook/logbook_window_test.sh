@@ -73,6 +73,16 @@ shot 05_company_concessions --curve $((lx + 70)) $((ly + 260)) 600 220 009600
 # The balance: the last days and the forecast; the loans view and back.
 click_until_log "Logbook: balance last days" 2 $(tab 3)
 shot 06_balance --text $((lx + 330)) $((ly + 76)) 150 340 --text $((lx + 60)) $((ly + 76)) 250 340
+# Each row is named for what it holds: the page's row of a name shows that booking's figures,
+# and the year's purchases are costs and its sales income.
+for row in "Goods bought:6" "Goods sold:7" "Missions:9" "Card game:11" "Other:12"; do
+  grep -q "Logbook: balance row [0-9]*, booking ${row#*:} \"${row%:*}\":" "$log" ||
+    { echo "logbook test: the balance has no row \"${row%:*}\" of booking ${row#*:}"; grep "Logbook: balance row" "$log" | tail -n13; exit 1; }
+done
+grep "Logbook: balance row [0-9]*, booking 6 " "$log" | tail -n1 | grep -q "last days \(0\|-[0-9]*\)," ||
+  { echo "logbook test: the goods bought are not a cost"; exit 1; }
+grep "Logbook: balance row [0-9]*, booking 7 " "$log" | tail -n1 | grep -q "last days [0-9]*," ||
+  { echo "logbook test: the goods sold are not an income"; exit 1; }
 if grep "Logbook: balance last days" "$log" | tail -n1 | grep -q "loans running"; then
   click_until_log "Logbook: balance view 1" 2 $((lx + 575)) $((ly + 475))
   shot 07_loans --text $((lx + 500)) $((ly + 460)) 150 30 --text $((lx + 60)) $((ly + 76)) 570 26
@@ -82,6 +92,9 @@ fi
 # The successes: the player's record of the year.
 click_until_log "Logbook: successes rank" 2 $(tab 5)
 shot 07b_successes --text $((lx + 300)) $((ly + 56)) 360 22 --text $((lx + 300)) $((ly + 186)) 360 22
+# A player who holds no hostage reads a dash beside "Hostages", not a word that says otherwise.
+grep "Logbook: successes hostages" "$log" | tail -n1 | grep -q 'hostages \(0 "-"\|[1-9][0-9]* ""\)$' ||
+  { echo "logbook test: the hostages read wrong: $(grep "Logbook: successes hostages" "$log" | tail -n1)"; exit 1; }
 # The artefacts worldrun gave the player (2 and 5): the button opens the display on the highest
 # over the hidden logbook; its previous arrow shows the one below; its close button brings the
 # logbook back.

@@ -202,6 +202,7 @@ TEST_F(BattleDialogs, ATownAttackOffersThreeSidesAndAHideoutAttackNamesItsPirate
     EXPECT_EQ(Shown("SAD_InfoTxt_01_l"), Num(town.Resolve()->GetUnemployed()));
     EXPECT_EQ(Shown("SAD_InfoTxt_00_r"), Num(1));
     EXPECT_NE(Shown("SAD_SubCaption").find(TownNameText(town)), std::u16string::npos);
+    EXPECT_EQ(Shown("SAD_Frage"), u"") << "no line under the town's caption";
     // From the sea side: the queue's third answer.
     dialog->GetButton(1)->sig_clicked.emit();
     EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{2}));

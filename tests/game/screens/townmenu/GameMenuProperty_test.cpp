@@ -2,6 +2,7 @@
 // through the town menu: the warehouse's stock and its buying and selling page writing the
 // office's trade settings, the overview's demolition, the palace's renaming, the residence
 // window's purchase and sale, and the town information and inhabitants dialogs.
+#include "Simulation/Bookings.h"
 #include "screens/ingame/CGameMenu.h"
 
 #include "screens/ingame/CGameScreen.h"
@@ -389,18 +390,18 @@ TEST_F(PropertyPages, ThePalaceOrdersSoldiersUpToTheTownsRoomAndTheCashAboveThei
                  {100 * price, true, false},
                  {100 * price + 1, true, true}};
     for (const auto& c : cases) {
-        account.AddMoney(c.cash - account.GetBalance(), 0);
+        account.AddMoney(c.cash - account.GetBalance(), NBooking::BuildingUpkeep);
         palace->Update();
         EXPECT_EQ(ten->IsEnabled(), c.ten) << c.cash;
         EXPECT_EQ(hundred->IsEnabled(), c.hundred) << c.cash;
     }
     // Cash of just the lot's price: refused, nothing paid.
-    account.AddMoney(10 * price - account.GetBalance(), 0);
+    account.AddMoney(10 * price - account.GetBalance(), NBooking::BuildingUpkeep);
     palace->OnOrderSoldiers(ten);
     EXPECT_EQ(town->GetFunds().fund, 0u);
     EXPECT_EQ(account.GetBalance(), 10 * price);
     // Room for 7 only: the button of 10 orders 7 at the price of 7, the one of 100 stays off.
-    account.AddMoney(200 * price - account.GetBalance(), 0);
+    account.AddMoney(200 * price - account.GetBalance(), NBooking::BuildingUpkeep);
     town->GetFunds().fund = std::uint32_t(93 * price);
     ASSERT_EQ(town->GetFundShortfall(), 7);
     palace->Update();

@@ -3,13 +3,14 @@
 paper where the shipyard's window stands), "construction" the construction window (paper with
 its caption), "page" the shipyard's window at its layout place
 (paper with the tab buttons on its left edge, the ship's picture on the left half and the
-action button, a framed button, in the given rectangle), "report" the window with the report
+action button, a framed button, in the given rectangle; with a price box, a price the player can
+pay written dark in it), "report" the window with the report
 on its right half (paper, and dark text on it) and no lit button below it, "differs" a box that
 changed against an earlier screenshot (a building set down, a window's new figures), "panel" a building's window over
 the control interface (paper with dark text). Writes the screenshot as a PNG.
 
   check_shipyard_shot.py shot.xwd shot.png town|report|construction
-  check_shipyard_shot.py shot.xwd shot.png page x y w h
+  check_shipyard_shot.py shot.xwd shot.png page x y w h [price x y w h]
   check_shipyard_shot.py shot.xwd shot.png differs earlier.xwd x y w h [least changed pixels]
   check_shipyard_shot.py shot.xwd shot.png panel"""
 import os
@@ -108,6 +109,14 @@ def main():
         text = count(x + 520, y + 20, x + ww - 10, y + 240, dark)
         if text < 300:
             failures.append('%d dark pixels of the values beside the picture' % text)
+        # The price the player can pay: dark text like the other values, no red in its box.
+        if len(sys.argv) >= 12:
+            px, py, pw, ph = map(int, sys.argv[8:12])
+            priced = count(px, py, px + pw, py + ph, dark)
+            red = count(px, py, px + pw, py + ph, lambda p: p[0] > 80 and p[0] > p[1] + 60 and p[0] > p[2] + 60)
+            if priced < 20 or red > 4:
+                failures.append('the price at %d %d %d %d has %d dark and %d red pixels, expected dark text' %
+                                (px, py, pw, ph, priced, red))
     elif step == 'report':
         text = count(x + 520, y + 20, x + ww - 10, y + 240, dark)
         if text < 300:

@@ -78,8 +78,9 @@ for _ in $(seq 20); do
 done
 state | grep -q ' on$' || fail "the yard offers no ship the player can afford: $(state)"
 read -r ax ay aw ah <<<"$(action_at)"
+read -r px py pw ph <<<"$(state | sed 's/.*price at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4/')"
 sleep 2
-shot 02_buy page "$ax" "$ay" "$aw" "$ah"
+shot 02_buy page "$ax" "$ay" "$aw" "$ah" "$px" "$py" "$pw" "$ph"
 before=$(gold)
 open_shipyard "$hkey"
 click_until_log "Shipyard: ship [0-9]* of type [0-9]* bought for [0-9]*" 2 $((ax + aw / 2)) $((ay + ah / 2))
