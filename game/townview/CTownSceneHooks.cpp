@@ -86,6 +86,31 @@ void CTownSceneHooks::RemoveCannonTower(int column, int row)
     g_Town3DScene.RemoveCannonTower(column, row, false);
 }
 
+void CTownSceneHooks::MovePlacementGhost(int typeCode, int column, int row, int variant)
+{
+    if (typeCode == 39) {
+        g_Town3DScene.AddCannonTower(column, row, true);
+        return;
+    }
+    if (typeCode != 5)
+        return;
+    // Another kind of tree under the mouse: the ghost is made anew with its model.
+    if (variant != m_treeGhostVariant)
+        HidePlacementGhost(5);
+    if (g_Town3DScene.AddTree(column, row, variant, true) != 0)
+        m_treeGhostVariant = variant;
+}
+
+void CTownSceneHooks::HidePlacementGhost(int typeCode)
+{
+    if (typeCode == 39) {
+        g_Town3DScene.RemoveCannonTower(0, 0, true);
+    } else if (typeCode == 5) {
+        g_Town3DScene.RemoveTree(0, 0, true);
+        m_treeGhostVariant = -1;
+    }
+}
+
 void CTownSceneHooks::EffectsClear()
 {
     // A town set up or let go: its fires and smoke go, the textures are read anew (the release

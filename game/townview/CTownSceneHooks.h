@@ -26,6 +26,8 @@ public:
     void RemoveTree(int column, int row) override;
     void PlaceCannonTower(int column, int row) override;
     void RemoveCannonTower(int column, int row) override;
+    void MovePlacementGhost(int typeCode, int column, int row, int variant) override;
+    void HidePlacementGhost(int typeCode) override;
 
     void EffectsClear() override;
     void EffectsAddSmoke(float x, float y, float height, std::uint32_t startColour, std::uint32_t endColour) override;
@@ -36,4 +38,5 @@ public:
 private:
     CLightningView* View() const;
     CLightningView* m_view;
+    int m_treeGhostVariant = -1;  // the tree kind the ghost shows, -1 while there is none
 };

@@ -46,6 +46,10 @@ public:
     virtual void RemoveTree(int /*column*/, int /*row*/) {}
     virtual void PlaceCannonTower(int /*column*/, int /*row*/) {}
     virtual void RemoveCannonTower(int /*column*/, int /*row*/) {}
+    // The one 3D ghost of a tree (type code 5) or cannon tower (39) placement: moved to the cell
+    // under the mouse (made on its first move), and taken away when the placement ends.
+    virtual void MovePlacementGhost(int /*typeCode*/, int /*column*/, int /*row*/, int /*variant*/) {}
+    virtual void HidePlacementGhost(int /*typeCode*/) {}
 
     // Town effects.
     virtual void EffectsClear() {}

@@ -472,6 +472,8 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
 void CLightningView::StartBuildPlacement(int typeCode, int variant, int /*flag*/)
 {
     const std::uint16_t slot = ChooseObject(typeCode, variant, 2);
+    // The ghost of the placement before goes.
+    m_hooks->HidePlacementGhost(m_placingType);
     m_placingType = typeCode;
     m_placementVariant = 0;
     m_placementSlot = slot;
@@ -487,6 +489,7 @@ void CLightningView::StartBuildPlacement(int typeCode, int variant, int /*flag*/
 
 void CLightningView::CancelBuildPlacement()
 {
+    m_hooks->HidePlacementGhost(m_placingType);
     m_placingType = 0;
     m_placementSlot = 0;
     m_placing = false;
@@ -623,14 +626,16 @@ void CLightningView::DrawPlacementGhost()
     if (r == nullptr || proto == nullptr || m_placementColumn < 0)
         return;
     const int code = static_cast<int>(proto->TypeCode());
-    if (code == 39)
+    if (code == 39) {
+        m_hooks->MovePlacementGhost(39, m_placementColumn, m_placementRow, 0);
         return;
+    }
     if (code == 5) {
         int n = ChooseTreeVariant(m_placementX, m_placementY);
         m_placementVariant = n;
         if (const std::uint16_t slot = FindNthOfType(5, n))
             m_placementSlot = slot;
-        m_hooks->PlaceTree(m_placementColumn, m_placementRow, m_placementVariant);
+        m_hooks->MovePlacementGhost(5, m_placementColumn, m_placementRow, m_placementVariant);
         return;
     }
     if (code == 26) {

@@ -477,6 +477,12 @@ void CGenericDialog::ArrangeParts()
     }
 }
 
+std::function<void(bool)>& CGenericDialog::ViewKeysLock()
+{
+    static std::function<void(bool)> lock;
+    return lock;
+}
+
 void CGenericDialog::SetTextScrolling(bool on, std::int32_t visibleHeight)
 {
     if (on == m_textScrolling)
@@ -502,8 +508,12 @@ void CGenericDialog::SetTextScrolling(bool on, std::int32_t visibleHeight)
         if (m_body != nullptr)
             m_body->SetPos(0, 0);
         PlaceScrollArea(PosOf(area).y, visibleHeight);
+        if (ViewKeysLock())
+            ViewKeysLock()(true);
         return;
     }
+    if (ViewKeysLock())
+        ViewKeysLock()(false);
     m_textScrolling = false;
     m_visibleHeight = 0;
     NVelLib::CDrawable* area = OptionalPart("ScrollDrawable");

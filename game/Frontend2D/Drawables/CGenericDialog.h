@@ -12,6 +12,7 @@
 #include <sigc++/sigc++.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ public:
     // The height set: stepped by the style while the background is shown, else as given.
     std::int32_t FitHeight(std::int32_t height);
     void SetTextScrolling(bool on, std::int32_t visibleHeight);
+    // Locks (true) and unlocks (false) the in-game screen's view keys while a dialog's text
+    // scrolls, so that the wheel scrolls the text; the in-game screen sets it.
+    static std::function<void(bool)>& ViewKeysLock();
 
     // Kind 0 short (an icon button), 1 middle, 2 long; 255 for another kind.
     std::uint8_t AddButton(int kind, const std::u16string& text, bool enabled, const sigc::slot<void()>& slot);

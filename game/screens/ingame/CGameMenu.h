@@ -26,6 +26,7 @@ class CGameScreen;
 class CGenericDialog;
 class CInterfaceBar;
 class CShipInfoOverlay;
+class CShipyardScreen;
 class CNPC;
 class CNpcDialog;
 class CPirateHideoutInfo;
@@ -93,8 +94,13 @@ public:
     void CloseWindow(EWindow window);
     bool IsWindowOpen(EWindow window) const;
     // Closes every window of the table in its order, then the closable message boxes: a box the
-    // player must answer stays until its answer.
+    // player must answer stays until its answer. Unless the control tab is kept, the route editor
+    // of the interface bar's automatic trade page closes too.
     void CloseAllWindows(bool keepControlTab);
+    // Closes the route editor of the interface bar's automatic trade page; false when none is open.
+    bool CloseRouteEditor();
+    // A battle's question closes every window: a paid card game closed so gives the stake back.
+    void CloseAllWindowsForBattle();
     // Closes every message box (all) or only the closable ones, oldest first.
     void CloseMessageBoxes(bool all);
     void Reset();
@@ -162,6 +168,9 @@ public:
     // open): message boxes first, then the dialogs and the building windows. True when one was
     // found, also a box that cannot be closed this way (the key is used all the same).
     bool CloseTopWindow();
+    // The right mouse button while windows are open: a building's page of the construction menu
+    // goes back to the menu's help text, else the top window closes.
+    void OnRightPress();
     // A paid card game runs on the pub's card game page.
     bool CardGameRunning() const;
     CBaseControl* CardGamePage() const { return m_cardGamePage.get(); }
@@ -333,6 +342,8 @@ public:
     void OpenPalaceWarehouse();
     void OpenShipyard();
     void OpenAutoTradeRoutes();
+    // The repair page of the shipyard set to the player's selected convoy or ship.
+    void PreselectRepair(CShipyardScreen& page);
     // The tabs of the enterprise and residence windows (information, buy or sell, demolish) by
     // whether the building is finished and whose it is; the school's and hospital's page.
     void FillEnterpriseTabs(std::uint8_t kind, CObjectHandle building);
@@ -370,6 +381,8 @@ public:
     void QueueVideo(int index);
     void OnVideoEnded();
     void StopVideo();
+    // The current video's jingle stopped and the paused music resumed (nothing without a jingle).
+    void EndVideoJingle() const;
     void UpdateVideoQueue();
     int CurrentVideo() const { return m_currentVideo; }
     const std::deque<int>& VideoQueue() const { return m_videoQueue; }

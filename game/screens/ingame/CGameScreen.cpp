@@ -1,4 +1,5 @@
 #include "screens/ingame/CGameScreen.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "screens/ingame/CShipInfoOverlay.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
@@ -177,6 +178,14 @@ void CGameScreen::Reset()
 void CGameScreen::Init(CGameMenu* menu)
 {
     m_menu = menu;
+    // A dialog whose text scrolls keeps the wheel and keys away from the town view.
+    CGenericDialog::ViewKeysLock() = [](bool on) {
+        CGameScreen* screen = GetGameScreen();
+        if (screen != nullptr && on)
+            screen->LockViewKeys();
+        else if (screen != nullptr)
+            screen->UnlockViewKeys();
+    };
     if (!openTownInfo)
         openTownInfo = [this](CStadtHandle town) {
             if (m_menu)
@@ -827,12 +836,11 @@ void CGameScreen::OnHideoutShown(CObjectHandle handle)
         return;
     const MapPos p = i->GetHideoutPoint();
     m_seaMap->AddHideoutMarker(
-        island.GetValue(), CPoint(p.x, p.y),
+        island.GetValue(), CPoint(p.x, p.y), [this, island] { SendSelectionToIsland(island); },
         [this, island] {
             if (m_menu)
                 m_menu->OpenPirateHideoutInfo(island.GetValue());
-        },
-        [this, island] { SendSelectionToIsland(island); });
+        });
 }
 
 void CGameScreen::OnHideoutRemoved(CObjectHandle handle)
@@ -845,9 +853,11 @@ void CGameScreen::OnConvoySighted(std::uint32_t value)
 {
     const CConvoyHandle convoy(value);
     const CKonvoi* k = convoy.Resolve();
-    if (!m_seaMap || !m_seaMap->IsShown() || !k)
+    if (!k)
         return;
-    m_seaMap->AddConvoyMarker(convoy, m_selection && m_selection->HasConvoy(convoy) && IsPlayers(*k));
+    if (m_seaMap && m_seaMap->IsShown())
+        m_seaMap->AddConvoyMarker(convoy, m_selection && m_selection->HasConvoy(convoy) && IsPlayers(*k));
+    // The map panel's chart shows the convoy whether or not the sea map is shown.
     if (m_menu != nullptr)
         m_menu->AddMapPanelConvoy(convoy);
 }

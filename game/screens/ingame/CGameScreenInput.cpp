@@ -412,6 +412,7 @@ void CGameScreen::OnMapObjectSelected(CObjectHandle handle)
 {
     if ((m_viewMode != SEA_MAP && m_viewMode != TOWN) || !m_selection)
         return;
+    NOrvane::Log().Write(4, ("GameScreen: map object " + std::to_string(handle.GetValue()) + " chosen\n").c_str());
     if (handle.GetTypeId() == CConvoyHandle::TYPE_ID)
         m_selection->SelectConvoy(handle);
     else if (handle.GetTypeId() == CStadtHandle::TYPE_ID)

@@ -7,6 +7,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/ISeaBattleDisplay.h"
 
 #include "Drawables/CTextBox.h"
@@ -306,10 +307,12 @@ void CShipInfoOverlay::LinkBoarding(SEntry& left, SEntry& right, bool on)
     record->valueRight = record->panel->CreateControl<NVelLib::CTextBox>("SIE_Value_right", "CTextBox");
     record->flagLeft = record->panel->CreateControl<CDynamicImg>("SIE_Flag_left", "CDynamicImg");
     record->flagRight = record->panel->CreateControl<CDynamicImg>("SIE_Flag_right", "CDynamicImg");
-    if (ownerPicture) {
-        record->flagLeft->LoadImage(ownerPicture(left.handle));
-        record->flagRight->LoadImage(ownerPicture(right.handle));
-    }
+    // Each side under the picture of its convoy's owner: a nation's flag, a pirate or the player's.
+    for (const auto& [flag, ship] :
+         {std::pair{record->flagLeft, left.handle}, std::pair{record->flagRight, right.handle}})
+        if (const CSchiff* s = CSchiffHandle(ship).Resolve())
+            if (const std::string path = GetTraderPortraitPath(s->GetConvoy()); !path.empty())
+                flag->LoadImage(path);
     m_boardings.push_back(std::move(record));
 }
 

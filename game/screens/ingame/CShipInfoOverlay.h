@@ -124,8 +124,6 @@ public:
     std::function<void(CObjectHandle, int)> harbourClicked;
     // Whether the town menu has its in-game menu open (clicks then pass).
     std::function<bool()> inGameMenuOpen;
-    // The picture of the owner of a ship's convoy (its nation's flag or the player's logo).
-    std::function<std::string(CObjectHandle ship)> ownerPicture;
 
 private:
     void InitBattle(CObjectHandle battle, ISeaBattleDisplay* display, NVelLib::CDrawable* view, bool harbour);

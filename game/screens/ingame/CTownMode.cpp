@@ -1,10 +1,13 @@
 #include "screens/ingame/CTownMode.h"
 
+#include "townview/CTownMap.h"
+
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/ingame/TownBattleDisplay.h"
 
+#include "Frontend2D/Drawables/CSprechBlase.h"
 #include "Frontend2D/Drawables/DrawSupport.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "SeaBattle/CSeaBattle.h"
@@ -15,6 +18,7 @@
 #include "townview/CCreature.h"
 #include "townview/CCreatureTemplate.h"
 #include "townview/CLightningView.h"
+#include "townview/CTownMap.h"
 #include "townview/CViewCamera.h"
 
 #include "Drawables/CTextBoxEx.h"
@@ -145,7 +149,7 @@ void CTownMode::CreateInhabitantInfo()
     // the display from its corner, so that the view's pixels are the display's).
     if (LiveInfo() != nullptr || View() == nullptr)
         return;
-    auto* info = static_cast<NVelLib::CTextBoxEx*>(NVelLib::CTextBoxEx::CreateDrawableRaw(INFO_NAME, nullptr));
+    auto* info = static_cast<CSprechBlase*>(CSprechBlase::CreateRaw(INFO_NAME, nullptr));
     if (info == nullptr)
         return;
     info->Font(NVelLib::CFontPtr(INFO_FONT, nullptr));
@@ -153,7 +157,7 @@ void CTownMode::CreateInhabitantInfo()
     info->BackColour(0xe0fff4dcu);
     for (int side = 0; side < 4; ++side)
         info->BorderWidth(side, 1);
-    info->SetSize(100, 15);
+    info->SetSize(CSprechBlase::MIN_WIDTH, CSprechBlase::MIN_HEIGHT);
     info->Show(false);
     info->Create();
     m_info = info;
@@ -161,7 +165,7 @@ void CTownMode::CreateInhabitantInfo()
     m_infoTimer = false;
 }
 
-NVelLib::CTextBoxEx* CTownMode::LiveInfo() const
+CSprechBlase* CTownMode::LiveInfo() const
 {
     return m_infoAlive.expired() ? nullptr : m_info;
 }
@@ -199,17 +203,10 @@ void CTownMode::PlaceInhabitantInfo(int x, int y)
 
 void CTownMode::SetInhabitantText(const std::u16string& text)
 {
-    NVelLib::CTextBoxEx* info = LiveInfo();
+    CSprechBlase* info = LiveInfo();
     if (info == nullptr)
         return;
-    // Laid out at the bubble's least size first, then as wide as the text needs.
-    info->SetSize(100, 15);
-    info->Text(text);
-    info->FuncCreateSubDrawables();
-    int w = 0, h = 0;
-    info->Size(w, h);
-    info->SetSize(std::max(100, info->GetWidth()), std::max(15, info->LaidOutHeight()));
-    info->FuncCreateSubDrawables();
+    info->SetText(text);
     NOrvane::Log().Write(4, "TownMode: an inhabitant speaks\n");
 }
 
@@ -650,7 +647,10 @@ void CTownMode::FrameUpdate()
     else if (Held(int(VK_PRIOR)))
         view->ZoomOut();
     view->UpdateZoom();
-    if (!keyScroll)
+    // The keys scroll while the interface bar shows the town's small map and the mouse is not
+    // moving the view on it.
+    const CTownMap* map = CTownMap::Current();
+    if (!keyScroll || map == nullptr || map->IsActive())
         return;
     int dx = 0, dy = 0;
     const bool up = Held(int(VK_UP)), down = Held(int(VK_DOWN)), left = Held(int(VK_LEFT)), right = Held(int(VK_RIGHT));

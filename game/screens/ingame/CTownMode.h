@@ -16,6 +16,7 @@
 
 class CGameScreen;
 class CLightningView;
+class CSprechBlase;
 class IHarbourShips;
 class ISeaBattleDisplay;
 namespace NVelLib {
@@ -77,7 +78,7 @@ public:
     void ShowInhabitantInfo(bool show);
     void PlaceInhabitantInfo(int x, int y);
     void SetInhabitantText(const std::u16string& text);
-    NVelLib::CTextBoxEx* InhabitantInfo() const { return m_info; }
+    CSprechBlase* InhabitantInfo() const { return m_info; }
     static constexpr unsigned INFO_HIDE_MS = 3000;
     static constexpr const char* INFO_NAME = "Stadt_Bewohner_Info";
     static constexpr const char* INFO_FONT = "fonts/sans14.fnt";
@@ -120,11 +121,11 @@ private:
     // The bubble hides itself once its delay has passed.
     void StepInhabitantInfo();
     unsigned NowMs() const;
-    NVelLib::CTextBoxEx* LiveInfo() const;
+    CSprechBlase* LiveInfo() const;
 
     CGameScreen& m_screen;
     CModeHooks m_sceneHooks{*this};
-    NVelLib::CTextBoxEx* m_info = nullptr;
+    CSprechBlase* m_info = nullptr;
     std::weak_ptr<void> m_infoAlive;
     unsigned m_infoShownAt = 0;
     bool m_infoTimer = false;

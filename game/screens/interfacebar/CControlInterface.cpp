@@ -60,16 +60,6 @@ std::u16string Number(std::int32_t n)
     return FormatNumber(n, true);
 }
 
-// The portrait of another trader's convoy: the owner's nation picture.
-std::string ForeignFlagPath(const CKonvoi& convoy)
-{
-    static const char* const kNations[6] = {"images\\interface\\nation00.aim",       "images\\interface\\nation01.aim",
-                                            "images\\interface\\nation02.aim",       "images\\interface\\nation03.aim",
-                                            "images\\interface\\nation_piraten.aim", CFlag::USER_FLAG};
-    const std::uint8_t nation = (convoy.Flags & CONVOY_FLAG_PIRATE) != 0 ? 4 : convoy.Nation;
-    return kNations[nation % 6];
-}
-
 }  // namespace
 
 const char* CControlInterface::HeadScreen(int mode)
@@ -576,8 +566,8 @@ void CControlInterface::RefreshConvoyHead()
         if (p.playerFlag->GetTexture() == nullptr || p.playerFlag->FileName() != path)
             p.playerFlag->LoadImageFromDisk(path);
     } else if (p.foreignFlag != nullptr) {
-        const std::string path = ForeignFlagPath(*c);
-        if (p.foreignFlag->FileName() != path)
+        const std::string path = GetTraderPortraitPath(c->GetHandle());
+        if (!path.empty() && p.foreignFlag->FileName() != path)
             p.foreignFlag->Setup(path);
     }
 }

@@ -40,6 +40,7 @@ class IAutoTradePage {
 public:
     virtual void SetConvoy(CObjectHandle convoy) = 0;
     virtual void CloseEditor() = 0;
+    virtual bool EditorOpen() const = 0;
 
 protected:
     ~IAutoTradePage() = default;

@@ -16,6 +16,7 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CLandBattleHud.h"
 #include "screens/interfacebar/CMapPanel.h"
@@ -461,6 +462,16 @@ void CInterfaceBar::CreateMessagePanel()
             GetRoot()->AbsPos(own);
         root->SetPos(at.x - own.x, at.y - own.y);
     }
+    // A message's link: a press selects its convoy or enters its town, a double click shows its
+    // convoy where it lies.
+    panel->LinkClickedA.connect([](int link) {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->OnMapObjectSelected(CObjectHandle(std::uint32_t(link)));
+    });
+    panel->LinkClickedB.connect([](int link) {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->ShowConvoy(CObjectHandle(std::uint32_t(link)));
+    });
     m_messagePanel = std::move(panel);
     UpdateMissionText();
 }
@@ -529,6 +540,14 @@ void CInterfaceBar::ShowMapPanel(int mode)
         for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle()))
             if (k->Town.IsEmpty() && (k->IsVisible() != 0 || k->Owner == GetPlayerHandle().GetValue()))
                 panel.AddConvoyMarker(k->GetHandle());
+    } else if (mode == CMapPanel::MODE_BATTLE) {
+        // The battle's chart starts where the sea battle's camera stands, at its zoom.
+        const CGameScreen* screen = GetGameScreen();
+        if (const CSeaBattleMode* battle = screen != nullptr ? screen->GetSeaBattleMode() : nullptr) {
+            const NVelLib::CPoint at = battle->GetCameraPos();
+            panel.SetViewPosition(at.x, at.y);
+            panel.SetBattleZoom(battle->GetViewParam());
+        }
     }
     ToFront(m_buttonPanel.get());
     ConnectViewSignals();

@@ -19,6 +19,7 @@
 
 #include "Simulation/CHaendler.h"
 #include "Simulation/CStorm.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/TownLocator.h"
@@ -815,9 +816,14 @@ void CSeekarteScreen::UpdateConvoyMarker(CObjectHandle handle)
     marker->SetFlag(players                           ? CSeekarteSchiff::FLAG_PLAYER
                     : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
                                                       : (k->Nation < 4 ? int(k->Nation) : CSeekarteSchiff::FLAG_NONE));
-    marker->special = !players && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION);
-    marker->hostile =
-        !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER || (k->Flags & CONVOY_FLAG_PIRATE) != 0);
+    marker->onAutoRoute = k->FindAutoTradeRoute() != nullptr && k->FindAutoTradeRoute()->IsActive();
+    // Another trader's convoy: the treasure and mission convoys and those shown as transports get
+    // the bright mark, the warships, buccaneers and pirates the dark one.
+    const bool pirate = (k->Flags & CONVOY_FLAG_PIRATE) != 0;
+    marker->special = !players && ((!pirate && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION)) ||
+                                   k->GetDisplayKind() == 5);
+    marker->hostile = !players && ((!pirate && (k->Type == CONVOY_BUCCANEER || k->Type == CONVOY_MILITARY)) ||
+                                   marker->FlagKind() == CSeekarteSchiff::FLAG_PIRATE);
     if (m_selection && m_selection->HasConvoy(convoy))
         if (CKeyedDrawableList::SEntry* s = m_layers[SELECTORS].Find(convoy.GetValue())) {
             int w = 0, h = 0;

@@ -8,6 +8,7 @@
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CNpcDialog.h"
+#include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -140,7 +141,7 @@ bool CGameMenu::IsWindowOpen(EWindow window) const
     return window >= 0 && window < WINDOW_COUNT && m_windows[std::size_t(window)].open;
 }
 
-void CGameMenu::CloseAllWindows(bool)
+void CGameMenu::CloseAllWindows(bool keepControlTab)
 {
     const std::weak_ptr<bool> alive = m_alive;
     for (int w = 0; w < WINDOW_COUNT; ++w) {
@@ -149,6 +150,18 @@ void CGameMenu::CloseAllWindows(bool)
             return;
     }
     CloseMessageBoxes(false);
+    if (!keepControlTab && !alive.expired())
+        CloseRouteEditor();
+}
+
+bool CGameMenu::CloseRouteEditor()
+{
+    const CControlInterface* control = m_interfaceBar ? m_interfaceBar->GetControlInterface() : nullptr;
+    auto* page = control != nullptr ? dynamic_cast<IAutoTradePage*>(control->AutoTradePanel()) : nullptr;
+    if (page == nullptr || !page->EditorOpen())
+        return false;
+    page->CloseEditor();
+    return true;
 }
 
 void CGameMenu::Reset()
@@ -223,8 +236,15 @@ void CGameMenu::Update()
     if (IsInGameMenuOpen())
         return;
     EnableConstructionTabs();
+    const std::weak_ptr<bool> alive = m_alive;
     if (m_interfaceBar)
         m_interfaceBar->Update();
+    // The pages of the bar's tab window (shipyard, enterprise, warehouses, construction), each at
+    // most once per its tab window's period.
+    if (CTabControl* tabs = m_interfaceBar && !alive.expired() ? m_interfaceBar->GetTabWindow() : nullptr)
+        tabs->UpdatePages(false);
+    if (alive.expired())
+        return;
     UpdateBars();
     for (auto& panel : m_fencers)
         if (panel)

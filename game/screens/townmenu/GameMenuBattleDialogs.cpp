@@ -75,7 +75,7 @@ CBattleEncounterDialog* CGameMenu::OpenEncounter(std::int32_t kind, std::uint32_
     if (w.encounter)
         return w.encounter.get();
     const std::weak_ptr<bool> alive = m_alive;
-    CloseAllWindows(false);
+    CloseAllWindowsForBattle();
     if (alive.expired())
         return nullptr;
     auto dialog = std::make_unique<CBattleEncounterDialog>();
@@ -147,7 +147,7 @@ CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, s
     if (w.troops)
         return w.troops.get();
     const std::weak_ptr<bool> alive = m_alive;
-    CloseAllWindows(false);
+    CloseAllWindowsForBattle();
     if (alive.expired())
         return nullptr;
     auto dialog = std::make_unique<CTownBattleTroopsDialog>();

@@ -4,6 +4,7 @@
 // convoy owner's flag. The pages whose screens come later show that they are not there yet.
 #include "screens/ingame/CGameMenu.h"
 
+#include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/ingame/GameMenuProperty.h"
@@ -23,6 +24,7 @@
 #include "Frontend2D/TextFormat.h"
 #include "services/CGameOptions.h"
 #include "services/CMusicManager.h"
+#include "services/CSfxManager.h"
 #include "services/CUserFiles.h"
 
 #include "Simulation/CHaendler.h"
@@ -588,6 +590,22 @@ void CGameMenu::OpenPalaceWarehouse()
     OpenWarehouseWindow(*this, m_townWindows, PALACE_WAREHOUSE, "IDTM_GEBAEUDE_PALAST", kTabs, nullptr, officeValue);
 }
 
+void CGameMenu::PreselectRepair(CShipyardScreen& page)
+{
+    // The player's selected convoy, else his selected ship, is the one the repair page shows.
+    const CGameScreen* screen = Screen();
+    const CConvoyShipSelection* selection = screen != nullptr ? screen->GetSelection() : nullptr;
+    if (selection != nullptr && !selection->Convoys().empty()) {
+        page.SetRepairPart(0);
+        page.SelectConvoy(selection->Convoys().front());
+    } else if (selection != nullptr && !selection->Ships().empty()) {
+        page.SetRepairPart(1);
+        page.SelectShip(selection->Ships().front());
+    } else {
+        page.SetRepairPart(0);
+    }
+}
+
 void CGameMenu::OpenShipyard()
 {
     if (IsWindowOpen(SHIPYARD))
@@ -624,9 +642,12 @@ void CGameMenu::OpenShipyard()
     AddTab(*tabs, 0x5450, page, "IDT_HAF_REPAIR", 9);
     // Each tab is a mode of the one page.
     const std::weak_ptr<void> alive = page->AliveToken();
-    tabs->signalTabChanged.connect([page, alive](int key, int) {
-        if (!alive.expired() && key >= 0x5150 && key <= 0x5450 && (key & 0xff) == 0x50)
-            page->SetMode((key >> 8) - 0x51);
+    tabs->signalTabChanged.connect([this, page, alive](int key, int) {
+        if (alive.expired() || key < 0x5150 || key > 0x5450 || (key & 0xff) != 0x50)
+            return;
+        page->SetMode((key >> 8) - 0x51);
+        if (key == 0x5450)
+            PreselectRepair(*page);
     });
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler([this] { CloseWindow(SHIPYARD); });
@@ -843,8 +864,10 @@ void CGameMenu::ConfirmDemolition(CObjectHandle building)
     box->AddButton(1, LoadText("IDTM_JA"), true, [this, box, house] {
         CloseMessageBox(box);
         CStadt* town = ScreenTown().Resolve();
-        if (town && town->DemolishBuilding(house))
+        if (town && town->DemolishBuilding(house)) {
+            GetSfxManager().Play(CEnterpriseInfoPanel::SOUND_DEMOLISHED);
             CloseBuildingWindowLater();
+        }
     });
     box->AddButton(1, LoadText("IDTM_NEIN"), true, [this, box] { CloseMessageBox(box); });
 }
@@ -1035,14 +1058,25 @@ void CGameMenu::UpdateVideoQueue()
     PlayVideo(head, VIDEO_FROM_QUEUE);
 }
 
+void CGameMenu::EndVideoJingle() const
+{
+    // The video's jingle ends (a short one fading) and the music paused for the video comes back.
+    const int jingle = VideoJingle(m_currentVideo);
+    CMusicManager* music = GetMusicManager();
+    if (jingle == -1 || music == nullptr)
+        return;
+    if (jingle < 7)
+        music->StopChannel(5, -1, true);
+    else
+        music->StopChannel(7, -1, false);
+    music->FadeAll(false);
+}
+
 void CGameMenu::OnVideoEnded()
 {
     if ((m_videoFlags & VIDEO_KEEPS_MUSIC) != 0)
         return;
-    const int jingle = VideoJingle(m_currentVideo);
-    if (jingle != -1)
-        if (CMusicManager* music = GetMusicManager())
-            music->FadeAll(false);
+    EndVideoJingle();
     m_currentVideo = -1;
 }
 
@@ -1052,6 +1086,7 @@ void CGameMenu::StopVideo()
         m_currentVideo = -1;
         return;
     }
+    EndVideoJingle();
     if (videoStop)
         videoStop();
     m_currentVideo = -1;

@@ -79,7 +79,7 @@ public:
         const auto* mouse = dynamic_cast<const NVelLib::CMouseEvent*>(event);
         if (mouse == nullptr || (mouse->Buttons() & 4u) == 0 || m_menu.OpenWindowCount() <= 0)
             return false;
-        m_menu.CloseTopWindow();
+        m_menu.OnRightPress();
         return true;
     }
 
@@ -101,6 +101,13 @@ bool CGameMenu::CardGameRunning() const
 {
     const auto* page = dynamic_cast<const CCardGameScreen*>(m_cardGamePage.get());
     return page != nullptr && page->TabsLocked();
+}
+
+void CGameMenu::CloseAllWindowsForBattle()
+{
+    if (auto* page = dynamic_cast<CCardGameScreen*>(m_cardGamePage.get()))
+        page->MarkClosedByBattle();
+    CloseAllWindows(false);
 }
 
 bool CGameMenu::IsBoxClosable(const CGenericDialog* box) const
@@ -162,7 +169,18 @@ bool CGameMenu::CloseTopWindow()
             CloseWindow(w);
         return true;
     }
-    return false;
+    // Last, the route editor of the interface bar's automatic trade page, closed by that page.
+    return CloseRouteEditor();
+}
+
+void CGameMenu::OnRightPress()
+{
+    if (auto* buildMenu = dynamic_cast<CBuildMenu*>(m_buildMenuPage.get());
+        buildMenu != nullptr && buildMenu->GetRoot() != nullptr && buildMenu->ShowsSubPage()) {
+        buildMenu->UpdateHelpText();
+        return;
+    }
+    CloseTopWindow();
 }
 
 void CGameMenu::OnEscapeKey()

@@ -37,6 +37,7 @@ public:
 
     void SetConvoy(CObjectHandle convoy) override;
     void CloseEditor() override;
+    bool EditorOpen() const override { return m_editor != nullptr; }
     void OnEdit();
     void OnMap();
     void OnMapClosed();

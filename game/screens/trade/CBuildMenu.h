@@ -68,6 +68,8 @@ public:
 
     std::int32_t GetCategory() const { return m_category; }
     std::int32_t GetSelected() const { return m_selected; }
+    // Whether a building's page stands in the help text's place.
+    bool ShowsSubPage() const { return m_selected >= 0; }
     bool IsPlacing() const { return m_placing; }
     const CBuildCost& Offer(int i) const { return m_offers[std::size_t(i)]; }
     CStaticEx* Button(int i) const { return m_buttons[std::size_t(i)]; }

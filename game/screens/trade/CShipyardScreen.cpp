@@ -785,11 +785,13 @@ void CShipyardScreen::OnNext()
         const bool convoys = m_repairPart == 0;
         const std::int32_t count = std::int32_t(convoys ? m_convoys.size() : m_ships.size());
         if (m_selected + 1 >= count) {
-            m_selected = 0;
+            // Past the end: the first of the other list (or of this one), shown as chosen.
             if (convoys && !m_ships.empty())
                 m_repairPart = 1;
             else if (!convoys && !m_convoys.empty())
                 m_repairPart = 0;
+            m_selected = -1;
+            SelectAt(0, m_repairPart == 0);
         } else if (convoys) {
             SelectConvoyAt(m_selected + 1);
         } else {
@@ -814,20 +816,14 @@ void CShipyardScreen::OnPrevious()
     } else if (m_mode == MODE_REPAIR) {
         const bool convoys = m_repairPart == 0;
         if (m_selected <= 0) {
-            const std::vector<CSchiffHandle>& ships = m_ships;
-            if (convoys) {
-                if (!ships.empty()) {
-                    m_repairPart = 1;
-                    m_selected = std::int32_t(ships.size()) - 1;
-                } else {
-                    m_selected = std::int32_t(m_convoys.size()) - 1;
-                }
-            } else if (!m_convoys.empty()) {
+            // Before the start: the last of the other list (or of this one), shown as chosen.
+            if (convoys && !m_ships.empty())
+                m_repairPart = 1;
+            else if (!convoys && !m_convoys.empty())
                 m_repairPart = 0;
-                m_selected = std::int32_t(m_convoys.size()) - 1;
-            } else {
-                m_selected = std::int32_t(ships.size()) - 1;
-            }
+            const bool convoyPart = m_repairPart == 0;
+            m_selected = -1;
+            SelectAt(std::int32_t(convoyPart ? m_convoys.size() : m_ships.size()) - 1, convoyPart);
         } else if (convoys) {
             SelectConvoyAt(m_selected - 1);
         } else {

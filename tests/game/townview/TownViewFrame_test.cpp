@@ -766,6 +766,48 @@ TEST_F(TownViewFrame, ThePlacementTintShowsBlockedCells)
     EXPECT_FALSE(view.m_base.BuildMapValid());
 }
 
+// A tree's placement shows one ghost that follows the mouse over the cells, plants no tree
+// before a click, and goes when the placement is cancelled; a tower's placement has its ghost too.
+TEST_F(TownViewFrame, ATreeOrTowerPlacementMovesOneGhostThatGoesWithThePlacement)
+{
+    struct GhostHooks : ITownViewHooks {
+        std::vector<std::string> calls;
+        void PlaceTree(int, int, int) override { calls.push_back("tree"); }
+        void PlaceCannonTower(int, int) override { calls.push_back("tower"); }
+        void MovePlacementGhost(int code, int column, int row, int) override
+        {
+            calls.push_back("ghost " + std::to_string(code) + " at " + std::to_string(column) + "," +
+                            std::to_string(row));
+        }
+        void HidePlacementGhost(int code) override { calls.push_back("hidden " + std::to_string(code)); }
+    } hooks;
+    CLightningView view;
+    view.SetHooks(&hooks);
+    Load(view);
+    view.SetTown(town->GetHandle());
+    for (const int code : {5, 39}) {
+        view.StartBuildPlacement(code, 0, 0);
+        if (!view.IsPlacingBuilding())
+            continue;  // no prototype of the kind in the test's objects
+        hooks.calls.clear();
+        NVelLib::CPoint p;
+        for (const int column : {40, 41, 42}) {
+            ASSERT_TRUE(Aim(view, column, 100, p));
+            view.OnMouse(p, 255);
+            view.DrawPlacementGhost();
+        }
+        const std::string prefix = "ghost " + std::to_string(code) + " at ";
+        EXPECT_EQ(hooks.calls, (std::vector<std::string>{prefix + "40,100", prefix + "41,100", prefix + "42,100"}))
+            << code;
+        view.CancelBuildPlacement();
+        EXPECT_EQ(hooks.calls.back(), "hidden " + std::to_string(code));
+    }
+    EXPECT_NE(std::count_if(hooks.calls.begin(), hooks.calls.end(),
+                            [](const std::string& c) { return c.rfind("hidden", 0) == 0; }),
+              0)
+        << "at least one of the two kinds was placed";
+}
+
 TEST_F(TownViewFrame, AClickedGateOfTheLandBattleFlashesFromFullBrightness)
 {
     CLightningView view;

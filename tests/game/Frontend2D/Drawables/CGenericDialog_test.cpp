@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NVelLib;
 using NTestSupport::CVelHarness;
@@ -185,6 +186,16 @@ TEST_F(GenericDialog, TheHeightSnapsToTheStylesStepsWhileTheBackgroundIsShown)
 
 TEST_F(GenericDialog, ABodySixteenPixelsTooTallScrollsAndRemoveButtonsRestoresIt)
 {
+    // While the text scrolls the in-game screen's view keys are locked, so that the wheel
+    // scrolls the text and not the town view.
+    struct SLocks {
+        std::vector<bool> seen;
+        SLocks()
+        {
+            CGenericDialog::ViewKeysLock() = [this](bool on) { seen.push_back(on); };
+        }
+        ~SLocks() { CGenericDialog::ViewKeysLock() = nullptr; }
+    } locks;
     auto box = MessageBox();
     box->SetCaption(u"Notice");
     box->AddButton(1, u"OK", true, [] {});
@@ -196,6 +207,7 @@ TEST_F(GenericDialog, ABodySixteenPixelsTooTallScrollsAndRemoveButtonsRestoresIt
     box->SetText(tooTall);
     box->SetMargin(20);  // 16 over
     ASSERT_TRUE(box->TextScrolling());
+    EXPECT_EQ(locks.seen, std::vector<bool>{true});
     EXPECT_EQ(box->VisibleTextHeight(), 206 + 300 + 10 - 316);
     CDrawable* copy = box->Body();
     EXPECT_EQ(copy->GetName(), "Entry_1_");
@@ -205,6 +217,7 @@ TEST_F(GenericDialog, ABodySixteenPixelsTooTallScrollsAndRemoveButtonsRestoresIt
 
     box->RemoveButtons();
     EXPECT_FALSE(box->TextScrolling());
+    EXPECT_EQ(locks.seen, (std::vector<bool>{true, false}));
     EXPECT_EQ(box->ButtonCount(), 0u);
     EXPECT_EQ(box->Body(), box->FindNamedChild("AGD_TextBox"));
     EXPECT_TRUE(box->Body()->IsVisible());

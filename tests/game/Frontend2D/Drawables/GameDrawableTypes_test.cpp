@@ -60,15 +60,12 @@ TEST(GameDrawableTypes, TheFactoryMakesEachRegisteredTypeByNameAndRaw)
 
 // The widget classes of the game's screens and the sea map's drawables (map, markers, route,
 // cross, mini selection, wind rose, storm, chooser), the mini map, the town map, the treasure map,
-// the shipyard's ship, the duel's fencing view and the sea battle's view are there; the row of the
-// speech bubble, which later work adds, is not yet.
+// the shipyard's ship, the duel's fencing view, the sea battle's view and the inhabitants' speech
+// bubble are there: every row of the table has its class.
 TEST(GameDrawableTypes, EveryWidgetRowHasItsClassAndCDrawTextIsMadeRawOnly)
 {
-    for (unsigned id :
-         {99u,  100u, 101u, 102u, 103u, 104u, 105u, 106u, 107u, 108u, 109u, 110u, 111u, 112u, 113u, 114u, 115u, 116u,
-          117u, 118u, 119u, 120u, 121u, 122u, 123u, 124u, 125u, 126u, 127u, 128u, 129u, 130u, 131u, 132u, 134u})
+    for (unsigned id = kFirstId; id <= kLastId; ++id)
         EXPECT_TRUE(HasClass(id)) << id;
-    EXPECT_FALSE(HasClass(133u));
 
     NTestSupport::CVelHarness h;
     CDrawableFactory factory;

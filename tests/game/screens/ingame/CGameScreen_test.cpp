@@ -390,6 +390,51 @@ TEST_F(InGameScreen, TheMapShowsTownsWithTheirCountsConvoysAtSeaStormsAndFinds)
         EXPECT_EQ(screen->GetRandomMarkerPosition(kind).x, 0) << kind;
 }
 
+// Another trader's convoy marker carries the bright mark for treasure and mission convoys and for
+// those shown as transports, the dark one for warships, buccaneers and pirates; a pirate's
+// treasure convoy is a pirate. The player's own convoys carry neither.
+TEST_F(InGameScreen, ConvoyMarkersCarryTheKindMarksByTypeAndPirateFlag)
+{
+    CKonvoi* own = AtSea(player, MapPos(700, 600));
+    CKonvoi* foreign = AtSea(trader, MapPos(760, 640));
+    Start();
+    screen->SetViewMode(CGameScreen::SEA_MAP);
+    Map().CenterOn(800, 600);
+    screen->Tick();
+    const auto marker = [this](const CKonvoi* k) {
+        const auto* e = Map().LayerList(CSeekarteScreen::CONVOYS).Find(k->GetHandle().GetValue());
+        return e != nullptr ? dynamic_cast<CSeekarteSchiff*>(e->drawable) : nullptr;
+    };
+    ASSERT_NE(marker(foreign), nullptr);
+    const std::uint32_t flags = foreign->Flags & ~CONVOY_FLAG_PIRATE;
+    const struct {
+        const char* label;
+        std::uint32_t type, flags;
+        bool special, hostile;
+    } rows[] = {
+        {"trader", CONVOY_NONE, 0, false, false},
+        {"treasure", CONVOY_TREASURE, 0, true, false},
+        {"mission", CONVOY_MISSION, 0, true, false},
+        {"shown as a transport", 5, 0, true, false},
+        {"military", CONVOY_MILITARY, 0, false, true},
+        {"buccaneer", CONVOY_BUCCANEER, 0, false, true},
+        {"pirate's treasure", CONVOY_TREASURE, CONVOY_FLAG_PIRATE, false, true},
+    };
+    for (const auto& row : rows) {
+        foreign->Type = row.type;
+        foreign->Flags = flags | row.flags;
+        Map().UpdateConvoyMarker(foreign->GetHandle());
+        EXPECT_EQ(marker(foreign)->special, row.special) << row.label;
+        EXPECT_EQ(marker(foreign)->hostile, row.hostile) << row.label;
+    }
+    own->Type = CONVOY_MILITARY;
+    Map().UpdateConvoyMarker(own->GetHandle());
+    ASSERT_NE(marker(own), nullptr);
+    EXPECT_FALSE(marker(own)->special);
+    EXPECT_FALSE(marker(own)->hostile);
+    EXPECT_FALSE(marker(own)->onAutoRoute);
+}
+
 TEST_F(InGameScreen, ATownMarkerShowsTheNeededGoodTheEventAndTheSettlersOrTheTownsHostility)
 {
     Start();

@@ -6,7 +6,7 @@
 # the transfer window: Escape asks as the close button does while goods are left, "No" keeps the
 # window, the everything-to-the-right button moves the goods into the player's hold and Escape
 # then closes the window. The troops dialog of a storm on the town divides the sailors by a held
-# arrow and OK. Last, a click on the pirate hideout's marker opens its window. A
+# arrow and OK. Last, a right click on the pirate hideout's marker opens its window. A
 # screenshot of each step is checked.
 #   battle_dialogs_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
@@ -170,7 +170,8 @@ for _ in $(seq 80); do
 done
 echo "battle dialogs test: hideout $hkey at $hx $hy $hw $hh"
 [ "$in_view" = 1 ] || { echo "battle dialogs test: the hideout's marker did not come into view"; exit 1; }
-click_until_log "GameMenu: hideout information of island $hkey open at" 1 $((hx + hw / 2)) $((hy + hh / 2))
+# The right button opens the hideout's window (the left sends the selected convoys there).
+click_until_log "GameMenu: hideout information of island $hkey open at" 1 $((hx + hw / 2)) $((hy + hh / 2)) 3
 read -r px py pw ph <<<"$(rect_of "GameMenu: hideout information of island $hkey open at" open)"
 shot 05_hideout "$px" "$py" "$pw" "$ph"
 close_game_window "$work"

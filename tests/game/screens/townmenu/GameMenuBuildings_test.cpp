@@ -38,6 +38,8 @@
 #include "support/TraderFixture.h"
 #include "support/VelHarness.h"
 
+#include "services/CSfxManager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -356,16 +358,21 @@ TEST_F(BuildingWindows, DemolitionIsAskedForAndOnlyTheOwnersFinishedBuildingGoes
     const CGebaeudeHandle handle = mine.GetHandle();
     screen.OnHouseClicked(5, handle);
     ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::ENTERPRISE));
-    // No answers nothing; Yes pulls it down and the window closes at the next update.
+    // No answers nothing; Yes pulls it down with its sound and the window closes at the next
+    // update.
+    const std::vector<int>& played = GetSfxManager().GetRequestedRows();
+    GetSfxManager().ClearRequestedRows();
     menu.ConfirmDemolition(handle);
     ASSERT_EQ(menu.MessageBoxCount(), 1u);
     Click(menu.NewestMessageBox(), 1);
     EXPECT_EQ(menu.MessageBoxCount(), 0u);
     EXPECT_NE(town->GetHouseByHandle(handle), nullptr);
+    EXPECT_EQ(std::count(played.begin(), played.end(), 86), 0);
     menu.ConfirmDemolition(handle);
     Click(menu.NewestMessageBox(), 0);
     h.Frame();
     EXPECT_EQ(town->GetHouseByHandle(handle), nullptr);
+    EXPECT_EQ(std::count(played.begin(), played.end(), 86), 1);
     EXPECT_TRUE(menu.IsWindowOpen(CGameMenu::ENTERPRISE));
     menu.Update();
     EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::ENTERPRISE));

@@ -286,6 +286,26 @@ TEST_F(GameMenuRooms, EscapeLeavesThePubOpenWhileAPaidCardGameRuns)
     EXPECT_EQ(menu->OpenWindowCount(), 0);
 }
 
+// A battle's question closes the windows: a card game paid for in the pub gives its stake back,
+// where Escape left it open and the player's own close keeps it lost.
+TEST_F(GameMenuRooms, ABattleDialogClosingThePubDuringAPaidCardGameGivesTheStakeBack)
+{
+    AddPub();
+    SetBalance(30000);
+    Town().SetGambling(0, 0);
+    menu->OpenPub();
+    auto* cards = dynamic_cast<CCardGameScreen*>(menu->CardGamePage());
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->State(), CCardGameScreen::ST_STAKE);
+    cards->OnContinue();
+    ASSERT_TRUE(cards->TabsLocked());
+    ASSERT_LT(Balance(), 30000) << "the stake is paid";
+    menu->OpenBattleTroopsDialog(town.GetValue(), 0);
+    EXPECT_FALSE(menu->IsWindowOpen(CGameMenu::PUB));
+    EXPECT_EQ(Balance(), 30000) << "the battle gave the stake back";
+    menu->CloseBattleTroopsDialog();
+}
+
 TEST_F(GameMenuRooms, TheCaptainForHireTakesTheAnswerOnHisTabAndShowsHisNextPage)
 {
     AddPub();

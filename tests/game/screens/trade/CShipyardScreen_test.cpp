@@ -167,17 +167,18 @@ TEST_F(Shipyard, RepairStepsFromTheConvoysToTheShipsAndChecksTheMoneyWhenPressed
     EXPECT_EQ(s.GetRepairPart(), 0);
     EXPECT_EQ(s.GetSelected(), 0);
     // Next from the last convoy is the first ship, next from the last ship the first convoy, and
-    // previous goes back the same way.
+    // previous goes back the same way; the page shows the one chosen, which the button repairs.
+    const std::u16string convoyName = Shown("WFT_SchiffName");
     s.OnNext();
-    s.Update();
     EXPECT_EQ(s.GetRepairPart(), 1);
+    EXPECT_EQ(Shown("WFT_SchiffName"), FormatShipType(ship.GetShipType()));
     s.OnNext();
-    s.Update();
     EXPECT_EQ(s.GetRepairPart(), 0);
+    EXPECT_EQ(Shown("WFT_SchiffName"), convoyName);
     s.OnPrevious();
-    s.Update();
     EXPECT_EQ(s.GetRepairPart(), 1);
     EXPECT_EQ(s.GetSelected(), 0);
+    EXPECT_EQ(Shown("WFT_SchiffName"), FormatShipType(ship.GetShipType()));
     EXPECT_EQ(Shown("WRP_Txt_07"), FormatNumber(std::int32_t(cost), true));
     EXPECT_EQ(Shown("WRP_Txt_06"), FormatNumber(std::int32_t(days), true));
 

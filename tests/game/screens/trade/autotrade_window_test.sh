@@ -9,13 +9,13 @@
 # chooses each stop there and leaves one good alone traded at both (all goods moved down with the
 # arrow, the good dragged back up); at the home stop another good is traded by the player's own
 # order, its amounts (loading and unloading) and price typed into the own orders' panel; he
-# switches the route on; the small chart draws it. In the route files window the route is saved
-# under a typed name; a damaged route file put beside it is refused with a message, and the
-# stored route is loaded back. The convoy then sails the route by itself (the clock run fast with
-# Space held) and trades at its stops; the game is quit from the in-game menu, which saves, and
-# the save (read by savedump) holds the route of the two towns, running, with its market trades
-# and the own order's amounts and price, and gold that is not the start's. A screenshot of each
-# step is checked.
+# switches the route on and closes the editor with Escape; the small chart draws the route. In the
+# route files window the route is saved under a typed name; a damaged route file put beside it is
+# refused with a message, and the stored route is loaded back. The convoy then sails the route by
+# itself (the clock run fast with Space held) and trades at its stops; the game is quit from the
+# in-game menu, which saves, and the save (read by savedump) holds the route of the two towns,
+# running, with its market trades and the own order's amounts and price, and gold that is not the
+# start's. A screenshot of each step is checked.
 #   autotrade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump> <worldrun>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -168,7 +168,8 @@ sleep 1
 shot 04_manual manual "$mx" "$my"
 # The route's switch: on.
 click_until_log "AutoTrade: route of convoy $convoy on" 2 323 741
-click_until_log "AutoTradePanel: editor closed" 2 400 667
+# Escape closes the route editor, the top window while it is open.
+key_once_until_log "AutoTradePanel: editor closed" 2 Escape
 sleep 1
 # The small chart at 5 53 draws the route between the stops.
 shot 05_running running $((5 + hcx)) $((53 + hcy)) $((5 + ocx)) $((53 + ocy))
