@@ -280,6 +280,33 @@ TEST_F(MissionCharacters, CharactersWhoseMissionEndedFirstLeaveAtTheirTime)
     EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
 }
 
+// A mission that ends while the player talks, with or without the leave time passing in the
+// talk: the character goes at the end of the talk, untold, and its town lists nobody.
+TEST_F(MissionCharacters, CharactersWhoseMissionEndedInTheTalkLeaveAtItsEnd)
+{
+    for (const char* script : {"T", "M"}) {
+        for (const bool leaveTimePasses : {false, true}) {
+            SCOPED_TRACE(std::string(script) + (leaveTimePasses ? " leave time passed" : " in time"));
+            g_EventSystem.Clear();
+            g_Welt.SetTime(NOW);
+            CNPC* npc = NPCOf(Create(script));
+            ASSERT_NE(npc, nullptr);
+            const CNPCHandle handle = npc->GetHandle();
+            npc->StartDialog(player);
+            GetMissionHandler().Reset();
+            if (leaveTimePasses) {
+                g_Welt.SetTime(NOW + 2560);
+                EXPECT_NO_THROW(g_EventSystem.RunDue(NOW + 2560));
+                ASSERT_NE(GetNPCHandler().Get(handle), nullptr) << "the talk keeps the character";
+            }
+            EXPECT_NO_THROW(GetNPCHandler().Get(handle)->EndDialog(player));
+            EXPECT_EQ(GetNPCHandler().Get(handle), nullptr);
+            EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
+            Log();
+        }
+    }
+}
+
 TEST_F(MissionCharacters, TheTransferRequestsRules)
 {
     CNPCTransfer t;
