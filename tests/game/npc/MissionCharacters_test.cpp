@@ -280,31 +280,34 @@ TEST_F(MissionCharacters, CharactersWhoseMissionEndedFirstLeaveAtTheirTime)
     EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
 }
 
-// A mission that ends while the player talks, with or without the leave time passing in the
-// talk: the character goes at the end of the talk, untold, and its town lists nobody.
+// Missions that end while the player talks, with or without the leave time passing in the talk:
+// each character goes at the end of its talk, untold, and its town lists nobody.
 TEST_F(MissionCharacters, CharactersWhoseMissionEndedInTheTalkLeaveAtItsEnd)
 {
-    for (const char* script : {"T", "M"}) {
-        for (const bool leaveTimePasses : {false, true}) {
-            SCOPED_TRACE(std::string(script) + (leaveTimePasses ? " leave time passed" : " in time"));
-            g_EventSystem.Clear();
-            g_Welt.SetTime(NOW);
-            CNPC* npc = NPCOf(Create(script));
-            ASSERT_NE(npc, nullptr);
-            const CNPCHandle handle = npc->GetHandle();
-            npc->StartDialog(player);
-            GetMissionHandler().Reset();
-            if (leaveTimePasses) {
-                g_Welt.SetTime(NOW + 2560);
-                EXPECT_NO_THROW(g_EventSystem.RunDue(NOW + 2560));
-                ASSERT_NE(GetNPCHandler().Get(handle), nullptr) << "the talk keeps the character";
-            }
-            EXPECT_NO_THROW(GetNPCHandler().Get(handle)->EndDialog(player));
-            EXPECT_EQ(GetNPCHandler().Get(handle), nullptr);
-            EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
-            Log();
-        }
+    std::vector<CNPCHandle> talking;
+    for (const char* script : {"T", "M", "T", "M"}) {
+        CNPC* npc = NPCOf(Create(script));
+        ASSERT_NE(npc, nullptr) << script;
+        npc->StartDialog(player);
+        talking.push_back(npc->GetHandle());
     }
+    GetMissionHandler().Reset();
+    const auto end = [&](CNPCHandle h) {
+        ASSERT_NE(GetNPCHandler().Get(h), nullptr);
+        EXPECT_NO_THROW(GetNPCHandler().Get(h)->EndDialog(player));
+        EXPECT_EQ(GetNPCHandler().Get(h), nullptr);
+    };
+    // Talks that end before the leave time.
+    end(talking[0]);
+    end(talking[1]);
+    EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 2);
+    // The leave time passes in the other two talks: they keep the characters until they end.
+    g_Welt.SetTime(NOW + 2560);
+    EXPECT_NO_THROW(g_EventSystem.RunDue(NOW + 2560));
+    EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 2) << "the talks keep the characters";
+    end(talking[2]);
+    end(talking[3]);
+    EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
 }
 
 TEST_F(MissionCharacters, TheTransferRequestsRules)
