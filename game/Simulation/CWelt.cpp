@@ -98,7 +98,7 @@ void CWelt::Clear()
     for (CSimuArrayBase* array : std::initializer_list<CSimuArrayBase*>{&g_Towns, &g_Convoys, &g_Ships, &g_Traders,
                                                                         &g_Kontors, &g_Captains, &g_SeaMarkers})
         array->SetGrowStep(CSimuArrayBase::DEFAULT_GROW_STEP);
-    g_TreasureState = STreasureState{};
+    // The treasure state is the game flow's: the new game sets it up before the world is begun.
     g_DistanceMap.Free();
     m_spareByte = 0;
     for (CNPCHandle& npc : m_specialNPCs)

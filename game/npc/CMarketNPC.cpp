@@ -358,7 +358,7 @@ void CMarketNPC::OnNPCEvent()
     if (Mission() == nullptr) {
         m_leaveEvent = CEventHandle();
         if (!IsInConversation())
-            CNPC::Destroy();
+            Leave();
         return;
     }
     const CNPCHandle own = m_handle;

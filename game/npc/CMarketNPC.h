@@ -96,7 +96,8 @@ public:
     void MemoryRead(CMemStream& stream, std::uint32_t version) override;
     void DialogData(CNPCDialogData& page) override;
     bool HasOffer() const override { return true; }
-    bool DestroyAfterDialog() const override { return m_leaveEvent.IsEmpty(); }
+    // Also when the mission ended meanwhile: nothing keeps the trader in the market then.
+    bool DestroyAfterDialog() const override { return m_leaveEvent.IsEmpty() || Mission() == nullptr; }
     // Throws "CMarketNPC::OnNPCEvent - invalid event" for another event; without the mission the
     // trader leaves untold.
     void OnNPCEvent() override;

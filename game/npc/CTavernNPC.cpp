@@ -218,19 +218,14 @@ void CTavernNPC::OnNPCEvent()
     m_leaveEvent = CEventHandle();
     if (IsInConversation())
         return;
-    // A mission that ended first cannot be told: the character leaves without it, so that its
-    // leave event does not fail in the world's queue again and again.
-    if (Mission() == nullptr)
-        CNPC::Destroy();
-    else
-        Destroy();
+    Leave();
 }
 
 void CTavernNPC::ForceToLeave()
 {
     DropEvent(m_leaveEvent);
     if (!IsInConversation())
-        Destroy();
+        Leave();
 }
 
 void CTavernNPC::SetTimer(std::uint32_t time)
@@ -242,6 +237,16 @@ void CTavernNPC::SetTimer(std::uint32_t time)
     const std::uint32_t next = current >= time ? current + 1 : time;
     DropEvent(m_leaveEvent);
     CreateEventNPC(m_leaveEvent, 0, m_handle, next);
+}
+
+void CTavernNPC::Leave()
+{
+    // A mission that ended first cannot be told: its leave event or the end of a talk would
+    // otherwise fail again and again.
+    if (Mission() == nullptr)
+        CNPC::Destroy();
+    else
+        Destroy();
 }
 
 void CTavernNPC::Destroy()

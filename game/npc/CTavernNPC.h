@@ -49,6 +49,9 @@ public:
     // Tells the mission, then leaves; throws "CTavernNPC::Destroy - Mission finished before npc
     // destruction" when the mission is gone.
     void Destroy() override;
+    // Destroy; a character whose mission ended first leaves untold, so that it does not stay in
+    // the town for good.
+    void Leave() override;
     void OnSpinInc() override;
     void OnSpinDec() override;
     // Throws "CTavernNPC::PrepareDialog - Bad mission handle!" without the mission.

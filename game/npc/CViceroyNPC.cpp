@@ -172,7 +172,7 @@ int CViceroyNPC::PrepareDialog()
         m_freeSites = ReadFreeSites();
     }
     const CStadt* granted = g_Towns.Get(m_granted);
-    if (granted != nullptr && granted->GetLandStage() == 3 && m_freeSites != NO_SITES) {
+    if (granted != nullptr && granted->GetZoneLevel() == 3 && m_freeSites != NO_SITES) {
         if (nation != nullptr)
             nation->ClearInvalidSlots();
         m_granted = CStadtHandle();
@@ -370,11 +370,11 @@ bool CViceroyNPC::EnterState()
     case STATE_NEW_LAND: {
         CStadt* granted = g_Towns.Get(m_granted);
         if (granted != nullptr && info != nullptr) {
-            const std::uint8_t n = std::uint8_t(granted->GetLandStage() + 1);
+            const std::uint8_t n = std::uint8_t(granted->GetZoneLevel() + 1);
             if (n < 4 && counter >= 2) {
                 m_value = n + 1u;
                 m_missionFlag = 1;
-                granted->RaiseLandStage();
+                granted->ReleaseNextZone();
                 info->LowerAnnexCounter(m_nation, 2);
                 return true;
             }

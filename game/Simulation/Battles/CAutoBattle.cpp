@@ -1,5 +1,7 @@
 #include "Simulation/Battles/CAutoBattle.h"
 
+#include "Simulation/Convoys/CAutoTradeRoute.h"
+
 #include "OrvaneException.h"
 #include "Simulation/Battles/BattleReports.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -229,6 +231,10 @@ void CAutoBattle::Setup(CKonvoi& a, CKonvoi& b, CBattleHandle parent, CStadtHand
     m_parent = parent;
     a.JoinBattle(GetHandle());
     b.JoinBattle(GetHandle());
+    // A convoy on a trade route keeps the date of its last battle for the logbook.
+    for (CKonvoi* k : {&a, &b})
+        if (CAutoTradeRoute* route = k->FindAutoTradeRoute())
+            route->NoteBattle();
     a.SelectBattleShips();
     b.SelectBattleShips();
     m_fleetA.Fill(m_convoyA);

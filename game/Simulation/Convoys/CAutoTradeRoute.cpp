@@ -36,9 +36,14 @@ std::int32_t Balance(const CKonvoi& convoy)
     return t != nullptr ? t->GetAccount().GetBalance() : 0;
 }
 
+const CKontor* OfficeOf(const CKonvoi& convoy, CStadtHandle town)
+{
+    return convoy.GetOwnerTrader().Resolve() != nullptr ? FindKontor(convoy.GetOwnerTrader(), town) : nullptr;
+}
+
 bool HasOffice(const CKonvoi& convoy, CStadtHandle town)
 {
-    return convoy.GetOwnerTrader().Resolve() != nullptr && FindKontor(convoy.GetOwnerTrader(), town) != nullptr;
+    return OfficeOf(convoy, town) != nullptr;
 }
 
 // The convoy's town: the one it lies in, or at sea the town its way leads to.
@@ -553,12 +558,19 @@ void CAutoTradeRoute::UnloadManualGoods(CKonvoi& convoy, CAutoTradeStop& stop)
         if (o.sellLimit < 0) {
             if (g >= 19)
                 continue;
-            if (!HasOffice(convoy, convoy.Town)) {
+            const CKontor* office = OfficeOf(convoy, convoy.Town);
+            if (office == nullptr) {
                 stop.SetOrderKind(g, CAutoTradeStop::KIND_AUTO, m_goodsMask);
                 continue;
             }
+            // An office that buys the good takes no more than it wants.
+            std::int16_t wanted = Sat16(amount);
+            if (office->IsTradeFlagSet(CKontor::MODE_BUY, g))
+                office->LimitPurchase(wanted, g);
+            if (wanted <= 0)
+                continue;
             const std::int32_t value = cargo.GetGoodsValue(g);
-            const std::int16_t stored = cargo.StoreGoods(g, Sat16(amount));
+            const std::int16_t stored = cargo.StoreGoods(g, wanted);
             m_stats[BARRELS_OUT][0] += stored;
             m_stats[OFFICE_STORED_VALUE][0] += stored * value;
         } else if (amount > 0) {
@@ -583,12 +595,19 @@ void CAutoTradeRoute::LoadManualGoods(CKonvoi& convoy, CAutoTradeStop& stop)
         if (o.buyLimit < 0) {
             if (g >= 19)
                 continue;
-            if (!HasOffice(convoy, convoy.Town)) {
+            const CKontor* office = OfficeOf(convoy, convoy.Town);
+            if (office == nullptr) {
                 stop.SetOrderKind(g, CAutoTradeStop::KIND_AUTO, m_goodsMask);
                 continue;
             }
+            // An office that sells the good gives no more than it offers: its keep amount stays.
+            std::int32_t offered = amount;
+            if (office->IsTradeFlagSet(CKontor::MODE_SELL, g))
+                offered = std::min(offered, office->GetSellableBarrels(g));
+            if (offered <= 0)
+                continue;
             const std::int64_t before = CargoValue(convoy, g);
-            const std::int16_t loaded = cargo.TakeFromKontor(g, Sat16(amount));
+            const std::int16_t loaded = cargo.TakeFromKontor(g, Sat16(offered));
             m_stats[BARRELS_IN][0] += loaded;
             m_stats[OFFICE_LOADED_VALUE][0] += std::int32_t(CargoValue(convoy, g) - before);
         } else if (amount > 0) {

@@ -257,6 +257,9 @@ void CSchiff::SetBattleShip(bool on)
     crew.DealOutCannons(convoy->Arms[5]);
     crew.DealOutCutlasses(convoy->Arms[0]);
     convoy->UpdateDerived();
+    // A guard without battle ships, or whose owner is no longer trusted, stands down.
+    if (convoy->State == SHIPSTATE_GUARD)
+        convoy->CheckGuard();
 }
 
 float CSchiff::GetBattleStrength() const

@@ -25,7 +25,8 @@ std::uint32_t CEventExpropriation::Work()
                 counters[n] = 0;
             } else if (counters[n] >= PATIENCE && !taken) {
                 counters[n] = 0;
-                if (CKontor* office = player->PickOfficeInNation(n))
+                // The largest office there loses buildings to a rival.
+                if (CKontor* office = player->FindLargestKontor(n))
                     taken = office->Expropriate();
             } else if (counters[n] < 255) {
                 ++counters[n];

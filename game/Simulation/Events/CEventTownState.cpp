@@ -17,13 +17,16 @@ std::uint32_t CEventTownState::Work()
         return 0;
     t->SetWarningFlags(setMask);
     t->ClearWarningFlags(clearMask);
-    if (kind < 8)
+    bool wasSet = false;
+    if (kind < 8) {
+        wasSet = (t->GetFlags() & KIND_FLAGS[kind]) != 0;
         t->ClearFlags(KIND_FLAGS[kind]);
-    else if (kind == 8)
-        t->EndAlert();
+    } else if (kind == 8) {
+        wasSet = t->EndAlert();
+    }
     // The ends of plague, gold, the quality mark, the double need, rats and the alert tell the
-    // interface, whether the town is known or not.
-    if (kind <= 4 || kind == 8)
+    // interface, whether the town is known or not; a state that was not set ends unheard.
+    if (wasSet && (kind <= 4 || kind == 8))
         TownChangedSignal.emit(town);
     return 0;
 }

@@ -19,6 +19,7 @@
 SimuArrayFixed<CKontor, CKontorHandle> g_Kontors;
 
 namespace {
+constexpr std::int32_t MESSAGE_RAW_MAT_MISSING = 4;
 const bool g_registered =
     (RegisterHandleResolver(CKontorHandle::TYPE_ID,
                             [](std::uint32_t v) -> void* { return g_Kontors.Get(CKontorHandle(v)); }),
@@ -394,6 +395,9 @@ void CKontor::UpdateDaily()
         owner->GetAccount().AddPending(std::int32_t(m_link.tenants) * 256 / 256, NBooking::Rents);
     }
     m_goods.RecalcTotal();
+    // The player hears of a workshop that ran short of raw material today.
+    if (owner != nullptr && owner->GetKind() == CHaendler::KIND_PLAYER && m_shortage != 0)
+        GetMessageSystem().PostMessage(MESSAGE_RAW_MAT_MISSING, m_link.town.GetValue(), -1, -1);
 }
 
 void CKontor::AutoTrade()

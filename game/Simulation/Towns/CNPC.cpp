@@ -151,7 +151,7 @@ void CNPC::EndDialog(CHaendlerHandle)
         return;
     self->m_trader = CHaendlerHandle();
     if (self->DestroyAfterDialog())
-        self->Destroy();
+        self->Leave();
 }
 
 void CNPC::DialogData(CNPCDialogData&)

@@ -132,6 +132,9 @@ public:
     // deletes the character from the manager. Throws "CNPC::Destroy - NPC is talking to
     // someone!" while a trader in use talks with it: the character then stays, back in its town.
     virtual void Destroy();
+    // The character goes for good at the end of its time or its talk: Destroy, unless the kind
+    // has a way of going when Destroy cannot run.
+    virtual void Leave() { Destroy(); }
     // The goods the character asks for or hands over, shown by the goods panels; none here.
     virtual const CNPCTransfer* GetTransfer() const { return nullptr; }
     // Panel input of the dialog screen.

@@ -585,7 +585,7 @@ std::uint8_t CStadtGebaeude::GetHouseVariant(int x, int y) const
 
 void CStadtGebaeude::ReleaseNextZone()
 {
-    if (m_zones)
+    if (m_zones && m_zones->GetLevel() < 3)
         m_zones->ReleaseNextLevel();
 }
 

@@ -69,6 +69,9 @@ public:
     std::uint8_t GetPlagueMask() const;
     std::uint8_t GetHouseVariant(int x, int y) const;
     void PayBuildingGoods(CKontorHandle office, std::uint8_t type);
+    // The building land granted so far: 0-3 (3 all of it), 255 for a town without zones. A
+    // release frees the cells of the next level; nothing for a town without zones or with all
+    // its land.
     void ReleaseNextZone();
     std::uint8_t GetZoneLevel() const;
 
@@ -120,14 +123,6 @@ public:
     const CStadtGebiete& GetDistricts() const { return m_districts; }
     CStreetSystem& GetStreets() { return m_streets; }
     const CExpansionZones* GetZones() const { return m_zones.get(); }
-    // The building land granted so far: 0-3 (3 all of it), 255 for a town without zones. A raise
-    // frees the cells of the next stage; nothing for a town without zones or with all land.
-    std::uint8_t GetLandStage() const { return m_zones ? m_zones->GetLevel() : 255; }
-    void RaiseLandStage()
-    {
-        if (m_zones && m_zones->GetLevel() < 3)
-            m_zones->ReleaseNextLevel();
-    }
     std::uint8_t GetLayoutIndex() const { return m_layoutIndex; }
     std::uint8_t GetStreetExtensions() const { return m_streetExtensions; }
 

@@ -131,6 +131,20 @@ TEST_F(NewGame, TheTreasureIsSetUpWithThePositionTables)
     EXPECT_EQ(g_TreasureState.currentSpecialPos, 0u);
 }
 
+// The world is begun after the treasure is set up: once every phase ran, the special position
+// is still the one used slot, and the artifact marker of the rise to rank 4 finds its 20 places.
+TEST_F(NewGame, EveryPhaseKeepsTheTreasurePlacesForTheArtifactMarker)
+{
+    for (int phase = 0; phase <= 10; ++phase)
+        ASSERT_EQ(g_GameFlow.NewGameStep(), phase);
+    EXPECT_LT(g_TreasureState.currentSpecialPos, STreasureState::SLOTS);
+    EXPECT_EQ(g_TreasureState.artifactPosMask, 1u << g_TreasureState.currentSpecialPos);
+    const CSeaMarker* marker = nullptr;
+    EXPECT_NO_THROW(marker = CSeaMarker::Create(CSeaMarker::KIND_ARTIFACT, 255, 0xffffffffu));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_NE(g_TreasureState.artifactPosMask & (1u << g_TreasureState.currentSpecialPos), 0u);
+}
+
 TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
 {
     for (int phase = 0; phase <= 10; ++phase)

@@ -73,7 +73,7 @@ TEST_F(DemoViceroy, ATownOnAFreeSiteAndItsLandStageByStage)
     viceroy->EndDialog(GetPlayerHandle());
     RoundTrip("the town founded");
 
-    const std::uint8_t stage = g_Towns.Get(granted)->GetLandStage();
+    const std::uint8_t stage = g_Towns.Get(granted)->GetZoneLevel();
     ASSERT_LT(stage, 3) << "a founded town holds land back";
     for (std::uint8_t s = stage; s < 3; ++s) {
         p = g_Traders.Get(GetPlayerHandle());
@@ -85,9 +85,9 @@ TEST_F(DemoViceroy, ATownOnAFreeSiteAndItsLandStageByStage)
         ASSERT_EQ(viceroy->GetState(), CViceroyNPC::STATE_NEW_LAND)
             << "stage " << int(s) << ", counter " << p->GetInfo()->GetAnnexCounter(nation) << ", granted "
             << viceroy->GetGrantedTown().GetValue() << " of " << granted.GetValue() << ", land stage "
-            << int(g_Towns.Get(granted)->GetLandStage());
+            << int(g_Towns.Get(granted)->GetZoneLevel());
         EXPECT_EQ(viceroy->GetValue(), s + 2u);
-        EXPECT_EQ(g_Towns.Get(granted)->GetLandStage(), s + 1);
+        EXPECT_EQ(g_Towns.Get(granted)->GetZoneLevel(), s + 1);
         CNPCDialogData page;
         viceroy->DialogData(page);
         std::u16string name;

@@ -280,6 +280,36 @@ TEST_F(MissionCharacters, CharactersWhoseMissionEndedFirstLeaveAtTheirTime)
     EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
 }
 
+// Missions that end while the player talks, with or without the leave time passing in the talk:
+// each character goes at the end of its talk, untold, and its town lists nobody.
+TEST_F(MissionCharacters, CharactersWhoseMissionEndedInTheTalkLeaveAtItsEnd)
+{
+    std::vector<CNPCHandle> talking;
+    for (const char* script : {"T", "M", "T", "M"}) {
+        CNPC* npc = NPCOf(Create(script));
+        ASSERT_NE(npc, nullptr) << script;
+        npc->StartDialog(player);
+        talking.push_back(npc->GetHandle());
+    }
+    GetMissionHandler().Reset();
+    const auto end = [&](CNPCHandle h) {
+        ASSERT_NE(GetNPCHandler().Get(h), nullptr);
+        EXPECT_NO_THROW(GetNPCHandler().Get(h)->EndDialog(player));
+        EXPECT_EQ(GetNPCHandler().Get(h), nullptr);
+    };
+    // Talks that end before the leave time.
+    end(talking[0]);
+    end(talking[1]);
+    EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 2);
+    // The leave time passes in the other two talks: they keep the characters until they end.
+    g_Welt.SetTime(NOW + 2560);
+    EXPECT_NO_THROW(g_EventSystem.RunDue(NOW + 2560));
+    EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 2) << "the talks keep the characters";
+    end(talking[2]);
+    end(talking[3]);
+    EXPECT_EQ(g_Towns.Get(town)->GetNPCs().GetCount(), 0);
+}
+
 TEST_F(MissionCharacters, TheTransferRequestsRules)
 {
     CNPCTransfer t;

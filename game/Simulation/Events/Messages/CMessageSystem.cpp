@@ -178,10 +178,8 @@ std::u16string Gold(std::int32_t amount)
 std::u16string ReputationLevel(std::int32_t nation)
 {
     const CHaendler* player = GetPlayerHandle().Resolve();
-    // The reputation is 16.16; its level is the whole part / 25, at most 3.
-    const std::int32_t whole = player != nullptr ? player->GetReputation(unsigned(nation)) >> 16 : 0;
-    const std::int32_t level = whole / 25 < 3 ? whole / 25 : 3;
-    return FormatReputation(level);
+    // The trader's own level, 0-3: a reputation below zero is level 0.
+    return FormatReputation(player != nullptr ? player->GetRepLevel(unsigned(nation)) : 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Simulation/Battles/CIslandMainBattle.h"
 #include "Simulation/Battles/CMilitaryEncounter.h"
 #include "Simulation/Battles/COceanBattle.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CBattleStarter.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventNationTimers.h"
@@ -625,6 +626,20 @@ TEST_F(FleetBattles, PlayersLootIsScaledByHisRank)
         EXPECT_EQ(own->Goods[3] - before, c.loot) << c.label;
         EXPECT_EQ(merchant->Goods[3], 40 - c.loot) << c.label;
     }
+}
+
+// An automatic battle is noted in the route of a convoy that has one: the logbook shows its date.
+TEST_F(FleetBattles, AnAutomaticBattleIsTheLastBattleOfTheRoutesOfItsConvoys)
+{
+    CKonvoi* a = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 1, 1);
+    CKonvoi* b = AtSea(player, CONVOY_PLAYER, 1, 1);
+    CAutoTradeRoute& route = *b->GetAutoTradeRoute();
+    ASSERT_EQ(route.GetLastBattle(), -1);
+    g_Welt.SetTime(g_Welt.GetTime() + 1000);
+    const CBattleHandle battle = NewAutoBattle(a->GetHandle(), b->GetHandle(), CBattleHandle());
+    ASSERT_NE(g_Battles.GetAutoBattle(battle), nullptr);
+    EXPECT_EQ(route.GetLastBattle(), std::int32_t(g_Welt.GetTime()));
+    EXPECT_EQ(a->FindAutoTradeRoute(), nullptr) << "a convoy without a route gets none";
 }
 
 // A ship that comes into an automatic battle without hull takes no part in it: its side has no

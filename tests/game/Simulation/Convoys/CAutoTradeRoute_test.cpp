@@ -1,6 +1,7 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Synchronisation/CAction.h"
 #include "services/CUserFiles.h"
@@ -158,6 +159,42 @@ TEST_F(Routes, OfficeOrdersWithoutAnOfficeBecomeAutomatic)
     EXPECT_EQ(copy.GetStop(0)->GetOrderKind(4), CAutoTradeStop::KIND_AUTO);
     EXPECT_EQ(copy.GetStop(0)->GetOrderKind(8), CAutoTradeStop::KIND_AUTO);
     EXPECT_EQ(copy.GetStop(0)->GetOrderKind(9), CAutoTradeStop::KIND_MANUAL);
+}
+
+// The office orders follow the offices' trade settings: a load leaves an office that sells the
+// good its keep amount, a store gives an office that buys the good only what it wants.
+TEST_F(Routes, OfficeOrdersKeepToTheOfficesTradeSettings)
+{
+    constexpr std::uint8_t GOOD = 8;
+    CKontor& from = *g_Kontors.Get(CreateKontor(player, towns[0]));
+    from.AddBarrelsWithValue(GOOD, 30, 100);
+    from.CreateTradeSettings();
+    from.SetSettingsFlags(CKontor::SETTINGS_LEAVE_KEEP_AMOUNTS);
+    from.SetTradeFlag(CKontor::MODE_SELL, GOOD, true);
+    from.SetTradeLimits(CKontor::MODE_SELL, GOOD, 0, 20);
+    CKontor& to = *g_Kontors.Get(CreateKontor(player, towns[1]));
+    to.CreateTradeSettings();
+    to.SetTradeFlag(CKontor::MODE_BUY, GOOD, true);
+    to.SetTradeLimits(CKontor::MODE_BUY, GOOD, 0, 5);
+    CAutoTradeRoute& route = RouteThrough({0, 1});
+    route.GetStop(0)->SetOfficeLoadOrder(GOOD, 50);
+    route.GetStop(1)->SetOfficeStoreOrder(GOOD, 50);
+    route.Restart(1, 0);
+    ASSERT_TRUE(route.IsActive());
+    bool loaded = false;
+    for (int tick = 0; tick < 256 * 60 && route.IsActive(); ++tick) {
+        g_Welt.TimeStep();
+        if (!loaded && convoy->Goods[GOOD] > 0) {
+            loaded = true;
+            EXPECT_EQ(convoy->Goods[GOOD], 10) << "the barrels above the keep amount";
+            EXPECT_EQ(from.GetGoods().GetBarrels(GOOD), 20);
+        }
+        if (loaded && to.GetGoods().GetBarrels(GOOD) > 0)
+            break;
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(to.GetGoods().GetBarrels(GOOD), 5) << "what the office wants";
+    EXPECT_EQ(convoy->Goods[GOOD], 5);
 }
 
 TEST_F(Routes, RouteFileNamesStayInsideTheRouteFolder)

@@ -505,6 +505,19 @@ TEST_F(Convoys, TownsAdmitByTypeNationAndReputation)
     own->SetGuard(false);
     EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
     EXPECT_TRUE(places.Guard.IsEmpty());
+    // A guard that gives up its battle ships stands down with the last of them.
+    own->SetGuard(true);
+    ASSERT_EQ(own->State, std::uint32_t(SHIPSTATE_GUARD));
+    ASSERT_TRUE(own->HasBattleShip());
+    for (const CSchiffHandle& h : own->Ships)
+        if (CSchiff* s = g_Ships.Get(h))
+            s->SetBattleShip(false);
+    EXPECT_FALSE(own->HasBattleShip());
+    EXPECT_EQ(own->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_TRUE(places.Guard.IsEmpty());
+    for (const CSchiffHandle& h : own->Ships)
+        if (CSchiff* s = g_Ships.Get(h))
+            s->SetBattleShip(true);
 
     const CSchiffHandle spare = CreateSchiff(town, trader, 1);
     EXPECT_EQ(places.HarbourShips.GetCount(), 1) << "ships of convoys are not in the harbour list";

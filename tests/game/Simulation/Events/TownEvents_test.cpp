@@ -155,4 +155,33 @@ TEST_F(EventWorld, TownStateEndsItsKindAndIsNeverScheduledPastTheLastTick)
     counter.disconnect();
 }
 
+// The end of a state is told to the interface only when the state was set: kinds 0-4 by their
+// town flag, kind 8 by the alert byte; the other kinds never.
+TEST_F(EventWorld, TownStateEndTellsTheInterfaceOnlyOfAStateThatWasSet)
+{
+    const std::uint32_t flags[9] = {TOWN_PLAGUE,          TOWN_GOLD,      TOWN_LQ_MINUS_40,
+                                    TOWN_DOUBLE_NEED_2_3, TOWN_RATS,      TOWN_STRIKE,
+                                    TOWN_CROPS_LOST,      TOWN_STAY_AWAY, 0};
+    for (std::uint32_t kind = 0; kind <= 8; ++kind) {
+        for (const bool set : {false, true}) {
+            CStadt& town = AddTown(2);
+            if (set && kind < 8)
+                town.SetFlags(flags[kind]);
+            if (set && kind == 8)
+                town.ScheduleEventOnce(3);
+            int changes = 0;
+            auto counter = TownChangedSignal.connect([&](CStadtHandle) { ++changes; });
+            CEventTownState end;
+            end.town = town.GetHandle();
+            end.kind = kind;
+            end.Work();
+            counter.disconnect();
+            EXPECT_EQ(changes, set && (kind <= 4 || kind == 8) ? 1 : 0) << kind << " set " << set;
+            if (kind < 8) {
+                EXPECT_EQ(town.GetFlags() & flags[kind], 0u) << kind;
+            }
+        }
+    }
+}
+
 }  // namespace

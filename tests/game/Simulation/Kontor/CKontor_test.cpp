@@ -3,6 +3,7 @@
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CLoadExeption.h"
 #include "Simulation/Towns/CGewerbe.h"
@@ -355,7 +356,8 @@ TEST_F(OfficeTest, PlayerOfficeProducesIntoTheOffice)
 }
 
 // The clothiers need 500 units of cotton for their 1000 units: with exactly that much they make
-// all of it, with a unit less they make what the cotton allows and mark the shortage.
+// all of it, with a unit less they make what the cotton allows, mark the shortage and tell the
+// player (message 4, with the town).
 TEST_F(OfficeTest, RawMaterialExactlyEnoughKeepsFullProduction)
 {
     const struct {
@@ -363,10 +365,18 @@ TEST_F(OfficeTest, RawMaterialExactlyEnoughKeepsFullProduction)
         std::uint8_t shortage;
         std::int32_t level;
     } cases[] = {{499, 998, 0, 1, 0}, {500, 1000, 0, 0, 100}, {501, 1000, 1, 0, 100}};
+    // Far enough from the start that the town's message clock lets the first one through.
+    g_Welt.SetTime(100000);
     for (const auto& c : cases) {
         CKontor& office = StaffedOffice(NewTrader(CHaendler::KIND_PLAYER, 100000, true), 9, 1, 10);
         office.GetGoods().AlterUnits(6, c.cotton);
+        GetMessageSystem().Reset();
         office.UpdateDaily();
+        std::uint32_t told = 0;
+        for (const CMessage& m : GetMessageSystem().GetMessages())
+            if (m.GetType() == 4 && m.GetHandle() == office.GetTown().GetValue())
+                ++told;
+        EXPECT_EQ(told, c.shortage) << c.cotton;
         EXPECT_EQ(office.GetGoods().GetUnits(9), c.clothing) << c.cotton;
         EXPECT_EQ(office.GetGoods().GetUnits(6), c.left) << c.cotton;
         EXPECT_EQ(office.GetShortage(), c.shortage) << c.cotton;

@@ -6,6 +6,7 @@
 #include "Simulation/CTradePrice.h"
 #include "Simulation/Events/CEventBuildingMaterials.h"
 #include "Simulation/Events/CEventConstruction.h"
+#include "Simulation/Events/CEventExpropriation.h"
 #include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
@@ -565,6 +566,34 @@ TEST_F(TownBuildingsTest, OfficeOperationsOnBuildings)
     rivalOffice.Recount();
     ASSERT_EQ(office.GetLink().workshops, 1);
     EXPECT_FALSE(office.LoseBuildingsToRival());
+}
+
+// The expropriation takes buildings from the player's largest office in the nation, not from
+// the first of his chain.
+TEST_F(TownBuildingsTest, ExpropriationTakesFromTheLargestOfficeOfTheNation)
+{
+    CStadt& small = LaidOutTown();
+    CStadt& large = LaidOutTown();
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 1000000, true);
+    CHaendler& rival = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    // A new office leads its trader's chain.
+    CKontor& second = OfficeOf(player, large);
+    CKontor& first = OfficeOf(player, small);
+    OfficeOf(rival, small);
+    OfficeOf(rival, large);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(small.CreateBuilding(player.GetHandle(), 3, false), 0u);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(large.CreateBuilding(player.GetHandle(), 3, false), 0u);
+    ASSERT_EQ(player.GetFirstKontor(), first.GetHandle()) << "the smaller office leads the chain";
+    ASSERT_EQ(first.GetLink().workshops, 2);
+    ASSERT_EQ(second.GetLink().workshops, 3);
+    player.SetReputationRaw(0, 0);
+    CEventExpropriation event;
+    event.counters[0] = 5;
+    event.Work();
+    EXPECT_EQ(first.GetLink().workshops, 2);
+    EXPECT_EQ(second.GetLink().workshops, 2) << "(3 + 8) / 10 buildings go";
 }
 
 TEST_F(TownBuildingsTest, TownWithBuildingsRoundTrips)

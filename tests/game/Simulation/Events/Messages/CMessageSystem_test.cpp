@@ -221,6 +221,8 @@ TEST_F(MessageSystem, TextsAreBuiltFromTheTypes)
     const std::uint32_t town = w.towns[1].GetValue();
     const std::uint32_t convoy = w.playerConvoy.GetValue();
     g_Traders.Get(w.player)->SetReputationRaw(2, 60 << 16);  // 16.16: level 2
+    g_Traders.Get(w.player)->SetReputationRaw(3, -(30 << 16));  // below zero: level 0
+    g_Traders.Get(w.player)->SetReputationRaw(1, 25 << 16);  // the first point of level 1
     const struct {
         std::int32_t type;
         std::uint32_t handle;
@@ -236,6 +238,8 @@ TEST_F(MessageSystem, TextsAreBuiltFromTheTypes)
         {8, 0, 5, 0, u"ID_MSG_PLAYER_LEVELUP[R5]"},
         {9, town, 25000, 0, u"ID_MSG_LOAN_FROM_PLAYER[{<T1>}|25,000g]"},
         {14, 0, 2, 0, u"ID_MSG_NATION_HOSTILE_END[N2|Rep2]"},
+        {14, 0, 3, 0, u"ID_MSG_NATION_HOSTILE_END[N3|Rep0]"},
+        {14, 0, 1, 0, u"ID_MSG_NATION_HOSTILE_END[N1|Rep1]"},
         {17, 0, 3, 1, u"ID_MSG_WAR_BEGIN[N3|N1]"},
         {19, w.island.GetValue(), 0, 0, u"ID_MSG_PIRATE_ISLAND_KNOWN[P5]"},
         {34, town, 2, 0, u"ID_MSG_NATION_ATTACK_TOWN_OK[{<T1>}|N2]"},
