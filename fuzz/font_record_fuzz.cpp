@@ -42,6 +42,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     const std::string bitmap = NTestSupport::ReadFileBytes(folder / "seed.fnt");
     NTestSupport::WriteFuzzSeed(seeds, "bitmap_limits", bitmap);
+    // One font file for each fault a font is refused with: the file breaks off, a size beyond a
+    // picture's reach, no kind of font, a face that cannot be made (junk where the face is).
+    NTestSupport::WriteFuzzSeed(seeds, "fault_breaks_off", bitmap.substr(0, bitmap.size() - 2));
+    const auto record = [&](std::uint32_t type, std::int32_t size, const char* source) {
+        NVelLib::CVelFile f;
+        if (f.Open((folder / "seed.fnt").c_str(), NVelLib::CVersionedFile::FileModeWrite))
+            f << NVelLib::CFont::RecordSize << std::string(source) << std::string("cells") << type << std::int32_t(0)
+              << size << std::int16_t(0) << std::int32_t(0) << std::int32_t(0);
+        return NTestSupport::ReadFileBytes(folder / "seed.fnt");
+    };
+    NTestSupport::WriteFuzzSeed(seeds, "fault_size_out_of_reach", record(0, 4097, "fonts/cells.png"));
+    NTestSupport::WriteFuzzSeed(seeds, "fault_no_kind", record(2, 16, "fonts/cells.png"));
+    {
+        std::ofstream junk(folder / "fonts/junk.ttf", std::ios::binary | std::ios::trunc);
+        junk << "\x8f\x01 not a face";
+    }
+    NTestSupport::WriteFuzzSeed(seeds, "fault_face_not_made", record(1, 16, "fonts/junk.ttf"));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     return 0;
 }

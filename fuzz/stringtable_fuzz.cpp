@@ -48,6 +48,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     NTestSupport::WriteFuzzSeed(seeds, "negative.res",
                                 NVelData::StringTableBytes(std::vector<std::pair<std::uint32_t, std::u16string>>{
                                     {0x80000000u, u"low"}, {0xFFFFFFFEu, u"-2"}, {7u, u"%%1%99"}}));
+    // One table for each fault a table is refused with.
+    const std::string good =
+        NVelData::StringTableBytes(std::vector<std::pair<std::uint32_t, std::u16string>>{{1u, u"aaaa"}, {2u, u"bb"}});
+    const auto with = [&good](std::size_t at, std::int32_t v) {
+        std::string bad = good;
+        for (int i = 0; i < 4; ++i)
+            bad[at + i] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+        return bad;
+    };
+    NTestSupport::WriteFuzzSeed(seeds, "fault_too_short", good.substr(0, 3));
+    NTestSupport::WriteFuzzSeed(seeds, "fault_negative_count", with(0, -1));
+    NTestSupport::WriteFuzzSeed(seeds, "fault_records_past_end", good.substr(0, 4 + 16 + 8));
+    NTestSupport::WriteFuzzSeed(seeds, "fault_text_outside", with(4 + 4, 0x7FFFFFF0));
+    NTestSupport::WriteFuzzSeed(seeds, "fault_odd_text", with(4 + 12, 3));
+    NTestSupport::WriteFuzzSeed(seeds, "fault_ids_out_of_order", with(4 + 16, 0));
     NTestSupport::AddFuzzSeedFolder(argc, argv, seeds);
     Input();
     return 0;

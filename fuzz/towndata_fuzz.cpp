@@ -77,13 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Input().Put(data, size);
     CTownDataList list;
+    // The goods readers refuse a file without their sections; the towns are read all the same.
+    for (void (*load)() :
+         {&CTradePrice::LoadBasePrices, &NProduction::LoadWarenIni, &NProduction::LoadConsumptionRates}) {
+        try {
+            load();
+        } catch (const std::exception&) {
+        }
+    }
+    for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
+        if (CTradePrice::GetBasePrice(g) == 0)
+            __builtin_trap();  // the base price divides
     try {
-        CTradePrice::LoadBasePrices();
-        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
-            if (CTradePrice::GetBasePrice(g) == 0)
-                __builtin_trap();  // the base price divides
-        NProduction::LoadWarenIni();
-        NProduction::LoadConsumptionRates();
         list.LoadStaedteIni();
     } catch (const std::exception&) {
         return 0;  // an empty file is refused

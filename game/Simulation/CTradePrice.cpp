@@ -80,7 +80,7 @@ void CTradePrice::LoadBasePrices(const NVelLib::CIniFile& ini)
 
 void CTradePrice::LoadBasePrices()
 {
-    LoadBasePrices(*NProduction::OpenDataIni(INI_FILE));
+    LoadBasePrices(*NProduction::OpenGoodsTable(SECTION));
 }
 
 bool CTradePrice::ReadTown(CStadtHandle town, std::uint8_t good, CHaendlerHandle trader, CConvoyHandle convoy,

@@ -210,8 +210,8 @@ void CGameFlow::RunTicks()
     else if (autoSavePeriod != 0 && g_FrameTime > std::uint64_t(lastAutoSaveTime) + autoSavePeriod && !battleTiming) {
         if (hooks.autoSave)
             hooks.autoSave();
-        else
-            AutoSave();
+        else if (!AutoSave() && g_Welt.IsSavingAllowed() && hooks.autoSaveFailed)
+            hooks.autoSaveFailed();
     }
 }
 
@@ -805,20 +805,29 @@ int CGameFlow::LoadGameStep(const std::string& name)
         m_loadStep = 0;
         return progress;
     };
-    auto fail = [&end] { return end(-1); };
+    // A failed load says why in the log.
+    auto fail = [&end, &name](const std::string& why) {
+        LogLine("CGameFlow::LoadGame - savegame '" + name + "' not loaded: " + why);
+        return end(-1);
+    };
     switch (m_loadStep) {
-    case 0:
-        if (!ReadSavegameFile(name, m_loadBuffer))
-            return fail();
+    case 0: {
+        std::string fault;
+        if (!ReadSavegameFile(name, m_loadBuffer, &fault))
+            return fail(fault);
         m_loadStep = 1;
         return 10;
+    }
     case 1: {
-        if (!IsLoadableVersion(PeekVersion(m_loadBuffer.data(), m_loadBuffer.size())) || !ReadNavigation())
-            return fail();
+        if (const std::uint32_t version = PeekVersion(m_loadBuffer.data(), m_loadBuffer.size());
+            !IsLoadableVersion(version))
+            return fail("its version " + std::to_string(version) + " is not read");
+        if (!ReadNavigation())
+            return fail("no navigation data");
         m_loadSnapshot = std::make_unique<SSnapshot>();
         m_loadSnapshot->game.swap(Scratch(SNAPSHOT_BYTES));
         if (!Snapshot(*m_loadSnapshot))
-            return fail();
+            return fail("the running game could not be kept");
         Reset();
         m_loadStep = 2;
         return 20;
@@ -827,9 +836,13 @@ int CGameFlow::LoadGameStep(const std::string& name)
         try {
             CMemStream s(m_loadBuffer.data(), static_cast<std::uint32_t>(m_loadBuffer.size()));
             ReadGame(s);
-        } catch (const std::exception&) {
+        } catch (const CLoadExeption& e) {
             Restore(*m_loadSnapshot);
-            return fail();
+            return fail(std::string("its blocks cannot be read (") + e.GetFile() + " " + std::to_string(e.GetLine()) +
+                        ")");
+        } catch (const std::exception& e) {
+            Restore(*m_loadSnapshot);
+            return fail(e.what());
         }
         WriteLoadedLogo(false);
         m_loadStep = 3;
@@ -839,22 +852,32 @@ int CGameFlow::LoadGameStep(const std::string& name)
     }
 }
 
-bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked)
+bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked, std::string* fault)
 {
+    const auto refuse = [fault](const std::string& why) {
+        if (fault)
+            *fault = why;
+        return false;
+    };
     try {
         const std::string path = NSavegameFile::SavePath(name);
         std::vector<std::uint8_t>& file = Scratch(FILE_BYTES);
-        if (path.empty() || !NSavegameFile::ReadWhole(path, file))
-            return false;
+        if (path.empty())
+            return refuse("the name is no savegame name");
+        if (!NSavegameFile::ReadWhole(path, file))
+            return refuse(path + " cannot be read");
         const std::uint32_t n = SavegameUnpackedSize(file.data(), file.size());
         if (n > CGameFlow::MAX_UNPACKED_SIZE)
-            return false;
+            return refuse(path + " claims " + std::to_string(n) + " bytes, more than a game loads");
         unpacked.resize(n);
         DecompressSavegame(file.data(), file.size(), unpacked.data(), unpacked.size());
         return true;
-    } catch (const std::exception&) {
+    } catch (const CLoadExeption& e) {
         unpacked.clear();
-        return false;
+        return refuse(std::string("it cannot be unpacked (") + e.GetFile() + " " + std::to_string(e.GetLine()) + ")");
+    } catch (const std::exception& e) {
+        unpacked.clear();
+        return refuse(e.what());
     }
 }
 

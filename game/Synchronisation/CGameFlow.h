@@ -99,6 +99,8 @@ public:
     // The autosave, which a frame in normal timing runs once the autosave period has passed.
     struct SHooks {
         std::function<void()> autoSave;
+        // Tells the player that the autosave due now failed (the game screen's message panel).
+        std::function<void()> autoSaveFailed;
     };
     SHooks hooks;
 
@@ -245,8 +247,8 @@ private:
 };
 
 // Maps, checks and unpacks a savegame of the save folder; false when it is missing, too large
-// or damaged.
-bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked);
+// or damaged (and then, when fault is given, what is wrong in it).
+bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpacked, std::string* fault = nullptr);
 // Reads only the version and the game info of a savegame, for the save and load lists. Versions
 // outside 1060-1089 are not listed. Nothing is written to disc.
 bool ReadSavegameInfo(const std::string& name, CGameInfo& info);

@@ -184,13 +184,29 @@ void CStartMenu::Init()
     // The 27 shortcuts with their default keys; the screens bind their actions.
     if (g_pHotKeys)
         g_pHotKeys->InstallDefaults(this);
-    GetMusicManager()->Init();
+    // Without sound the music's settings are not needed: a music.ini that cannot be read then
+    // only leaves the game without music.
+    try {
+        GetMusicManager()->Init();
+    } catch (const NOrvane::CException& e) {
+        using HeardFn = bool (*)();
+        const auto heard =
+            g_kpxModule ? reinterpret_cast<HeardFn>(GetProcAddress(g_kpxModule, "KPXAudioIsHeard")) : nullptr;
+        if (heard && heard())
+            throw;
+        NOrvane::Log().Write(
+            1, ("StartMenu: the sound is off and music/music.ini is not read: " + e.GetText() + "\n").c_str());
+    }
     GetSfxManager().Init();
     NVelLib::CIniFile music;
     music.LoadRes("music/music.ini", nullptr);
     GetSfxManager().SetMasterVolume(static_cast<int>(music.GetPrivateProfileIntA("DefaultVol", "Sound", 80)));
     if (g_GameOptions.Load())
         g_GameOptions.Apply();
+    else if (!g_GameOptions.loadFault.empty())
+        NOrvane::Log().Write(1, ("StartMenu: options.dat cannot be read (" + g_GameOptions.loadFault +
+                                 "); the default options are used\n")
+                                    .c_str());
     DeleteRunPicture();
     ApplyLocaSettings();
     m_lastSfxUpdate = 0;

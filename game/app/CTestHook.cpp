@@ -5,6 +5,7 @@
 #include "app/CQuestionPopups.h"
 #include "app/CStartMenu.h"
 #include "app/CVantorraManager.h"
+#include "app/Entry.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
 #include "screens/ingame/CTownMode.h"
@@ -183,6 +184,7 @@ bool CTestHook::AfterFrame()
             g_GameFlow.StartNewGame();
         } catch (const NOrvane::CException& e) {
             Say("no new game: " + e.GetText());
+            SetExitFailure();
             m_step = EStep::DONE;
             return true;
         }
@@ -218,6 +220,7 @@ bool CTestHook::AfterFrame()
             g_GameFlow.Start();
         if (++m_frames > MAX_FRAMES) {
             Say("the days did not pass, now " + Date());
+            SetExitFailure();
             GetVantorraManager().SwitchTo("StartMenu");
             m_step = EStep::WAIT_FOR_RETURN;
             return false;
@@ -229,6 +232,9 @@ bool CTestHook::AfterFrame()
         Say(saved ? "saved" : "save failed");
         const bool loaded = saved && g_GameFlow.LoadGame(SAVE_NAME);
         Say(loaded ? "loaded, " + Date() : "load failed");
+        // The run could not do what it was started for: its exit status says so.
+        if (!loaded)
+            SetExitFailure();
         GetVantorraManager().SwitchTo("StartMenu");
         m_step = EStep::WAIT_FOR_RETURN;
         return false;

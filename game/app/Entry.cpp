@@ -2,6 +2,7 @@
 
 #include "app/CApplication.h"
 #include "app/CFramePacer.h"
+#include "app/CMainGame.h"
 #include "app/CReportGuard.h"
 #include "app/CStartMenu.h"
 #include "app/CTestHook.h"
@@ -11,11 +12,16 @@
 #include "services/CWaitClock.h"
 
 #include "Simulation/CWelt.h"
+#include "Simulation/Towns/ProductionData.h"
 #include "Synchronisation/CGameFlow.h"
 
+#include "Src/CScreenStrings.h"
 #include "Src/CStringManager.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibIntern.h"
+#include "Support/CArchiveManager.h"
+#include "Support/CFont.h"
+#include "Support/CIniFile.h"
 
 #include "OrvaneCore.h"
 #include "OrvaneException.h"
@@ -26,14 +32,17 @@
 #include "Win32System.h"
 #include "Win32Window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -114,6 +123,78 @@ bool IsDataSet(const std::filesystem::path& folder)
         scripts = scripts || name == "scripts";
     }
     return data && scripts;
+}
+
+// A request to end from outside: SIGTERM (a logout, a service manager). The message loop reads
+// it between frames.
+volatile std::sig_atomic_t g_endRequested = 0;
+
+void RequestEnd(int /*signal*/)
+{
+    g_endRequested = 1;
+}
+
+// A window closed or the program ended from outside in a running game: the game takes the
+// autosave that leaving it takes, then the program ends.
+void AutoSaveBeforeEnd(const char* why)
+{
+    if (!GetMainGame().IsGameActive() || g_Welt.GetTime() == 0 || !g_GameFlow.HasBegun())
+        return;
+    const std::string prefix = std::string("Shutdown: ") + why + " in a running game: ";
+    if (!g_Welt.IsSavingAllowed()) {
+        NOrvane::Log().Write(1, (prefix + "a battle forbids saving, no autosave\n").c_str());
+        return;
+    }
+    bool saved = false;
+    try {
+        saved = g_GameFlow.AutoSave();
+    } catch (const std::exception& e) {
+        NOrvane::Log().Write(1, (prefix + "the autosave failed: " + e.what() + "\n").c_str());
+        return;
+    }
+    NOrvane::Log().Write(saved ? 4 : 1, (prefix + (saved ? "autosaved\n" : "the autosave failed\n")).c_str());
+}
+
+constexpr const char* kScriptStrings = "scripts\\Global.res";
+
+// The data the game cannot run without, read once before the first screen: the string table
+// of the script folder, the goods table and every font of the data set. What cannot be read is
+// told with its file and its fault, and the game does not start on it ("" when all is well).
+std::string RefusedGameData(bool stringsAdded)
+{
+    if (!stringsAdded) {
+        NVelLib::CScreenStrings probe;
+        probe.LoadScreenStrings(kScriptStrings);
+        return std::string("The string table '") + kScriptStrings +
+               "' cannot be read: " + (probe.Fault().empty() ? std::string("it is there twice") : probe.Fault()) + ".";
+    }
+    try {
+        for (const char* section : {"SWP", "Gewerbe", "Warenbedarf"})
+            NProduction::OpenGoodsTable(section);
+    } catch (const NOrvane::CException& e) {
+        return "The goods table cannot be read: " + e.GetText() + ".";
+    }
+    std::vector<std::string> fonts;
+    if (const arc_iterator it = arc_GetFirstFileStart(NVelLib::ArchiveContainer())) {
+        char name[512];
+        while (arc_GetNextFileName(it, name, sizeof name) != 0) {
+            std::string lowered = name;
+            for (char& c : lowered)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::replace(lowered.begin(), lowered.end(), '\\', '/');
+            const bool record =
+                lowered.ends_with(".fnt") || (lowered.starts_with("fonts/") && lowered.ends_with(".res"));
+            if (record)
+                fonts.emplace_back(name);
+        }
+        arc_GetFileNameEnd(it);
+    }
+    for (const std::string& name : fonts) {
+        NVelLib::CFont font;
+        if (!font.LoadRes(name.c_str(), nullptr) || font.Type() == NVelLib::FNT_TYPE_INVALID)
+            return "The font '" + name + "' cannot be made: " + font.Fault() + ".";
+    }
+    return {};
 }
 
 }  // namespace
@@ -237,12 +318,22 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
 
 int RunProgram(const SEntryOptions& options)
 {
-    // 1. One copy at a time; a second one touches nothing.
+    // The test run keeps its savegames and options apart from the player's.
+    if (options.testNewGameDays > 0 || options.testLandBattle)
+        CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
+    // 1. One copy at a time on one save folder; a second one touches nothing. The lock lies with
+    // the savegames it guards.
+    try {
+        NWin32::SetLockFolder(GetUserFiles().FilePath(CUserFiles::SAVE));
+    } catch (const NOrvane::CException& e) {
+        MessageBoxA(nullptr, (std::string("No save folder: ") + e.GetText()).c_str(), "Error", MB_OK);
+        return 1;
+    }
     HANDLE mutex = CreateMutexA(nullptr, 0, kInstanceMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         MessageBoxA(nullptr, kAlreadyRunningText, "Error", MB_OK);
         CloseHandle(mutex);
-        return 0;
+        return 1;
     }
     // The data set: the current folder's, else the one installed beside the program. Without
     // one nothing can start.
@@ -264,9 +355,6 @@ int RunProgram(const SEntryOptions& options)
     }
     if (options.headless)
         setenv("TM2_WINDOW", "headless", 1);
-    // The test run keeps its savegames and options apart from the player's.
-    if (options.testNewGameDays > 0 || options.testLandBattle)
-        CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 2. Reports stay on this machine: no server is configured.
     NOrvane::ConfigureExceptionDialog("catch_all", nullptr);
     // 3. Failed run-time checks end in the crash path.
@@ -319,7 +407,13 @@ int RunProgram(const SEntryOptions& options)
         CVantorraManager& manager = GetVantorraManager();
 
         // 12.-13. The demo data ships no embedded text table: the script folder brings its own.
-        AddScriptDir("scripts", true);
+        const bool stringsAdded = AddScriptDir("scripts", true);
+        const std::string refused = RefusedGameData(stringsAdded);
+        if (!refused.empty()) {
+            NOrvane::Log().Write(1, ("Start: " + refused + " The game does not start.\n").c_str());
+            MessageBoxA(nullptr, refused.c_str(), "Error", MB_OK);
+            SetExitFailure();
+        }
 
         // 14.-16.
         manager.SwitchTo(options.commandLine.find("/novideo") != std::string::npos ? "StartMenu" : "Intro");
@@ -353,9 +447,16 @@ int RunProgram(const SEntryOptions& options)
         CFramePacer pacer(refresh);
         if (refresh > 0)
             NOrvane::Log().Write(4, ("Frames paced to " + std::to_string(refresh) + " per second\n").c_str());
-        for (;;) {
-            if (window && !NWin32::DispatchWindowMessages(window, proc))
+        std::signal(SIGTERM, &RequestEnd);
+        for (bool running = refused.empty(); running;) {
+            if (window && !NWin32::DispatchWindowMessages(window, proc)) {
+                AutoSaveBeforeEnd("the window was closed");
                 break;
+            }
+            if (g_endRequested != 0) {
+                AutoSaveBeforeEnd("the program was asked to end");
+                break;
+            }
             if (!window && options.frames >= 0 && frame >= options.frames)
                 break;
             if (options.fakeClockStep > 0) {

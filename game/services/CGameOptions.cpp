@@ -203,16 +203,23 @@ bool CGameOptions::Load()
 {
     try {
         return Load(DefaultPath());
-    } catch (const NOrvane::CException&) {
+    } catch (const NOrvane::CException& e) {
+        loadFault = e.GetText();
         return false;
     }
 }
 
 bool CGameOptions::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    loadFault.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
         return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) {
+        loadFault = "the file cannot be opened";
+        return false;
+    }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoadFromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
@@ -222,12 +229,19 @@ bool CGameOptions::LoadFromBytes(const std::uint8_t* data, std::size_t size)
     CReader r(data, size);
     const std::uint8_t* p = nullptr;
     std::uint32_t version = 0;
-    if (!r.Take(4, p) || p[0] != 'O' || p[1] != 'P' || p[2] != 'T' || p[3] != '2')
+    if (!r.Take(4, p) || p[0] != 'O' || p[1] != 'P' || p[2] != 'T' || p[3] != '2') {
+        loadFault = "it does not begin with \"OPT2\"";
         return false;
-    if (!r.U32(version) || version != Version)
+    }
+    if (!r.U32(version) || version != Version) {
+        loadFault = "its version " + std::to_string(version) + " is not " + std::to_string(Version);
         return false;
-    if (!r.Take(BlockSize, p))
+    }
+    if (!r.Take(BlockSize, p)) {
+        loadFault = "it breaks off before the end of its settings";
         return false;
+    }
+    loadFault.clear();
     SBlock b;
     b.musicVolume = Volume(p[0]);
     b.sfxVolume = Volume(p[1]);
@@ -272,5 +286,7 @@ bool CGameOptions::LoadFromBytes(const std::uint8_t* data, std::size_t size)
                 *v = p[0];
         }
     }
+    if (!last)
+        loadFault = "it breaks off after its settings";
     return last;
 }

@@ -75,6 +75,8 @@ public:
     bool Load(const std::string& path);
     // The same from bytes (the fuzz target).
     bool LoadFromBytes(const std::uint8_t* data, std::size_t size);
+    // Why the last load answered false: "" when there was no file, else what is wrong with it.
+    std::string loadFault;
 
     std::string Bytes() const;
     static std::string DefaultPath();

@@ -96,7 +96,8 @@ grep -q "Menu: page 1 built" "$log" || { cat "$log"; fail "no start page without
   { cat "$log"; fail "the missing picture is not named in the log once"; }
 echo "ok: a missing picture is named in the log"
 
-# A second copy while the first runs: the message, exit 0, and the log untouched.
+# A second copy while the first runs: the message, exit 1, and the log untouched; also when its
+# runtime folder is another one, since the lock lies with the savegames.
 fresh
 (HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
   XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo --headless </dev/null 2>/dev/null) &
@@ -116,15 +117,56 @@ done
 cp "$log" "$home/log.before"
 out=$(run /novideo --headless --frames=1 2>&1)
 rc=$?
+out_other=$(HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
+  XDG_RUNTIME_DIR=$home/run2 "$exe" /novideo --headless --frames=1 </dev/null 2>&1)
+rc_other=$?
 own_child "$first" && kill "$first"
 wait "$first" 2>/dev/null
-[ $rc -eq 0 ] || fail "second copy exit status $rc"
+[ $rc -eq 1 ] || fail "second copy exit status $rc"
 [ "$out" = "Error: TM2 is already running! You can only start one instance of TM2. Please close your current one if you want to start another instance." ] ||
   fail "second copy said: $out"
+[ $rc_other -eq 1 ] && [ "$out_other" = "$out" ] ||
+  fail "a second copy with another runtime folder: exit status $rc_other, said: $out_other"
 cmp -s -n "$(stat -c %s "$home/log.before")" "$home/log.before" "$log" &&
   [ "$(grep -c "^Tidemark2 init" "$log")" -eq 1 ] && ! grep -q "already running" "$log" ||
   { tail -5 "$log"; fail "the second copy touched the log"; }
 echo "ok: second copy"
+
+# Damaged data the game cannot run on (the goods table, a font's face, the string table cut in
+# half): the file and its fault are said and logged, and the program ends with exit 1 before the
+# start menu. A music.ini of junk is not needed while the sound is off: the game starts.
+damaged=$home.damaged
+damage() {  # the file, then the bytes that take its place come on standard input
+  rm -rf "$damaged"
+  cp -al "$data/." "$damaged" 2>/dev/null || cp -r "$data/." "$damaged"
+  rm -f "$damaged/$1"
+  cat >"$damaged/$1"
+}
+refused() {  # the file, then the start of what is said about it
+  fresh
+  out=$(cd "$damaged" && run /novideo --headless --fake-clock=20 --frames=20 2>&1)
+  rc=$?
+  [ $rc -eq 1 ] || { echo "$out"; fail "exit status $rc on a damaged $1, not 1"; }
+  echo "$out" | grep "^Error: " | grep -qF "$2" || { echo "$out"; fail "the damaged $1 was not said"; }
+  grep "^Start: .* The game does not start.$" "$log" | grep -qF "$2" || { cat "$log"; fail "the damaged $1 was not logged"; }
+  grep -q "state StartMenu" "$log" && fail "the game started on a damaged $1"
+  echo "ok: a damaged $1 is refused"
+}
+junk() { for _ in $(seq 64); do printf '\x8f\x01\xfe[junk]=\xff\r\n\x00'; done; }
+junk | damage Data/waren.ini
+refused Data/waren.ini "The goods table cannot be read: ./Data/waren.ini - the goods table has no section [SWP]."
+junk | damage fonts/DejaVuSans.ttf
+refused fonts/DejaVuSans.ttf "cannot be made: its face 'fonts/DejaVuSans.ttf' cannot be made."
+strings=$data/scripts/Global.res
+head -c "$(($(stat -c %s "$strings") / 2))" "$strings" | damage scripts/Global.res
+refused scripts/Global.res "The string table 'scripts\Global.res' cannot be read: "
+junk | damage music/music.ini
+fresh
+(cd "$damaged" && run /novideo --headless --fake-clock=20 --frames=20 2>/dev/null) || fail "exit status $? on a junk music.ini without sound"
+grep -q "StartMenu: the sound is off and music/music.ini is not read: " "$log" || { cat "$log"; fail "the unread music.ini was not logged"; }
+grep -q "state StartMenu" "$log" || fail "no start menu without sound on a junk music.ini"
+echo "ok: without sound a junk music.ini is not needed"
+rm -rf "$damaged"
 
 # A fault inside frame 4: reported (no game: no save), the shutdown tail runs, and the exit status
 # says the run could not go on.

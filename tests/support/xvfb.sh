@@ -110,7 +110,9 @@ close_game_window() {
   local work=$1 here_support
   here_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   DISPLAY=$display python3 "$here_support/../app/close_window.py" "$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)"
-  for _ in $(seq 200); do
+  # A running game autosaves before it ends, which a sanitized build on a busy machine takes a
+  # while for: the wait ends as soon as the program does.
+  for _ in $(seq 1200); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done

@@ -4,6 +4,7 @@
 #include "SaveDump.h"
 #include "Support/CArchiveManager.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -20,6 +21,12 @@ int main(int argc, char** argv)
     } else if (argc != 2) {
         std::cerr << "usage: savedump [--data FOLDER] FILE.tm2\n";
         return 2;
+    }
+    // A folder or another file that is no plain file is no savegame.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(argv[file], ec)) {
+        std::cerr << "savedump: " << argv[file] << " is not a file\n";
+        return 1;
     }
     std::ifstream in(argv[file], std::ios::binary);
     if (!in) {

@@ -57,7 +57,9 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Support/CArchiveManager.h"
 #include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
+#include "Synchronisation/SavegameFile.h"
 #include "app/CQuestionPopups.h"
 #include "services/CQuestionStore.h"
 
@@ -345,12 +347,13 @@ int Usage()
 
 // Packs the running game into packed and writes it to the file; false (with the reason on
 // stderr) when either fails.
+// Saves as the game does: the header of the game as it stands, and the file replaced only once
+// the new one is completely on disc (an earlier file stays when the write fails).
 bool WriteSave(const std::string& file, std::vector<std::uint8_t>& packed)
 {
-    std::FILE* f = g_GameFlow.PackGame(packed) ? std::fopen(file.c_str(), "wb") : nullptr;
-    bool written = f != nullptr && std::fwrite(packed.data(), 1, packed.size(), f) == packed.size();
-    if (f != nullptr && std::fclose(f) != 0)
-        written = false;
+    g_GameInfo.Capture();
+    const bool written =
+        g_GameFlow.PackGame(packed) && NSavegameFile::WriteReplacing(file, packed.data(), packed.size());
     if (!written)
         std::fprintf(stderr, "worldrun: could not write %s\n", file.c_str());
     return written;

@@ -47,29 +47,42 @@ std::uint32_t CScreenStrings::Size() const
 
 bool CScreenStrings::IsValidTable(const unsigned char* data, std::uint32_t size)
 {
+    return TableFault(data, size) == nullptr;
+}
+
+const char* CScreenStrings::TableFault(const unsigned char* data, std::uint32_t size)
+{
     if (!data || size < 4)
-        return false;
+        return "the file is too short for its count";
     const std::int32_t n = GetI32(data);
-    if (n < 0 || 4 + static_cast<std::uint64_t>(n) * RecordSize > size)
-        return false;
+    if (n < 0)
+        return "its count is negative";
+    if (4 + static_cast<std::uint64_t>(n) * RecordSize > size)
+        return "its records run past the end of the file";
     const std::uint64_t textBytes = size - 4;
     for (std::int32_t i = 0; i < n; ++i) {
         const unsigned char* r = data + 4 + static_cast<std::size_t>(i) * RecordSize;
         const std::int32_t offset = GetI32(r + 4);
         const std::int32_t length = GetI32(r + 12);
-        if (offset < 0 || length < 0 || (length & 1) ||
+        if (offset < 0 || length < 0 ||
             static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(length) > textBytes)
-            return false;
+            return "a text lies outside the file";
+        if (length & 1)
+            return "a text has an odd number of bytes";
+        if (i > 0 && GetI32(r) < GetI32(r - RecordSize))
+            return "its ids are out of their ascending order";
     }
-    return true;
+    return nullptr;
 }
 
 bool CScreenStrings::LoadScreenStrings(const char* fileName)
 {
     Clear();
+    m_fault = "the file is not in the data set";
     const arc_container container = ArchiveContainer();
     if (!container || !fileName || !arc_Exists(container, fileName))
         return false;
+    m_fault = "the file cannot be read";
     try {
         if (!m_resource.Load(EngineResourceManager(), fileName))
             return false;
@@ -77,21 +90,24 @@ bool CScreenStrings::LoadScreenStrings(const char* fileName)
         e->Release();
         return false;
     }
-    if (!IsValidTable(m_resource->Data(), m_resource->Size())) {
+    if (const char* fault = TableFault(m_resource->Data(), m_resource->Size())) {
+        m_fault = fault;
         m_resource.Reset();
         return false;
     }
+    m_fault.clear();
     return true;
 }
 
 bool CScreenStrings::LoadBuffer(const void* data, std::uint32_t size)
 {
     Clear();
-    if (!data || size == 0)
-        return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (!IsValidTable(bytes, size))
+    if (const char* fault = TableFault(bytes, data ? size : 0)) {
+        m_fault = fault;
         return false;
+    }
+    m_fault.clear();
     m_copy.assign(bytes, bytes + size);
     return true;
 }

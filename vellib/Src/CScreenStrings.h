@@ -33,6 +33,12 @@ public:
 
     // Whether the bytes hold a well-formed table.
     static bool IsValidTable(const unsigned char* data, std::uint32_t size);
+    // What is wrong with the bytes as a table, nullptr when nothing is: too short for its count,
+    // a negative count, records past the end, a text outside the file, a text of an odd number of
+    // bytes, ids out of their ascending order (a lookup would miss them).
+    static const char* TableFault(const unsigned char* data, std::uint32_t size);
+    // Why the last load was refused ("" after a load that was taken).
+    const std::string& Fault() const { return m_fault; }
 
     bool FindString(std::uint32_t id, std::u16string& out) const;
     bool GetString(std::u16string& out, std::uint32_t id, const std::vector<std::u16string>& args) const;
@@ -53,6 +59,7 @@ private:
     NVantorra::CResrcButtler<NVantorra::IResrcData, NVantorra::RESRC_DATA, 0> m_resource;
     // Or a copy.
     std::vector<unsigned char> m_copy;
+    std::string m_fault;
 };
 
 // Replaces each "%n" (1 <= n <= number of arguments) by argument n; inserted text is not

@@ -152,17 +152,21 @@ bool ReportAssertion(const char* expression, const char* description, int line, 
 
 using namespace NVelLib;
 
-void AddScriptDir(const char* folder, bool loadStrings)
+bool AddScriptDir(const char* folder, bool loadStrings)
 {
     std::string form;
     if (!MakeScriptDirForm(folder, form))
-        return;
+        return !loadStrings;
     const std::string partMap = form + kPartMapFileName;
     if (g_pPartMapper && !g_pPartMapper->LoadMap(partMap.c_str()) && g_pLogger)
         g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 259, "AddScriptDir: Failed to load Partmap in %s", partMap);
-    if (g_pStringMgr && !g_pStringMgr->AddScriptDir(form.c_str(), loadStrings) && g_pLogger)
-        g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 264,
-                       "AddScriptDir: Failed to add directory %s to StringManager.", form);
+    if (g_pStringMgr && !g_pStringMgr->AddScriptDir(form.c_str(), loadStrings)) {
+        if (g_pLogger)
+            g_pLogger->Add(CLogger::WARNING, "VelLibIntern", 264,
+                           "AddScriptDir: Failed to add directory %s to StringManager.", form);
+        return !loadStrings;
+    }
+    return true;
 }
 
 void RemoveScriptDir(const char* folder)

@@ -40,6 +40,7 @@ void VelTraceFunc(const char* format, const Args&... args)
 
 }  // namespace NVelLib
 
-// Makes the folder's part map and (optionally) string table known. Failures are logged only.
-void AddScriptDir(const char* folder, bool loadStrings);
+// Makes the folder's part map and (optionally) string table known. Failures are logged; false
+// when the string table asked for was not added.
+bool AddScriptDir(const char* folder, bool loadStrings);
 void RemoveScriptDir(const char* folder);

@@ -50,7 +50,9 @@ const std::string& CFont::ClassName() const
 bool CFont::LoadRes(const char* name, const void*)
 {
     CVelFile file;
+    m_fault.clear();
     if (!name || !file.Open(name, CVersionedFile::FileModeRead)) {
+        m_fault = "the font file cannot be read";
         // Said in the program's log: text in this font stays blank.
         NOrvane::Log().Write(1, (std::string("VelLib: the font file '") + (name ? name : "") +
                                  "' cannot be read; texts in it stay blank\n")
@@ -75,6 +77,7 @@ bool CFont::LoadRes(const char* name, const void*)
     auto inReach = [](std::int32_t v) { return v >= -MaxPixels && v <= MaxPixels; };
     if (!inReach(m_size) || !inReach(m_ascent) || !inReach(m_descent)) {
         m_size = m_ascent = m_descent = 0;
+        m_fault = "its sizes are out of range";
         if (g_pLogger)
             g_pLogger->Add(CLogger::WARNING, "VelFont", 118,
                            "CFont::LoadRes: Font %s could not be made (its sizes are out of range).", name);
@@ -102,6 +105,11 @@ bool CFont::LoadRes(const char* name, const void*)
         // The engine's exception: the font stays unusable.
         m_type = FNT_TYPE_INVALID;
     }
+    if (m_type == FNT_TYPE_INVALID)
+        m_fault = !complete ? std::string("the font file breaks off")
+                  : rec.type == FNT_TYPE_BITMAP || rec.type == FNT_TYPE_TRUETYPE
+                      ? "its face '" + rec.source + "' cannot be made"
+                      : "its kind " + std::to_string(rec.type) + " is no kind of font";
     if (m_type == FNT_TYPE_INVALID && g_pLogger)
         g_pLogger->Add(CLogger::WARNING, "VelFont", 118, "CFont::LoadRes: Font %s could not be made%s.", name,
                        complete ? "" : " (the font file breaks off)");

@@ -44,6 +44,8 @@ public:
 
     void Reset() { m_type = FNT_TYPE_INVALID; }
     std::int32_t Type() const { return m_type; }
+    // Why the font read last could not be made ("" when it was made).
+    const std::string& Fault() const { return m_fault; }
     int CharHeight() const;
     int CharWidth(char c) const;
     int GetBaselineHeight() const { return m_ascent; }
@@ -72,6 +74,7 @@ private:
     NVantorra::IResrcFont* EngineFont() const;
 
     std::int32_t m_type = FNT_TYPE_INVALID;
+    std::string m_fault;
     std::int32_t m_style = 0;
     std::int32_t m_size = 0;
     std::int32_t m_ascent = 0;

@@ -7,8 +7,10 @@
 #include "OrvaneException.h"
 #include "Win32Float.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -103,6 +105,30 @@ int TakeReference(lua_State* L)
 std::string Number(long v)
 {
     return std::to_string(v);
+}
+
+// The number of levels on the Lua stack.
+int StackDepth(lua_State* L)
+{
+    lua_Debug ar;
+    if (lua_getstack(L, 0, &ar) == 0)
+        return 0;
+    int present = 0;  // a level known to exist
+    int absent = 1;  // a level known not to exist, once found
+    while (lua_getstack(L, absent, &ar) != 0) {
+        present = absent;
+        if (absent > std::numeric_limits<int>::max() / 2)
+            return absent + 1;
+        absent *= 2;
+    }
+    while (absent - present > 1) {
+        const int middle = present + (absent - present) / 2;
+        if (lua_getstack(L, middle, &ar) != 0)
+            present = middle;
+        else
+            absent = middle;
+    }
+    return present + 1;
 }
 
 }  // namespace
@@ -294,13 +320,16 @@ std::string CScriptContext::BuildReport(lua_State* L, const char* text)
     if (!called.empty())
         r += "\nExecuted script: '" + called + "'\n";
     lua_Debug ar;
-    int levels = 0;
-    while (lua_getstack(L, levels, &ar) != 0)
-        ++levels;
+    // Each look-up of a level walks the stack from its top, so the levels are counted by doubling
+    // and halving, and a deep recursion lists only its innermost levels.
+    const int levels = StackDepth(L);
+    const int listed = std::min(levels, REPORT_LEVELS + 1);
     r += "\nLUA callstack\n";
     r += RULE;
+    if (listed < levels)
+        r += "(" + Number(levels - listed) + " outer levels not listed)\n";
     int remembered = -1;
-    for (int level = levels - 1; level >= 1; --level) {
+    for (int level = listed - 1; level >= 1; --level) {
         if (lua_getstack(L, level, &ar) == 0 || lua_getinfo(L, "Slun", &ar) == 0)
             continue;
         r += "Called from (";

@@ -24,6 +24,8 @@ public:
     static constexpr std::uint64_t INSTRUCTION_LIMIT = 200'000'000;
     // Memory the scripts may hold at once.
     static constexpr std::size_t MEMORY_LIMIT = std::size_t(256) << 20;
+    // The innermost levels an error report lists.
+    static constexpr int REPORT_LEVELS = 200;
     static constexpr const char* RULE = "--------------------------------\n";
 
     CScriptContext();

@@ -5,8 +5,13 @@
 
 #include "OrvaneException.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <list>
+#include <string>
+
 namespace NProduction {
 
 namespace {
@@ -93,6 +98,24 @@ std::unique_ptr<NVelLib::CIniFile> OpenDataIni(const char* name)
     return ini;
 }
 
+void CheckGoodsTable(const NVelLib::CIniFile& ini, const char* name, const char* section)
+{
+    std::list<std::string> found;
+    ini.rGetSections(section, found);
+    const bool present = std::any_of(found.begin(), found.end(), [section](const std::string& s) {
+        return s.size() == std::strlen(section) && IsPrefixOf(section, s.c_str());
+    });
+    if (!present)
+        throw NOrvane::CException(0, "%s - the goods table has no section [%s]", name, section);
+}
+
+std::unique_ptr<NVelLib::CIniFile> OpenGoodsTable(const char* section)
+{
+    auto ini = OpenDataIni(kWarenIni);
+    CheckGoodsTable(*ini, kWarenIni, section);
+    return ini;
+}
+
 SProductionTables& Tables()
 {
     static SProductionTables tables = [] {
@@ -168,12 +191,12 @@ void ReadConsumptionRates(const NVelLib::CIniFile& ini)
 
 void LoadWarenIni()
 {
-    ReadWarenIni(*OpenDataIni(kWarenIni));
+    ReadWarenIni(*OpenGoodsTable("Gewerbe"));
 }
 
 void LoadConsumptionRates()
 {
-    ReadConsumptionRates(*OpenDataIni(kWarenIni));
+    ReadConsumptionRates(*OpenGoodsTable("Warenbedarf"));
 }
 
 int32_t GetBaseStock(unsigned)

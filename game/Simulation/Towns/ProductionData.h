@@ -58,6 +58,13 @@ constexpr const char* kWarenIni = "./Data/waren.ini";
 // is missing or empty.
 std::unique_ptr<NVelLib::CIniFile> OpenDataIni(const char* name);
 
+// Throws NOrvane::CException naming the file and the section when the file lacks that section
+// of the goods table (base prices "SWP", workshops "Gewerbe", consumption "Warenbedarf"): a
+// damaged or foreign file, which the game does not run on.
+void CheckGoodsTable(const NVelLib::CIniFile& ini, const char* name, const char* section);
+// Opens "./Data/waren.ini" for the reader of that section and checks it so.
+std::unique_ptr<NVelLib::CIniFile> OpenGoodsTable(const char* section);
+
 // The base stock of a good in units added to its thresholds (no extra base in this data set).
 int32_t GetBaseStock(unsigned good);
 // Daily output of one workshop of kind k in units (0 above 15).

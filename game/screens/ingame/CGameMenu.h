@@ -194,6 +194,8 @@ public:
     void StepAmountUnits();
     // A quick save when no battle forbids saving; the message panel says whether it succeeded.
     void QuickSaveKey();
+    // A line in the interface bar's message panel (nothing while there is no bar).
+    void TellInMessagePanel(const std::u16string& text);
     // A repair of the first selected convoy of the player in its town's shipyard, paid at once;
     // sound 79 when it cannot be done.
     void RepairSelectedConvoy();

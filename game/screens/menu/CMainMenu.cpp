@@ -997,6 +997,22 @@ void CMainMenu::QuickSave()
     BackToGame();
 }
 
+void CMainMenu::AskLeaveUnsaved(const char* question, const std::function<void()>& leave)
+{
+    const std::u16string text = LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN") + u" " + LoadText(question);
+    LogLine("Menu: " + NVelLib::WStringToString(text, 65001));
+    CloseMessageBox();
+    // Without a box to ask in, the game goes on: nothing is left unsaved.
+    CGenericDialog* box = ShowMessageBox(LoadText("IDTM_TM2"), text, nullptr);
+    if (!box)
+        return;
+    AddBoxButton(box, LoadText("IDTM_JA"), [this, leave] {
+        CloseMessageBox();
+        leave();
+    });
+    AddBoxButton(box, LoadText("IDTM_NEIN"), [this] { CloseMessageBox(); });
+}
+
 bool CMainMenu::AutoSaveFailed()
 {
     // Where saving is not allowed no autosave is due, and none failed.
@@ -1012,7 +1028,7 @@ void CMainMenu::QuitToStartMenu(bool ask)
         // The autosave is made when the player answers yes, never on no.
         AddBoxButton(box, LoadText("IDTM_JA"), [this] {
             if (AutoSaveFailed())
-                TellSaveFailed([this] { QuitToStartMenu(false); });
+                AskLeaveUnsaved("IDTM_MM_SURE_LEAVE", [this] { QuitToStartMenu(false); });
             else
                 QuitToStartMenu(false);
         });
@@ -1037,7 +1053,7 @@ void CMainMenu::ExitGame(bool ask)
     // failed autosave is said before the program ends.
     const int mode = Hooks().viewMode ? Hooks().viewMode() : 0;
     if (m_inGame && g_Welt.FindBlockingBattle() && (mode == 1 || mode == 2) && AutoSaveFailed()) {
-        TellSaveFailed([this] { LeaveProgram(); });
+        AskLeaveUnsaved("IDTM_MM_SURE_QUIT", [this] { LeaveProgram(); });
         return;
     }
     LeaveProgram();

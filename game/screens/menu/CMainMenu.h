@@ -206,6 +206,9 @@ private:
     void Notice(const std::u16string& text);
     // "The game could not be saved." in a box; its OK runs then (when given).
     void TellSaveFailed(std::function<void()> then);
+    // A failed autosave on the way out: said together with the question again, yes leaves
+    // without the save, no stays in the game.
+    void AskLeaveUnsaved(const char* question, const std::function<void()>& leave);
     // The autosave when one is due; true when it was due and failed.
     static bool AutoSaveFailed();
     void LeaveProgram();

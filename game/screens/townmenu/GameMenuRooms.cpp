@@ -471,10 +471,15 @@ void CGameMenu::InstallMenuHooks()
     const std::weak_ptr<bool> alive = m_alive;
     CMainMenu::SHooks& hooks = CMainMenu::Hooks();
     hooks.tellMessage = [this, alive](const std::u16string& text) {
-        if (alive.expired() || !m_interfaceBar)
+        if (!alive.expired())
+            TellInMessagePanel(text);
+    };
+    // The autosave that fails in the running game is told there too; the earlier savegames stay.
+    g_GameFlow.hooks.autoSaveFailed = [this, alive] {
+        if (alive.expired())
             return;
-        if (CMessagePanel* panel = m_interfaceBar->GetMessagePanel())
-            panel->AddMessages(-1, text, 0, true, true);
+        TellInMessagePanel(LoadText("IDTM_SOG_SPEICHERN_MISSLUNGEN"));
+        Log("autosave failure told");
     };
     hooks.viewMode = [this, alive] {
         const CGameScreen* screen = alive.expired() ? nullptr : Screen();
@@ -490,14 +495,18 @@ void CGameMenu::InstallMenuHooks()
     };
 }
 
+void CGameMenu::TellInMessagePanel(const std::u16string& text)
+{
+    if (CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr)
+        panel->AddMessages(-1, text, 0, true, true);
+}
+
 void CGameMenu::QuickSaveKey()
 {
     if (!g_Welt.IsSavingAllowed())
         return;
     const bool saved = g_GameFlow.QuickSave();
-    if (CMessagePanel* panel = m_interfaceBar ? m_interfaceBar->GetMessagePanel() : nullptr)
-        panel->AddMessages(-1, LoadText(saved ? "IDTM_MM_SPIEL_GESPEICHERT" : "IDTM_SOG_SPEICHERN_MISSLUNGEN"), 0, true,
-                           true);
+    TellInMessagePanel(LoadText(saved ? "IDTM_MM_SPIEL_GESPEICHERT" : "IDTM_SOG_SPEICHERN_MISSLUNGEN"));
     Log(saved ? "quick save done" : "quick save failed");
 }
 

@@ -385,6 +385,12 @@ extern "C" __attribute__((visibility("default"))) void KPXAudioStatus(char* text
     text[n] = '\0';
 }
 
+// Whether anything is heard: the audible output is open.
+extern "C" __attribute__((visibility("default"))) bool KPXAudioIsHeard()
+{
+    return NKPXAudio::IsOpen();
+}
+
 // Whether the sample is sounding through the audible output (false while it is closed).
 extern "C" __attribute__((visibility("default"))) bool KPXSampleAudible(NKPX::SampleHandle sample)
 {

@@ -301,7 +301,10 @@ IResource* CResourceManager::Load(const char* name, int kind, const void* param,
         const auto* p = static_cast<const TrueTypeParam*>(param);
         if (!p || !p->source || !ReadFile(p->source, bytes))
             return nullptr;
-        return LoadTrueTypeFont(n, std::move(bytes), p->size).release();
+        CFontBase* font = LoadTrueTypeFont(n, std::move(bytes), p->size).release();
+        if (!font)
+            LogUnreadable(p->source, "not a TrueType face that can be read at this size");
+        return font;
     }
     case RESRC_CURSOR: {
         const auto* p = static_cast<const CursorParam*>(param);

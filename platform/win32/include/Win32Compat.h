@@ -61,6 +61,11 @@ namespace NWin32 {
 // $XDG_STATE_HOME/Tidemark2, created on first use.
 std::string StateFolder();
 
+// The folder where the named locks of CreateMutexA live from now on (the runtime folder until
+// one is set): a lock guards what lies beside it, so two processes that share that folder share
+// the lock whatever their runtime folders are.
+void SetLockFolder(const std::string& folder);
+
 // Tests drive the clock: while set, timeGetTime() answers this value.
 void SetTimeOverride(std::optional<DWORD> ms);
 

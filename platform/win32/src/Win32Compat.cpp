@@ -40,8 +40,15 @@ struct LockHandle {
     int fd = -1;
 };
 
+std::string g_lockFolder;
+
 std::string LockFolder()
 {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_lockFolder.empty())
+            return g_lockFolder;
+    }
     std::string dir = EnvOr("XDG_RUNTIME_DIR", "");
     if (dir.empty())
         dir = "/tmp/tidemark2-" + std::to_string(getuid());
@@ -172,6 +179,14 @@ std::string StateFolder()
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir;
+}
+
+void SetLockFolder(const std::string& folder)
+{
+    std::lock_guard lock(g_mutex);
+    g_lockFolder = folder;
+    while (g_lockFolder.size() > 1 && g_lockFolder.back() == '/')
+        g_lockFolder.pop_back();
 }
 
 void SetTimeOverride(std::optional<DWORD> ms)

@@ -11,9 +11,12 @@
 #include "Simulation/Templates/CMemStream.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/SavegameFile.h"
 #include "services/CQuestionStore.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <utility>
 #include <vector>
@@ -238,6 +241,33 @@ TEST_F(GameClock, AutosaveIsDueAfterItsPeriodInNormalTimingOnly)
     FrameAfter(100);
     EXPECT_EQ(g_GameFlow.lastAutoSaveTime, now);
     EXPECT_EQ(saves, 1);
+}
+
+// The autosave due in the running game that fails is told to the player once, and tried again
+// after its period; one that goes through tells nothing.
+TEST_F(GameClock, AFailedAutosaveIsToldAndTriedAgainAfterItsPeriod)
+{
+    int told = 0;
+    g_GameFlow.hooks.autoSaveFailed = [&told] { ++told; };
+    g_GameFlow.autoSavePeriod = 600000;
+    g_GameFlow.lastAutoSaveTime = now;
+    g_GameFlow.autoSaveFormat = "broken %s";  // no name can be made: the save fails
+    g_Welt.SetTime(1);
+    ASSERT_TRUE(g_Welt.IsSavingAllowed());
+    g_GameFlow.Start();
+    FrameAfter(600000);
+    EXPECT_EQ(told, 0) << "not due yet";
+    FrameAfter(1);
+    EXPECT_EQ(told, 1);
+    FrameAfter(1000);
+    EXPECT_EQ(told, 1) << "told once, not every frame";
+    FrameAfter(600000);
+    EXPECT_EQ(told, 2) << "tried again after its period";
+    g_GameFlow.autoSaveFormat = "clockautosave%d";
+    FrameAfter(600001);
+    EXPECT_EQ(told, 2) << "a save that went through tells nothing";
+    for (std::uint32_t slot = 1; slot <= 4; ++slot)
+        std::filesystem::remove(NSavegameFile::SavePath(g_GameFlow.AutoSaveName(slot)));
 }
 
 TEST(GameFlowRandom, OwnGeneratorIsUnseededAndSurvivesTheReset)

@@ -27,6 +27,8 @@
 
 #include "support/DataFolder.h"
 
+#include "OrvaneLogging.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -332,11 +334,32 @@ TEST_F(Savegame, DamagedSavesAreRefusedAndTheRunningGameStays)
         EXPECT_EQ(GetGameGlobals().flags, 0x55u) << c.label;
         EXPECT_EQ(FileBytes(runDir + "0.bmp"), logo) << c.label;
     }
-    // The step-wise load fails the same way.
+    // The step-wise load (the start menu's) fails the same way, and says why in the log at each
+    // of its steps: the file, its version, its blocks.
+    const auto logged = [] {
+        std::ifstream in(NOrvane::Log().GetPath());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     PutFile(Path("bad"), cases[5].file);
     EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 10);
     EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), -1);
     EXPECT_EQ(GetQuestionStore().Count(), 3u);
+    EXPECT_NE(logged().find("CGameFlow::LoadGame - savegame 'bad' not loaded: its version 1059 is not read\n"),
+              std::string::npos);
+    PutFile(Path("bad"), cases[0].file);
+    EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), -1);
+    EXPECT_NE(logged().find("CGameFlow::LoadGame - savegame 'bad' not loaded: it cannot be unpacked ("),
+              std::string::npos)
+        << logged();
+    PutFile(Path("bad"), cases[2].file);
+    EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 10);
+    EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), 20);
+    EXPECT_EQ(g_GameFlow.LoadGameStep("bad"), -1);
+    EXPECT_NE(logged().find("CGameFlow::LoadGame - savegame 'bad' not loaded: its blocks cannot be read ("),
+              std::string::npos);
+    EXPECT_EQ(GetQuestionStore().Count(), 3u);
+    EXPECT_EQ(g_GameFlow.LoadGameStep("missing"), -1);
+    EXPECT_NE(logged().find("CGameFlow::LoadGame - savegame 'missing' not loaded: "), std::string::npos);
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 10);
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 20);
     EXPECT_EQ(g_GameFlow.LoadGameStep("good"), 30);

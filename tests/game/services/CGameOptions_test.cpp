@@ -82,17 +82,37 @@ TEST(GameOptions, BadMagicVersionOrShortBlockKeepTheRecord)
     badVersion[4] = static_cast<char>(2191 & 0xFF);
     std::string oldVersion = good;
     oldVersion[4] = static_cast<char>(2189 & 0xFF);
-    for (const std::string& bytes :
-         {badMagic, badVersion, oldVersion, good.substr(0, 8 + 131), std::string("OPT"), std::string()}) {
+    // Each refusal says what is wrong (the start menu logs it before it takes the defaults).
+    const std::pair<std::string, const char*> refused[] = {
+        {badMagic, "it does not begin with \"OPT2\""},
+        {badVersion, "its version 2191 is not 2190"},
+        {oldVersion, "its version 2189 is not 2190"},
+        {good.substr(0, 8 + 131), "it breaks off before the end of its settings"},
+        {std::string("OPT"), "it does not begin with \"OPT2\""},
+        {std::string(), "it does not begin with \"OPT2\""},
+    };
+    for (const auto& [bytes, fault] : refused) {
         CGameOptions o;
         EXPECT_FALSE(Load(o, bytes)) << bytes.size();
         ExpectSame(o, CGameOptions());
+        EXPECT_EQ(o.loadFault, fault) << bytes.size();
     }
     // The whole block with nothing behind it: the block is taken, the result is false.
     CGameOptions o;
     EXPECT_FALSE(Load(o, good.substr(0, 8 + 132)));
     EXPECT_EQ(o.block.musicVolume, 70);
     EXPECT_TRUE(o.logoChoice.empty());
+    EXPECT_EQ(o.loadFault, "it breaks off after its settings");
+    EXPECT_TRUE(Load(o, good));
+    EXPECT_EQ(o.loadFault, "");
+    // No file is no fault (the first start); a folder in its place is one.
+    const auto folder = std::filesystem::temp_directory_path() / ("options_dir_" + std::to_string(getpid()));
+    EXPECT_FALSE(o.Load((folder / "none.dat").string()));
+    EXPECT_EQ(o.loadFault, "");
+    std::filesystem::create_directories(folder / "options.dat");
+    EXPECT_FALSE(o.Load((folder / "options.dat").string()));
+    EXPECT_EQ(o.loadFault, "the file cannot be opened");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(GameOptions, OutOfRangeValuesAndLengthsAreRefused)

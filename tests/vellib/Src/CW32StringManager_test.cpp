@@ -2,6 +2,7 @@
 
 #include "Src/CLogger.h"
 #include "Src/CMessageProvider.h"
+#include "Src/CScreenStrings.h"
 
 #include "Win32System.h"
 #include "datagen/VelDataWriters.h"
@@ -302,6 +303,55 @@ TEST_F(StringManagerTest, ShortOrGarbledTablesAreRefusedAndChangeNothing)
 }  // namespace
 
 namespace {
+
+// Each check of a table names its own fault; a table at each check's edge is taken.
+TEST(ScreenStrings, EachRefusalOfATableSaysItsFault)
+{
+    const std::string good = StringTableBytes(
+        std::vector<std::pair<std::uint32_t, std::u16string>>{{1u, u"aaaa"}, {2u, u"bb"}, {0x7FFFFFFFu, u""}});
+    const auto fault = [](const std::string& bytes) {
+        const char* f = NVelLib::CScreenStrings::TableFault(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                            static_cast<std::uint32_t>(bytes.size()));
+        return std::string(f ? f : "");
+    };
+    EXPECT_EQ(fault(good), "");
+    const std::uint32_t texts = static_cast<std::uint32_t>(good.size()) - 4;
+    struct Case {
+        const char* fault;
+        std::size_t at;  // the field changed (bytes.npos: cut to the length given in value)
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"the file is too short for its count", std::string::npos, 3},
+        {"its count is negative", 0, -1},
+        {"its records run past the end of the file", 0, 1000},
+        {"its records run past the end of the file", std::string::npos, 4 + 3 * 16 - 1},
+        {"a text lies outside the file", 4 + 4, -1},
+        {"a text lies outside the file", 4 + 12, -2},
+        {"a text lies outside the file", 4 + 4, texts - 8 + 1},  // one byte past the end
+        {"a text has an odd number of bytes", 4 + 12, 7},
+        {"its ids are out of their ascending order", 4 + 16, 0},  // 0 after 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + std::to_string(c.value));
+        std::string bad = good;
+        if (c.at == std::string::npos)
+            bad.resize(static_cast<std::size_t>(c.value));
+        else
+            PutI32(bad, c.at, static_cast<std::int32_t>(c.value));
+        EXPECT_EQ(fault(bad), c.fault);
+        NVelLib::CScreenStrings table;
+        EXPECT_FALSE(table.LoadBuffer(bad.data(), static_cast<std::uint32_t>(bad.size())));
+        EXPECT_EQ(table.Fault(), c.fault);
+    }
+    // At the edges: the first text ends on the file's last byte, equal ids follow each other.
+    std::string edge = good;
+    PutI32(edge, 4 + 4, static_cast<std::int32_t>(texts - 8));
+    EXPECT_EQ(fault(edge), "");
+    edge = good;
+    PutI32(edge, 4 + 16, 1);
+    EXPECT_EQ(fault(edge), "");
+}
 
 TEST_F(StringManagerTest, TableFailuresAndMissesAreLoggedOnTheirChannels)
 {

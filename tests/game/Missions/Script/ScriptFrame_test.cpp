@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -240,6 +241,46 @@ TEST_F(ScriptFrame, ANilOperationGivesTheWholeReport)
     const std::string nested = RunError("function F(t)\n  return t.x + 1\nend\nF({})\n");
     EXPECT_NE(nested.find("function  'F' in test.lua defined in line 1\n"), std::string::npos) << nested;
     EXPECT_NE(nested.find("t = {\n\n}\n"), std::string::npos) << nested;
+}
+
+// A deep recursion ends in the script's own error within a second: the report lists the
+// innermost levels and tells how many outer ones it left out; at the bound all are listed.
+TEST_F(ScriptFrame, ADeepRecursionEndsInItsOwnErrorAtOnce)
+{
+    const auto deep = [](int depth) {
+        return "function Down(n)\n  if n == 0 then return {} + n end\n  return 1 + Down(n - 1)\nend\n"
+               "Down(" +
+               std::to_string(depth) + ")\n";
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const std::string report = RunError(deep(100000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(report.find("test.lua:2: attempt to perform arithmetic on a table value"), std::string::npos)
+        << report.substr(0, 400);
+    EXPECT_NE(report.find(" outer levels not listed)\n"), std::string::npos);
+    EXPECT_NE(report.find("\nSource\n--------------------------------\ntest.lua in line 2\n"), std::string::npos);
+    EXPECT_LT(report.size(), std::size_t(64) << 10);
+    // The bound: the levels of Down and the chunk's main part below the handler's own.
+    const auto listed = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find("Called from ("); at != std::string::npos;
+             at = text.find("Called from (", at + 1))
+            ++n;
+        return n;
+    };
+    const int bound = CScriptContext::REPORT_LEVELS;
+    // Down(depth) stands depth + 1 times, main once: depth + 2 levels are listed in full up to
+    // the bound, and one more is the first one left out.
+    EXPECT_EQ(RunError(deep(bound - 2)).find("outer levels not listed"), std::string::npos);
+    EXPECT_EQ(listed(RunError(deep(bound - 2))), std::size_t(bound));
+    const std::string over = RunError(deep(bound - 1));
+    EXPECT_NE(over.find("(1 outer levels not listed)"), std::string::npos) << over.substr(0, 400);
+    EXPECT_EQ(listed(over), std::size_t(bound));
+    // A recursion without end stops at the stack's limit.
+    const auto endless = std::chrono::steady_clock::now();
+    EXPECT_NE(RunError("function Forever(n)\n  return 1 + Forever(n + 1)\nend\nForever(0)\n").find("stack overflow"),
+              std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - endless, std::chrono::seconds(2));
 }
 
 TEST_F(ScriptFrame, TheOldDialectRuns)

@@ -5,6 +5,7 @@
 #include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/ProductionData.h"
+#include "Support/CIniFile.h"
 
 #include "support/EnterpriseNodes.h"
 #include "support/FailAllocations.h"
@@ -12,9 +13,13 @@
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
 
+#include "OrvaneException.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -79,11 +84,60 @@ TEST_F(ProductionTest, WarenIniEntriesAndTheirDefaults)
 
 TEST_F(ProductionTest, BarrelSizeBelowOneKeepsTheDefault)
 {
-    Load("[Umrechnen]\r\nFASS=0\r\n");
+    Load("[Umrechnen]\r\nFASS=0\r\n[Gewerbe]\r\n[Warenbedarf]\r\n");
     EXPECT_EQ(FASS, 1000);
-    Load("[Umrechnen]\r\nFASS=-5\r\n[Gewerbe]\r\nHolz=10, 2.0, 0\r\n");
+    Load("[Umrechnen]\r\nFASS=-5\r\n[Gewerbe]\r\nHolz=10, 2.0, 0\r\n[Warenbedarf]\r\n");
     EXPECT_EQ(FASS, 1000);
     EXPECT_EQ(NProduction::Tables().outputPerWorker[2], 200);
+}
+
+// A goods table without the section a reader needs (random bytes, a foreign file) is refused
+// with the file's name and the section, and the tables keep what they held; a section of that
+// name in any case is the section, a longer name is not.
+TEST_F(ProductionTest, AGoodsTableWithoutItsSectionsIsRefusedByName)
+{
+    const std::string whole = "[SWP]\r\nWeizen=40\r\n[Gewerbe]\r\nHolz=10, 2.0, 0\r\n[Warenbedarf]\r\nWeizen=0.5\r\n";
+    Load(whole);
+    const auto workers = NProduction::Tables().workersPerWorkshop[2];
+    ASSERT_EQ(workers, 10);
+    struct Case {
+        std::string file;
+        std::set<std::string> refused;  // the sections found missing
+    };
+    const Case cases[] = {
+        {std::string("\x8f\x01\xfe[\x00junk=\xff\r\n", 13), {"SWP", "Gewerbe", "Warenbedarf"}},
+        {"[Gewerbe]\r\nHolz=10, 2.0, 0\r\n[Warenbedarf]\r\n", {"SWP"}},
+        {"[SWP]\r\n[Warenbedarf]\r\n", {"Gewerbe"}},
+        {"[SWP]\r\n[Gewerbe]\r\n", {"Warenbedarf"}},
+        {"[SWPX]\r\n[Gewerbe]\r\n[Warenbedarf]\r\n", {"SWP"}},
+        {"[swp]\r\n[GEWERBE]\r\n[Warenbedarf]\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        archive.Write("Data/waren.ini", c.file);
+        ASSERT_TRUE(archive.Mount());
+        for (const char* section : {"SWP", "Gewerbe", "Warenbedarf"}) {
+            const bool refused = c.refused.count(section) != 0;
+            try {
+                NProduction::OpenGoodsTable(section);
+                EXPECT_FALSE(refused) << section;
+            } catch (const NOrvane::CException& e) {
+                EXPECT_TRUE(refused) << e.GetText();
+                EXPECT_EQ(e.GetText(),
+                          std::string("./Data/waren.ini - the goods table has no section [") + section + "]");
+            }
+        }
+        if (c.refused.count("Gewerbe")) {
+            EXPECT_THROW(NProduction::LoadWarenIni(), NOrvane::CException);
+        }
+        if (c.refused.count("Warenbedarf")) {
+            EXPECT_THROW(NProduction::LoadConsumptionRates(), NOrvane::CException);
+        }
+        if (c.refused.count("SWP")) {
+            EXPECT_THROW(CTradePrice::LoadBasePrices(), NOrvane::CException);
+        }
+        EXPECT_EQ(NProduction::Tables().workersPerWorkshop[2], workers) << "a refused file changes nothing";
+    }
 }
 
 TEST_F(ProductionTest, DemoGoodsFileReadsBack)

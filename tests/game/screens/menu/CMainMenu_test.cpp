@@ -536,10 +536,15 @@ TEST_F(MainMenu, AFailedQuickSaveIsSaidAndTheMenuStaysOpen)
     std::filesystem::remove(GetUserFiles().FilePath(CUserFiles::SAVE) + "menuquick.tm2");
 }
 
-TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
+TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidAndThePlayerMayStay)
 {
-    NMenuTest::CMenuTexts texts(
-        {{"IDTM_AUTOSAVE_NAME", "menublocked%d"}, {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."}, {"IDTM_OK", "OK"}});
+    NMenuTest::CMenuTexts texts({{"IDTM_AUTOSAVE_NAME", "menublocked%d"},
+                                 {"IDTM_SOG_SPEICHERN_MISSLUNGEN", "Not saved."},
+                                 {"IDTM_MM_SURE_LEAVE", "Leave?"},
+                                 {"IDTM_MM_SURE_QUIT", "Quit?"},
+                                 {"IDTM_JA", "Yes"},
+                                 {"IDTM_NEIN", "No"},
+                                 {"IDTM_OK", "OK"}});
     g_GameFlow.Reset();
     g_Welt.SetTime(CGameInfo::RESET_START_TIME);
     g_GameFlow.Begin();
@@ -549,15 +554,23 @@ TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
     std::vector<std::unique_ptr<CBlockedSave>> blocked;
     for (std::uint32_t slot = 1; slot <= 4; ++slot)
         blocked.push_back(std::make_unique<CBlockedSave>(g_GameFlow.AutoSaveName(slot)));
+    // The failure is said with the question again: no stays in the game, yes leaves unsaved.
     menu.Board()->ClickButton(CMainMenu::BTN_QUIT);
     PressBoxButton(menu, 0);  // yes
     ASSERT_TRUE(menu.HasMessageBox());
-    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved. Leave?");
     EXPECT_TRUE(switches.empty()) << "the start menu waits for the player";
-    PressBoxButton(menu, 0);
+    PressBoxButton(menu, 1);  // no: the player stays
+    EXPECT_FALSE(menu.HasMessageBox());
+    EXPECT_TRUE(switches.empty()) << "the player stays in his game";
+    EXPECT_EQ(menu.CurrentPage(), 2);
+    menu.Board()->ClickButton(CMainMenu::BTN_QUIT);
+    PressBoxButton(menu, 0);  // yes
+    ASSERT_TRUE(menu.HasMessageBox());
+    PressBoxButton(menu, 0);  // yes, without the save
     EXPECT_EQ(switches, (std::vector<std::string>{"StartMenu"}));
 
-    // Leaving the program the same way: said first, then the end.
+    // Leaving the program the same way: said first; no stays, yes ends.
     switches.clear();
     menu.Close();
     menu.Open(true, true, true);
@@ -565,7 +578,13 @@ TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
     menu.Board()->ClickButton(CMainMenu::BTN_EXIT);
     PressBoxButton(menu, 0);  // yes
     ASSERT_TRUE(menu.HasMessageBox());
-    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+    EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved. Quit?");
+    PressBoxButton(menu, 1);
+    EXPECT_EQ(quits, 0) << "the player stays";
+    EXPECT_FALSE(menu.HasMessageBox());
+    menu.Board()->ClickButton(CMainMenu::BTN_EXIT);
+    PressBoxButton(menu, 0);  // yes
+    ASSERT_TRUE(menu.HasMessageBox());
     EXPECT_EQ(quits, 0);
     PressBoxButton(menu, 0);
     EXPECT_EQ(quits, 1);
@@ -583,7 +602,7 @@ TEST_F(MainMenu, AFailedAutosaveOnQuitIsSaidBeforeTheStartMenu)
         PressBoxButton(menu, 0);  // yes
         EXPECT_EQ(quits, mode == 2 ? 0 : 1) << "only a town's or the sea map's game waits for the failure";
         if (mode == 2 && menu.HasMessageBox()) {
-            EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved.");
+            EXPECT_EQ(NDialogTextParts::Text(menu.MessageBox()->Body()), u"Not saved. Quit?");
         }
     }
 }
