@@ -109,6 +109,9 @@ bool CApplication::AddArchives()
     NVelLib::CArchiveManager* archives = NVelLib::g_pArchiveMgr;
     if (!archives)
         return true;
+    // Files in the game's folder come before the archives, so that a loose file replaces one packed.
+    archives->EnableDiscSearch(true);
+    archives->SearchDiscFirst(true);
     // The packed archives when the data set ships them, else the data folder itself.
     static const char* const packed[] = {"tm2_arcd.cpr", "tm2_arct.cpr", "tm2_arcs.cpr", "tm2_loca.cpr"};
     std::error_code ec;

@@ -28,6 +28,7 @@
 #include "Src/VelLibGlobals.h"
 
 #include "Support/CIniFile.h"
+#include "Support/CSoundEffect.h"
 
 #include "KPX.h"
 #include "OrvaneCore.h"
@@ -239,8 +240,7 @@ void CStartMenu::AppInit()
     }
     g_pMusicSound = static_cast<NKPX::ISound*>(music);
     g_pKPXPlayer = static_cast<NKPX::IPlayer*>(player);
-    if (const auto enable = reinterpret_cast<EnableKPXFn>(GetProcAddress(g_kpxModule, "EnableKPX")))
-        enable(true);
+    NVelLib::CSoundEffect::EnableSound(true);
     if (!g_pKPXPlayer)
         return;
     unsigned char settings[kDriverSettingsSize];

@@ -32,7 +32,8 @@ void ExitModule()
     g_manager = nullptr;
 }
 
-const bool g_registered = NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "VantorraManager");
+const bool g_registered =
+    NOrvane::RegisterDelayedInitialization(InitModule, ExitModule, "VantorraManager: Application");
 
 // Engine exceptions of device work are released here; painting pauses until a reset works.
 template <class F>

@@ -5,6 +5,8 @@
 #include "services/CUserFiles.h"
 #include "services/IKeyBindings.h"
 
+#include "Src/VelLibEngine.h"
+
 #include "OrvaneException.h"
 
 #include <algorithm>
@@ -65,7 +67,9 @@ std::uint8_t Volume(std::uint8_t v)
 
 int GetDeviceDetailCap()
 {
-    return -1;
+    if (!NVelLib::g_pEngineDevice)
+        return -1;
+    return CGameOptions::DetailCapFromTextureOps(NVelLib::g_pEngineDevice->TextureOpCaps());
 }
 
 int CGameOptions::DetailCapFromTextureOps(std::uint32_t textureOpCaps)

@@ -34,6 +34,11 @@ grep -qx "VantorraManager: state Intro from frame 1" "$log" || fail "intro not e
 grep -qx "VantorraManager: state StartMenu from frame 6" "$log" || { cat "$log"; fail "start menu not at frame 6"; }
 grep -q "Intro: playing" "$log" && fail "a missing video was played"
 grep -qx "VELLIB Exit done." "$log" || fail "the module exits did not run"
+# The engine manager needs the application: the application's module starts first.
+app_line=$(grep -nx "Tidemark2 init..." "$log" | cut -d: -f1)
+manager_line=$(grep -nx "VantorraManager init..." "$log" | cut -d: -f1)
+[ -n "$app_line" ] && [ -n "$manager_line" ] && [ "$app_line" -lt "$manager_line" ] ||
+  { cat "$log"; fail "the engine manager started before the application"; }
 [ -f "$home/data/Orvane Entertainment/Tidemark 2/Save/options.dat" ] || fail "options.dat not written"
 echo "ok: start-up, intro, start menu, shutdown"
 

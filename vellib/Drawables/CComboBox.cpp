@@ -74,13 +74,16 @@ bool CComboBox::LoadProperties(CVelFile& file)
         DeleteChildren();
         return false;
     }
-    // A combo box without one of its parts cannot work: the load fails rather than leave a box
-    // whose button or list is missing.
-    if (!m_edit || !m_button || !m_list) {
+    // A part that cannot be made is left out and never touched; a file cut short is refused.
+    if (file.ReadPastEnd()) {
         DeleteChildren();
+        m_edit = nullptr;
+        m_button = nullptr;
+        m_list = nullptr;
         return false;
     }
-    m_button->sig_clicked.connect(sigc::mem_fun(*this, &CComboBox::Clicked));
+    if (m_button)
+        m_button->sig_clicked.connect(sigc::mem_fun(*this, &CComboBox::Clicked));
     return true;
 }
 

@@ -358,6 +358,7 @@ void CVelFile::Close()
     m_pStream = nullptr;
     m_hArchiveFile = 0;
     m_uReadPosition = 0;
+    m_bReadPastEnd = false;
     m_uFileLength = 0;
     Version(CreateVersion());
 }
@@ -374,12 +375,12 @@ bool CVelFile::Read(void* p, unsigned long n)
     // Only a file opened for reading holds an archive handle.
     if (!m_hArchiveFile)
         throw CVFExceptionFileNotOpen();
-    if (n > 0xFFFFFFFFul)
-        throw CVFExceptionEof(m_sFileName);
-    const std::uint32_t read = arc_Read(m_hArchiveFile, p, static_cast<std::uint32_t>(n));
+    const std::uint32_t read = n > 0xFFFFFFFFul ? 0 : arc_Read(m_hArchiveFile, p, static_cast<std::uint32_t>(n));
     m_uReadPosition += read;
-    if (read != n)
+    if (read != n) {
+        m_bReadPastEnd = true;
         throw CVFExceptionEof(m_sFileName);
+    }
     return true;
 }
 

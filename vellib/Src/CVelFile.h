@@ -157,6 +157,8 @@ public:
     std::uint32_t BytesLeft() const override;
 
     bool IsOpen() const { return m_pStream || m_hArchiveFile; }
+    // True once a read ran past the file's end since it was opened: the file is cut short.
+    bool ReadPastEnd() const { return m_bReadPastEnd; }
 
 private:
     bool OpenRead(const char* name);
@@ -168,6 +170,7 @@ private:
     arc_file m_hArchiveFile = 0;
     bool m_bWritable = false;
     bool m_bAppend = false;
+    bool m_bReadPastEnd = false;
     std::uint32_t m_uReadPosition = 0;
     std::uint32_t m_uFileLength = 0;
 };

@@ -43,6 +43,11 @@ bool IsKPXLoaded()
     return g_kpxModule != nullptr;
 }
 
+void* KPXExport(const char* name)
+{
+    return g_kpxModule && name ? reinterpret_cast<void*>(GetProcAddress(g_kpxModule, name)) : nullptr;
+}
+
 }  // namespace NVelLib
 
 using namespace NVelLib;

@@ -36,6 +36,8 @@ bool IsEngineLoaded();
 // module has no such export.
 void* EngineExport(const char* name);
 bool IsKPXLoaded();
+// The same for the media plug-in the library loaded.
+void* KPXExport(const char* name);
 
 }  // namespace NVelLib
 

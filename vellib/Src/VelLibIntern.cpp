@@ -143,8 +143,9 @@ bool ReportAssertion(const char* expression, const char* description, int line, 
     std::snprintf(text, sizeof text, "Assertion failed\n%s\nFile: %s\n\nLine: %d\n\nDescription: %s",
                   expression ? expression : "", file ? file : "", line, description ? description : "");
     const int answer = MessageBoxA(nullptr, text, "VEL Failure", MB_ICONERROR | MB_ABORTRETRYIGNORE);
+    // Abort is a failed run: the process ends with a status that says so.
     if (answer == IDABORT)
-        std::exit(0);
+        std::exit(EXIT_FAILURE);
     return answer == IDRETRY;
 }
 

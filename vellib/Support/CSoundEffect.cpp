@@ -128,4 +128,10 @@ int CSoundEffect::MasterVolume()
     return g_pKPXSound ? g_pKPXSound->GetClassVolume(SoundClass) : 0;
 }
 
+void CSoundEffect::EnableSound(bool on)
+{
+    if (const auto enable = reinterpret_cast<EnableKPXFn>(KPXExport("EnableKPX")))
+        enable(on);
+}
+
 }  // namespace NVelLib

@@ -36,6 +36,8 @@ public:
     int SamplePan() const;
     static void MasterVolume(int v);
     static int MasterVolume();
+    // Switches the media plug-in's sound on or off (nothing without the plug-in).
+    static void EnableSound(bool on);
 
     bool HasSample() const { return m_sample != 0; }
     int Volume() const { return m_volume; }

@@ -20,6 +20,7 @@
 #include "OrvaneException.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -138,7 +139,8 @@ std::int32_t CTownInfoBar::LicencePercent(std::int32_t counter, std::int32_t req
 {
     if (required <= 0 || counter <= 0)
         return 0;
-    return std::int32_t(std::min<std::int64_t>(std::int64_t(100) * counter / required, 100));
+    // Progress past the requirement shows past 100; the share is kept to what the text holds.
+    return std::int32_t(std::min<std::int64_t>(std::int64_t(100) * counter / required, INT32_MAX));
 }
 
 void CTownInfoBar::Update()

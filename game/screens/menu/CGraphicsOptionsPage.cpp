@@ -74,11 +74,9 @@ void CGraphicsOptionsPage::Create(NVelLib::CObject* parent)
         const int count = d == WATER ? m_deviceLimit + 1 : 3;
         pager.pageCount = static_cast<std::uint32_t>(count < 0 ? 0 : count);
         // A stored level above what the device allows shows (and keeps) the highest it allows.
-        if (pager.pageCount == 0) {
-            // Nothing to choose: the row says why.
+        if (pager.pageCount == 0)
             pager.Enable(false);
-            CMenuSignFace::Label(FindDrawable(c.text), LoadText("IDTM_OGE_NO_LEVEL"), false);
-        } else
+        else
             pager.SetPage(std::min<int>(OptionByte(d), static_cast<int>(pager.pageCount) - 1));
     }
 }

@@ -268,6 +268,10 @@ protected:
     ~IImage() = default;
 };
 
+// Texture operations a device can blend with (its texture-operation capabilities).
+inline constexpr std::uint32_t TEXOPCAPS_BUMPENVMAP = 0x00200000;
+inline constexpr std::uint32_t TEXOPCAPS_DOTPRODUCT3 = 0x00800000;
+
 class IDevice {
 public:
     // The image reader: PNG pictures of any colour type and Windows bitmaps (uncompressed, 8 bits
@@ -300,6 +304,8 @@ public:
     // part of a viewport that lies on the picture.
     virtual Viewport GetViewport() const = 0;
     virtual void SetViewport(const Viewport& viewport) = 0;
+    // The texture operations the device blends with, as TEXOPCAPS_ bits.
+    virtual std::uint32_t TextureOpCaps() const = 0;
 
 protected:
     ~IDevice() = default;

@@ -180,6 +180,9 @@ public:
     IImage* ReadImageFile(const char* path, const char* type) override;
     Viewport GetViewport() const override;
     void SetViewport(const Viewport& viewport) override;
+    // The renderer draws the water's waves and its mirror image: the device offers both
+    // operations the water's highest level asks for.
+    std::uint32_t TextureOpCaps() const override { return TEXOPCAPS_DOTPRODUCT3 | TEXOPCAPS_BUMPENVMAP; }
     // The renderer that keeps the depth buffer and records the calls (set by the engine).
     CRenderer3D* m_renderer3D = nullptr;
     // The picture Present shows (the framebuffer backend's renderer); null for none.

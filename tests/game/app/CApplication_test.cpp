@@ -8,18 +8,23 @@
 #include "app/Entry.h"
 #include "services/CVersionInfo.h"
 
+#include "OrvaneArchive.h"
 #include "OrvaneException.h"
+#include "Src/VelLibGlobals.h"
+#include "Support/CArchiveManager.h"
 #include "Win32Float.h"
 #include "Win32Version.h"
 #include "Win32Window.h"
 #include "datagen/VelDataWriters.h"
 #include "support/TempFolder.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -377,4 +382,26 @@ TEST(MainWindow, ShowAndHideActOnTheWindow)
     EXPECT_TRUE(application.IsShown());
     EXPECT_FALSE(IsIconic(window));
     NWin32::DestroyGameWindow(window);
+}
+
+TEST(Archives, TheGameSearchesItsFolderFirstAndFindsFilesThatCameAfterTheArchivesWereAdded)
+{
+    NTestSupport::CTestEngine engine;
+    NTestSupport::CTempFolder folder("archives");
+    folder.Write("scripts/game.ini", "[a]\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+    NVelLib::CArchiveManager archives;
+    NVelLib::g_pArchiveMgr = &archives;
+    CApplication application;
+    const bool added = application.AddArchives();
+    // A file put beside the data after the start is found on disc only.
+    folder.Write("late.txt", "x");
+    const bool lateFound = arc_Exists(reinterpret_cast<arc_container>(archives.ArchiveHandle()), "late.txt") == 1;
+    NVelLib::g_pArchiveMgr = previous;
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(archives.ContainerMode(), 1);
+    EXPECT_TRUE(lateFound);
 }

@@ -3,6 +3,7 @@
 #include "Frontend2D/CHotKeyTable.h"
 #include "OrvaneException.h"
 #include "services/CUserFiles.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,12 @@ TEST(GameOptions, DetailCapabilityFollowsTheTextureOperations)
     EXPECT_EQ(CGameOptions::DetailCapFromTextureOps(CGameOptions::TexOpBumpEnvMap), 0);
     EXPECT_EQ(CGameOptions::DetailCapFromTextureOps(CGameOptions::TexOpDotProduct3), 1);
     EXPECT_EQ(CGameOptions::DetailCapFromTextureOps(CGameOptions::TexOpDotProduct3 | CGameOptions::TexOpBumpEnvMap), 2);
-    // The software framebuffer is no Direct3D device.
+    // Without the engine there is no device; the engine's device offers both operations.
+    EXPECT_EQ(GetDeviceDetailCap(), -1);
+    {
+        NTestSupport::CTestEngine engine;
+        ASSERT_TRUE(engine.Bound());
+        EXPECT_EQ(GetDeviceDetailCap(), 2);
+    }
     EXPECT_EQ(GetDeviceDetailCap(), -1);
 }

@@ -32,6 +32,15 @@ void Click(CVelHarness& h, int x, int y)
     h.Frame();
 }
 
+// A combo box's drawable header and record without background; its parts follow.
+void WriteComboHead(CVelFile& f)
+{
+    NVelData::WriteDrawableHeader(f, 0, 0, 120, 80);
+    CWidgetRecord r(CComboBox::RecordSize);
+    r.Text(4, "-none-", 264);
+    f.Write(r.Data(), r.Size());
+}
+
 }  // namespace
 
 TEST(ComboBox, TheButtonOpensAndClosesTheListOfALoadedComboBox)
@@ -93,20 +102,57 @@ TEST(ComboBox, ItemsUnderTheListsCellFilterGoIntoColumnZeroAndOthersLeaveTheRowE
     EXPECT_EQ(list->Entry(0, 0), item);
 }
 
-TEST(ComboBox, AFileWithoutItsListFailsToLoadAndLeavesNoChildren)
+TEST(ComboBox, AFileCutBeforeItsListFailsToLoadAndLeavesNoChildren)
 {
     CVelHarness h;
     CWidgetFile file(14, [](CVelFile& f) {
-        NVelData::WriteDrawableHeader(f, 0, 0, 120, 80);
-        CWidgetRecord r(CComboBox::RecordSize);
-        r.Text(4, "-none-", 264);
-        f.Write(r.Data(), r.Size());
+        WriteComboHead(f);
         WriteEditBoxChunk(f, "Cb_edit", 0, 0, 100, 20);
         WriteButtonChunk(f, "Cb_button", 100, 0, 20, 20);
     });
     CDrawable parent("P", nullptr, CDrawable::ID_NONE);
     EXPECT_EQ(CComboBox::CreateDrawable("Cb", &parent, file.in), nullptr);
     EXPECT_TRUE(parent.Children().empty());
+}
+
+TEST(ComboBox, APartThatCannotBeMadeIsLeftOutAndTheRestLoads)
+{
+    CVelHarness h;
+    // A static where the button belongs: the box loads with its edit box and list, and without
+    // a button there is nothing to click; a list of another class leaves the list out.
+    CWidgetFile noButton(14, [](CVelFile& f) {
+        WriteComboHead(f);
+        WriteEditBoxChunk(f, "Cb_edit", 0, 0, 100, 20);
+        WriteStaticChunk(f, "Cb_button", 100, 0, 20, 20);
+        WriteListBoxChunk(f, "Cb_listbox", OneColumnList(0, 20));
+    });
+    std::unique_ptr<CDrawable> d(CComboBox::CreateDrawable("Cb", nullptr, noButton.in));
+    auto* cb = dynamic_cast<CComboBox*>(d.get());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->Button(), nullptr);
+    ASSERT_NE(cb->ListBox(), nullptr);
+    ASSERT_NE(cb->EditBox(), nullptr);
+    EXPECT_EQ(cb->Children().size(), 2u);
+    cb->Create();
+    h.Frame();
+    Click(h, 110, 10);
+    EXPECT_TRUE(cb->ListBox()->IsVisible());
+
+    CWidgetFile noList(14, [](CVelFile& f) {
+        WriteComboHead(f);
+        WriteEditBoxChunk(f, "Cb_edit", 0, 0, 100, 20);
+        WriteButtonChunk(f, "Cb_button", 100, 0, 20, 20);
+        WriteButtonChunk(f, "Cb_listbox", 0, 20, 100, 60);
+    });
+    std::unique_ptr<CDrawable> d2(CComboBox::CreateDrawable("Cb2", nullptr, noList.in));
+    auto* cb2 = dynamic_cast<CComboBox*>(d2.get());
+    ASSERT_NE(cb2, nullptr);
+    EXPECT_EQ(cb2->ListBox(), nullptr);
+    ASSERT_NE(cb2->Button(), nullptr);
+    // The button is connected, and clicking with no list touches nothing.
+    cb2->Clicked();
+    EXPECT_TRUE(cb2->AddItem(nullptr));
+    EXPECT_TRUE(cb2->DeleteItem(0));
 }
 
 TEST(ComboBox, AFileIsRefusedAtItsDrawableHeader)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -214,8 +216,8 @@ TEST(ReportAssertion, TheBoxNamesTheAssertionAndItsButtonDecides)
     // Headless without an answer: ignored, the program goes on.
     NWin32::SetMessageBoxAnswer(std::nullopt);
     EXPECT_FALSE(ReportAssertion("e", "d", 1, "f"));
-    // Abort ends the process with exit code 0.
+    // Abort ends the process with a failure status, never with 0.
     NWin32::SetMessageBoxAnswer(IDABORT);
-    EXPECT_EXIT(ReportAssertion("e", "d", 1, "f"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ReportAssertion("e", "d", 1, "f"), ::testing::ExitedWithCode(EXIT_FAILURE), "");
     NWin32::SetMessageBoxAnswer(std::nullopt);
 }

@@ -135,3 +135,16 @@ TEST_F(SoundEffect, ADrawableFromAFilePlaysItsButtonSound)
 }
 
 }  // namespace
+
+TEST_F(SoundEffect, EnableSoundSwitchesTheMediaPlugInsSound)
+{
+    ASSERT_TRUE(NVelLib::IsKPXLoaded());
+    NVelLib::g_pKPXSound->ClearCallLog();
+    CSoundEffect::EnableSound(false);
+    CSoundEffect::EnableSound(true);
+    std::vector<std::string> switches;
+    for (const auto& line : NVelLib::g_pKPXSound->CallLog())
+        if (line.rfind("EnableKPX", 0) == 0)
+            switches.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"EnableKPX 0", "EnableKPX 1"}), switches);
+}

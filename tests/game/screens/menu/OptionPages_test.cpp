@@ -215,16 +215,23 @@ TEST_F(OptionPages, ADetailArrowOnThePageReachesTheEngineManagerAndTheOptionsFil
     std::filesystem::remove(file);
     g_GameOptions.block.shipDetail = 2;
     g_GameOptions.block.townDetail = 2;
+    g_GameOptions.block.waterDetail = 2;
     GetVantorraManager().ApplyGraphicsOptions();
     OpenPage(CMainMenu::BTN_GRAFIK);
     ASSERT_NE(menu.GraphicsPage(), nullptr);
-    const int water = GetVantorraManager().GraphicsDetail().water;
+    // The engine's device offers all three water levels.
+    EXPECT_EQ(menu.GraphicsPage()->Pager(CGraphicsOptionsPage::WATER).pageCount, 3u);
+    const int highWater = GetVantorraManager().GraphicsDetail().water;
     // The decrease arrows, as the player clicks them.
     const auto click = [](const char* name) {
         auto* arrow = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(name));
         ASSERT_NE(arrow, nullptr) << name;
         arrow->sig_clicked.emit();
     };
+    click("OGE_BtnDec_Water");
+    EXPECT_EQ(g_GameOptions.block.waterDetail, 1);
+    const int water = GetVantorraManager().GraphicsDetail().water;
+    EXPECT_NE(water, highWater);
     click("OGE_BtnDec_Ship");
     EXPECT_EQ(GetVantorraManager().GraphicsDetail(), (CVantorraManager::SGraphicsDetail{water, 1, 2}));
     click("OGE_BtnDec_Town");
@@ -239,6 +246,7 @@ TEST_F(OptionPages, ADetailArrowOnThePageReachesTheEngineManagerAndTheOptionsFil
     ASSERT_TRUE(written.Load(file));
     EXPECT_EQ(written.block.shipDetail, 1);
     EXPECT_EQ(written.block.townDetail, 0);
+    EXPECT_EQ(written.block.waterDetail, 1);
     g_GameOptions = savedOptions;
     GetVantorraManager().ApplyGraphicsOptions();
 }

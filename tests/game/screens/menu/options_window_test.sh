@@ -44,14 +44,15 @@ restart_game() {
     XDG_RUNTIME_DIR=$home/run exec "$exe" /novideo >"$work/game2.log" 2>&1) &
   program_pid=$!
 }
-# The graphics page with its two signs and the texts of the ship and town levels.
+# The graphics page with its two signs and the texts of the ship, water and town levels.
 graphics_shot() {
-  shot "$1" 35 97 --empty 159 --box 324 236 170 30 --box 324 436 170 30
+  shot "$1" 35 97 --empty 159 --box 324 236 170 30 --box 324 336 170 30 --box 324 436 170 30
 }
-# Two pictures of the graphics page compared at the ship and town levels' texts (--same, --differ).
+# Two pictures of the graphics page compared at the ship, town and water levels' texts (--same, --differ).
 compare_levels() {
   python3 "$here/compare_shots.py" "$work/$1.xwd" "$work/$2.xwd" "$3" 324 236 170 30
   python3 "$here/compare_shots.py" "$work/$1.xwd" "$work/$2.xwd" "$3" 324 436 170 30
+  python3 "$here/compare_shots.py" "$work/$1.xwd" "$work/$2.xwd" "$3" 324 336 170 30
 }
 silence() {
   python3 "$support/../app/check_silence.py" "$audio_file" "$@"
@@ -97,6 +98,9 @@ click 300 250   # the ship detail's left arrow
 wait_for_lines "VantorraManager: detail water [0-9] ship 1 town 2" 0
 click 300 450   # the town detail's
 wait_for_lines "VantorraManager: detail water [0-9] ship 1 town 1" 1
+# The device offers the water's three levels: its left arrow goes from high to normal.
+click 300 350   # the water detail's
+wait_for_lines "VantorraManager: detail water 1 ship 1 town 1" 1
 graphics_shot 02c_graphics_normal
 compare_levels 02b_graphics_high 02c_graphics_normal --differ
 sign 97    # OK
