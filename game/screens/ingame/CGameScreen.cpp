@@ -541,6 +541,11 @@ void CGameScreen::ShowCurrentView(bool show)
         m_seaMap->Show(show);
     if ((m_viewMode == TOWN || m_viewMode == LAND_BATTLE || m_viewMode == TOWN_BATTLE) && m_townMode)
         m_townMode->Show(show);
+    if (m_viewMode == SEA_BATTLE && m_seaBattleMode)
+        m_seaBattleMode->Show(show);
+    // The duel's view is only hidden: hiding the mode itself would end its duel.
+    if (m_viewMode == DUEL && m_fencingMode && m_fencingMode->GetRoot() != nullptr)
+        m_fencingMode->GetRoot()->Show(show);
     m_active = show;
     if (!show)
         EndDrag();

@@ -118,6 +118,8 @@ public:
     void LeaveTown();
     void CenterOnConvoy(CObjectHandle convoy);
     void ScrollSeaMapTo(int x, int y);
+    // The sea battle's view goes to a point of the battle map.
+    void ScrollSeaBattleTo(int x, int y);
     void ShowConvoy(CObjectHandle handle);
     void OnMapObjectSelected(CObjectHandle handle);
 

@@ -393,6 +393,14 @@ void CGameScreen::ScrollSeaMapTo(int x, int y)
         m_seaMap->ScrollTo(x, y);
 }
 
+void CGameScreen::ScrollSeaBattleTo(int x, int y)
+{
+    if (m_viewMode != SEA_BATTLE || !m_seaBattleMode)
+        return;
+    m_seaBattleMode->SetFollow(false);
+    m_seaBattleMode->ScrollTo(float(x), float(y));
+}
+
 void CGameScreen::ShowConvoy(CObjectHandle handle)
 {
     if ((m_viewMode != SEA_MAP && m_viewMode != TOWN) || handle.GetTypeId() != CConvoyHandle::TYPE_ID)

@@ -225,9 +225,22 @@ void CSeaBattleMode::DisconnectSelection()
 
 void CSeaBattleMode::OnShipSelected(CSchiffHandle ship)
 {
-    const CSeaBattle* battle = SeaBattle();
+    CSeaBattle* battle = SeaBattle();
     if (battle == nullptr)
         return;
+    // A waiting ship of the player's that is chosen is the one the player steers from now on.
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (const CShipLocal* s = battle->GetLocal(slot);
+            s != nullptr && s->ship == ship && s->IsPlayers() && s->state == CShipBase::STATE_WAITING) {
+            battle->FindShipByHandle(ship);
+            if (s->state == CShipBase::STATE_STEERED) {
+                m_follow = true;
+                NOrvane::Log().Write(
+                    4, ("SeaBattleMode: the player takes the ship of slot " + std::to_string(slot) + " in hand\n")
+                           .c_str());
+            }
+            break;
+        }
     if (m_menu != nullptr)
         if (const CShipLocal* steered = dynamic_cast<const CShipLocal*>(battle->FindControlledShip()))
             m_menu->SetWindroseHeading(steered->motion.heading * 57.295776f);

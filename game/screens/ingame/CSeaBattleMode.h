@@ -52,6 +52,8 @@ public:
 
     void ScrollTo(float x, float y);
     void ScrollBy(int dx, int dy);
+    // Whether the camera stays on the steered ship each frame.
+    void SetFollow(bool on) { m_follow = on; }
     void CenterOnBattle();
     void CenterOnControlledShip();
     // The camera on the ship: its position turned into view coordinates.

@@ -4,6 +4,8 @@
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
 #include "Frontend2D/TextFormat.h"
+#include "SeaBattle/CSeaBattle.h"
+#include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
@@ -12,6 +14,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/CSeaBattleMode.h"
 #include "screens/interfacebar/CControlInterface.h"
 
 #include "Drawables/CStatic.h"
@@ -29,6 +32,7 @@
 #include "OrvaneLogging.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +49,14 @@ CConvoyShipSelection* Selection()
 bool PlayerOwns(const CSchiff& ship)
 {
     return ship.GetOwner().GetValue() == GetPlayerHandle().GetValue();
+}
+
+// The battle view goes to a ship of the battle.
+void CenterOnBattleShip(const CShipLocal& ship)
+{
+    CGameScreen* screen = GetGameScreen();
+    if (CSeaBattleMode* mode = screen != nullptr ? screen->GetSeaBattleMode() : nullptr)
+        mode->CenterOnObject(ship);
 }
 
 // Whether the point lies on the drawable; its place counts also while it is hidden unless asked.
@@ -198,6 +210,7 @@ void CControlShipsTab::SetBattle(CObjectHandle battle)
 {
     Deselect();
     m_battle = CBattleHandle(battle);
+    m_loggedBattleEntries = -1;
 }
 
 void CControlShipsTab::SetTown(CObjectHandle town)
@@ -341,21 +354,78 @@ void CControlShipsTab::Update()
                                         .c_str());
         }
     } else if (m_mode == MODE_BATTLE) {
-        // The sea battle's ships are shown once the sea battle reports its ship slots; until then
-        // the page shows the portraits' places only.
+        // The player's battle ships fill entries 0-4, the other side's 5-9, in slot order.
+        if (const CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle)) {
+            int own = 0, other = 0;
+            for (std::uint8_t slot = 0; slot < 10; ++slot) {
+                CShipLocal* b = sea->GetLocal(slot);
+                const CSchiff* s = b != nullptr ? b->ship.Resolve() : nullptr;
+                if (s == nullptr || !s->IsInUse() || !s->IsBattleShip())
+                    continue;
+                int& next = PlayerOwns(*s) ? own : other;
+                if (next >= ENTRIES / 2)
+                    break;
+                SEntry& e = m_entries[std::size_t((PlayerOwns(*s) ? 0 : ENTRIES / 2) + next++)];
+                e.ship = b->ship;
+                e.battleShip = b;
+                e.count = 0;
+                FillEntry(e);
+            }
+            if (m_selected >= 0 && m_entries[std::size_t(m_selected)].battleShip == nullptr)
+                Deselect();
+            const int shown = own + other;
+            if (shown != m_loggedBattleEntries) {
+                m_loggedBattleEntries = shown;
+                const NVelLib::CRect first = EntryRect(0), second = EntryRect(1);
+                NOrvane::Log().Write(4, ("ControlShips: battle entries " + std::to_string(own) + " and " +
+                                         std::to_string(other) + ", the player's first at " +
+                                         std::to_string(first.left) + " " + std::to_string(first.top) + ", second at " +
+                                         std::to_string(second.left) + " " + std::to_string(second.top) + " " +
+                                         std::to_string(second.Width()) + " " + std::to_string(second.Height()) + "\n")
+                                            .c_str());
+            }
+        }
         if (m_slotBackgrounds[0] != nullptr && !m_slotBackgrounds[0]->IsVisible())
             ShowSlotBackgrounds(true);
     }
 }
 
+std::u16string CControlShipsTab::BattleInfoText(const CSchiff& ship, const CShipLocal& battleShip, bool selected)
+{
+    const std::u16string type = FormatShipType(ship.GetShipType());
+    switch (battleShip.state) {
+    case 6:
+        return FillText("IDT_IFB_SCHIFFINFO_SHIP_ENTERED", {type});
+    case 0:
+    case 1:
+        return FillText("IDT_IFB_SCHIFFINFO_SHIP_SUNK", {type});
+    case 3:
+    case 9:
+        return FillText("IDT_IFB_SCHIFFINFO_SHIP_FLEET", {type});
+    default:
+        break;
+    }
+    const std::int32_t knots =
+        std::isfinite(battleShip.motion.speed) ? std::int32_t(std::fabs(battleShip.motion.speed) * 10.0f) : 0;
+    const std::u16string header = PlayerOwns(ship) && !selected
+                                      ? FillText("IDT_IFB_SCHIFFINFO_SHIP_CHOICE", {type})
+                                      : FillText("IDT_IFB_SCHIFFINFO_SHIP_ENEMY", {type, FormatNumber(knots, false)});
+    return InfoText(ship, header);
+}
+
 std::u16string CControlShipsTab::InfoText(const CSchiff& ship)
+{
+    return InfoText(ship, FormatShipType(ship.GetShipType()));
+}
+
+std::u16string CControlShipsTab::InfoText(const CSchiff& ship, const std::u16string& header)
 {
     const std::int32_t maxHull = std::max(ship.GetMaxHull(), 1);
     std::int32_t p = std::int32_t(ship.GetHull() * 100.0 / maxHull);
     if (p == 0 && ship.GetHull() > 0)
         p = 1;
-    return FillText("IDT_IFB_SCHIFFINFO", {FormatShipType(ship.GetShipType()), FormatPercent(p),
-                                           FormatNumber(ship.GetGuns(), true), FormatNumber(ship.GetSailors(), true)});
+    return FillText("IDT_IFB_SCHIFFINFO", {header, FormatPercent(p), FormatNumber(ship.GetGuns(), true),
+                                           FormatNumber(ship.GetSailors(), true)});
 }
 
 void CControlShipsTab::FillEntry(SEntry& e)
@@ -370,7 +440,9 @@ void CControlShipsTab::FillEntry(SEntry& e)
                    s->GetSailors() * 99 / std::max<int>(type.crew, 1)};
     for (int b = 0; b < 3; ++b)
         NInterfaceParts::SetBarValue(e.bars[std::size_t(b)], e.barValues[std::size_t(b)]);
-    const std::u16string info = InfoText(*s);
+    const bool selected = m_selected >= 0 && &m_entries[std::size_t(m_selected)] == &e;
+    const std::u16string info =
+        m_mode == MODE_BATTLE && e.battleShip != nullptr ? BattleInfoText(*s, *e.battleShip, selected) : InfoText(*s);
     if (m_tips.Of(e.symbol) != info) {
         m_tips.Set(e.symbol, info);
         for (CProgressBarEx* bar : e.bars)
@@ -389,7 +461,10 @@ void CControlShipsTab::FillEntry(SEntry& e)
     for (NVelLib::CStatic* sign : e.signs)
         sign->Show(false);
     int shown = -1;
-    if (s->GetState() == SHIPSTATE_TOWNREP)
+    if (m_mode == MODE_BATTLE && e.battleShip != nullptr) {
+        const std::uint8_t state = e.battleShip->state;
+        shown = state == 6 ? 1 : state == 0 || state == 1 ? 2 : state == 9 || state == 3 ? 3 : -1;
+    } else if (s->GetState() == SHIPSTATE_TOWNREP)
         shown = 4;
     else if (s->IsBattleShip())
         shown = 0;
@@ -412,6 +487,20 @@ void CControlShipsTab::SelectEntry(int index, bool notify)
     if (owner != nullptr) {
         if (s == nullptr || (!PlayerOwns(*s) && m_mode != MODE_BATTLE))
             return;
+        if (m_mode == MODE_BATTLE && e.battleShip != nullptr) {
+            // A sunk or fled ship is passed over, a boarded, sinking or leaving one only shown;
+            // another side's ship in the fight is not taken into the head.
+            const std::uint8_t state = e.battleShip->state;
+            if (state == 3 || state == 0)
+                return;
+            if (state == 6 || state == 1 || state == 9) {
+                CenterOnBattleShip(*e.battleShip);
+                return;
+            }
+            if (!PlayerOwns(*s))
+                return;
+            owner->SetHeadMode(CControlInterface::HEAD_SEA_BATTLE);
+        }
         if (m_mode == MODE_CONVOY)
             owner->SetHeadMode(CControlInterface::HEAD_OWN_SHIP);
         owner->SelectShip(e.ship, e.battleShip);
@@ -448,7 +537,9 @@ void CControlShipsTab::Deselect()
 void CControlShipsTab::OnEntryClicked(int index)
 {
     NOrvane::Log().Write(4, ("ControlShips: entry " + std::to_string(index) + " clicked\n").c_str());
-    if (index == m_selected)
+    if (index == m_selected && m_mode == MODE_BATTLE && m_entries[std::size_t(index)].battleShip != nullptr)
+        CenterOnBattleShip(*m_entries[std::size_t(index)].battleShip);
+    else if (index == m_selected)
         Deselect();
     else
         SelectEntry(index, true);

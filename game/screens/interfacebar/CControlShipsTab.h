@@ -90,6 +90,9 @@ public:
     static bool ShipBefore(const CSchiff& a, const CSchiff& b);
     // The tool tip of a ship's small info outside a battle.
     static std::u16string InfoText(const CSchiff& ship);
+    static std::u16string InfoText(const CSchiff& ship, const std::u16string& header);
+    // The tool tip of a sea battle's ship: its fate, or whether the player may take it in hand.
+    static std::u16string BattleInfoText(const CSchiff& ship, const CShipLocal& battleShip, bool selected);
 
     int Mode() const { return m_mode; }
     const SEntry& Entry(int index) const { return m_entries[std::size_t(index)]; }
@@ -109,6 +112,7 @@ private:
     CConvoyHandle m_convoy;
     CStadtHandle m_town;
     int m_loggedTownEntries = -1;
+    int m_loggedBattleEntries = -1;
     CBattleHandle m_battle;
     CStaticEx* m_selectionMark = nullptr;
     CStaticEx* m_hoverFrame = nullptr;

@@ -514,6 +514,10 @@ void CInterfaceBar::CreateMapPanel()
         if (CGameScreen* screen = GetGameScreen())
             screen->ScrollSeaMapTo(x, y);
     });
+    made.ScrollBattleView.connect([](int x, int y) {
+        if (CGameScreen* screen = GetGameScreen())
+            screen->ScrollSeaBattleTo(x, y);
+    });
     made.MapClicked.connect([](NVelLib::CPoint point, int buttons) {
         if (CGameScreen* screen = GetGameScreen())
             screen->OnSeaMapClick(point, std::uint32_t(buttons), true);
@@ -545,8 +549,8 @@ void CInterfaceBar::ShowMapPanel(int mode)
         const CGameScreen* screen = GetGameScreen();
         if (const CSeaBattleMode* battle = screen != nullptr ? screen->GetSeaBattleMode() : nullptr) {
             const NVelLib::CPoint at = battle->GetCameraPos();
-            panel.SetViewPosition(at.x, at.y);
             panel.SetBattleZoom(battle->GetViewParam());
+            panel.SetViewPosition(at.x, at.y);
         }
     }
     ToFront(m_buttonPanel.get());
@@ -601,6 +605,14 @@ void CInterfaceBar::OnConvoyDeselected(CConvoyHandle convoy)
         m_controlInterface->SetConvoy(CConvoyHandle());
 }
 
+void CInterfaceBar::OnSeaBattleViewChanged(float zoom, float x, float y)
+{
+    if (!m_mapPanel)
+        return;
+    m_mapPanel->SetBattleZoom(zoom);
+    m_mapPanel->SetViewPosition(int(x), int(y));
+}
+
 void CInterfaceBar::ConnectViewSignals()
 {
     CGameScreen* screen = GetGameScreen();
@@ -609,12 +621,36 @@ void CInterfaceBar::ConnectViewSignals()
         m_connections[0].disconnect();
     else if (!m_connections[0].connected())
         m_connections[0] = sea->Scrolled.connect([this](std::uint16_t x, std::uint16_t y) { OnSeaMapScrolled(x, y); });
+    // The battle map's frame follows the sea battle's camera and zoom.
+    CSeaBattleMode* battle = screen != nullptr ? screen->GetSeaBattleMode() : nullptr;
+    if (battle == nullptr) {
+        m_connections[1].disconnect();
+        m_connections[2].disconnect();
+    } else {
+        if (!m_connections[1].connected())
+            m_connections[1] =
+                battle->CameraMoved.connect([this](float x, float y) { OnSeaMapScrolled(int(x), int(y)); });
+        if (!m_connections[2].connected())
+            m_connections[2] = battle->ZoomChanged.connect(
+                [this](float zoom, float x, float y) { OnSeaBattleViewChanged(zoom, x, y); });
+    }
     CConvoyShipSelection* selection = screen != nullptr ? screen->GetSelection() : nullptr;
     if (selection == nullptr) {
-        m_connections[3].disconnect();
-        m_connections[4].disconnect();
+        for (const int i : {3, 4, 5, 6})
+            m_connections[std::size_t(i)].disconnect();
         return;
     }
+    // The ship chosen is marked on the battle map.
+    if (!m_connections[5].connected())
+        m_connections[5] = selection->ShipSelected.connect([this](CSchiffHandle ship) {
+            if (m_mapPanel)
+                m_mapPanel->SetShipMarkerFlags(ship, CMapPanel::FLAG_MARKED);
+        });
+    if (!m_connections[6].connected())
+        m_connections[6] = selection->ShipDeselected.connect([this](CSchiffHandle ship) {
+            if (m_mapPanel)
+                m_mapPanel->SetShipMarkerFlags(ship, 0);
+        });
     if (!m_connections[3].connected())
         m_connections[3] =
             selection->ConvoySelected.connect([this](CConvoyHandle convoy) { OnConvoySelected(convoy); });

@@ -64,6 +64,8 @@ public:
     // town map in the battles of the town view; hidden in the duel.
     void ShowMapPanelForView(int viewMode);
     void OnSeaMapScrolled(int x, int y);
+    // The sea battle's view zoomed or moved: the battle map's frame follows.
+    void OnSeaBattleViewChanged(float zoom, float x, float y);
     CMapPanel* GetMapPanel() const { return m_mapPanel.get(); }
     // The land-battle display in the control interface's place for the battle; nothing when one
     // is open. Closing it shows the control interface again.

@@ -27,8 +27,12 @@
 #include "Src/CDrawable.h"
 #include "Src/CEvent.h"
 
+#include "OrvaneLogging.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -260,8 +264,16 @@ void CMapPanel::SetViewPosition(int x, int y)
         m_seaMap->SetViewRect(x, y);
     } else if (m_mode == MODE_BATTLE && m_battleMap) {
         const float zoom = m_battleZoom;
-        m_battleMap->SetViewRect(x - static_cast<int>(float(m_display.Width()) * zoom / 2),
-                                 y - static_cast<int>(float(m_display.Height()) * zoom / 2));
+        const int left = x - static_cast<int>(float(m_display.Width()) * zoom / 2);
+        const int top = y - static_cast<int>(float(m_display.Height()) * zoom / 2);
+        m_battleMap->SetViewRect(left, top);
+        // Said in the log when the frame has gone a good way since it was said last.
+        if (std::abs(left - m_loggedFrame.x) + std::abs(top - m_loggedFrame.y) >= 200) {
+            m_loggedFrame = NVelLib::CPoint(left, top);
+            NOrvane::Log().Write(4, ("MapPanel: the battle map's frame goes to " + std::to_string(left) + " " +
+                                     std::to_string(top) + "\n")
+                                        .c_str());
+        }
     }
 }
 

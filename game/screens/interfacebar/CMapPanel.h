@@ -131,5 +131,6 @@ private:
     bool m_seaFrame = false;
     bool m_battleFrame = false;
     float m_battleZoom = 1.0f;
+    NVelLib::CPoint m_loggedFrame{-100000, -100000};
     CStadtHandle m_townShown;
 };

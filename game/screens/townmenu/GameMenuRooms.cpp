@@ -400,7 +400,7 @@ void CGameMenu::OpenInGameMenu()
     IInGameMenu* menu = IInGameMenu::Current();
     if (menu == nullptr || menu->IsOpen())
         return;
-    ShowInterfaceBar(false);
+    ShowBars(false);
     CloseAllWindows(false);
     if (g_pHotKeys != nullptr)
         g_pHotKeys->ReleaseHeldKeys();
@@ -421,7 +421,10 @@ void CGameMenu::CloseInGameMenu()
     IInGameMenu* menu = IInGameMenu::Current();
     if (menu == nullptr || !menu->IsOpen())
         return;
-    ShowInterfaceBar(true);
+    // Over a duel the bars stay hidden; elsewhere the interface bar's panels are brought up to date.
+    ShowBars(true);
+    if (const CGameScreen* screen = Screen(); screen == nullptr || screen->GetViewMode() != CGameScreen::DUEL)
+        ShowInterfaceBar(true);
     menu->CloseInGameMenu();
     if (CGameScreen* screen = Screen()) {
         if (screen->IsViewInputBlocked())

@@ -2,6 +2,7 @@
 // the mouse's fire latch, and a whole ocean battle shown through the screen's seam: the view takes
 // the helm, the player's mouse steers and fires, the ships' models follow the battle, the shots,
 // splashes and strikes show as effects, and the battle's end hands the screen back.
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CSeaBattle.h"
 #include "SeaBattle/CShipGeometry.h"
@@ -9,6 +10,7 @@
 #include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Synchronisation/CGameInfo.h"
+#include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CSeaBattleMode.h"
 #include "services/CTM2ExtLoader.h"
 #include "services/CTM2Extension.h"
@@ -19,6 +21,7 @@
 #include "townview/CWaterSurface.h"
 
 #include "Src/VelLibEngine.h"
+#include "Src/VelLibGlobals.h"
 #include "Vantorra.h"
 #include "Win32Compat.h"
 
@@ -434,6 +437,48 @@ TEST_F(SeaBattleShown, AViewDestroyedBeforeTheBattleLeavesNoListenerBehind)
     view.reset();
     EXPECT_EQ(sea->Bullets().Events(), nullptr);
     EXPECT_EQ(CParticleEffects::Current(), nullptr);
+}
+
+TEST_F(SeaBattleShown, AWaitingShipOfThePlayersChosenIsTheOneSteeredAndOtherChoicesChangeNothing)
+{
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    view.reset();
+    NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+    CSeaBattleMode mode(nullptr);
+    mode.Create(nullptr);
+    ASSERT_NE(mode.View(), nullptr);
+    mode.SetBattle(battle);
+    CConvoyShipSelection selection;
+    mode.ConnectSelection(selection);
+    const auto slotOf = [sea](auto wanted) {
+        for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+            if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && wanted(*s))
+                return int(slot);
+        return -1;
+    };
+    const int steered = slotOf([](const CShipLocal& s) { return s.state == CShipBase::STATE_STEERED; });
+    const int waiting =
+        slotOf([](const CShipLocal& s) { return s.IsPlayers() && s.state == CShipBase::STATE_WAITING; });
+    const int enemy = slotOf([](const CShipLocal& s) { return !s.IsPlayers(); });
+    ASSERT_GE(steered, 0);
+    ASSERT_GE(waiting, 0);
+    ASSERT_GE(enemy, 0);
+    // An enemy chosen, or the ship already in hand, changes nobody's state.
+    for (const int slot : {enemy, steered}) {
+        selection.SelectShip(sea->GetLocal(std::uint8_t(slot))->ship);
+        EXPECT_EQ(sea->GetLocal(std::uint8_t(steered))->state, CShipBase::STATE_STEERED) << slot;
+        EXPECT_EQ(sea->GetLocal(std::uint8_t(waiting))->state, CShipBase::STATE_WAITING) << slot;
+    }
+    // The waiting ship chosen before the start: it is steered, the other goes back to waiting.
+    selection.SelectShip(sea->GetLocal(std::uint8_t(waiting))->ship);
+    EXPECT_EQ(sea->GetLocal(std::uint8_t(waiting))->state, CShipBase::STATE_STEERED);
+    EXPECT_EQ(sea->GetLocal(std::uint8_t(steered))->state, CShipBase::STATE_WAITING);
+    EXPECT_EQ(sea->FindControlledShip(), sea->GetShip(std::uint8_t(waiting)));
+    mode.DisconnectSelection();
+    mode.Destroy();
 }
 
 }  // namespace

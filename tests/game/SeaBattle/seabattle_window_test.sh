@@ -15,31 +15,15 @@ set -euo pipefail
 exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/xvfb.sh"
+. "$here/seabattle_support.sh"
 audio_driver=disk
 audio_file=$work/sound.raw
 start_game "$exe" "$data" "$work" "/novideo --test-sea-battle"
 
 shot() { check_shot "$here/check_seabattle_shot.py" "$@"; }
 
-# The questions of the running game are answered with their first button as they come, until
-# the pirate's encounter asks (its first button would evade).
-encounter_asks() {
-  has_lines "Question: popup 0 has button 1 at" 1 && return 0
-  if questions_waiting && ! grep "Question: popup .* shown" "$log" | tail -n1 | grep -q "popup 0 "; then
-    answer_questions 1
-  fi
-  return 1
-}
-
 held=0
-new_game_on_sea_map
-wait_until "no pirate's encounter" encounter_asks
-sleep 1
-fight=$(grep "Question: popup 0 has button 1 at" "$log" | tail -n1)
-read -r fx fy fw fh <<<"$(echo "$fight" | sed 's/.*button 1 at //')"
-click $((fx + fw / 2)) $((fy + fh / 2))
-wait_for_lines "GameScreen: view mode 3 after 1" 0
-wait_for_lines "SeaBattleMode: the battle is shown" 2
+open_sea_battle
 shot 01_battle
 # The sea-battle page stands in the control interface's place with its leave button, disabled
 # while the enemies fight.
@@ -62,7 +46,7 @@ key a
 key z
 shot 02_running --differs "$work/01_battle.xwd"
 # The right button held on the sea steers the ship towards the mouse.
-DISPLAY=$display xdotool mousemove --window "$(window)" 300 200 mousedown 3 sleep 1.5 mouseup 3
+DISPLAY=$display xdotool mousemove --window "$(window)" 600 200 mousedown 3 sleep 1.5 mouseup 3
 # Steers to pass beside the nearest enemy (its point as the log gives it, shifted by the offset).
 steer_beside() {
   local ex ey tx ty
@@ -71,6 +55,8 @@ steer_beside() {
                       sed 's/.*stands at \([-0-9]*\) \([-0-9]*\),.*/\1 \2/')"
   tx=$((ex < 40 ? 40 : ex > 984 ? 984 : ex)) ty=$((ey + $1))
   ty=$((ty < 60 ? 60 : ty > 600 ? 600 : ty))
+  # Not on the battle map in the top left corner: a press there moves the camera.
+  [ "$tx" -lt 320 ] && [ "$ty" -lt 310 ] && ty=320
   DISPLAY=$display xdotool mousemove --window "$(window)" "$tx" "$ty" mousedown 3 sleep 0.3 mouseup 3
 }
 left=0 end_shots=0

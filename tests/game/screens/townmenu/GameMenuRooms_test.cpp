@@ -25,6 +25,7 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CTopMenuBar.h"
 #include "screens/logbook/CCardGameScreen.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/menu/CMainMenu.h"
@@ -227,6 +228,30 @@ TEST_F(GameMenuRooms, TheInGameMenuStopsARunningClockAndRunsItAgainButLeavesAPau
     GetInGameMenu()->Menu()->RequestClose();
     menu->UpdateInGameMenu();
     EXPECT_FALSE(menu->IsInGameMenuOpen());
+}
+
+TEST_F(GameMenuRooms, TheInGameMenuHidesTheBarsAndGivesThemBackButNotOverADuel)
+{
+    menu->ShowInterfaceBar(true);
+    menu->ShowTopMenuBar(true);
+    ASSERT_NE(menu->GetInterfaceBar(), nullptr);
+    ASSERT_NE(menu->GetTopMenuBar(), nullptr);
+    const auto shown = [this] {
+        return std::make_pair(menu->GetInterfaceBar()->GetRoot()->IsVisible(),
+                              menu->GetTopMenuBar()->GetRoot()->IsVisible());
+    };
+    menu->OpenInGameMenu();
+    EXPECT_EQ(shown(), std::make_pair(false, false));
+    menu->CloseInGameMenu();
+    EXPECT_EQ(shown(), std::make_pair(true, true));
+    // A duel shows no bars; the menu opened and closed over it leaves them hidden.
+    screen->SetViewMode(CGameScreen::DUEL);
+    menu->GetInterfaceBar()->GetRoot()->Show(false);
+    menu->GetTopMenuBar()->GetRoot()->Show(false);
+    menu->OpenInGameMenu();
+    menu->CloseInGameMenu();
+    EXPECT_EQ(shown(), std::make_pair(false, false));
+    screen->SetViewMode(CGameScreen::TOWN);
 }
 
 TEST_F(GameMenuRooms, APubWithTwoCaptainsAndTwoPiratesShowsTheCardGameTheFirstCaptainAndBothPirates)
