@@ -12,6 +12,7 @@
 #include "services/CQuestionStore.h"
 #include "townview/CLightningView.h"
 
+#include "Frontend2D/Drawables/CIconButton.h"
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/MissionFunctions.h"
 #include "Simulation/Battles/CBattleArray.h"
@@ -37,6 +38,11 @@
 #include "Synchronisation/CGameFlow.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
+#include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/interfacebar/CLandBattleHud.h"
+#include "screens/interfacebar/CMapPanel.h"
+#include "townview/CSoldierCreature.h"
+#include "townview/CTownMap.h"
 
 #include "KPX.h"
 #include "OrvaneException.h"
@@ -129,12 +135,14 @@ bool CTestHook::LandBattleFrame()
     auto* battle = static_cast<CLandBattle*>(g_Battles.GetLandBattle(m_demo.battle));
     if (GetQuestionStore().Count() != 0) {
         // The troops question stands for its dialog: the chosen musketeers go ashore with the
-        // rest as swordsmen.
+        // rest as swordsmen. The questions of the battle's end wait for the player's answer.
         if (battle != nullptr && GetQuestionStore().Head()->type == CLandBattle::Q_TROOPS) {
             Say("troops chosen: " + std::to_string(m_demo.musketeers) + " musketeers");
             battle->OnAnswer(m_demo.musketeers);
+            AnswerFirstButton();
+        } else if (battle == nullptr || battle->GetState() < 5) {
+            AnswerFirstButton();
         }
-        AnswerFirstButton();
     }
     if (!g_GameFlow.IsRunning() && GetQuestionStore().Count() == 0)
         g_GameFlow.Start();
@@ -164,6 +172,44 @@ bool CTestHook::LandBattleFrame()
                 gates += g.strength;
         Say("men " + std::to_string(men[0]) + " against " + std::to_string(men[1]) + ", gates " +
             std::to_string(gates));
+        // Where the town map stands on the display and where on it the player's chosen soldiers
+        // are, for the window test's orders from the map.
+        const CGameMenu* menu = screen->GetGameMenu();
+        const CInterfaceBar* bar = menu != nullptr ? menu->GetInterfaceBar() : nullptr;
+        const CMapPanel* panel = bar != nullptr ? bar->GetMapPanel() : nullptr;
+        // The land-battle display's retreat button, for the window test's way to the battle's end.
+        if (const CLandBattleHud* hud = bar != nullptr ? bar->GetLandBattleHud() : nullptr)
+            if (const CTabEntry* flee = hud->FindTab(CLandBattleHud::BUTTON_FLEE); flee != nullptr && flee->button) {
+                NVelLib::CPoint at;
+                flee->button->AbsPos(at);
+                int w = 0, h = 0;
+                flee->button->Size(w, h);
+                Say("retreat button at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(w) +
+                    " " + std::to_string(h));
+            }
+        const CLandBattleView* shown = screen->GetLandBattleView();
+        float sx = 0, sy = 0;
+        int chosen = 0;
+        for (const int slot : shown->SelectedSlots())
+            if (const CSoldierCreature* soldier = shown->SoldierOf(0, slot)) {
+                sx += static_cast<float>(soldier->PixelX());
+                sy += static_cast<float>(soldier->PixelY());
+                ++chosen;
+            }
+        if (CTownMap* map = panel != nullptr ? panel->GetTownMap() : nullptr; map != nullptr && chosen > 0) {
+            NVelLib::CPoint at;
+            map->AbsPos(at);
+            int w = 0, h = 0;
+            map->Size(w, h);
+            if (w > 0 && h > 0)
+                Say("town map at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(w) + " " +
+                    std::to_string(h) + ", " + std::to_string(chosen) + " chosen units on it at " +
+                    std::to_string(at.x +
+                                   static_cast<int>(sx / static_cast<float>(chosen)) * w / CLightningView::MAP_WIDTH) +
+                    " " +
+                    std::to_string(at.y +
+                                   static_cast<int>(sy / static_cast<float>(chosen)) * h / CLightningView::MAP_HEIGHT));
+        }
     }
     if (battle == nullptr && !m_demo.battle.IsEmpty()) {
         Say("the land battle is over on " + Date());

@@ -169,6 +169,7 @@ CLightningView::CLightningView(const std::string& name, NVelLib::CObject* parent
 
 CLightningView::~CLightningView()
 {
+    *m_alive = false;
     m_buildingsChanged.disconnect();
     m_offerConnection.disconnect();
     // No ambient creature takes the place of one that goes now, and the neighbours may be gone.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -297,6 +298,13 @@ public:
     CSoldierCreature* SoldierAt(NVelLib::CPoint point);
     // The order callback for a mouse action at a point of the view (pixels).
     void DispatchOrder(float px, float py, int action);
+    // The order callback for a mouse action on a cell chosen outside the view (the town map),
+    // aimed at no soldier; nothing without a callback.
+    void OrderAtCell(int column, int row, int action)
+    {
+        if (m_orderCallback)
+            m_orderCallback(nullptr, column, row, action);
+    }
     // How long a clicked soldier keeps his mark (seconds).
     static constexpr float CLICK_MARK_TIME = 0.3f;
     // What the frame draws of the placement and the drag.
@@ -525,6 +533,8 @@ public:
     const SPlacedNode* m_hover = nullptr;
     OrderCallback m_orderCallback;
     GateCallback m_gateCallback;
+    // False once the view is gone: a handler that may delete the view keeps a copy to ask.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::int32_t m_barMaximum = 100, m_secondBarMaximum = 100, m_secondBarThreshold = 25, m_gateBarMaximum = 32;
     std::vector<SPlacedNode*> m_towers;
 

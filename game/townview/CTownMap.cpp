@@ -369,8 +369,6 @@ void CTownMap::OnMapMouse(NVelLib::CPoint point, int type)
         return;
     }
     CLightningView* view = View();
-    if (type != 0 && !m_active)
-        return;
     NVelLib::CPoint origin;
     AbsPos(origin);
     int w = m_mapWidth, h = m_mapHeight;
@@ -380,14 +378,17 @@ void CTownMap::OnMapMouse(NVelLib::CPoint point, int type)
         return;
     const int x = (point.x - origin.x) * CLightningView::MAP_WIDTH / w;
     const int y = (point.y - origin.y) * CLightningView::MAP_HEIGHT / h;
-    view->m_centreX = static_cast<float>(x);
-    view->m_centreY = static_cast<float>(y);
-    view->Scroll(0, 0);
-    m_active = true;
+    if (type == 0 || m_active) {
+        view->m_centreX = static_cast<float>(x);
+        view->m_centreY = static_cast<float>(y);
+        view->Scroll(0, 0);
+        m_active = true;
+    }
+    // The order callback may take the map away: nothing of it is used after.
     if ((type == 2 || type == 3 || type == 5) && view->m_landBattle) {
         int column = 0, row = 0;
-        if (CLightningView::ScreenToTile(x, y, column, row) && landBattleOrder)
-            landBattleOrder(-1, column, row, type);
+        if (CLightningView::ScreenToTile(x, y, column, row))
+            view->OrderAtCell(column, row, type);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "Vantorra.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +48,9 @@ public:
     void SetOverlay(const std::uint8_t* cells);
     bool IsActive() const { return m_active; }
     // type: 0 press, 1 release, 2 and 3 other presses and releases, 5 a double click, any other
-    // a move. The point is in screen pixels.
+    // a move. The point is in screen pixels. A press or a drag on the map moves the view there; in
+    // a land battle types 2, 3 and 5 give the view's order for the cell under the point.
     void OnMapMouse(NVelLib::CPoint point, int type);
-
-    // Where a land battle's orders from the map go: (no soldier -1, column, row, type).
-    std::function<void(int, int, int, int)> landBattleOrder;
 
     // The ARGB colour of a placed object's footprint.
     static std::uint32_t ObjectColour(std::uint32_t code, std::uint32_t ownerKind, bool townBattle);

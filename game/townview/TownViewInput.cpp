@@ -376,10 +376,11 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
     const auto flags = [this](std::uint8_t button) {
         return static_cast<std::uint8_t>(button | (m_ctrlFlag ? 8 : 0) | (m_shiftKey ? 0x10 : 0));
     };
-    if (action >= 0 && action <= 5 && m_orderCallback && inside)
-        DispatchOrder(px, py, action);
     const CHouseMap* map = m_base.m_houseMap;
     const bool water = map != nullptr && map->GetKindAt(column, row) == CHouseMap::WATER;
+    // The signals' receivers and the order callback may take the view away: nothing of it is
+    // used after they did.
+    const std::shared_ptr<const bool> alive = m_alive;
     switch (action) {
     case 0:
         if (m_leftHeld)
@@ -393,14 +394,12 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
             }
             break;
         }
-        // A house click may take the view away; so may the signals' receivers.
+        // A house click may take the view away; nothing more follows it.
         if (PickAt(px, py, 0))
             return;
         if (water && !battle) {
             m_sigWaterClick(point, 1);
-            return;
-        }
-        if (m_landBattle) {
+        } else if (m_landBattle) {
             m_dragActive = true;
             m_dragX0 = m_dragX1 = px * m_zoom + m_visLeft;
             m_dragY0 = m_dragY1 = py * m_zoom + m_visTop;
@@ -408,7 +407,6 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
             SetCapture();
         } else {
             m_sigGroundPress(1);
-            return;
         }
         break;
     case 1:
@@ -423,32 +421,37 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
                       bottom = std::max(y0, y1);
             if (GetCapture() == this)
                 ReleaseCapture();
-            // The receivers see the selection the rectangle made.
-            if (m_landBattle)
-                SelectSoldiersInRect();
+            // The receivers hear of the rectangle first; the selection it makes follows.
             if (right - left < 2 && bottom - top < 2)
                 m_sigClick(point, flags(1));
             else
                 m_sigRect(top, left, bottom, right, flags(1));
-            return;
+            if (!*alive)
+                return;
+            if (m_landBattle)
+                SelectSoldiersInRect();
         }
         break;
     case 2:
         m_rightHeld = true;
-        if (water && !battle) {
+        if (water && !battle)
             m_sigWaterClick(point, 2);
-            return;
-        }
         break;
     case 3:
         m_rightHeld = false;
-        if (!m_harbourBattle) {
+        if (!m_harbourBattle)
             m_sigClick(point, flags(2));
-            return;
-        }
         break;
     default:
         break;
+    }
+    if (!*alive)
+        return;
+    // The land battle's orders come after the buttons' own handling.
+    if (action >= 0 && action <= 5 && m_orderCallback && inside) {
+        DispatchOrder(px, py, action);
+        if (!*alive)
+            return;
     }
     if (m_leftHeld && m_dragActive) {
         m_dragX1 = px * m_zoom + m_visLeft;
@@ -512,6 +515,7 @@ void CLightningView::SelectSoldiersInRect()
     const float left = std::min(m_dragX0, m_dragX1), right = std::max(m_dragX0, m_dragX1);
     const float top = std::min(m_dragY0, m_dragY1), bottom = std::max(m_dragY0, m_dragY1);
     const bool add = m_ctrlFlag;
+    int selected = 0;
     ForEachCreature([&](CCreature& c) {
         const auto* soldier = dynamic_cast<const CSoldierCreature*>(&c);
         if (soldier == nullptr)
@@ -523,7 +527,9 @@ void CLightningView::SelectSoldiersInRect()
             c.m_selected = 1;
         else if (!add)
             c.m_selected = 0;
+        selected += c.m_selected != 0 && own ? 1 : 0;
     });
+    NOrvane::Log().Write(4, ("TownView: " + std::to_string(selected) + " soldiers selected by a rectangle\n").c_str());
 }
 
 void CLightningView::DispatchOrder(float px, float py, int action)

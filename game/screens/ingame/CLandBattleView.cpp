@@ -400,9 +400,10 @@ void CLandBattleView::OnClick(NVelLib::CPoint /*point*/, std::uint8_t flags)
 void CLandBattleView::OnRect(std::int32_t /*top*/, std::int32_t /*left*/, std::int32_t /*bottom*/,
                              std::int32_t /*right*/, std::uint8_t /*flags*/)
 {
-    NOrvane::Log().Write(
-        4,
-        ("LandBattleView: " + std::to_string(SelectedSlots().size()) + " soldiers selected by a rectangle\n").c_str());
+    // The rectangle's own selection follows this signal.
+    NOrvane::Log().Write(4, ("LandBattleView: a rectangle over the view, " + std::to_string(SelectedSlots().size()) +
+                             " soldiers selected before it\n")
+                                .c_str());
 }
 
 void CLandBattleView::OnOrder(CSoldierCreature* soldier, int column, int row, int action)

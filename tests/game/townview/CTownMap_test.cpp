@@ -265,3 +265,45 @@ TEST_F(TownMap, DraggingMovesTheViewOnlyAfterAPressOnTheMap)
     map->OnMapMouse(NVelLib::CPoint(-40, 113), 1);
     EXPECT_FALSE(map->IsActive());
 }
+
+// In a land battle a right press, a right release and a right double click on the map give the
+// view's order for the cell under the point, aimed at no soldier, also without the left button
+// held; they do not move the view unless a left press holds the map. Outside a land battle and
+// for the other types there is no order.
+TEST_F(TownMap, RightClicksOnTheMapGiveTheLandBattlesOrders)
+{
+    struct SOrder {
+        bool soldier;
+        int column, row, action;
+    };
+    std::vector<SOrder> orders;
+    view.SetOrderCallback([&orders](CSoldierCreature* s, int column, int row, int action) {
+        orders.push_back({s != nullptr, column, row, action});
+    });
+    view.m_centreX = 2000;
+    view.m_centreY = 1200;
+    const NVelLib::CPoint at(128, 113);
+    int column = -1, row = -1;
+    ASSERT_TRUE(CLightningView::ScreenToTile(128 * CLightningView::MAP_WIDTH / 256,
+                                             113 * CLightningView::MAP_HEIGHT / 226, column, row));
+    map->OnMapMouse(at, 2);
+    EXPECT_TRUE(orders.empty()) << "outside a land battle";
+    view.m_landBattle = true;
+    for (const int type : {2, 3, 5, 255, 4})
+        map->OnMapMouse(at, type);
+    ASSERT_EQ(orders.size(), 3u);
+    const int actions[] = {2, 3, 5};
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        EXPECT_FALSE(orders[i].soldier);
+        EXPECT_EQ(orders[i].column, column);
+        EXPECT_EQ(orders[i].row, row);
+        EXPECT_EQ(orders[i].action, actions[i]);
+    }
+    EXPECT_FALSE(map->IsActive());
+    EXPECT_EQ(view.m_centreX, 2000) << "right clicks do not move the view";
+    // A callback that leaves the view's orders (and its map) is safe.
+    view.SetOrderCallback([this](CSoldierCreature*, int, int, int) { view.SetOrderCallback(nullptr); });
+    map->OnMapMouse(at, 2);
+    map->OnMapMouse(at, 2);
+    view.m_landBattle = false;
+}

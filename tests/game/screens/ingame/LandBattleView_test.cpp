@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 TEST(LandBattleView, FieldPositionsFallOnTheTownCellsTheyStandForAndSidesHaveTheirCodes)
@@ -291,4 +293,58 @@ TEST_F(DemoLandBattleView, RightClicksOnSoldiersAttackOrFollowAndOnlyRightPresse
     action = -1;
     view.OnMouse(NVelLib::CPoint(800, 10), 2);
     EXPECT_EQ(action, -1);
+}
+
+// The view's mouse handling hears its buttons first and gives the land battle's order after: a
+// right release tells its click and then orders; a rectangle is told before it selects the
+// soldiers in it. A receiver that deletes the view ends the handling there.
+TEST_F(DemoLandBattleView, TheButtonsAreHeardBeforeTheOrderAndTheRectangleBeforeItsSelection)
+{
+    g_GameFlow.StartNewGame();
+    ASSERT_TRUE(world.Start({}));
+    auto view = std::make_unique<CLightningView>();
+    view->m_landBattle = true;
+    view->SetDisplay(800, 600);
+    CGameScreen screen;
+    CLandBattleView shown(screen);
+    SetLandBattleView(nullptr);
+    ASSERT_TRUE(IntoTheFight());
+    shown.AddUnits(*world.Battle());
+    view->CallSoldierCallbacks();
+    const std::size_t party = Soldiers(*view, true).size();
+    ASSERT_GT(party, 0u);
+    ASSERT_EQ(shown.SelectedSlots().size(), party);
+
+    std::vector<std::string> heard;
+    view->m_sigClick.connect([&](NVelLib::CPoint, std::uint8_t f) { heard.push_back("click " + std::to_string(f)); });
+    std::size_t selectedAtRect = 99;
+    view->m_sigRect.connect([&](std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint8_t) {
+        heard.emplace_back("rect");
+        selectedAtRect = shown.SelectedSlots().size();
+    });
+    view->SetOrderCallback(
+        [&](CSoldierCreature*, int, int, int action) { heard.push_back("order " + std::to_string(action)); });
+    view->OnMouse(NVelLib::CPoint(5, 5), 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"click 2", "order 3"}));
+
+    // The press clears the selection (it hits no soldier), the drag over the whole view selects
+    // the party after the rectangle was told.
+    heard.clear();
+    view->OnMouse(NVelLib::CPoint(1, 1), 0);
+    EXPECT_EQ(shown.SelectedSlots().size(), 0u);
+    view->OnMouse(NVelLib::CPoint(400, 300), 255);
+    view->OnMouse(NVelLib::CPoint(798, 598), 255);
+    view->OnMouse(NVelLib::CPoint(798, 598), 1);
+    EXPECT_EQ(selectedAtRect, 0u);
+    EXPECT_GT(shown.SelectedSlots().size(), 0u);
+    const std::vector<std::string> want{"order 0", "rect", "order 1"};
+    EXPECT_EQ(heard, want);
+
+    // A click's receiver deletes the view: no order follows and nothing of the view is used.
+    heard.clear();
+    view->m_sigClick.connect([&](NVelLib::CPoint, std::uint8_t) { view.reset(); });
+    CLightningView* raw = view.get();
+    raw->OnMouse(NVelLib::CPoint(5, 5), 3);
+    EXPECT_EQ(view, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"click 2"}));
 }

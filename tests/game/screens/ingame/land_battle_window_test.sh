@@ -4,9 +4,10 @@
 # player's units, both sides' strength, the hourglass). The mouse over the soldiers shows their
 # health bars; the player drags a rectangle over his soldiers, which selects them (blue rings),
 # right-clicks a place beside them, where they walk, chooses units with the number keys ("2"
-# alone, then Ctrl with "1" and "3" added), then right-clicks a soldier of the town (or the gate
-# before it), and they go to fight. The screenshots show the bars, the soldiers moved,
-# and the display's figures and hourglass changed by the fight.
+# alone, then Ctrl with "1" and "3" added), right-clicks the town map beside them, where the three
+# walk, then right-clicks a soldier of the town (or the gate before it), and they go to fight. The screenshots show the bars, the soldiers moved,
+# and the display's figures and hourglass changed by the fight. Then the display's retreat button
+# ends the battle, whose question waits in its popup for the player's click.
 #   land_battle_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -46,8 +47,8 @@ DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/nul
 DISPLAY=$display xdotool mousemove --window "$w" $((l - 30)) $((t - 60)) sleep 0.3 mousedown 1 sleep 0.3 \
   mousemove --window "$w" $(((l + r) / 2)) $(((t + b) / 2)) sleep 0.3 \
   mousemove --window "$w" $((r + 30)) $((b + 20)) sleep 0.5 mouseup 1
-wait_for_lines "LandBattleView: [1-9][0-9]* soldiers selected by a rectangle" 0
-grep "LandBattleView: .* selected" "$log" | tail -n1
+wait_for_lines "TownView: [1-9][0-9]* soldiers selected by a rectangle" 0
+grep "TownView: .* selected by a rectangle" "$log" | tail -n1
 next_box
 read -r l t r b _ <<<"$(box)"
 hover "$l" "$t" "$r" "$b"
@@ -85,6 +86,35 @@ wait_for_lines "LandBattleHud: the key of unit 0, 2 selected" 0
 DISPLAY=$display xdotool key ctrl+3
 wait_for_lines "LandBattleHud: the key of unit 2, 3 selected" 0
 grep "LandBattleHud: the key of" "$log" | tail -n3
+
+# Orders from the town map: a right click on the map a few pixels beside the three chosen units
+# sends them there, and on the map they come nearer the place.
+on_map="Test hook: town map at "
+map_line() {
+  grep "$on_map" "$log" | tail -n1 |
+    sed 's/.* at \([-0-9]*\) \([-0-9]*\) \([0-9]*\) \([0-9]*\), \([0-9]*\) chosen units on it at \([-0-9]*\) \([-0-9]*\).*/\1 \2 \3 \4 \5 \6 \7/'
+}
+wait_for_lines "$on_map" 0 $(($(lines "$on_map") + 1))
+read -r mx my mw mh chosen ax ay <<<"$(map_line)"
+[ "$chosen" = 3 ] || { echo "land battle test: $chosen units chosen, not 3"; exit 1; }
+px=$((ax + 8)) py=$((ay + 5))
+[ "$px" -lt $((mx + mw - 2)) ] || px=$((ax - 8))
+[ "$py" -lt $((my + mh - 2)) ] || py=$((ay - 5))
+echo "land battle test: the town map at $mx $my $mw $mh, the units on it at $ax $ay, ordered to $px $py"
+click_until_log "LandBattleView: 3 units ordered to " 1 "$px" "$py" 3
+grep "LandBattleView: .* ordered" "$log" | tail -n1
+near=0
+for _ in $(seq 1 120); do
+  wait_for_lines "$on_map" 0 $(($(lines "$on_map") + 1))
+  read -r _ _ _ _ _ bx by <<<"$(map_line)"
+  if [ $(((bx - px) * (bx - px) + (by - py) * (by - py))) -le \
+    $(((ax - px) * (ax - px) + (ay - py) * (ay - py) - 20)) ]; then
+    near=1
+    break
+  fi
+done
+echo "land battle test: the units on the map now at $bx $by"
+[ "$near" = 1 ] || { echo "land battle test: the units did not walk to the map's place"; exit 1; }
 
 # To the fight: a right click on the town's soldier nearest them, or on the gate's place.
 men() { grep "Test hook: men " "$log" | tail -n1 | sed 's/.*men \([0-9]*\) against \([0-9]*\), gates \([0-9]*\).*/\1 \2 \3/'; }
@@ -134,5 +164,40 @@ sleep 1
 lost=""
 [ "$a" -lt "$a0" ] || [ "$d" -lt "$d0" ] && lost=men
 shot 04_fight fight "$work/01_battle.xwd" $lost
+
+# The battle's end as a player meets it: the display's retreat button sounds the retreat, the
+# party falls back and the battle is lost (unless the fight ended it first); its question stands
+# in its popup until the player clicks its button, and the battle is over.
+asked=$(lines "Question: popup .* shown")
+read -r fx fy fw fh <<<"$(grep "Test hook: retreat button at " "$log" | tail -n1 | sed 's/.* at //')"
+try_click_until_log "LandBattleHud: the retreat is sounded" 3 $((fx + fw / 2)) $((fy + fh / 2)) ||
+  echo "land battle test: the fight ended before the retreat"
+wait_for_lines "Question: popup .* shown" 1 $((asked + 1))
+popup=$(grep "Question: popup .* shown" "$log" | tail -n1)
+echo "land battle test: the battle's end asks: $popup"
+read -r qx qy qw qh <<<"$(echo "$popup" | sed 's/.* shown at \([-0-9]* [-0-9]* [0-9]* [0-9]*\).*/\1/')"
+check_shot "$here/../../../app/check_popup_shot.py" 05_end_question --panel "$qx" "$qy" "$qw" "$qh"
+# Each question of the end is answered with its first button while its popup stands.
+last_popup() { grep "Question: popup [0-9]* \(shown\|answered\)" "$log" | tail -n1; }
+for _ in $(seq 1 30); do
+  has_lines "Test hook: the land battle is over" 1 && break
+  case "$(last_popup)" in
+  *" shown at "*)
+    read -r bx by bw bh <<<"$(last_popup | sed 's/.*button 0 at //')"
+    click $((bx + bw / 2)) $((by + bh / 2))
+    ;;
+  esac
+  sleep 2
+done
+wait_for_lines "Test hook: the land battle is over" 0
+# Between the end's first popup and the battle's end only the player answered the battle's
+# questions (the town's welcome that follows may come before the battle is gone).
+if awk -v first="$popup" '$0 == first { on = 1 } /Test hook: the land battle is over/ { on = 0 }
+    on && /Test hook: question (3|4|5|6|7|11|12|27) answered/ { found = 1 } END { exit !found }' "$log"; then
+  echo "land battle test: the test switch answered the battle's end"
+  exit 1
+fi
+grep "Question: popup .* answered" "$log" | tail -n2
+
 close_game_window "$work"
 echo "land battle test: screenshots in $work, exit status 0"
