@@ -1,6 +1,7 @@
 #include "support/DemoDataEntry.h"
 
 #include "Drawables/CTextBox.h"
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
@@ -58,6 +59,25 @@ TEST(ScreensData, ATextBoxTakesItsColourAndABadColourIsRefused)
     ASSERT_NE(nullptr, sum);
     EXPECT_EQ(0xFFB01818u, sum->Colour(0));
 
+    // A ground behind the text of either kind of text box; other classes have none.
+    NTestSupport::CTempFolder tipSource{"screens_ground_src"};
+    NTestSupport::CTestArchive tipOutput{"screens_ground_out"};
+    tipSource.Write("screens/Tip.txt", "CScreen Tip 0 0 800 600\n  CTextBoxEx Tip_Box 0 0 80 20 back=F0F4E6C0\n"
+                                       "  CTextBox Tip_Line 0 0 80 20 back=80102030\n");
+    NTestSupport::DemoDataEntry("screens")({tipSource.Path(), tipOutput.Folder().Path()});
+    ASSERT_TRUE(tipOutput.Mount());
+    NVelLib::g_pDrawableFab = &factory;
+    std::unique_ptr<NVelLib::CDrawable> tip(factory.CreateType(nullptr, "Tip_800x600.screen", nullptr, nullptr));
+    NVelLib::g_pDrawableFab = nullptr;
+    ASSERT_NE(nullptr, tip);
+    ASSERT_EQ(2u, tip->Children().size());
+    auto* box = dynamic_cast<NVelLib::CTextBoxEx*>(tip->Children().front());
+    auto* line = dynamic_cast<NVelLib::CTextBox*>(tip->Children().back());
+    ASSERT_NE(nullptr, box);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(0xF0F4E6C0u, box->BackColour());
+    EXPECT_EQ(0x80102030u, line->BackColour());
+
     struct SCase {
         const char* line;
         const char* error;
@@ -67,6 +87,8 @@ TEST(ScreensData, ATextBoxTakesItsColourAndABadColourIsRefused)
         {"  CTextBox Bad_Sum 0 0 80 20 colour=FFB018180", "a colour is written as eight hex digits AARRGGBB"},
         {"  CTextBox Bad_Sum 0 0 80 20 colour=FFB0181G", "a colour is written as eight hex digits AARRGGBB"},
         {"  CButton Bad_Sum 0 0 80 20 colour=FFB01818", "'Bad_Sum' of class CButton is no text box to colour"},
+        {"  CStatic Bad_Sum 0 0 80 20 back=FFB01818", "'Bad_Sum' of class CStatic is no text box to give a ground"},
+        {"  CTextBoxEx Bad_Sum 0 0 80 20 back=FFB0181", "a colour is written as eight hex digits AARRGGBB"},
     };
     for (const SCase& c : cases) {
         try {

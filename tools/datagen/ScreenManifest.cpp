@@ -157,6 +157,14 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
             Fail(source, d.line, "'" + d.name + "' of class " + d.type + " is no text box to colour");
         box->Colour(0, d.colour);
     }
+    if (d.hasBack) {
+        if (auto* box = dynamic_cast<NVelLib::CTextBox*>(made))
+            box->BackColour(d.back);
+        else if (auto* boxEx = dynamic_cast<NVelLib::CTextBoxEx*>(made))
+            boxEx->BackColour(d.back);
+        else
+            Fail(source, d.line, "'" + d.name + "' of class " + d.type + " is no text box to give a ground");
+    }
     if ((!d.text.empty() || !d.font.empty()) && !RecordTexts(made, d))
         Fail(source, d.line, "'" + d.name + "' of class " + d.type + " shows no text");
     const bool animated =
@@ -260,12 +268,13 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                 *anim = word.substr(word.find('=') + 1);
                 if (anim->empty() || anim->size() > 255)
                     Fail(source, number, "an animation is named by 1 to 255 characters");
-            } else if (word.rfind("colour=", 0) == 0) {
-                const std::string hex = word.substr(7);
+            } else if (word.rfind("colour=", 0) == 0 || word.rfind("back=", 0) == 0) {
+                const bool back = word[0] == 'b';
+                const std::string hex = word.substr(word.find('=') + 1);
                 if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
                     Fail(source, number, "a colour is written as eight hex digits AARRGGBB");
-                d.colour = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
-                d.hasColour = true;
+                (back ? d.back : d.colour) = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+                (back ? d.hasBack : d.hasColour) = true;
             } else if (word.rfind("font=", 0) == 0) {
                 d.font = word.substr(5);
                 if (d.font.empty() || d.font.size() > 255)

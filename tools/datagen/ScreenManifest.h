@@ -8,7 +8,8 @@
 //
 // A line is: class, name, x y width height (relative to the parent), then the optional words
 // "hidden", "disabled", for a CStaticImg "picture=<texture file>" (shown from its top left at
-// the drawable's size), "colour=<AARRGGBB>" for a CTextBox's text colour, and for the text classes (CTextBox, CTextBoxEx, CEditBox, CButton and
+// the drawable's size), "colour=<AARRGGBB>" for a CTextBox's text colour, "back=<AARRGGBB>" for
+// the ground a CTextBox or a CTextBoxEx fills behind its text, and for the text classes (CTextBox, CTextBoxEx, CEditBox, CButton and
 // the game's buttons) "text=<text id>" (a key of the string tables, shown in every state of a
 // button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). "anim=<animation
 // file>" is the picture of a CStatic, of a button in every state that names none of its own
@@ -49,6 +50,8 @@ struct SScreenDrawable {
     std::string knob;  // a slider's knob
     bool hasColour = false;  // a text box's text colour given
     std::uint32_t colour = 0;  // AARRGGBB
+    bool hasBack = false;  // a text box's ground colour given
+    std::uint32_t back = 0;  // AARRGGBB
     int line = 0;  // where the manifest names it
     std::vector<SScreenDrawable> children;
 };

@@ -134,6 +134,8 @@ void CBattleEndDialog::AddGood(std::uint8_t good, std::int32_t amount)
         picture->Create();
         picture->Show(true);
         picture->Animation(Numbered("scripts\\Tm2_Waren_Gross_%02d.anim", good));
+        // The picture alone does not say which good it is: its tool tip names it.
+        picture->SetTTip(NVelLib::DEFAULT_TTIP_GROUP, FormatGoodName(static_cast<std::uint8_t>(good)));
         row.picture = picture;
     }
     auto* text = dynamic_cast<NVelLib::CTextBoxEx*>(NVelLib::g_pDrawableFab->CreateTypeCopy(

@@ -95,8 +95,11 @@ bool CAutoTradeConsole::HintShown() const
 void CAutoTradeConsole::SetHint(const char* textId)
 {
     m_hintText = LoadText(textId);
-    if (m_hint != nullptr)
+    // The box shows what it laid out last: a new text is laid out again.
+    if (m_hint != nullptr && m_hint->Text() != m_hintText) {
         m_hint->Text(m_hintText);
+        m_hint->FuncCreateSubDrawables();
+    }
 }
 
 void CAutoTradeConsole::AddStop(std::int32_t id, CStadtHandle town)

@@ -75,6 +75,7 @@ TEST(ScreenFiles, EveryScreenAndEveryPictureItsCodeNamesLoads)
     // The names the screens' code builds: the icon buttons' table, the nations' flags of the
     // town information and the goods' large pictures.
     std::vector<std::string> built;
+    built.reserve(CIconButton::kIconCount + 4 + NProduction::kGoods);
     for (int id = 0; id < CIconButton::kIconCount; ++id)
         built.push_back(CIconButton::IconFile(id));
     for (unsigned nation = 0; nation < 4; ++nation)

@@ -170,7 +170,7 @@ TEST_F(ExTooltip, TheDemoLayoutGivesItsTemplateAndTheScreenGoesAgain)
     NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
     NResolutionLayout::LoadTooltipTemplate(*tip);
     EXPECT_EQ(tip->MaxWidth(), 300u);
-    EXPECT_EQ(tip->MaxHeight(), 120u);
+    EXPECT_EQ(tip->MaxHeight(), 22u);
     EXPECT_EQ(tip->KeepInside(), CRect(0, 0, 1024, 1280));
     ASSERT_NE(tip->TextBox(), nullptr);
     // The template gives the tip's text its font: a plain line measures wider than its margin
@@ -181,7 +181,8 @@ TEST_F(ExTooltip, TheDemoLayoutGivesItsTemplateAndTheScreenGoesAgain)
     int w = 0, ht = 0;
     tip->TextBox()->Size(w, ht);
     EXPECT_GT(w, 8 + 40);
-    EXPECT_EQ(ht, 120);
+    EXPECT_EQ(ht, 22);
+    EXPECT_EQ(tip->TextBox()->BackColour() >> 24, 0xF0u) << "the tip has a ground to stand on";
     h.Frame();
     EXPECT_EQ(h.Wm().FindDrawable("LAYOUT", 0), nullptr);
     EXPECT_EQ(h.Wm().FindDrawable("TMPL_TooltipEx", 0), nullptr);

@@ -36,6 +36,8 @@
 
 #include "TransferSeaMapWorld.h"
 
+#include "Src/CTTipManager.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -253,6 +255,15 @@ TEST_F(BattleDialogs, TheBattleEndDialogShowsTheSnapshotAndItsCloseButtonAnswers
     EXPECT_EQ(shown, (std::vector<int>{19, 7, 4, 2, 1}));
     EXPECT_EQ(Text(dialog->Rows()[0].amount), Num(300));
     EXPECT_EQ(Text(dialog->Rows()[1].amount), FormatBarrels(40, false));
+    // Each good's picture names it in its tool tip.
+    for (const CBattleEndDialog::SRow& row : dialog->Rows()) {
+        std::u16string tip;
+        ASSERT_NE(row.picture, nullptr);
+        NVelLib::CTTipManager* tips = h.client.ToolTipManager();
+        ASSERT_NE(tips, nullptr);
+        EXPECT_TRUE(tips->GetToolTip(row.picture, tip)) << row.good;
+        EXPECT_EQ(tip, FormatGoodName(static_cast<std::uint8_t>(row.good))) << row.good;
+    }
     int w = 0, hgt = 0;
     dialog->GetRoot()->Size(w, hgt);
     EXPECT_EQ(hgt, CBattleEndDialog::SnapHeight(80 + 160 + 50));

@@ -10,6 +10,10 @@
 #include "screens/trade/CPlayerPalaceScreen.h"
 #include "screens/trade/CResidentialInfoPanel.h"
 #include "screens/trade/CTownInfoDialog.h"
+
+#include "Simulation/Towns/ProductionData.h"
+
+#include "Drawables/CStatic.h"
 #include "screens/trade/CTownInhabitantsInfo.h"
 #include "screens/trade/CWarehouseManager.h"
 #include "screens/trade/CWarehouseOverview.h"
@@ -452,6 +456,12 @@ TEST_F(PropertyPages, TheTownInformationShowsItsPeopleKindEffectsAndProducts)
     ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::TOWN_INFO));
     EXPECT_EQ(Text("SID_Population"), FormatNumber(1431, true));
     EXPECT_EQ(Text("SID_StadtTyp"), LoadText("IDTM_SID_SITZ_VIZEKOENIG_01"));
+    // The standing is shown with the town's nation's flags.
+    const std::string flag =
+        std::string("scripts\\Tm2_Flagge_") + NProduction::GetNationName(town->GetNation()) + ".anim";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Control<NVelLib::CStatic>(FormatText("SID_Nat_%02d", i))->GetAnimation().BlockName(), flag) << i;
+    EXPECT_TRUE(Control<NVelLib::CStatic>("SID_Nat_03")->IsVisible());
     // Five events stand: four are placed, and the note of none is hidden.
     int shown = 0;
     for (int i = 0; i < 9; ++i)

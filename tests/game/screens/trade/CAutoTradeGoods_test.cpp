@@ -2,6 +2,7 @@
 // lands in, the palettes of a stop with their arrows, drags with the mouse and check buttons,
 // the route map on the political map, and the editor that shows a chosen stop's goods and writes them into the convoy's live route.
 #include "screens/trade/CAutoTradeCenter.h"
+#include "screens/trade/CAutoTradeConsole.h"
 #include "screens/trade/CAutoTradeGoodsSelection.h"
 #include "screens/trade/CAutoTradeGoodsWindow.h"
 #include "screens/trade/CAutoTradeMap.h"
@@ -10,6 +11,7 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 
+#include "Drawables/CTextBoxEx.h"
 #include "Src/CDragObject.h"
 
 #include "game/screens/trade/TransferFixture.h"
@@ -348,6 +350,38 @@ TEST_F(GoodsEditor, AChosenStopShowsItsGoodsAndTheirChangesRunInTheLiveRoute)
     ASSERT_NE(editor.GoodsSelection(), nullptr);
     editor.RemoveStop(100);
     EXPECT_EQ(editor.GoodsSelection(), nullptr) << "the shown stop's goods go with it";
+}
+
+// The words the console's hint box has laid out, one space between them.
+std::u16string HintOnScreen()
+{
+    auto* box = dynamic_cast<NVelLib::CTextBoxEx*>(CBaseControl::FindDrawable("AHC_Hinweis"));
+    std::u16string shown;
+    if (box == nullptr)
+        return shown;
+    for (const NVelLib::CTextBox* t : box->TextChildren())
+        shown += (shown.empty() ? u"" : u" ") + t->Text();
+    return shown;
+}
+
+TEST_F(GoodsEditor, TheConsoleShowsTheHintThatFitsItsStops)
+{
+    editor.SetConvoy(convoy->GetHandle());
+    editor.Create();
+    ASSERT_NE(editor.Console(), nullptr);
+    h.Frame();
+    const std::u16string none = editor.Console()->HintText();
+    EXPECT_EQ(HintOnScreen().substr(0, 13), u"No stops yet.");
+    editor.OnMapTownChosen(towns[0]);
+    editor.OnMapTownChosen(towns[1]);
+    h.Frame();
+    const std::u16string more = editor.Console()->HintText();
+    EXPECT_NE(more, none);
+    EXPECT_EQ(HintOnScreen().substr(0, 16), u"Click more towns") << "two stops show the second hint";
+    editor.RemoveStop(101);
+    editor.RemoveStop(100);
+    h.Frame();
+    EXPECT_EQ(HintOnScreen().substr(0, 13), u"No stops yet.") << "no stop left shows the first hint again";
 }
 
 TEST_F(GoodsScreens, TheRouteMapOnThePoliticalMapDrawsTheChainAndAddsEachClickedTownOnce)
