@@ -2,6 +2,9 @@
 """Converts a window screenshot (xwd, 24-bit) to PNG and checks the logbook's page in it:
   --text X Y W H       the box holds letters: at least 30 pixels much darker than the page's paper
   --curve X Y W H RGB  the chart in the box draws a curve of the colour: at least 40 pixels near it
+  --bar X Y W H        a scroll bar stands in the box: at least 200 pixels of its blue-grey groove
+  --distinct X Y W H DY N  N boxes, each DY below the one before, hold pictures of N different
+                       colourings (their mean colours lie apart)
 
   check_logbook_shot.py shot.xwd shot.png [checks...]"""
 import struct
@@ -63,6 +66,24 @@ def main():
             if near < 40:
                 failures.append("no curve of %s in the chart at %d %d" % (rgb, x, y))
             i += 6
+        elif kind == "--bar":
+            groove = sum(1 for p in box(pixels, width, height, x, y, w, h) if p[2] > p[0] + 10)
+            print("scroll bar %d %d %d %d: %d groove pixels" % (x, y, w, h, groove))
+            if groove < 200:
+                failures.append("no scroll bar in the box at %d %d" % (x, y))
+            i += 5
+        elif kind == "--distinct":
+            dy, n = int(args[i + 5]), int(args[i + 6])
+            means = []
+            for k in range(n):
+                ps = list(box(pixels, width, height, x, y + k * dy, w, h))
+                means.append(tuple(sum(p[c] for p in ps) // max(1, len(ps)) for c in range(3)))
+            print("pictures at %d %d, %d apart: mean colours %s" % (x, y, dy, means))
+            for a in range(n):
+                for b in range(a + 1, n):
+                    if sum(abs(u - v) for u, v in zip(means[a], means[b])) < 30:
+                        failures.append("the pictures %d and %d at %d %d look alike" % (a, b, x, y))
+            i += 7
         else:
             raise SystemExit("unknown check " + kind)
     if failures:

@@ -93,6 +93,7 @@ fi
 click_until_log "Logbook: successes rank" 2 $(tab 5)
 shot 07b_successes --text $((lx + 300)) $((ly + 56)) 360 22 --text $((lx + 300)) $((ly + 186)) 360 22
 # A player who holds no hostage reads a dash beside "Hostages", not a word that says otherwise.
+wait_for_lines "Logbook: successes hostages" 0
 grep "Logbook: successes hostages" "$log" | tail -n1 | grep -q 'hostages \(0 "-"\|[1-9][0-9]* ""\)$' ||
   { echo "logbook test: the hostages read wrong: $(grep "Logbook: successes hostages" "$log" | tail -n1)"; exit 1; }
 # The artefacts worldrun gave the player (2 and 5): the button opens the display on the highest
@@ -201,9 +202,11 @@ click_until_log "Logbook: pages closed" 1 $((lx + 20)) $((ly + 27))
 # The chronicle: the year's news, the nations, the towns with the world's population and the
 # statistics of the months recorded.
 key_until_log "Chronicle: events page [1-9]" 2 c
-shot 11_events --text $((lx + 60)) $((ly + 20)) 580 60
+# The year's news fill more than the page: its scroll bar stands beside them.
+shot 11_events --text $((lx + 60)) $((ly + 20)) 580 60 --bar $((lx + 648)) $((ly + 20)) 24 460
 click_until_log "Chronicle: nations" 2 $(tab 1)
-shot 12_nations --text $((lx + 110)) $((ly + 88)) 110 22
+# Each nation's row shows its own flag.
+shot 12_nations --text $((lx + 110)) $((ly + 88)) 110 22 --distinct $((lx + 64)) $((ly + 80)) 36 18 48 4
 # The pirates: the bands the year made known (or the text that none is), the most ships first.
 click_until_log "Chronicle: pirates page" 2 $(tab 2)
 if grep "Chronicle: pirates page" "$log" | tail -n1 | grep -q "page 0 entries"; then
@@ -217,7 +220,8 @@ year=$(tail -n1 "$work/worldrun.txt" | sed 's/.*population \([0-9]*\).*/\1/')
 echo "logbook test: the towns page counts $total people, the year ended with $year"
 [ $((total * 100)) -ge $((year * 95)) ] && [ $((total * 100)) -le $((year * 105)) ] ||
   { echo "logbook test: the towns' population is not the year's"; exit 1; }
-shot 13_towns --text $((lx + 330)) $((ly + 456)) 200 24 --text $((lx + 100)) $((ly + 78)) 500 60
+shot 13_towns --text $((lx + 330)) $((ly + 456)) 200 24 --text $((lx + 100)) $((ly + 78)) 500 60 \
+  --bar $((lx + 648)) $((ly + 74)) 24 370
 click_until_log "Chronicle: statistics kind 0 period 0" 2 $(tab 4)
 months=$(grep "Chronicle: statistics kind 0 period 0" "$log" | tail -n1 | sed 's/.*, \([0-9]*\) months.*/\1/')
 echo "logbook test: the statistic holds $months months"
