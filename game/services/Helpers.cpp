@@ -1,5 +1,6 @@
 #include "services/Helpers.h"
 
+#include "Simulation/Towns/ProductionData.h"
 #include "services/CPluginStreams.h"
 #include "services/IApplication.h"
 
@@ -7,14 +8,19 @@
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CIniFile.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Vantorra.h"
 
+#include "Win32Compat.h"
 #include "Win32Window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <vector>
 
 std::int32_t IntPow(std::int32_t a, std::int32_t n)
 {
@@ -142,4 +148,50 @@ void DestroyDrawable(NVelLib::CDrawable*& drawable)
     if (drawable)
         drawable->Destroy();
     drawable = nullptr;
+}
+
+unsigned ReadNameCodePage()
+{
+    constexpr unsigned defaultCodePage = 1250;
+    try {
+        const auto ini = NProduction::OpenDataIni("scripts\\game.ini");
+        if (!ini)
+            return defaultCodePage;
+        return static_cast<unsigned>(ini->GetPrivateProfileIntA("Loca", "CodePage", defaultCodePage));
+    } catch (const std::exception&) {
+        return defaultCodePage;
+    }
+}
+
+std::u16string CodePageText(const std::string& bytes, unsigned codePage, std::size_t maxBytes)
+{
+    if (bytes.empty())
+        return std::u16string();
+    const int size = static_cast<int>(std::min(bytes.size(), maxBytes));
+    std::vector<WCHAR> buffer(maxBytes + 1);
+    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), size, buffer.data(), static_cast<int>(maxBytes));
+    if (n > 0)
+        return std::u16string(buffer.data(), static_cast<std::size_t>(n));
+    std::u16string wide;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i)
+        wide.push_back(static_cast<unsigned char>(bytes[i]));
+    return wide;
+}
+
+bool CodePageBytes(const std::u16string& text, unsigned codePage, std::size_t maxBytes, std::string& bytes)
+{
+    if (text.empty())
+        return false;
+    std::vector<char> buffer(maxBytes + 1);
+    BOOL usedDefault = 0;
+    const int n =
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), buffer.data(),
+                            static_cast<int>(maxBytes), nullptr, codePage == CP_UTF8 ? nullptr : &usedDefault);
+    if (n <= 0 || usedDefault)
+        return false;
+    std::string out(buffer.data(), static_cast<std::size_t>(n));
+    if (out.find('\0') != std::string::npos)
+        return false;
+    bytes = out;
+    return true;
 }

@@ -1,5 +1,5 @@
 // Small helpers shared by several subsystems: integer powers, decimal rounding, a wide-to-narrow
-// copy, a rectangle test and a point-in-drawable test.
+// copy, the code page of typed file names, a rectangle test and a point-in-drawable test.
 #pragma once
 
 #include "Src/CPoint.h"
@@ -17,6 +17,15 @@ double RoundToDecimals(double x, std::int32_t n);
 
 // out gets the low byte of every 16-bit character; returns the count.
 std::size_t NarrowWideString(const char16_t* wide, std::string& out);
+
+// The code page of the names the player types for files (savegames, route files):
+// "scripts\game.ini" [Loca] CodePage, 1250 without the file or key.
+unsigned ReadNameCodePage();
+// The shown text of a file name in the code page; bytes it cannot convert are widened one by one.
+std::u16string CodePageText(const std::string& bytes, unsigned codePage, std::size_t maxBytes);
+// The file name of a typed text: false (nothing stored) when the text does not convert exactly
+// into the code page, holds a zero byte or passes maxBytes, so two texts never map to one file.
+bool CodePageBytes(const std::u16string& text, unsigned codePage, std::size_t maxBytes, std::string& bytes);
 
 // Whether a contains one of b's corners (top-left, top-right, bottom-left, bottom-right).
 bool RectCornerInRect(const NVelLib::CRect& a, const NVelLib::CRect& b);

@@ -12,6 +12,7 @@
 #include "screens/menu/CMenuSignFace.h"
 #include "screens/menu/CSavegameInfo.h"
 #include "services/CUserFiles.h"
+#include "services/Helpers.h"
 
 #include "Drawables/CEditBox.h"
 #include "Drawables/CTextBoxEx.h"
@@ -54,47 +55,17 @@ bool CompareSavegameFiles(const SavegameFileInfo& a, const SavegameFileInfo& b)
 
 unsigned ReadCodePage()
 {
-    try {
-        const auto ini = NProduction::OpenDataIni("scripts\\game.ini");
-        if (!ini)
-            return DEFAULT_CODE_PAGE;
-        return static_cast<unsigned>(ini->GetPrivateProfileIntA("Loca", "CodePage", DEFAULT_CODE_PAGE));
-    } catch (const std::exception&) {
-        return DEFAULT_CODE_PAGE;
-    }
+    return ReadNameCodePage();
 }
 
 std::u16string NameText(const std::string& name, unsigned codePage)
 {
-    if (name.empty())
-        return std::u16string();
-    WCHAR buffer[MAX_NAME_BYTES + 1] = {};
-    const int size = static_cast<int>(std::min(name.size(), MAX_NAME_BYTES));
-    const int n = MultiByteToWideChar(codePage, 0, name.data(), size, buffer, static_cast<int>(MAX_NAME_BYTES));
-    if (n > 0)
-        return std::u16string(buffer, static_cast<std::size_t>(n));
-    std::u16string wide;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i)
-        wide.push_back(static_cast<unsigned char>(name[i]));
-    return wide;
+    return CodePageText(name, codePage, MAX_NAME_BYTES);
 }
 
 bool NameBytes(const std::u16string& text, unsigned codePage, std::string& name)
 {
-    if (text.empty())
-        return false;
-    char buffer[MAX_NAME_BYTES + 1] = {};
-    BOOL usedDefault = 0;
-    const int n =
-        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), buffer,
-                            static_cast<int>(MAX_NAME_BYTES), nullptr, codePage == CP_UTF8 ? nullptr : &usedDefault);
-    if (n <= 0 || usedDefault)
-        return false;
-    std::string bytes(buffer, static_cast<std::size_t>(n));
-    if (bytes.find('\0') != std::string::npos)
-        return false;
-    name = bytes;
-    return true;
+    return CodePageBytes(text, codePage, MAX_NAME_BYTES, name);
 }
 
 }  // namespace NSavegameList

@@ -10,6 +10,7 @@
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "services/CUserFiles.h"
+#include "services/Helpers.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"
@@ -52,12 +53,10 @@ void Log(const std::string& text)
     NOrvane::Log().Write(4, ("AutoTradeSave: " + text + "\n").c_str());
 }
 
+// A route file's name as shown: its bytes in the code page of typed file names.
 std::u16string Wide(const std::string& s)
 {
-    std::u16string out;
-    for (const unsigned char c : s)
-        out.push_back(c < 0x80 ? char16_t(c) : u'?');
-    return out;
+    return CodePageText(s, ReadNameCodePage(), s.size());
 }
 
 // "x y" of the drawable's middle on the screen.
@@ -91,12 +90,13 @@ std::string CAutoTradeSaveLoad::FileName(const std::u16string& typed)
     static const std::u16string refused = u"\\/:*?\"<>|";
     if (typed.empty() || typed.size() > MAX_NAME || typed[0] == u'.' || typed[0] == u' ')
         return {};
-    std::string out;
-    for (const char16_t c : typed) {
-        if (c < 0x20 || c >= 0x7f || refused.find(c) != std::u16string::npos)
+    for (const char16_t c : typed)
+        if (c < 0x20 || c == 0x7f || refused.find(c) != std::u16string::npos)
             return {};
-        out.push_back(char(c));
-    }
+    // Written in the code page of typed file names; a name it cannot hold is refused.
+    std::string out;
+    if (!CodePageBytes(typed, ReadNameCodePage(), MAX_NAME, out))
+        return {};
     return out;
 }
 

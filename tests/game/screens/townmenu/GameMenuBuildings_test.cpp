@@ -20,6 +20,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
@@ -27,6 +28,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
 #include "Synchronisation/CGameFlow.h"
+#include "screens/ingame/CConvoyShipSelection.h"
 #include "townview/CLightningView.h"
 
 #include "Src/CDrawable.h"
@@ -184,6 +186,48 @@ TEST_F(BuildingWindows, AShipyardOfAPlainTownOffersRenameAndRepairOnRepairWithTh
     EXPECT_FALSE(videoPlaying);
     EXPECT_EQ(events.back(), "13,0,0," + TownValue() + ",-1");
     EXPECT_EQ(menu.OpenWindowCount(), 0);
+}
+
+// The repair tab starts on the convoy the player has selected, not on the first of its list.
+TEST_F(BuildingWindows, TheRepairTabStartsOnThePlayersSelectedConvoy)
+{
+    town->SetFlags(TOWN_SHIPYARD_PLACED | TOWN_SHIPYARD_FINISHED);
+    std::vector<CKonvoi*> convoys;
+    for (int i = 0; i < 3; ++i) {
+        CKonvoi* k = g_Convoys.Get(g_Convoys.Alloc());
+        ASSERT_NE(k, nullptr);
+        k->Owner = player->GetHandle().GetValue();
+        k->Type = CONVOY_PLAYER;
+        k->AddShip(CreateSchiff(town->GetHandle(), player->GetHandle(), 2));
+        k->State = SHIPSTATE_TOWN;
+        k->SetTown(town->GetHandle());
+        player->GetConvoys().Add(k->GetHandle());
+        ASSERT_NE(k->Ships[0].Resolve(), nullptr);
+        CSchiff& ship = *k->Ships[0].Resolve();
+        ship.SetHull(ship.GetMaxHull() / 2);
+        k->UpdateDerived();
+        convoys.push_back(k);
+    }
+    const auto shown = [this] {
+        const auto* page = dynamic_cast<const CShipyardScreen*>(menu.BuildingPage(0x5450));
+        EXPECT_NE(page, nullptr);
+        if (page == nullptr || page->GetRepairPart() != 0 || page->GetSelected() < 0 ||
+            std::size_t(page->GetSelected()) >= page->ConvoyList().size())
+            return CConvoyHandle();
+        return page->ConvoyList()[std::size_t(page->GetSelected())];
+    };
+    menu.OpenShipyard();
+    const CConvoyHandle first = shown();
+    ASSERT_FALSE(first.IsEmpty()) << "the page offers the damaged convoys";
+    menu.CloseWindow(CGameMenu::SHIPYARD);
+    for (const CKonvoi* k : convoys) {
+        if (k->GetHandle() == first)
+            continue;
+        screen.GetSelection()->SelectConvoy(k->GetHandle());
+        menu.OpenShipyard();
+        EXPECT_EQ(shown(), k->GetHandle());
+        menu.CloseWindow(CGameMenu::SHIPYARD);
+    }
 }
 
 TEST_F(BuildingWindows, AGovernorsOrViceroysSeatAddsBuyAndSellAndTheGreatShipyard)

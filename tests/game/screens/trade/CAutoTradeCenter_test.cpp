@@ -303,7 +303,7 @@ TEST_F(Editor, ARouteSavedToAFileAndLoadedIntoAnotherConvoyIsTheSameAndADamagedF
     reader.Close();
 }
 
-TEST(RouteFileNames, ATypedNameBecomesAFileNameOnlyWhenItStaysInsideTheRouteFolder)
+TEST(RouteFileNames, ATypedNameBecomesAFileNameInTheCodePageOnlyWhenItStaysInsideTheRouteFolder)
 {
     const std::u16string longest(CAutoTradeSaveLoad::MAX_NAME, u'a');
     const struct {
@@ -320,7 +320,9 @@ TEST(RouteFileNames, ATypedNameBecomesAFileNameOnlyWhenItStaysInsideTheRouteFold
         {u"a/b", ""},
         {u"a\\b", ""},
         {u"x:y", ""},
-        {u"R\u00e9union", ""},
+        {u"R\u00e9union", "R\xe9union"},  // the code page's byte of the accented letter
+        {u"Pi\u0159\u00ed", "Pi\xf8\xed"},
+        {u"\u65e5\u672c", ""},  // no letter of the code page
         {u"tab\tname", ""},
     };
     for (const auto& c : cases)
