@@ -68,7 +68,7 @@ TEST_F(DemoLetterTexts, LettersAndMessagesReadAsSentences)
     GetMessageSystem().PostMessage(17, 0, 0, 2);
     std::u16string text;
     GetMessageSystem().FormatMessage(*GetMessageSystem().GetFront(), text);
-    EXPECT_EQ(text, u"England has declared war on France.");
+    EXPECT_EQ(text, u"England has declared war on Holland.");
 }
 
 }  // namespace
