@@ -170,7 +170,8 @@ python3 "$here/check_seabattle_shot.py" "$work/03_fire.xwd" "$work/03_fire.png" 
 
 # Hits: smoke where the balls strike (while the battle lasts: the pirate may also win or flee
 # first, which the model decides).
-if [ "$(lines "SeaBattleView: a ship is hit")" = 0 ]; then
+# A battle that ended while the broadsides were fired has nothing left to wait for.
+if [ "$(lines "SeaBattleView: a ship is hit")" = 0 ] && [ "$(lines "GameScreen: view mode 1 after 3")" = 0 ]; then
   fight_until "SeaBattleView: a ship is hit\|GameScreen: view mode 1 after 3" 240
 fi
 if [ "$(lines "GameScreen: view mode 1 after 3")" = 0 ]; then
