@@ -513,9 +513,21 @@ void CAutoTradeManualTrade::SetMarket(CAutoTradeManualLine& line, bool market)
     Emit();
 }
 
+// An edit that ends with nothing typed (left at once, or Escape) keeps the order and shows its
+// number again.
+bool CAutoTradeManualTrade::KeptUntyped(CAutoTradeManualLine& line, const NVelLib::CEditBox* box)
+{
+    if (!box->Text().empty())
+        return false;
+    RefreshLine(&line);
+    return true;
+}
+
 void CAutoTradeManualTrade::CommitAmount(CAutoTradeManualLine& line)
 {
     if (m_direction < 0 || line.screen.Get() == nullptr)
+        return;
+    if (KeptUntyped(line, line.amount))
         return;
     CAutoTradeLimit& side = line.order->Side(m_direction);
     side.amount = ReadAmount(line.amount->Text(), m_maxText);
@@ -530,7 +542,7 @@ void CAutoTradeManualTrade::CommitPrice(CAutoTradeManualLine& line)
     if (m_direction < 0 || line.screen.Get() == nullptr)
         return;
     CAutoTradeLimit& side = line.order->Side(m_direction);
-    if (side.priced == 0)
+    if (side.priced == 0 || KeptUntyped(line, line.price))
         return;
     side.price = ReadNumber(line.price->Text());
     SetGoodsMark(line.order->good, side.price);
@@ -668,6 +680,10 @@ bool CAutoTradeManualTrade::EventFilter(NVelLib::CObject* target, NVelLib::CEven
     case NVelLib::CEvent::EV_SETFOCUS:
         if (dynamic_cast<NVelLib::CEditBox*>(target) != nullptr && g_pHotKeys != nullptr)
             g_pHotKeys->Enable(false);
+        // The edit box keeps no selection: a line's number is emptied as its edit starts, so
+        // that what the player types takes its place instead of going in front of it.
+        if (CAutoTradeManualLine* line = LineOfBox(target))
+            SetEditText(target == line->amount ? line->amount : line->price, std::u16string());
         return false;
     case NVelLib::CEvent::EV_MOUSEWHEEL:
         return Wheel(static_cast<NVelLib::CMouseEvent*>(event)->Wheel());

@@ -130,6 +130,7 @@ private:
     void SetSliderValue(std::int32_t value, std::int32_t steps);
     void Emit();
     CAutoTradeManualLine* LineOfBox(const NVelLib::CObject* box) const;
+    bool KeptUntyped(CAutoTradeManualLine& line, const NVelLib::CEditBox* box);
 
     NVelLib::CDrawable* m_background = nullptr;
     NVelLib::CDrawable* m_marker = nullptr;

@@ -233,6 +233,41 @@ TEST_F(ManualTrade, TypedAmountsAndPricesAreCommittedWhenTheBoxLosesTheFocus)
     EXPECT_EQ(order->load.price, 450);
 }
 
+// Digits typed into a line's box take the place of its number; an edit left with nothing typed
+// keeps the order.
+TEST_F(ManualTrade, TypedDigitsReplaceTheNumberInTheBox)
+{
+    Panel& p = Open();
+    CAutoTradeEditGood* order = Order(2);
+    CAutoTradeManualLine& line = Line(order);
+    NVelLib::CWindowManager* wm = CBaseControl::CurrentWindowManager();
+    ASSERT_NE(wm, nullptr);
+    struct SCase {
+        NVelLib::CEditBox* box;
+        std::int32_t CAutoTradeLimit::*field;
+        std::int32_t before;
+        const char* typed;
+        std::int32_t after;
+    } cases[] = {
+        {line.amount, &CAutoTradeLimit::amount, 40, "20", 20},
+        {line.amount, &CAutoTradeLimit::amount, 40, "", 40},
+        {line.price, &CAutoTradeLimit::price, 450, "120", 120},
+        {line.price, &CAutoTradeLimit::price, 450, "", 450},
+    };
+    for (const SCase& c : cases) {
+        order->load.*c.field = c.before;
+        p.RefreshLine(&line);
+        NVelLib::CEditBox* other = c.box == line.amount ? line.price : line.amount;
+        h.Frame();
+        wm->SetFocus(c.box);
+        for (const char* k = c.typed; *k != 0; ++k)
+            h.Key(UINT(*k));
+        wm->SetFocus(other);
+        EXPECT_EQ(order->load.*c.field, c.after) << c.typed;
+        wm->SetFocus(nullptr);
+    }
+}
+
 TEST_F(ManualTrade, PlusAndMinusStepEveryLineOfTheSideShown)
 {
     Panel& p = Open(300);
