@@ -2,7 +2,6 @@
 
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/TextFormat.h"
-#include "Missions/CScenarioManager.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/menu/CMenuSignFace.h"
 
@@ -21,19 +20,11 @@ std::string Indexed(const char* format, int value)
     return FormatIndexedName(format, value, 0);
 }
 
-// A scenario's game (game type = the scenario's index + 2) is named by the scenario's own title
-// when the data set has that scenario; else, and for a game type of 1, by its number.
+// A scenario's game shows its game type less one as a number.
 std::u16string GameTypeText(std::uint8_t gameKind)
 {
     if (gameKind == 0)
         return LoadText("IDTM_GAMETYPE_FREEGAME");
-    const CScenarioManager& scenarios = ScenarioManager();
-    if (const int index = gameKind - 2; index >= 0 && index < scenarios.GetScenarioCount()) {
-        std::u16string title;
-        scenarios.GetTitle(index, title);
-        if (!title.empty())
-            return FillText("IDTM_GAMETYPE_SZENARIO", {title});
-    }
     return FillText("IDTM_GAMETYPE_SZENARIO", {NumberGroupedText(gameKind - 1)});
 }
 
@@ -51,11 +42,12 @@ void CSavegameInfo::Create(NVelLib::CObject* parent)
     m_logo = static_cast<CDynamicImg*>(FindControl("SGI_Spielerflagge", "CDynamicImg"));
     m_invalid = static_cast<NVelLib::CTextBoxEx*>(FindControl("SGI_invalid", "CTextBoxEx"));
     m_invalid->Show(false);
-    // The labels' and the invalid note's texts: the string table's until the screen file
-    // carries them.
+    // The labels keep the texts of the screen file; they take the menu's font and ink. The
+    // invalid note's text is the string table's.
     for (int i = 0; i < VALUES; ++i) {
-        m_keys[static_cast<std::size_t>(i)]->HorAlign(NVelLib::CTextBox::HA_LEFT);
-        CMenuSignFace::Label(m_keys[static_cast<std::size_t>(i)], LoadText(Indexed("IDTM_SGI_KEY_%02d", i)));
+        NVelLib::CTextBox* key = m_keys[static_cast<std::size_t>(i)];
+        key->HorAlign(NVelLib::CTextBox::HA_LEFT);
+        CMenuSignFace::Label(key, key->Text());
         m_values[static_cast<std::size_t>(i)]->HorAlign(NVelLib::CTextBox::HA_LEFT);
     }
     CMenuSignFace::Label(m_invalid, LoadText("IDTM_SGI_INVALID"));

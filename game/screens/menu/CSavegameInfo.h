@@ -33,6 +33,7 @@ public:
     // Whether the logo's place shows the header's picture.
     bool HasLogo() const { return m_hasLogo; }
     CDynamicImg* Logo() const { return m_logo; }
+    const NVelLib::CTextBox* Key(int index) const { return m_keys[static_cast<std::size_t>(index)]; }
 
 private:
     std::array<NVelLib::CTextBox*, VALUES> m_keys{};

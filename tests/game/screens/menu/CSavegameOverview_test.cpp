@@ -8,6 +8,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "services/CUserFiles.h"
 
+#include "Drawables/CTextBox.h"
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "MenuFixture.h"
 #include "support/BmpWriter.h"
@@ -194,10 +195,9 @@ TEST_F(SaveFolder, TheInfoOfASavegameIsReadWithoutWritingAndShown)
     EXPECT_EQ(w[1], u"2h 1m");
 }
 
-// A scenario's game names the scenario of the data set by its title (game type = the scenario's
-// index + 2): the first and the last scenario; a game type past the data set's scenarios, and
-// game type 1, keep the number.
-TEST(SavegameInfo, AScenariosGameIsNamedByTheScenariosTitle)
+// A scenario's game shows its game type less one as a number, also when the data set has
+// scenarios of that index.
+TEST(SavegameInfo, AScenariosGameShowsItsNumber)
 {
     NTestSupport::CTestArchive archive{"save_scenarios"};
     archive.Write("lua/config/scenario/scenario.ini",
@@ -213,11 +213,8 @@ TEST(SavegameInfo, AScenariosGameIsNamedByTheScenariosTitle)
     const struct {
         std::uint8_t gameKind;
         const char16_t* shown;
-    } cases[] = {{0, u"free"},
-                 {1, u"scenario 0"},
-                 {2, u"scenario The Spanish Main"},
-                 {3, u"scenario The Long Winter"},
-                 {4, u"scenario 3"}};
+    } cases[] = {{0, u"free"},       {1, u"scenario 0"}, {2, u"scenario 1"},
+                 {3, u"scenario 2"}, {4, u"scenario 3"}, {255, u"scenario 254"}};
     CGameInfo header;
     for (const auto& c : cases) {
         header.gameKind = c.gameKind;
@@ -270,6 +267,38 @@ TEST_F(SavegamePanel, EachControlIsOfItsClass)
                   std::string("?::CreateControl : Could not load drawable: '") + c.name + "'")
             << c.label;
     }
+}
+
+// The labels show the texts their screen file gives them, whatever the string table holds
+// under other names.
+TEST_F(SavegamePanel, TheLabelsKeepTheScreensTexts)
+{
+    std::string manifest = Manifest();
+    const std::string line = "text=IDTM_SGI_KEY_03";
+    const auto at = manifest.find(line);
+    ASSERT_NE(at, std::string::npos);
+    manifest.replace(at, line.size(), "text=TEST_STANDING");
+    NMenuTest::CMenuTexts texts(
+        {{"TEST_STANDING", "Standing"}, {"IDTM_SGI_KEY_03", "Rank"}, {"IDTM_SGI_KEY_00", "Game"}});
+    NTestSupport::CTempFolder folder{"savegame_keys"};
+    folder.Write(std::string("scripts/") + CSavegameInfo::SCREEN,
+                 NVelData::ScreenFileBytes(NVelData::ParseScreenManifest(manifest, CSavegameInfo::SCREEN)));
+    NVelLib::CArchiveManager archive;
+    ASSERT_TRUE(archive.AddArchive(TM2_GAMEDATA_DIR));
+    ASSERT_TRUE(archive.AddArchive(folder.Path().c_str()));
+    NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
+    NVelLib::g_pArchiveMgr = &archive;
+    CSavegameInfo panel;
+    panel.Create(nullptr);
+    EXPECT_EQ(panel.Key(3)->Text(), u"Standing");
+    EXPECT_EQ(panel.Key(0)->Text(), u"Game");
+    CGameInfo header;
+    panel.SetInfo(&header);
+    EXPECT_EQ(panel.Key(3)->Text(), u"Standing");
+    EXPECT_TRUE(panel.Key(3)->IsVisible());
+    panel.Destroy();
+    h.Frame();
+    NVelLib::g_pArchiveMgr = previous;
 }
 
 // The header's logo fills the logo's place whatever its size; a header without one, or with
