@@ -240,3 +240,17 @@ TEST_F(ScrollList, EntriesThatDiedWithTheScreenAreNotReachedAgain)
     EXPECT_EQ(list->FirstVisibleEntryIndex(), -1);
     list.reset();
 }
+
+// Removing the hovered entry tells the hook while the entry still lives and lets go of it, so
+// the next hover does not reach the deleted record.
+TEST_F(ScrollList, RemovingTheHoveredEntryUnhoversItFirst)
+{
+    Fill(4);
+    list->SetHoverEntry(list->EntryById(2));
+    list->Take();
+    list->RemoveEntry(2, true);
+    EXPECT_EQ(list->HoverEntry(), nullptr);
+    EXPECT_EQ(list->Take(), (std::vector<std::string>{"unhover 2"}));
+    list->SetHoverEntry(list->EntryById(1));
+    EXPECT_EQ(list->Take(), (std::vector<std::string>{"hover 1"}));
+}

@@ -269,6 +269,36 @@ TEST(LandControl, StaminaDamageAndTheWinner)
     EXPECT_EQ(f.control->GetWinner(), 1);
 }
 
+// The defending computer sends a unit back to the nearer gate only when it stands farther from it
+// than the gate radius: the gates' distance less five, at most 25.
+TEST(LandControl, TheGateRadiusIsTheGatesDistanceLessFiveCappedAt25)
+{
+    struct SCase {
+        int spacing;
+        double distance;
+        bool moves;
+    };
+    for (const SCase c : {SCase{29, 24.5, true}, SCase{30, 24.5, false}, SCase{30, 25.5, true}, SCase{31, 24.5, false},
+                          SCase{31, 25.5, true}, SCase{32, 25.5, true}}) {
+        SCOPED_TRACE(std::to_string(c.spacing) + " apart, " + std::to_string(c.distance) + " away");
+        CLandBattlefield field;
+        for (int y = 0; y < CLandBattlefield::H; ++y)
+            for (int x = 0; x < CLandBattlefield::W; ++x)
+                field.SetClass(x, y, 0);
+        field.reference = {80, 100};
+        field.SetGate(0, 50, 60, 0);
+        field.SetGate(1, 50, 60 + c.spacing, 0);
+        CLandArmy own{1, 0}, enemy{0, 1};
+        CLandSideAI ai(field, own, enemy);
+        CLandUnit& u = own.units[0];
+        u.kind = CLandUnit::SWORDSMEN;
+        u.men = 50;
+        u.position = {50.5 - c.distance, 60.5};
+        ai.Strategy();
+        EXPECT_EQ(u.order == CLandUnit::MOVE, c.moves);
+    }
+}
+
 // ---- a whole battle on a demo town ---------------------------------------------------------------
 
 class DemoLandBattle : public NTestSupport::CDemoGameTest {

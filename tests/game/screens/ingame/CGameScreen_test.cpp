@@ -130,6 +130,24 @@ TEST_F(InGameScreen, SelectionAnnouncesInOrderAndANotifyingClearRaisesTheMenuEve
     EXPECT_TRUE(s.GetFirstConvoyHandle().IsEmpty());
 }
 
+// Removing one ship leaves the others and announces only that one, without a menu event;
+// a ship not selected is not announced.
+TEST_F(InGameScreen, RemovingOneShipFromTheSelectionAnnouncesOnlyThatShip)
+{
+    CConvoyShipSelection s;
+    CEventLog log;
+    log.Watch(s);
+    const CSchiffHandle one(CObjectHandle(0x30001));
+    const CSchiffHandle two(CObjectHandle(0x30002));
+    s.AddShip(one);
+    s.AddShip(two);
+    log.lines.clear();
+    s.RemoveShip(one);
+    s.RemoveShip(one);  // gone already: nothing
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"-s1"}));
+    EXPECT_EQ(s.Ships(), (std::vector<CSchiffHandle>{two}));
+}
+
 TEST_F(InGameScreen, ViewModesKeepOrClearTheTownAndReturnFromTheDuel)
 {
     Start();
