@@ -1,10 +1,12 @@
 // Demo data entry for sound: every section of data/audio.ini is rendered into its WAVE file;
 // data/music.ini and data/sound.ini become "music/music.ini" and "sfx/sound.ini". The result
 // is read back with the game's own music and sound-effect managers: every file the two ini
-// files can name must be there, and every rendered file must tell its own length.
+// files can name must be there, and every rendered file must tell its own length. The sections of
+// data/soundeffects.ini become the drawables' sound-effect files, each naming a rendered sample.
 #include "datagen/CToneSynth.h"
 #include "datagen/DemoData.h"
 #include "datagen/IniText.h"
+#include "datagen/VelDataWriters.h"
 
 #include "app/CQuestionPopups.h"
 #include "services/CMusicManager.h"
@@ -13,12 +15,16 @@
 
 #include "Support/CArchiveManager.h"
 #include "Support/CIniFile.h"
+#include "Support/CSoundEffect.h"
 
 #include "OrvaneArchive.h"
 #include "OrvaneException.h"
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace NDemoData {
 
@@ -35,8 +41,50 @@ void CopyIni(const SContext& context, const char* source, const char* target)
     WriteBytes(context.output / target, ini.Bytes());
 }
 
+// A sound-effect file as written: its sample, volume, pan and play parameter.
+struct SSoundEffectFile {
+    std::string name;
+    std::string sample;
+    int volume = 100;
+    int pan = 0;
+    int parameter = 0;
+};
+
+int IntKey(const SIniSection& s, const char* key, int fallback)
+{
+    const std::string* value = s.Find(key);
+    if (!value)
+        return fallback;
+    try {
+        std::size_t used = 0;
+        const int v = std::stoi(*value, &used);
+        if (used == value->size())
+            return v;
+    } catch (const std::exception&) {
+    }
+    throw std::runtime_error("soundeffects.ini [" + s.name + "]: " + key + " is no whole number");
+}
+
+std::vector<SSoundEffectFile> WriteSoundEffects(const SContext& context)
+{
+    std::vector<SSoundEffectFile> out;
+    if (!std::filesystem::exists(context.source / "soundeffects.ini"))
+        return out;
+    for (const SIniSection& s : ParseIniSource(ReadText(context.source / "soundeffects.ini"), "soundeffects.ini")) {
+        const std::string* sample = s.Find("sample");
+        if (!sample || sample->empty())
+            throw std::runtime_error("soundeffects.ini [" + s.name + "]: a sample is needed");
+        SSoundEffectFile f{s.name, *sample, IntKey(s, "volume", 100), IntKey(s, "pan", 0), IntKey(s, "parameter", 0)};
+        WriteBytes(context.output / DiscName(f.name),
+                   NVelData::SoundEffectBytes(f.sample, f.volume, f.pan, f.parameter));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
 // What the game makes of the output.
-void Check(const SContext& context, const std::map<std::string, int>& lengths)
+void Check(const SContext& context, const std::map<std::string, int>& lengths,
+           const std::vector<SSoundEffectFile>& effects)
 {
     NVelLib::CArchiveManager archives;
     if (!archives.AddArchive(context.output.string().c_str()))
@@ -86,6 +134,15 @@ void Check(const SContext& context, const std::map<std::string, int>& lengths)
                 if (!arc_Exists(container, voice.c_str()))
                     throw std::runtime_error("the welcome voice " + voice + " is not made");
             }
+        // The drawables' sound effects, through the library's own loader.
+        for (const SSoundEffectFile& f : effects) {
+            NVelLib::CSoundEffect effect;
+            effect.LoadRes(f.name.c_str(), nullptr);
+            if (!arc_Exists(container, f.name.c_str()) || effect.Volume() != f.volume || effect.Pan() != f.pan)
+                throw std::runtime_error("the sound effect " + f.name + " does not read back as written");
+            if (!arc_Exists(container, f.sample.c_str()))
+                throw std::runtime_error("the sound effect " + f.name + " names " + f.sample + ", which is not made");
+        }
         if (!arc_Exists(container, CSfxManager::STORM_FILE))
             throw std::runtime_error(std::string("the storm loop ") + CSfxManager::STORM_FILE + " is not made");
         CPluginStreams streams(nullptr);
@@ -128,7 +185,8 @@ void WriteAudio(const SContext& context)
     }
     CopyIni(context, "music.ini", "music/music.ini");
     CopyIni(context, "sound.ini", "sfx/sound.ini");
-    Check(context, lengths);
+    const auto effects = WriteSoundEffects(context);
+    Check(context, lengths, effects);
 }
 
 const bool regAudio = RegisterEntry("audio", WriteAudio);

@@ -14,6 +14,7 @@
 #include "Src/CVelFile.h"
 #include "Src/VelLibConstants.h"
 #include "Src/VelLibGlobals.h"
+#include "Support/CResManager.h"
 
 #include <unistd.h>
 
@@ -151,6 +152,8 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
             image->ImageRecord(d.picture, NVelLib::CRect(0, 0, d.height, d.width));
     if (!d.tip.empty())
         made->TipRecord(NVelLib::HashTextId(d.tip.c_str()));
+    if (!d.click.empty())
+        made->SoundRecord(NVelLib::SE_LBUTTONDOWN, d.click);
     if (d.hasColour) {
         auto* box = dynamic_cast<NVelLib::CTextBox*>(made);
         if (!box)
@@ -275,6 +278,10 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                     Fail(source, number, "a colour is written as eight hex digits AARRGGBB");
                 (back ? d.back : d.colour) = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
                 (back ? d.hasBack : d.hasColour) = true;
+            } else if (word.rfind("click=", 0) == 0) {
+                d.click = word.substr(6);
+                if (d.click.empty() || d.click.size() > 255)
+                    Fail(source, number, "a sound is named by 1 to 255 characters");
             } else if (word.rfind("font=", 0) == 0) {
                 d.font = word.substr(5);
                 if (d.font.empty() || d.font.size() > 255)
@@ -336,6 +343,11 @@ std::vector<std::string> ScreenAnimations(const SScreenDrawable& root)
     return out;
 }
 
+std::vector<std::string> ScreenSounds(const SScreenDrawable& root)
+{
+    return Collect(root, &SScreenDrawable::click);
+}
+
 std::string SavedScreenBytes(NVelLib::CDrawable* tree)
 {
     CFactoryInUse factory;
@@ -372,6 +384,22 @@ std::string ScreenFileBytes(const SScreenDrawable& root)
 std::string ResavedScreenBytes(const std::string& fileName)
 {
     CFactoryInUse factory;
+    // The drawables' sound effects are asked for as the game asks for them, so that their
+    // entries load.
+    std::unique_ptr<NVelLib::CResManager> resources;
+    if (!NVelLib::g_pResMgr) {
+        resources = std::make_unique<NVelLib::CResManager>();
+        NVelLib::g_pResMgr = resources.get();
+    }
+    struct SResourcesBack {
+        bool own;
+        ~SResourcesBack()
+        {
+            if (own)
+                NVelLib::g_pResMgr = nullptr;
+        }
+    };
+    const SResourcesBack back{resources != nullptr};
     std::unique_ptr<NVelLib::CDrawable> tree(
         NVelLib::g_pDrawableFab->CreateType(nullptr, fileName.c_str(), nullptr, nullptr));
     if (!tree)

@@ -16,7 +16,7 @@
 // ("pressed=", "hover=", "disabled=") and of a CSlider's track ("knob=" its knob). A CSlider runs
 // along its longer side with its knob a square at the start. Two more spaces of indent than the
 // line above make a child of it; the first line is the root, and only a container class may have
-// children.
+// children. "click=<sound file>" is the sound a drawable plays when the left button presses it.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,7 @@ struct SScreenDrawable {
     std::string hover;
     std::string disabled;
     std::string knob;  // a slider's knob
+    std::string click;  // the sound effect of the left button's press
     bool hasColour = false;  // a text box's text colour given
     std::uint32_t colour = 0;  // AARRGGBB
     bool hasBack = false;  // a text box's ground colour given
@@ -70,6 +71,7 @@ std::vector<std::string> ScreenPictures(const SScreenDrawable& root);
 std::vector<std::string> ScreenTexts(const SScreenDrawable& root);
 std::vector<std::string> ScreenFonts(const SScreenDrawable& root);
 std::vector<std::string> ScreenAnimations(const SScreenDrawable& root);
+std::vector<std::string> ScreenSounds(const SScreenDrawable& root);
 
 // A drawable tree as the factory saves it (its root's class as the factory record's class).
 std::string SavedScreenBytes(NVelLib::CDrawable* tree);

@@ -74,6 +74,10 @@ void WriteScreens(const SContext& context)
             if (!check.LoadBlock(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
                 throw std::runtime_error(source + ": the animation " + anim + " is not in the data");
         }
+        for (const std::string& sound : NVelData::ScreenSounds(root))
+            if (!std::filesystem::exists(context.output / DiscName(sound)))
+                throw std::runtime_error(
+                    std::string(source).append(": the sound ").append(sound).append(" is not in the data"));
         for (const std::string& text : NVelData::ScreenTexts(root))
             if (!textIds.count(text))
                 throw std::runtime_error(source + ": the text id " + text + " is in no table of strings.ini");

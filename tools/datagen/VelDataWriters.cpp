@@ -61,6 +61,22 @@ std::string Header()
 
 }  // namespace
 
+std::string SoundEffectBytes(const std::string& sampleFile, std::int32_t volume, std::int32_t pan,
+                             std::int32_t playParameter)
+{
+    std::string out = Header();
+    out.append("SH_SND", 6);
+    out.append(2, '\0');
+    PutU32(out, 328);
+    PutField(out, sampleFile, 256);
+    out.append(40, '\0');
+    PutU32(out, static_cast<std::uint32_t>(volume));
+    PutU32(out, static_cast<std::uint32_t>(pan));
+    PutU32(out, static_cast<std::uint32_t>(playParameter));
+    out.append(8, '\0');
+    return out;
+}
+
 std::string AnimationBytes(std::int32_t width, std::int32_t height,
                            const std::vector<std::vector<SAnimationPart>>& frames,
                            const std::vector<SAnimationStep>& steps, bool repeat)

@@ -32,6 +32,11 @@ struct STexturePart {
 std::string TexturePageBytes(const std::string& textureFile, std::uint32_t flags,
                              const std::vector<STexturePart>& parts);
 
+// The bytes of a sound-effect file: header and the SH_SND record of the sample file (cut to
+// 255 characters), its volume, pan and play parameter.
+std::string SoundEffectBytes(const std::string& sampleFile, std::int32_t volume, std::int32_t pan,
+                             std::int32_t playParameter);
+
 // A string table's bytes: the records sorted by id as signed integers, the UTF-16LE texts
 // behind them. Two texts under one id: the first is kept.
 std::string StringTableBytes(std::vector<std::pair<std::uint32_t, std::u16string>> texts);

@@ -647,6 +647,20 @@ std::size_t CDrawable::SoundCount() const
     return m_sounds.size();
 }
 
+void CDrawable::SoundRecord(ESoundEvents event, const std::string& soundName)
+{
+    auto record = std::make_unique<tagSoundRecord>();
+    record->event = event;
+    record->name = soundName.substr(0, 255);
+    m_sounds.emplace(event, std::move(record));
+}
+
+const CSoundEffect* CDrawable::EventSound(ESoundEvents event) const
+{
+    auto it = m_sounds.find(event);
+    return it == m_sounds.end() ? nullptr : it->second->sound.Get();
+}
+
 void CDrawable::PlaySound(ESoundEvents event)
 {
     auto it = m_sounds.find(event);

@@ -25,6 +25,7 @@ class CVelFile;
 class CSizeRequest;
 class CWindowManager;
 class CTTipManager;
+class CSoundEffect;
 struct tagSoundRecord;
 
 // Sound events of the mouse buttons; other values may stand in files and are kept, unplayed.
@@ -184,6 +185,11 @@ public:
 
     void RemoveEventSound(ESoundEvents event);
     std::size_t SoundCount() const;
+    // A sound entry as a save writes it, naming its sound effect without asking for it (the
+    // screen manifests set it so); an event that has a sound keeps it.
+    void SoundRecord(ESoundEvents event, const std::string& soundName);
+    // The sound effect of an event, null without one or when it did not load.
+    const CSoundEffect* EventSound(ESoundEvents event) const;
     // The tool-tip text id the header held (0xFFFFFFFF: none), as a load takes it and a save
     // writes it; setting it gives no tool tip (the screen manifests set it so).
     void TipRecord(std::uint32_t textId) { m_tipRecord = textId; }
