@@ -27,6 +27,8 @@ namespace {
 // pause picture (laid over it by its alpha).
 constexpr int BLEND_SPRITE = 2;
 constexpr int BLEND_FADE = 7;
+// The trail's fading: the background laid over it at alpha 48 of 255 each frame.
+constexpr std::uint32_t TRAIL_FADE = 0x30ffffffu;
 
 const NGameDrawableTypes::CGameDrawableType g_type(129, &CFencingView::CreateFromFile, &CFencingView::CreateNew);
 
@@ -166,6 +168,7 @@ void CFencingView::OnDestroy(NVelLib::CDestroyEvent* event)
     for (TTexture& t : m_effects)
         t.Reset();
     m_pause.Reset();
+    m_trail.Reset();
 }
 
 void CFencingView::Create()
@@ -179,7 +182,41 @@ void CFencingView::Create()
     } catch (NVantorra::IBaseException* e) {
         Report(e, 792);
     }
-    // The trail needs a render target the engine does not offer: it stays off.
+    CreateTrail();
+}
+
+void CFencingView::CreateTrail()
+{
+    m_trail.Reset();
+    NVantorra::IRenderer3D* r3d = NVelLib::g_pRenderer3D;
+    NVantorra::IDevice* device = NVelLib::g_pEngineDevice;
+    if (r3d == nullptr || device == nullptr || !r3d->CheckRenderTargetFormat(NVantorra::FORMAT_X8R8G8B8)) {
+        NOrvane::Log().Write(4, "FencingView: no render target, the sword trail stays off\n");
+        return;
+    }
+    try {
+        NVantorra::TextureParam param;
+        param.width = WIDTH;
+        param.height = HEIGHT;
+        param.format = NVantorra::FORMAT_X8R8G8B8;
+        if (!m_trail.Load(NVelLib::g_pEngineResMgr, TRAIL_TARGET, &param))
+            return;
+        NVantorra::IResrcTexture* screen = device->GetRenderTarget();
+        if (device->SetRenderTarget(m_trail.Get())) {
+            const NVantorra::Viewport old = device->GetViewport();
+            NVantorra::Viewport whole;
+            whole.width = WIDTH;
+            whole.height = HEIGHT;
+            device->SetViewport(whole);
+            device->Clear(NVantorra::CLEAR_TARGET, 0xff000000u, 1.0f, 0);
+            device->SetViewport(old);
+            device->SetRenderTarget(screen);
+            NOrvane::Log().Write(4, "FencingView: the sword trail's picture is made\n");
+        }
+    } catch (NVantorra::IBaseException* e) {
+        m_trail.Reset();
+        Report(e, 3560);
+    }
 }
 
 CDuel* CFencingView::ResolveDuel() const
@@ -314,6 +351,10 @@ void CFencingView::Start(CBattleHandle duelHandle)
     m_background.Load(NVelLib::g_pEngineResMgr, m_backgroundFile.c_str());
     m_rules.Start(duel, won, bonus, lengths);
     m_started = true;
+    m_trailFrames = 0;
+    // The trail starts as the plain background.
+    if (NVelLib::g_pRenderer2D != nullptr && m_trail)
+        DrawTrail(*NVelLib::g_pRenderer2D, nullptr, 0xffffffffu, false);
     NOrvane::Log().Write(4, ("FencingView: the duel starts, the player as " + m_modelFile[0] + " against " +
                              m_modelFile[1] + " before " + m_backgroundFile + ", " + std::to_string(bones) +
                              " bones, " + std::to_string(m_library.Count()) + " animations\n")
@@ -487,6 +528,63 @@ void CFencingView::DrawPicture(NVantorra::IRenderer2D& r2d, NVantorra::IResrcTex
     r2d.BlitScaled(x * w / WIDTH, y * h / HEIGHT, sw * w / WIDTH, sh * h / HEIGHT, sx, sy, sw, sh);
 }
 
+void CFencingView::DrawScene(NVantorra::IRenderer3D& r3d, const NVantorra::Viewport& viewport)
+{
+    NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory;
+    if (NVelLib::g_pEngineDevice == nullptr || m_scene == nullptr || f == nullptr)
+        return;
+    NVantorra::IEngineObject* cam = f->Find(CAMERA, NVantorra::OBJ_CAMERA, m_scene);
+    NVelLib::g_pEngineDevice->SetViewport(viewport);
+    NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    if (cam != nullptr) {
+        NVelLib::CWorldManager::SwitchVisible(m_scene, true);
+        r3d.SetProjection(cam, 0.1f);
+        r3d.RenderScene(cam);
+        NVelLib::CWorldManager::SwitchVisible(m_scene, false);
+    }
+}
+
+void CFencingView::DrawTrail(NVantorra::IRenderer2D& r2d, NVantorra::IRenderer3D* r3d, std::uint32_t colour, bool scene)
+{
+    NVantorra::IDevice* device = NVelLib::g_pEngineDevice;
+    NVantorra::IResrcTexture* bg = m_background.Get();
+    if (device == nullptr || !m_trail)
+        return;
+    NVantorra::IResrcTexture* screen = device->GetRenderTarget();
+    const NVantorra::Viewport old = device->GetViewport();
+    const NVantorra::ClipRect clip = r2d.GetClipRect();
+    const int clipMode = r2d.GetClipMode();
+    try {
+        if (!device->SetRenderTarget(m_trail.Get()))
+            return;
+        r2d.SetClipMode(NVantorra::R2D_CLIP_OFF);
+        if (bg != nullptr) {
+            r2d.SetBlendMode(BLEND_FADE);
+            r2d.SetColor(colour);
+            r2d.SelectTexture(bg);
+            r2d.BlitScaled(0, 0, WIDTH, HEIGHT, 0, 0, bg->Width(), bg->Height());
+        }
+        if (scene && r3d != nullptr) {
+            r2d.EndBatch();
+            NVantorra::Viewport whole;
+            whole.width = WIDTH;
+            whole.height = HEIGHT;
+            DrawScene(*r3d, whole);
+            r2d.BeginBatch();
+            if (m_trailFrames++ == 0)
+                NOrvane::Log().Write(4, "FencingView: the sword trail is drawn\n");
+        }
+    } catch (NVantorra::IBaseException* e) {
+        Report(e, 1843);
+    }
+    device->SetRenderTarget(screen);
+    device->SetViewport(old);
+    r2d.SetClipRect(clip);
+    r2d.SetClipMode(clipMode);
+    r2d.SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
+    r2d.SetColor(0xffffffffu);
+}
+
 void CFencingView::OnDraw(NVelLib::CDrawEvent* event)
 {
     const std::weak_ptr<void> alive = AliveToken();
@@ -500,25 +598,20 @@ void CFencingView::OnDraw(NVelLib::CDrawEvent* event)
         return;
     r2d->SetBlendMode(NVantorra::R2D_BLEND_NORMAL);
     r2d->SetColor(0xffffffffu);
-    if (NVantorra::IResrcTexture* bg = m_background.Get())
-        DrawPicture(*r2d, bg, 0, 0, 0, 0, bg->Width(), bg->Height());
+    // The trail picture holds the background with the fading sword strokes over it.
+    NVantorra::IResrcTexture* back = m_trail ? m_trail.Get() : m_background.Get();
+    if (back != nullptr)
+        DrawPicture(*r2d, back, 0, 0, 0, 0, back->Width(), back->Height());
+    if (m_trail)
+        DrawTrail(*r2d, data->m_pRenderer3D, TRAIL_FADE, m_trailOn);
     r2d->EndBatch();
-    NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory;
-    if (data->m_pRenderer3D != nullptr && NVelLib::g_pEngineDevice != nullptr && m_scene != nullptr && f != nullptr) {
-        NVantorra::IEngineObject* cam = f->Find(CAMERA, NVantorra::OBJ_CAMERA, m_scene);
+    if (data->m_pRenderer3D != nullptr) {
         NVantorra::Viewport viewport;
         viewport.x = data->m_origin.x;
         viewport.y = data->m_origin.y;
         viewport.width = std::abs(Rect().right - Rect().left);
         viewport.height = std::abs(Rect().bottom - Rect().top);
-        NVelLib::g_pEngineDevice->SetViewport(viewport);
-        NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_ZBUFFER, 0, 1.0f, 0);
-        if (cam != nullptr) {
-            NVelLib::CWorldManager::SwitchVisible(m_scene, true);
-            data->m_pRenderer3D->SetProjection(cam, 0.1f);
-            data->m_pRenderer3D->RenderScene(cam);
-            NVelLib::CWorldManager::SwitchVisible(m_scene, false);
-        }
+        DrawScene(*data->m_pRenderer3D, viewport);
     }
     r2d->BeginBatch();
     r2d->SetBlendMode(BLEND_SPRITE);

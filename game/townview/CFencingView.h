@@ -26,6 +26,8 @@ class CDuel;
 class CFencingView : public NVelLib::CDrawable, public IFencingHost, public IAnimationListener, public IAnimationClock {
 public:
     using TTexture = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_TEXTURE, 0>;
+    using TTarget = NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_RENDERTARGET, 0>;
+    static constexpr const char* TRAIL_TARGET = "SpecialFxTexture";
     static constexpr const char* SCENE = "Fechtkampf";
     static constexpr const char* CAMERA = "cameraShape3";
     // The rules' screen: clicks and effect positions are given for 1024 x 768.
@@ -75,6 +77,10 @@ public:
     const std::string& ModelFile(int fencer) const { return m_modelFile[fencer & 1]; }
     const std::string& BackgroundFile() const { return m_backgroundFile; }
     int EffectKind() const { return m_effect.kind; }
+    // Whether the sword trail can be drawn: its off-screen picture exists.
+    bool TrailAvailable() const { return m_trail.Get() != nullptr; }
+    // The frames that drew the player's special attack into the trail.
+    int TrailFrames() const { return m_trailFrames; }
     const CharacterAnimator& Animator(int fencer) const { return m_animators[fencer & 1]; }
 
     // IFencingHost
@@ -109,11 +115,19 @@ private:
     void DrawPicture(NVantorra::IRenderer2D& r2d, NVantorra::IResrcTexture* texture, int x, int y, int sx, int sy,
                      int sw, int sh);
     float FrameTime();
+    // The off-screen picture of the trail: made and cleared once, if the engine can draw into one.
+    void CreateTrail();
+    // Draws the background into the trail picture, fading what it held by the alpha of colour;
+    // with the scene too when the player's special attack shows. Then draws onto the screen again.
+    void DrawTrail(NVantorra::IRenderer2D& r2d, NVantorra::IRenderer3D* r3d, std::uint32_t colour, bool scene);
+    void DrawScene(NVantorra::IRenderer3D& r3d, const NVantorra::Viewport& viewport);
 
     CBattleHandle m_duel;
     TTexture m_background;
     TTexture m_effects[2];
     TTexture m_pause;
+    TTarget m_trail;
+    int m_trailFrames = 0;
     CAnimationLibrary m_library;
     CharacterAnimator m_animators[2];
     std::unique_ptr<CModel> m_models[2];

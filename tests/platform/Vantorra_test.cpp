@@ -279,6 +279,56 @@ TEST_F(VantorraTest, FramebufferBackendDrawsBlits)
     EXPECT_EQ(fb[21 * 64 + 59], 0xFF000000u);
 }
 
+// A render target made by name: the device draws into it while it is set (its own whole
+// viewport, the picture untouched) and into the picture again once it is taken back; the format
+// check and the resource refuse what the device cannot draw into.
+TEST_F(VantorraTest, ARenderTargetTakesTheDrawingUntilThePictureIsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(64, 32));
+    EXPECT_TRUE(in.r3d->CheckRenderTargetFormat(FORMAT_X8R8G8B8));
+    EXPECT_TRUE(in.r3d->CheckRenderTargetFormat(FORMAT_A8R8G8B8));
+    EXPECT_FALSE(in.r3d->CheckRenderTargetFormat(FORMAT_X8R8G8B8 + 1));
+    for (const TextureParam bad : {TextureParam{16, 8, 23, 1}, TextureParam{0, 8, 22, 1}, TextureParam{4097, 8, 22, 1}})
+        EXPECT_EQ(in.res->Load("Target", RESRC_RENDERTARGET, &bad, 0), nullptr);
+    const TextureParam param{16, 8, FORMAT_X8R8G8B8, 1};
+    CResrcButtler<IResrcTexture, RESRC_RENDERTARGET, 0> target;
+    ASSERT_TRUE(target.Load(in.res, "SpecialFxTexture", &param));
+    EXPECT_STREQ(target->Name(), "SpecialFxTexture");
+    EXPECT_EQ(target->Pixels()[0], 0xFF000000u);
+    CResrcButtler<IResrcTexture, RESRC_TEXTURE, 0> tex;
+    ASSERT_TRUE(tex.Load(in.res, "Textures/Tiles.png"));
+    EXPECT_FALSE(in.device->SetRenderTarget(tex.Get()));
+    EXPECT_EQ(in.device->GetRenderTarget(), nullptr);
+
+    ASSERT_TRUE(in.device->SetRenderTarget(target.Get()));
+    EXPECT_EQ(in.device->GetRenderTarget(), target.Get());
+    EXPECT_EQ(in.device->GetViewport().width, 16);
+    EXPECT_EQ(in.device->GetViewport().height, 8);
+    in.device->Clear(CLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+    in.r2d->SelectTexture(tex.Get());
+    in.r2d->BlitScaled(0, 0, 2, 2, 0, 0, 1, 1);
+    ASSERT_TRUE(in.device->SetRenderTarget(nullptr));
+    EXPECT_EQ(in.device->GetViewport().width, 64);
+    const std::uint32_t* t = target->Pixels();
+    EXPECT_EQ(t[0], 0xFFFF0000u);
+    EXPECT_EQ(t[1 * 16 + 1], 0xFFFF0000u);
+    EXPECT_EQ(t[7 * 16 + 15], 0xFF102030u);
+    int w = 0, h = 0;
+    const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+    ASSERT_EQ(w, 64);
+    EXPECT_EQ(std::count(fb, fb + 64 * 32, 0xFF000000u), 64 * 32);
+    // The target drawn onto the picture like any texture.
+    in.r2d->SelectTexture(target.Get());
+    in.r2d->Blit(10, 10, 0, 0, 16, 8);
+    EXPECT_EQ(fb[10 * 64 + 10], 0xFFFF0000u);
+    EXPECT_EQ(fb[17 * 64 + 25], 0xFF102030u);
+    // Released by its owner while set, the target lives on until the picture is back.
+    ASSERT_TRUE(in.device->SetRenderTarget(target.Get()));
+    target.Reset();
+    EXPECT_TRUE(in.device->SetRenderTarget(nullptr));
+    EXPECT_EQ(in.spare->Framebuffer(&w, &h)[10 * 64 + 10], 0xFFFF0000u);
+}
+
 TEST_F(VantorraTest, SpriteBlendAddsAndFadeBlendCoversByAlpha)
 {
     ASSERT_NO_FATAL_FAILURE(StartFramebuffer(16, 8));

@@ -38,6 +38,14 @@ constexpr int RESRC_NEWTEXTURE = 2;
 constexpr int RESRC_BLANKTEXTURE = 3;
 // A video (IResrcVideo) played on a texture of its own; the parameter is kept for callers.
 constexpr int RESRC_VIDEO = 251;
+// A texture the device can draw into (IDevice::SetRenderTarget), made by its name with a
+// TextureParam: 1 to 4096 pixels each way, format FORMAT_X8R8G8B8 or FORMAT_A8R8G8B8 (any other
+// gives null); it starts opaque black.
+constexpr int RESRC_RENDERTARGET = 17;
+
+// Texture formats a render target may have.
+constexpr std::int32_t FORMAT_A8R8G8B8 = 21;
+constexpr std::int32_t FORMAT_X8R8G8B8 = 22;
 
 // Object types of the object factory.
 constexpr int OBJ_GEOMETRY = 11;
@@ -306,6 +314,12 @@ public:
     virtual void SetViewport(const Viewport& viewport) = 0;
     // The texture operations the device blends with, as TEXOPCAPS_ bits.
     virtual std::uint32_t TextureOpCaps() const = 0;
+    // Where the renderers draw: a render target (RESRC_RENDERTARGET), or the picture (null).
+    // While a target is set, drawing, clearing and the whole viewport are the target's; the
+    // picture stays as it was until the target is taken back. False (nothing changed) for a
+    // texture that is no render target.
+    virtual IResrcTexture* GetRenderTarget() const = 0;
+    virtual bool SetRenderTarget(IResrcTexture* target) = 0;
 
 protected:
     ~IDevice() = default;
@@ -465,6 +479,8 @@ public:
     // least; below it lie fewer shades: the light's contrast over a model's faces falls with it.
     virtual void SetLevelOfDetail(float level) = 0;
     virtual float LevelOfDetail() const = 0;
+    // Whether the device draws into render targets of the texture format.
+    virtual bool CheckRenderTargetFormat(std::int32_t format) const = 0;
 
 protected:
     ~IRenderer3D() = default;

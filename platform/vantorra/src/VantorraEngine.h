@@ -79,6 +79,12 @@ public:
         return m_pixels.data();
     }
     void Unlock() override { m_serial = NextTexelsSerial(); }
+    // The texels themselves, for a device drawing into the texture (the serial moves on).
+    std::vector<std::uint32_t>& DrawnTexels()
+    {
+        m_serial = NextTexelsSerial();
+        return m_pixels;
+    }
     // Two equal serials of the same texture mean texels that stayed the same in between.
     std::uint64_t TexelsSerial() const { return m_serial; }
 
@@ -169,6 +175,9 @@ class CRenderer3D;
 class CDevice final : public IDevice {
 public:
     CDevice();
+    CDevice(const CDevice&) = delete;
+    CDevice& operator=(const CDevice&) = delete;
+    ~CDevice();
     bool SetPresentationParameters(const std::uint32_t* params) override;
     void GetPresentationParameters(std::uint32_t* params) const override;
     ICursorDevice* CursorDevice() override { return &m_cursor; }
@@ -183,6 +192,8 @@ public:
     // The renderer draws the water's waves and its mirror image: the device offers both
     // operations the water's highest level asks for.
     std::uint32_t TextureOpCaps() const override { return TEXOPCAPS_DOTPRODUCT3 | TEXOPCAPS_BUMPENVMAP; }
+    IResrcTexture* GetRenderTarget() const override { return m_target; }
+    bool SetRenderTarget(IResrcTexture* target) override;
     // The renderer that keeps the depth buffer and records the calls (set by the engine).
     CRenderer3D* m_renderer3D = nullptr;
     // The picture Present shows (the framebuffer backend's renderer); null for none.
@@ -195,6 +206,7 @@ private:
     CCursorDevice m_cursor;
     bool m_viewportSet = false;
     Viewport m_viewport;
+    CTexture* m_target = nullptr;  // counted
 };
 
 // The pixels a call of ground quads fills, kept for the frames after it while the call's inputs
@@ -310,6 +322,9 @@ public:
     void SetCountOnly(bool countOnly) { m_countOnly = countOnly; }
     std::uint64_t CallCount() const { return m_callCount; }
     const std::uint32_t* Framebuffer(int* width, int* height);
+    // Draws into the texture's texels from now on (null: into the picture again); the picture
+    // is kept aside meanwhile.
+    void DrawInto(CTexture* target);
     // The framebuffer backend's writable picture (made to the device's size); null otherwise.
     std::uint32_t* Pixels(int& width, int& height);
     // The worker threads that draw the picture band by band (one thread for the recording backend).
@@ -386,6 +401,11 @@ private:
     int m_fbW = 0;
     int m_fbH = 0;
     std::vector<std::uint32_t> m_fb;
+    // While a render target is drawn into: it (its texels are in m_fb), and the picture aside.
+    CTexture* m_target = nullptr;
+    int m_screenW = 0;
+    int m_screenH = 0;
+    std::vector<std::uint32_t> m_screen;
     // Last: its workers end before the picture they draw into goes.
     std::unique_ptr<CBandPool> m_bands;
 };
@@ -547,6 +567,17 @@ public:
     void DrawWater(bool mirror) override;
     void SetLevelOfDetail(float level) override;
     float LevelOfDetail() const override { return m_lod; }
+    bool CheckRenderTargetFormat(std::int32_t format) const override
+    {
+        return format == FORMAT_X8R8G8B8 || format == FORMAT_A8R8G8B8;
+    }
+    // Forgets what was kept of the last scene and water drawn: the picture drawn into changed.
+    void PictureChanged()
+    {
+        m_lastScene.valid = false;
+        m_lastWater.valid = false;
+        m_keptWater.valid = false;
+    }
 
     // Records a call in the engine's one log.
     void Record(const std::string& text) { m_renderer2D.RecordCall(text); }

@@ -742,10 +742,39 @@ void CRenderer2D::EnsureFramebuffer()
 {
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
         return;
-    if (m_fbW != m_device.Width() || m_fbH != m_device.Height()) {
+    if (m_target == nullptr && (m_fbW != m_device.Width() || m_fbH != m_device.Height())) {
         m_fbW = m_device.Width();
         m_fbH = m_device.Height();
         m_fb.assign(static_cast<std::size_t>(m_fbW) * m_fbH, 0xFF000000u);
+    }
+}
+
+void CRenderer2D::DrawInto(CTexture* target)
+{
+    if (target == m_target)
+        return;
+    Record([&] { return std::string("DrawInto ") + (target ? target->Name() : "picture"); }, false);
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER) {
+        m_target = target;
+        return;
+    }
+    if (m_target != nullptr) {
+        std::swap(m_fb, m_target->DrawnTexels());
+        m_fb = std::move(m_screen);
+        m_fbW = m_screenW;
+        m_fbH = m_screenH;
+        m_target = nullptr;
+    }
+    if (target != nullptr) {
+        EnsureFramebuffer();
+        m_screen = std::move(m_fb);
+        m_screenW = m_fbW;
+        m_screenH = m_fbH;
+        m_fb.clear();
+        std::swap(m_fb, target->DrawnTexels());
+        m_fbW = target->Width();
+        m_fbH = target->Height();
+        m_target = target;
     }
 }
 

@@ -118,9 +118,34 @@ Viewport CDevice::GetViewport() const
     if (m_viewportSet)
         return m_viewport;
     Viewport whole;
-    whole.width = Width();
-    whole.height = Height();
+    whole.width = m_target ? m_target->Width() : Width();
+    whole.height = m_target ? m_target->Height() : Height();
     return whole;
+}
+
+CDevice::~CDevice()
+{
+    if (m_target)
+        m_target->Release();
+}
+
+bool CDevice::SetRenderTarget(IResrcTexture* target)
+{
+    auto* texture = static_cast<CTexture*>(target);
+    if (target != nullptr && target->Kind() != RESRC_RENDERTARGET)
+        return false;
+    if (texture == m_target)
+        return true;
+    if (texture)
+        texture->AddRef();
+    if (m_renderer3D) {
+        m_renderer3D->Renderer2D().DrawInto(texture);
+        m_renderer3D->PictureChanged();
+    }
+    if (m_target)
+        m_target->Release();
+    m_target = texture;
+    return true;
 }
 
 void CDevice::SetViewport(const Viewport& viewport)

@@ -287,6 +287,15 @@ IResource* CResourceManager::Load(const char* name, int kind, const void* param,
             kind, n, p->width, p->height,
             std::vector<std::uint32_t>(static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height), 0));
     }
+    case RESRC_RENDERTARGET: {
+        const auto* p = static_cast<const TextureParam*>(param);
+        if (!p || p->width < 1 || p->height < 1 || p->width > 4096 || p->height > 4096 ||
+            (p->format != FORMAT_X8R8G8B8 && p->format != FORMAT_A8R8G8B8))
+            return nullptr;
+        return new CTexture(kind, n, p->width, p->height,
+                            std::vector<std::uint32_t>(
+                                static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height), 0xFF000000u));
+    }
     case RESRC_DATA:
         if (!ReadFile(name, bytes))
             return nullptr;

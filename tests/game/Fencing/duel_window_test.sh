@@ -4,7 +4,8 @@
 # on their stage, their shadow on the deck, with their panels (the two ships' captains, crews and
 # cannons) and the duel help over them. Closing the help lets the fight begin; an attack key moves the player's fencer and empties some of the blue condition bar, a
 # parry key answers the opponent's attack, a click on a target cell attacks there, and the
-# opponent's hits shorten the player's red health bar. The duel ends and the game is back on the
+# opponent's hits shorten the player's red health bar. The stage is drawn through the sword trail's
+# off-screen picture. The duel ends and the game is back on the
 # sea map.
 #   duel_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
@@ -30,6 +31,8 @@ click $((hx + hw / 2)) $((hy + hh / 2))
 wait_for_lines "FencingMode: the help is closed, the fight begins" 2
 read -r h0 c0 h1 c1 <<<"$(bars 02_fight)"
 echo "duel test: at the start the bars are $h0 $c0 $h1 $c1"
+grep -aq "FencingView: the sword trail's picture is made" "$log" ||
+  { echo "duel test: the sword trail has no picture to draw into"; exit 1; }
 grep -aq "FencingView: the fencers cast their shadow, [1-9]" "$log" ||
   { echo "duel test: the fencers cast no shadow"; exit 1; }
 # The panels show the two grappled ships: the player's captain and the warship's, each with its
