@@ -351,7 +351,16 @@ int Usage()
 // the new one is completely on disc (an earlier file stays when the write fails).
 bool WriteSave(const std::string& file, std::vector<std::uint8_t>& packed)
 {
+    // A headless run shows no view: the game opens where the new game left it (the town of the
+    // player's convoy), as the header said before the capture took the date and the money.
+    const std::uint32_t townView = g_GameInfo.townView;
+    const std::uint16_t mapViewX = g_GameInfo.mapViewX, mapViewY = g_GameInfo.mapViewY;
+    const CConvoyHandle convoy = g_GameInfo.convoy;
     g_GameInfo.Capture();
+    g_GameInfo.townView = townView;
+    g_GameInfo.mapViewX = mapViewX;
+    g_GameInfo.mapViewY = mapViewY;
+    g_GameInfo.convoy = convoy;
     const bool written =
         g_GameFlow.PackGame(packed) && NSavegameFile::WriteReplacing(file, packed.data(), packed.size());
     if (!written)
