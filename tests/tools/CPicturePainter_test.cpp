@@ -41,6 +41,18 @@ TEST(PicturePainter, AnArrowPointsItsWayOverWhatIsPainted)
     EXPECT_EQ(0xFFFFFFFFu, At(q, 17, 9));
 }
 
+TEST(PicturePainter, APointerHasItsTipTopLeftAndItsFaceInARim)
+{
+    NDemoData::CPicturePainter p(16, 24, 0);
+    p.Paint("pointer", 0, 0, 16, 24, {0xFFFFFFFFu, 0xFF000000u});
+    EXPECT_EQ(0xFF000000u, At(p, 0, 1));  // the rim at the tip and down the left side
+    EXPECT_EQ(0xFF000000u, At(p, 0, 15));
+    EXPECT_EQ(0xFFFFFFFFu, At(p, 3, 10));  // the face inside
+    EXPECT_EQ(0u, At(p, 12, 3));  // beside the tip, nothing
+    EXPECT_EQ(0u, At(p, 15, 23));
+    EXPECT_THROW(p.Paint("pointer", 0, 0, 16, 24, {0xFFFFFFFFu}), std::invalid_argument);
+}
+
 TEST(PicturePainter, AClocksHandPointsItsThirtySecondOfATurnFromTheTop)
 {
     const struct {

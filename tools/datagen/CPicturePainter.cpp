@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -137,6 +138,36 @@ void CPicturePainter::Cross(int x, int y, int w, int h, std::uint32_t ink)
                   }));
 }
 
+void CPicturePainter::Pointer(int x, int y, int w, int h, std::uint32_t face, std::uint32_t edge)
+{
+    // The outline of the arrow in shares of the rectangle, from the tip down the left side, in
+    // to the stem, along the stem and back out to the right wing.
+    constexpr double outline[][2] = {{0.0, 0.0},  {0.0, 0.78},  {0.24, 0.62}, {0.42, 1.0},
+                                     {0.6, 0.93}, {0.43, 0.57}, {0.72, 0.57}};
+    constexpr std::size_t n = std::size(outline);
+    const auto inside = [&](double u, double v) {
+        // Even-odd rule over the outline's edges.
+        bool in = false;
+        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+            const double xi = x + outline[i][0] * w, yi = y + outline[i][1] * h;
+            const double xj = x + outline[j][0] * w, yj = y + outline[j][1] * h;
+            if ((yi > v) != (yj > v) && u < (xj - xi) * (v - yi) / (yj - yi) + xi)
+                in = !in;
+        }
+        return in;
+    };
+    // The face: the points of the arrow at least a rim's width from its outside.
+    constexpr double rim = 1.2;
+    const auto inner = [&](double u, double v) {
+        return inside(u, v) && inside(u - rim, v) && inside(u + rim, v) && inside(u, v - rim) && inside(u, v + rim);
+    };
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) {
+            Cover(px, py, edge, Coverage(px, py, inside));
+            Cover(px, py, face, Coverage(px, py, inner));
+        }
+}
+
 void CPicturePainter::Hand(int x, int y, int w, int h, std::uint32_t ink, int step)
 {
     const double angle = step * 2 * 3.14159265358979323846 / 32;
@@ -179,7 +210,7 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
     if (width < 1 || height < 1 || x < 0 || y < 0 || x + width > m_width || y + height > m_height)
         throw std::invalid_argument("the rectangle is not inside the picture");
     const bool twoColours = look == "button" || look == "pressed" || look == "wood" || look == "paper" ||
-                            look == "disc" || look == "diamond";
+                            look == "disc" || look == "diamond" || look == "pointer";
     if (colours.size() != (twoColours ? 2u : 1u))
         throw std::invalid_argument("the look '" + look + "' takes " + (twoColours ? "two colours" : "one colour"));
     if (look == "button" || look == "pressed")
@@ -201,6 +232,8 @@ void CPicturePainter::Paint(const std::string& look, int x, int y, int width, in
         Disc(x, y, width, height, colours[0], colours[1]);
     else if (look == "diamond")
         Diamond(x, y, width, height, colours[0], colours[1]);
+    else if (look == "pointer")
+        Pointer(x, y, width, height, colours[0], colours[1]);
     else if (look == "cross")
         Cross(x, y, width, height, colours[0]);
     else if (const int step = HandStep(look); step >= 0)

@@ -13,6 +13,8 @@
 //   disc       face, rim     a round (or oval) face lit from the top left, in a thin rim
 //   diamond    face, rim     a diamond touching the rectangle's four sides, in a thin rim
 //   cross      ink           a diagonal cross from corner to corner
+//   pointer    face, edge    a mouse pointer's arrow with its tip in the top left corner, the
+//                            face in a rim of the edge colour
 //   hand-N     ink           a clock's hand from the middle, N (0-31) 32nds of a turn clockwise
 //                            from the top, over a small hub
 //   sign-XXXX  ink           the pictogram of DejaVu Sans Bold at Unicode code point XXXX (hex),
@@ -60,6 +62,7 @@ private:
     void Disc(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
     void Diamond(int x, int y, int w, int h, std::uint32_t face, std::uint32_t rim);
     void Cross(int x, int y, int w, int h, std::uint32_t ink);
+    void Pointer(int x, int y, int w, int h, std::uint32_t face, std::uint32_t edge);
     void Hand(int x, int y, int w, int h, std::uint32_t ink, int step);
     void Sign(int x, int y, int w, int h, std::uint32_t ink, char32_t code);
 

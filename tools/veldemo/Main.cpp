@@ -28,6 +28,9 @@
 // nearest town, where the window trades again); --scene transfer the goods and ship transfer
 // screens between two of the player's convoys in the home town.
 //
+// With --data, F2 switches the mouse pointer to the library's own software cursor, the data's
+// arrow (cursors\arrow.cur) drawn by the demo at the mouse over everything, and back again.
+//
 // --dump writes the framebuffer after the N-th frame (binary PPM); --wait-file keeps the
 // program drawing after that until the file exists (or the timeout ends), and writes the dump
 // again whenever "<dump>.request" appears (removing the request).
@@ -35,6 +38,7 @@
 #include "Drawables/CButton.h"
 #include "Drawables/CEditBox.h"
 #include "Drawables/CStaticImg.h"
+#include "Src/CContextObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CRenderData.h"
@@ -45,8 +49,10 @@
 #include "Src/VelLibEngine.h"
 #include "Src/VelLibIntern.h"
 #include "Support/CArchiveManager.h"
+#include "Support/CCursor.h"
 #include "Support/CFont.h"
 #include "Support/CPartMapper.h"
+#include "Support/CResPtr.h"
 #include "datagen/VelDataWriters.h"
 #include "demowindow/CDemoWindow.h"
 #include "veldemo/ControlScene.h"
@@ -141,6 +147,51 @@ public:
 private:
     Texture m_texture;
     bool m_lit = false;
+};
+
+// Takes F2 before the scene does: the first switches the client to the software cursor of the
+// data, loaded through the resource manager; the next back to the window's own pointer.
+class CCursorSwitch : public CObject {
+public:
+    explicit CCursorSwitch(CVantorraClient* client) : CObject("CursorSwitch", nullptr), m_client(client)
+    {
+        if (m_client)
+            m_client->InstallEventFilter(this);
+    }
+    ~CCursorSwitch() override
+    {
+        if (m_client)
+            m_client->RemoveEventFilter(this);
+    }
+    CCursorSwitch(const CCursorSwitch&) = delete;
+    CCursorSwitch& operator=(const CCursorSwitch&) = delete;
+
+    bool EventFilter(CObject* target, CEvent* event) override
+    {
+        if (event->Type() != CEvent::EV_KEYDOWN || static_cast<CKeyboardEvent*>(event)->Key() != SwitchKey)
+            return CObject::EventFilter(target, event);
+        if (m_client->CursorType() == CVantorraClient::CT_SOFTWARE) {
+            m_client->ActivateCursor(CVantorraClient::CT_WINDOWS);
+            m_client->SetCursor(CResPtr<RT_CURSOR, CCursor>());
+            std::cerr << "veldemo: the window's pointer\n";
+            return true;
+        }
+        const CResPtr<RT_CURSOR, CCursor> cursor("cursors\\arrow.cur", nullptr);
+        if (!cursor) {
+            std::cerr << "veldemo: the data has no cursor cursors\\arrow.cur\n";
+            return true;
+        }
+        m_client->SetCursor(cursor);
+        if (!m_client->IsCursorShown())
+            m_client->ShowCursor(true);
+        m_client->ActivateCursor(CVantorraClient::CT_SOFTWARE);
+        std::cerr << "veldemo: the software cursor\n";
+        return true;
+    }
+
+private:
+    static constexpr UINT SwitchKey = VK_F1 + 1;  // F2
+    CVantorraClient* m_client;
 };
 
 void WriteWidgetFiles(const std::filesystem::path& data)
@@ -346,6 +397,11 @@ int main(int argc, char** argv)
             top = sea;
         }
 
+        // The software cursor's switch, where the data has the cursor.
+        std::unique_ptr<CCursorSwitch> cursorSwitch;
+        if (!gamedata.empty())
+            cursorSwitch = std::make_unique<CCursorSwitch>(CContextObject().Context().Get());
+
         CDemoWindow::SRun run;
         run.frames = frames;
         run.dump = dump;
@@ -355,6 +411,7 @@ int main(int argc, char** argv)
             std::cerr << "veldemo: cannot write " << dump << "\n";
             exitCode = 1;
         }
+        cursorSwitch.reset();
         top->Destroy();
         if (scene == "seamap" || scene == "minimap")
             EndSeaMapScene();
