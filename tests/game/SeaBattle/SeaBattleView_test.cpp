@@ -305,6 +305,36 @@ NVelLib::CPoint Through(const SCameraMatrix& view, const SCameraMatrix& projecti
                            int(std::lround((1.0f - c[1] / c[3]) * 300.0f)));
 }
 
+// The firing-range ring reaches the engine's particles at its 48 places on the water: for each
+// step of 7.5 degrees one point in each quarter round the centre, mirrored on both axes.
+TEST_F(SeaBattleShown, TheRangeRingBurstsAtItsPlacesRoundTheCentre)
+{
+    NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_NE(CParticleEffects::Current(), nullptr);
+    NVelLib::g_pEngineSpare->ClearCallLog();
+    CParticleEffects::ShowRange(1000.0f, 2000.0f, 300.0f);
+    std::vector<std::array<float, 3>> places;
+    for (const std::string& call : NVelLib::g_pEngineSpare->CallLog()) {
+        int effect = 0, count = 0;
+        std::array<float, 3> at{};
+        if (std::sscanf(call.c_str(), "Particles::Burst %d %f %f %f %d", &effect, &at[0], &at[1], &at[2], &count) == 5)
+            places.push_back(at);
+    }
+    ASSERT_EQ(places.size(), 48u);
+    for (int i = 0; i < 12; ++i) {
+        const float a = 300.0f * std::sin(float(i) * 0.1308997f), b = 300.0f * std::sin(float(11 - i) * 0.1308997f);
+        const float expected[4][2] = {
+            {1000 + a, 2000 + b}, {1000 + a, 2000 - b}, {1000 - a, 2000 - b}, {1000 - a, 2000 + b}};
+        for (int q = 0; q < 4; ++q) {
+            const std::array<float, 3>& at = places[std::size_t(i * 4 + q)];
+            EXPECT_NEAR(at[0], expected[q][0], 0.05f) << i << " " << q;
+            EXPECT_FLOAT_EQ(at[1], 1.0f) << i << " " << q;
+            EXPECT_NEAR(at[2], expected[q][1], 0.05f) << i << " " << q;
+        }
+    }
+}
+
 TEST_F(SeaBattleShown, TheEndScenesCameraComesFromThePictureShownDownToTheShipAndTurnsRoundIt)
 {
     const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());

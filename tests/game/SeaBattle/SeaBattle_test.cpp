@@ -985,6 +985,51 @@ TEST_F(SeaTactics, ATargetChangeRestartsTheAttackAndTheCounter)
     EXPECT_EQ(pirate.course.targetSlot, CShipCourse::NO_TARGET);
 }
 
+// Places round the field and whether a ship there changes its state; the places are offsets
+// from the four edges' middles: x below 0 or above the width, y likewise.
+struct SEdgeCase {
+    float x, y;
+    bool changes;
+};
+
+template <class F>
+void ExpectStatesAtTheEdges(CShipLocal& ship, const CSeaBattle& sea, float off, float inside, std::uint8_t from,
+                            std::uint8_t to, F&& act)
+{
+    const float w = float(sea.GetFieldWidth()), h = float(sea.GetFieldHeight());
+    for (const SEdgeCase c :
+         {SEdgeCase{-inside, h / 2, false}, SEdgeCase{-off, h / 2, true}, SEdgeCase{w + inside, h / 2, false},
+          SEdgeCase{w + off, h / 2, true}, SEdgeCase{w / 2, -inside, false}, SEdgeCase{w / 2, -off, true},
+          SEdgeCase{w / 2, h + inside, false}, SEdgeCase{w / 2, h + off, true}}) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        ship.state = from;
+        ship.motion.SetPose(c.x, c.y, 1.0f);
+        act();
+        EXPECT_EQ(ship.state, c.changes ? to : from);
+    }
+}
+
+// A computer's ship found outside the field, on any side, gives up and flees (state 8); on the
+// edge itself it keeps its attack.
+TEST_F(SeaTactics, AShipOutsideTheFieldGivesUpAndOneOnItsEdgeFightsOn)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    ExpectStatesAtTheEdges(pirate, *sea, 0.5f, 0.0f, 19, 8, [&] { NShipCourse::AvoidEdges(pirate); });
+}
+
+// A holding ship (state 13) stays, its sails down, while it lies within three units of the field
+// and flees (state 8) once it leaves that margin.
+TEST_F(SeaTactics, AHoldingShipFleesOnceItLeavesTheMargin)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    ExpectStatesAtTheEdges(pirate, *sea, 3.0f, 2.5f, 13, 8, [&] {
+        pirate.Step();
+        EXPECT_EQ(pirate.motion.sailSetting, 0);
+    });
+}
+
 // Both fleets led by the computer (the player's by the battle's own helmsman): the pirates close
 // in, take their places, turn their broadsides and fight the ocean battle to its end.
 TEST_F(SeaBattleRun, TheComputersFleetFightsByItsTacticsToTheEnd)

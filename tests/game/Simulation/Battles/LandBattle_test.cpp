@@ -299,6 +299,86 @@ TEST(LandControl, TheGateRadiusIsTheGatesDistanceLessFiveCappedAt25)
     }
 }
 
+// Two gates 30 apart on an open field (the gate radius is 25); the defender holds gate 0 with one
+// unit and, in the second slot, a unit fighting at gate 1 that the computer leaves alone.
+struct SGateDefence {
+    CLandBattlefield field;
+    CLandArmy own{1, 0}, enemy{0, 1};
+    SGateDefence(std::uint16_t heldMen)
+    {
+        for (int y = 0; y < CLandBattlefield::H; ++y)
+            for (int x = 0; x < CLandBattlefield::W; ++x)
+                field.SetClass(x, y, 0);
+        field.reference = {80, 100};
+        field.SetGate(0, 50, 60, 0);
+        field.SetGate(1, 50, 90, 0);
+        Unit(own, 0, 50, {50.5, 60.5});
+        if (heldMen > 0) {
+            Unit(own, 1, heldMen, {50.5, 90.5});
+            own.units[1].action = CLandUnit::CONTACT;
+        }
+    }
+    static CLandUnit& Unit(CLandArmy& army, int i, std::uint16_t men, SLandPos at)
+    {
+        CLandUnit& u = army.units[std::size_t(i)];
+        u.kind = CLandUnit::SWORDSMEN;
+        u.men = men;
+        u.position = at;
+        return u;
+    }
+};
+
+// While no enemy stands within the gate radius of either gate, a defender goes for an enemy within
+// its reach; one enemy at a gate, held there by the defenders, keeps it at its own gate.
+TEST(LandControl, AnEnemyNearTheGatesIsAttackedOnlyWhileNoneStandsAtThem)
+{
+    for (const double atGate : {0.0, 25.0, 25.5}) {
+        SCOPED_TRACE("second enemy " + std::to_string(atGate) + " from gate 1");
+        SGateDefence f(100);
+        CLandUnit& far = SGateDefence::Unit(f.enemy, 0, 10, {20.5, 60.5});
+        if (atGate > 0)
+            SGateDefence::Unit(f.enemy, 1, 1, {50.5 + atGate, 90.5});
+        CLandSideAI ai(f.field, f.own, f.enemy);
+        ai.Strategy();
+        const CLandUnit& u = f.own.units[0];
+        const bool enemyAtGate = atGate > 0 && atGate <= 25;
+        EXPECT_EQ(u.order == CLandUnit::ATTACK_UNIT, !enemyAtGate);
+        if (atGate == 0) {
+            EXPECT_EQ(u.targetUnit, &far);
+        }
+        if (enemyAtGate) {
+            EXPECT_EQ(u.order, CLandUnit::IDLE);
+        }
+    }
+}
+
+// The threat on a gate weighs the enemies within the gate radius by their mean distance from it:
+// 60 men 10 away on average against 100 defenders send the unit at the other gate over to it, 15
+// away on average they do not.
+TEST(LandControl, TheGateThreatUsesTheMeanDistanceOfTheEnemiesNearIt)
+{
+    struct SCase {
+        double first, second;
+        bool goes;
+    };
+    for (const SCase c : {SCase{5, 15, true}, SCase{10, 20, false}, SCase{15, 5, true}}) {
+        SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second) + " from gate 1");
+        SGateDefence f(100);
+        SGateDefence::Unit(f.enemy, 0, 30, {50.5 + c.first, 90.5});
+        SGateDefence::Unit(f.enemy, 1, 30, {50.5 + c.second, 90.5});
+        // An enemy outside the radius counts neither in the men nor in the mean.
+        SGateDefence::Unit(f.enemy, 2, 30, {50.5 + 25.5, 90.5});
+        CLandSideAI ai(f.field, f.own, f.enemy);
+        ai.Strategy();
+        const CLandUnit& u = f.own.units[0];
+        EXPECT_EQ(u.order == CLandUnit::MOVE, c.goes);
+        if (c.goes) {
+            EXPECT_EQ(u.orderCell.x, f.field.standPoints[1].x);
+            EXPECT_EQ(u.orderCell.y, f.field.standPoints[1].y);
+        }
+    }
+}
+
 // ---- a whole battle on a demo town ---------------------------------------------------------------
 
 class DemoLandBattle : public NTestSupport::CDemoGameTest {

@@ -6,7 +6,10 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
+#include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Towns/CStadt.h"
 #include "screens/interfacebar/CControlAttackModeTab.h"
 #include "screens/interfacebar/CControlCrewCargoTab.h"
 #include "screens/interfacebar/CControlGoodsTab.h"
@@ -76,6 +79,50 @@ TEST_F(ControlInterfaceTest, TheAutomaticTradeTabIsTheRoutePanelAndFollowsTheCon
         Panel().SetConvoy(c.shown);
         EXPECT_EQ(page->Convoy(), c.shown) << c.what;
     }
+}
+
+// The route panel's "active" box: the player's toggle starts and stops the shown convoy's route;
+// the panel's own refresh writes the route's state into the box, switches nothing, and leaves the
+// next toggle heard.
+TEST_F(ControlInterfaceTest, TheRoutePanelsActiveBoxSwitchesTheRouteAndItsRefreshOnlyShowsIt)
+{
+    CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+    CCaptain* captain = NewCaptain(k);
+    captain->Navigation = 2;
+    captain->Barter = 1;
+    captain->Combat = 1;
+    CAutoTradeRoute& route = *k.GetAutoTradeRoute();
+    player->SetReputationRaw(0, 50 << 16);
+    ASSERT_NE(route.AddStop(NewTown(0).GetHandle()), CAutoTradeRoute::BAD_STOP);
+    Panel().SetConvoy(k.GetHandle());
+    Panel().SelectTab(CControlInterface::TAB_AUTOTRADE);
+    auto* page = dynamic_cast<CAutoTradePanel*>(Panel().AutoTradePanel());
+    ASSERT_NE(page, nullptr);
+    auto* active = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("IAH_Aktiv"));
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(active->IsVisible());
+    ASSERT_FALSE(route.IsActive());
+    const auto toggle = [&](bool on) {
+        active->Checked(on);
+        active->sig_toggled.emit(on);
+    };
+    toggle(true);
+    EXPECT_TRUE(route.IsActive());
+    EXPECT_TRUE(active->Checked());
+    // Stopped from elsewhere: the refresh clears the box and the route stays off.
+    route.Restart(0, 0);
+    page->Update();
+    EXPECT_FALSE(active->Checked());
+    EXPECT_FALSE(route.IsActive());
+    // Started from elsewhere: the refresh ticks the box and the route runs on.
+    ASSERT_NE(route.Restart(1, 0), 99u);
+    page->Update();
+    EXPECT_TRUE(active->Checked());
+    EXPECT_TRUE(route.IsActive());
+    toggle(false);
+    EXPECT_FALSE(route.IsActive());
+    toggle(true);
+    EXPECT_TRUE(route.IsActive());
 }
 
 // The tab buttons are copies of the button panel's hidden "IBP_Btn", named after it and the key,

@@ -356,16 +356,26 @@ TEST_F(TopMenuBarTest, TheSelectionCountdownCountsTheSecondsKeepsFastForwardOffA
 
 namespace {
 
+// The in-game menu over a game screen that reads the battle's display from the test.
+struct SBattleOnScreen {
+    NTestSupport::SMenuOnGameScreen game;
+    CGameMenu::SBattleDisplay battle;
+    SBattleOnScreen()
+    {
+        game.menu.battleDisplay = [this](CGameMenu::SBattleDisplay& out) {
+            out = battle;
+            return true;
+        };
+    }
+};
+
 TEST_F(TopMenuBarTest, TheSeaBattlePageHoldsTheLeaveButtonThatTheFleeingEnemiesEnableAndGoesWithTheBattle)
 {
     DropFixtureBar();
-    NTestSupport::SMenuOnGameScreen game;
+    SBattleOnScreen shownBattle;
+    NTestSupport::SMenuOnGameScreen& game = shownBattle.game;
     CGameMenu& menu = game.menu;
-    CGameMenu::SBattleDisplay battle;
-    menu.battleDisplay = [&](CGameMenu::SBattleDisplay& out) {
-        out = battle;
-        return true;
-    };
+    CGameMenu::SBattleDisplay& battle = shownBattle.battle;
     Enter(game, CGameScreen::SEA_BATTLE);
     CTabControl* page = menu.GetBattlePage();
     ASSERT_NE(page, nullptr);
@@ -403,16 +413,39 @@ TEST_F(TopMenuBarTest, TheSeaBattlePageHoldsTheLeaveButtonThatTheFleeingEnemiesE
     EXPECT_EQ(menu.GetBattlePage(), nullptr);
 }
 
+// Leaving the sea battle while the "another ship" countdown holds the prompt takes the countdown
+// down with the battle's page and frees the prompt: the next battle does not start in a choice.
+TEST_F(TopMenuBarTest, LeavingTheBattleDuringTheCountdownTakesItDownAndFreesThePrompt)
+{
+    DropFixtureBar();
+    SBattleOnScreen b;
+    b.battle.selectionPhase = true;
+    b.battle.secondsLeft = 7;
+    Enter(b.game, CGameScreen::SEA_BATTLE);
+    b.game.menu.UpdateBattleDisplay();
+    ASSERT_NE(b.game.menu.GetScreenMessage(), nullptr);
+    ASSERT_FALSE(b.game.menu.IsPromptFree());
+    Enter(b.game, CGameScreen::SEA_MAP);
+    EXPECT_EQ(b.game.menu.GetBattlePage(), nullptr);
+    EXPECT_EQ(b.game.menu.GetScreenMessage(), nullptr);
+    EXPECT_TRUE(b.game.menu.IsPromptFree());
+    // The next battle, past its choice, shows no countdown.
+    b.battle = CGameMenu::SBattleDisplay();
+    Enter(b.game, CGameScreen::SEA_BATTLE);
+    b.game.menu.UpdateBattleDisplay();
+    EXPECT_EQ(b.game.menu.GetScreenMessage(), nullptr);
+    EXPECT_TRUE(b.game.menu.IsPromptFree());
+    Enter(b.game, CGameScreen::SEA_MAP);
+    g_GameFlow.SetFastForward(false);
+}
+
 TEST_F(TopMenuBarTest, TheWindRoseOfTheBattleShowsTheWindAndTheSteeredShipsHeading)
 {
     DropFixtureBar();
-    NTestSupport::SMenuOnGameScreen game;
+    SBattleOnScreen shownBattle;
+    NTestSupport::SMenuOnGameScreen& game = shownBattle.game;
     CGameMenu& menu = game.menu;
-    CGameMenu::SBattleDisplay battle;
-    menu.battleDisplay = [&](CGameMenu::SBattleDisplay& out) {
-        out = battle;
-        return true;
-    };
+    CGameMenu::SBattleDisplay& battle = shownBattle.battle;
     Enter(game, CGameScreen::SEA_BATTLE);
     CMessagePanel* panel = menu.GetInterfaceBar() ? menu.GetInterfaceBar()->GetMessagePanel() : nullptr;
     ASSERT_NE(panel, nullptr);

@@ -1,13 +1,18 @@
 #include "screens/trade/CAutoTradeCenter.h"
 #include "screens/trade/CAutoTradeSaveLoad.h"
 
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "services/CUserFiles.h"
 #include "support/ConvoyWorld.h"
+#include "support/DataFolder.h"
+#include "support/VelHarness.h"
 
 #include "OrvaneException.h"
+#include "Src/CW32StringManager.h"
+#include "Src/VelLibGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -327,4 +332,55 @@ TEST(RouteFileNames, ATypedNameBecomesAFileNameInTheCodePageOnlyWhenItStaysInsid
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAutoTradeSaveLoad::FileName(c.typed), c.file);
+}
+
+// The route files window on its own screen over the route folder: the library, the demo data's
+// screens and its texts, nothing of a game.
+struct RouteFileList : ::testing::Test {
+    NTestSupport::CVelHarness h;
+    NTestSupport::CDataFolder data;
+    NVelLib::CW32StringManager strings;
+    NVelLib::CStringManager* previousStrings = NVelLib::g_pStringMgr;
+    std::filesystem::path folder{GetUserFiles().FilePath(CUserFiles::AUTOROUTE)};
+    std::vector<std::filesystem::path> made;
+
+    void SetUp() override
+    {
+        strings.AddScriptDir("scripts", true);
+        NVelLib::g_pStringMgr = &strings;
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        for (const std::filesystem::path& p : made)
+            std::filesystem::remove(p, error);
+        NVelLib::g_pStringMgr = previousStrings;
+    }
+    void File(const std::string& name)
+    {
+        made.push_back(folder / name);
+        std::ofstream(made.back(), std::ios::binary) << "route";
+    }
+};
+
+// The list takes every file whose extension is ".ahr" in any case, under its name without the
+// extension, and leaves out other extensions and folders named like a route.
+TEST_F(RouteFileList, RouteFilesAreListedWhateverTheCaseOfTheirExtension)
+{
+    for (const char* name : {"Plain run.ahr", "Upper run.AHR", "Mixed run.aHr", "Notes run.txt", "Close run.ahrx"})
+        File(name);
+    made.push_back(folder / "Folder run.ahr");
+    std::filesystem::create_directory(made.back());
+    CAutoTradeSaveLoad list;
+    list.Create(nullptr);
+    const struct {
+        const char* file;
+        bool listed;
+    } cases[] = {{"Plain run", true},  {"Upper run", true},  {"Mixed run", true},
+                 {"Notes run", false}, {"Close run", false}, {"Folder run", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(list.FindEntry(c.file) != nullptr, c.listed) << c.file;
+    list.Destroy();
 }
