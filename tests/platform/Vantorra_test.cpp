@@ -15,6 +15,8 @@
 #include <fstream>
 #include <limits>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace NVantorra;
@@ -485,6 +487,45 @@ TEST_F(VantorraTest, TrueTypeFontsMeasureThroughFreeType)
     param.size = 16;
     param.source = "fonts/empty.ttf";
     EXPECT_FALSE(font.Load(in.res, "empty", &param));
+}
+
+// A bitmap font's glyph is its whole cell of the 16 x 16 grid, the bottom row with it, and nothing
+// of the cells beside or below: the glyph stands on the base line.
+TEST_F(VantorraTest, ABitmapGlyphPutsEveryRowOfItsCellDownToTheBottomOne)
+{
+    // 64 x 64 pixels: cells of 4 x 4. 'A' (65) is column 1 of row 4; '@', 'B' and 'Q' around it are lit.
+    std::vector<std::uint32_t> glyphs(64 * 64, 0u);
+    auto put = [&](unsigned c, int x, int y) {
+        glyphs[static_cast<std::size_t>((c / 16) * 4 + y) * 64 + (c % 16) * 4 + x] = 0xFFFFFFFFu;
+    };
+    for (const unsigned around : {64u, 66u, 81u})
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                put(around, x, y);
+    put(65, 0, 0);
+    put(65, 1, 3);
+    put(65, 2, 3);
+    PutBytes(root / "Fonts/cells.png", NFixture::WritePng(64, 64, glyphs));
+    ASSERT_NO_FATAL_FAILURE(StartFramebuffer(32, 16));
+    CResrcButtler<IResrcFont, RESRC_BITMAPFONT, 0> font;
+    ASSERT_TRUE(font.Load(in.res, "cells", "fonts/cells.png"));
+    EXPECT_EQ(font->CharHeight(), 4);
+    in.device->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    in.r2d->SelectFont(font.Get());
+    in.r2d->SetColor(0xFFFFFFFFu);
+    in.r2d->SetTextPos(8, 12);
+    in.r2d->TextOut("A", true, nullptr);
+    int w = 0;
+    int h = 0;
+    const std::uint32_t* fb = in.spare->Framebuffer(&w, &h);
+    ASSERT_EQ(w, 32);
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((fb[y * w + x] & 0xFFFFFFu) != 0)
+                lit.emplace_back(x, y);
+    // The top-left pixel and the two of the bottom row, which ends one above the base line.
+    EXPECT_EQ(lit, (std::vector<std::pair<int, int>>{{8, 8}, {9, 11}, {10, 11}}));
 }
 
 // A text under the clip puts exactly the pixels of the same text drawn without it that lie inside

@@ -344,3 +344,32 @@ TEST_F(Animator, PausedClockAndMissingTracksLeaveTheBone)
     animator.Stop();
     EXPECT_FALSE(animator.IsPlaying());
 }
+
+// A track of one key stands at that key from the start; once time moves on it has reached its last
+// key: the animation ends once and every bone holds its last key, the one-key bone its only one.
+TEST_F(Animator, ATrackOfOneKeyHoldsItsKeyAndEndsTheAnimationOnce)
+{
+    CClaWriter pose(false, 2);
+    pose.Track("arm", 1, {Key(0.25f, 7)});
+    pose.Track("leg", 1, {Key(0, 0), Key(1, 4)});
+    library.AddClip("POSE", Parse(pose));
+    clock.ms = 1000;
+    animator.Play("POSE", 1.0f);
+    At(1000);
+    EXPECT_FLOAT_EQ(X("arm"), 7.0f);
+    EXPECT_FLOAT_EQ(X("leg"), 0.0f);
+    EXPECT_TRUE(listener.ended.empty());
+    At(1250);
+    EXPECT_EQ(listener.ended, std::vector<std::string>{"POSE"});
+    EXPECT_FLOAT_EQ(X("arm"), 7.0f);
+    EXPECT_FLOAT_EQ(X("leg"), 4.0f);
+    EXPECT_TRUE(animator.Player("arm")->IsFinished());
+    At(3000);
+    EXPECT_EQ(listener.ended.size(), 1u);
+    EXPECT_FLOAT_EQ(X("arm"), 7.0f);
+    // Started again: the one key still stands alone.
+    animator.Play("POSE", 2.0f);
+    At(3000);
+    EXPECT_FLOAT_EQ(X("arm"), 7.0f);
+    EXPECT_EQ(listener.ended.size(), 1u);
+}

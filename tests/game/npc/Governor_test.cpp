@@ -292,6 +292,29 @@ TEST_F(Governor, PirateRewardsArePaidOneByOne)
     governor->EndDialog(player);
 }
 
+// The press on the welcome only moves on: the reward page it leads to is entered, not answered,
+// so the first pirate's reward is shown and waits for its own press. The answers are counted.
+TEST_F(Governor, TheWelcomesPressEntersTheFirstRewardWithoutPayingIt)
+{
+    Standing(75, 0, 0);
+    CTraderAccount& account = g_Traders.Get(player)->GetAccount();
+    account.AddBounty(0, 700);
+    account.AddBounty(1, 300);
+    governor->StartDialog(player);
+    EXPECT_EQ(governor->ProcessAnswer(0, 0), 1);
+    ASSERT_EQ(governor->GetState(), std::uint32_t(CGovernor::STATE_PIRATE_REWARD));
+    EXPECT_EQ(governor->GetAmount(), 700);
+    EXPECT_EQ(account.GetBalance(), 0);
+    EXPECT_NE(Page().GetText().find(Gold(700)), std::u16string::npos);
+    EXPECT_EQ(governor->ProcessAnswer(0, 0), 2);
+    EXPECT_EQ(account.GetBalance(), 700);
+    EXPECT_EQ(governor->GetAmount(), 300);
+    EXPECT_EQ(governor->ProcessAnswer(0, 0), 3);
+    EXPECT_EQ(account.GetBalance(), 1000);
+    EXPECT_NE(governor->GetState(), std::uint32_t(CGovernor::STATE_PIRATE_REWARD));
+    governor->EndDialog(player);
+}
+
 TEST_F(Governor, ALetterOfMarqueIsOfferedOnlyAgainstAWarThatLastsThirtyDays)
 {
     Standing(75, 2, 0);

@@ -142,3 +142,30 @@ TEST_F(TextLayout, NarrowLinesHoldOneCharacterEach)
     EXPECT_EQ(Lines(u"ab\ncd", 8), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
     EXPECT_EQ(Lines(u"\\rab\ncd", 8), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
 }
+
+// A '_' that ends the text or a piece is a break never taken: nothing of it is shown, also when
+// the text before it just fills the line, and the line's width is that of its letters.
+TEST_F(TextLayout, AnUnderscoreAtTheEndOfATextOrPieceShowsNothing)
+{
+    const struct {
+        const char16_t* text;
+        int width;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"abc_", 200, {u"abc"}},
+        {u"ab cd_", 200, {u"ab cd"}},
+        // Seven characters fill 64 pixels less one; the '_' would reach the width.
+        {u"abcdefg_", 64, {u"abcdefg"}},
+        {u"abcdef_", 56, {u"abcdef"}},
+        {u"ab cdef_ghij_", 64, {u"ab cdef-", u"ghij"}},
+        {u"ab_\\rcd", 200, {u"abcd"}},
+        {u"ab_\ncd_", 200, {u"ab", u"cd"}},
+    };
+    for (const auto& c : cases) {
+        const std::u16string text(c.text);
+        EXPECT_EQ(Lines(text, c.width), c.lines) << std::string(text.begin(), text.end());
+        ASSERT_EQ(layout.LineCount(), static_cast<int>(c.lines.size()));
+        EXPECT_EQ(layout.Lines().back().width, static_cast<int>(c.lines.back().size()) * NTestSupport::kMonoWidth)
+            << std::string(text.begin(), text.end());
+    }
+}

@@ -21,6 +21,8 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventNationTimers.h"
 #include "Simulation/Events/CEventPeace.h"
+#include "Simulation/Events/Letters/CChronicleEpidemic.h"
+#include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Map/CNavData.h"
@@ -46,6 +48,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -1531,4 +1534,57 @@ TEST_F(WorldFunctions, TheRewardsGoldStandsInAMissionLettersTextOnly)
     EXPECT_EQ(text(*map), mapText);
     // The suite's game goes on without the map (a treasure search of a later test finds none).
     EXPECT_EQ(Run("Global_DeleteMapLetter(" + std::to_string(*map) + ")"), "");
+}
+
+TEST_F(WorldFunctions, ClearChroniclesDeletesEveryChronicleEntryOfTheKindOnly)
+{
+    CLetterHandler& letters = GetLetterHandler();
+    const auto handle = [](lua_Integer value) { return CLetterHandle(CLetterHandle::Convert(std::uint32_t(value))); };
+    // Two mission letters and a map letter in the chronicle, a third mission letter outside it.
+    std::vector<CLetterHandle> missions;
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<lua_Integer> letter =
+            Value("Global_CreateLetter('ID_DEMO_NEWS_HDR', 'ID_DEMO_WATCH_HDR', 0)");
+        ASSERT_TRUE(letter.has_value());
+        missions.push_back(handle(*letter));
+    }
+    MapPos water, land;
+    ASSERT_TRUE(FindWaterAndLand(water, land));
+    const std::optional<lua_Integer> mapValue = Value("Global_CreateMapLetter(" + Pos(water) + ")");
+    ASSERT_TRUE(mapValue.has_value());
+    const CLetterHandle map = handle(*mapValue);
+    // A plague of a town: a kind above the mission letters', as the map's lies below it.
+    const CChronicleEpidemic::CreateData plagueData{CChronicleEpidemic::TYPE_ID, g_Towns.GetFirst()->GetHandle()};
+    CLetterBase* plagueLetter = letters.CreateLetter(&plagueData);
+    ASSERT_NE(plagueLetter, nullptr);
+    const CLetterHandle plague = plagueLetter->GetHandle();
+    ASSERT_TRUE(letters.Get(missions[0])->PostChronicle());
+    ASSERT_TRUE(letters.Get(map)->PostChronicle());
+    ASSERT_TRUE(letters.Get(missions[1])->PostChronicle());
+    ASSERT_FALSE(letters.IsInChronicle(missions[2]));
+    ASSERT_TRUE(letters.IsInChronicle(plague));
+    const std::uint32_t missionKind = letters.Get(missions[0])->GetTypeId();
+    const std::uint32_t mapKind = letters.Get(map)->GetTypeId();
+    ASSERT_LT(mapKind, missionKind);
+    ASSERT_LT(missionKind, CChronicleEpidemic::TYPE_ID);
+
+    EXPECT_EQ(Run("Global_ClearChronicles(" + std::to_string(missionKind) + ")"), "");
+    EXPECT_EQ(letters.Get(missions[0]), nullptr);
+    EXPECT_EQ(letters.Get(missions[1]), nullptr);
+    EXPECT_NE(letters.Get(missions[2]), nullptr);
+    EXPECT_FALSE(letters.IsInChronicle(missions[0]));
+    EXPECT_FALSE(letters.IsInChronicle(missions[1]));
+    ASSERT_NE(letters.Get(map), nullptr);
+    EXPECT_TRUE(letters.IsInChronicle(map));
+    EXPECT_TRUE(letters.IsInChronicle(plague));
+
+    // A kind the chronicle does not hold deletes nothing; the map's kind takes the map.
+    EXPECT_EQ(Run("Global_ClearChronicles(" + std::to_string(missionKind) + ")"), "");
+    EXPECT_TRUE(letters.IsInChronicle(map));
+    EXPECT_EQ(Run("Global_ClearChronicles(" + std::to_string(mapKind) + ")"), "");
+    EXPECT_EQ(letters.Get(map), nullptr);
+    EXPECT_FALSE(letters.IsInChronicle(map));
+    EXPECT_TRUE(letters.IsInChronicle(plague));
+    letters.Delete(plague);
+    letters.Delete(missions[2]);
 }

@@ -1,6 +1,9 @@
 // The logbook's and the chronicle's page rules that need no window: the statistics chart's axis
 // and periods, the company chart's points, the problem symbols' places, the chronicle's symbols,
-// the order of dated entries, the trade routes' day texts and the pirates' listing.
+// the order of dated entries, the trade routes' day texts and the pirates' listing; and
+// the statistics page's message against its chart on the demo data's screen.
+#include "Frontend2D/Drawables/CStarlingDiagramm.h"
+#include "Frontend2D/Drawables/GameDrawableTypes.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Bookings.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
@@ -17,6 +20,12 @@
 #include "support/DemoTexts.h"
 #include "support/EventSamples.h"
 #include "support/EventWorld.h"
+
+#include "Src/CDrawableFactory.h"
+#include "Src/CW32StringManager.h"
+#include "Src/VelLibGlobals.h"
+#include "support/DataFolder.h"
+#include "support/VelHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -342,3 +351,68 @@ TEST(PiratesPage, EntriesShowTheirPlaceAndFlagByKind)
 }
 
 }  // namespace
+
+namespace {
+
+// The statistics page on the demo data's screen, over the world's nation statistic.
+class StatisticsPageOnScreen : public EventWorld {
+protected:
+    NTestSupport::CVelHarness h;
+    NTestSupport::CDataFolder data;
+    NVelLib::CW32StringManager strings;
+    NVelLib::CStringManager* previousStrings = NVelLib::g_pStringMgr;
+    CStatisticsPage page;
+
+    void SetUp() override
+    {
+        EventWorld::SetUp();
+        strings.AddScriptDir("scripts", true);
+        NVelLib::g_pStringMgr = &strings;
+        NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
+    }
+    void TearDown() override
+    {
+        page.Destroy();
+        h.Frame();
+        NVelLib::g_pStringMgr = previousStrings;
+        EventWorld::TearDown();
+    }
+    static bool MessageShown() { return CBaseControl::FindDrawable("CHB_MsgTxt")->IsVisible(); }
+    static std::size_t Curves()
+    {
+        return static_cast<CStarlingDiagramm*>(CBaseControl::FindDrawable("CHB_Diagramm"))->Curves().size();
+    }
+};
+
+}  // namespace
+
+// The message stands instead of the curves: with too little data for the period the chart is
+// empty and the message shown; with enough the four nations' curves are drawn and the message
+// hidden, and a period that lacks data again takes the curves away.
+TEST_F(StatisticsPageOnScreen, TooLittleDataShowsTheMessageInPlaceOfTheCurves)
+{
+    page.Create(nullptr);
+    ASSERT_NE(page.GetRoot(), nullptr);
+    page.GetRoot()->Show(true);
+    page.SetStatistic(CStatisticsPage::KIND_INHABITANTS);
+    CEventNationStatistic& stat = CEventNationStatistic::GetInstance();
+    // Months, period (0 months, 1 years): whether the message stands, and the curves drawn.
+    const struct {
+        std::uint32_t months;
+        int period;
+        bool message;
+        std::size_t curves;
+    } steps[] = {
+        {12, 0, true, 0},  // a year before the shown months is missing
+        {14, 0, false, 4},  // two months to draw
+        {14, 1, true, 0},  // fourteen months are no two years
+        {24, 1, false, 4}, {24, 0, false, 4}, {23, 1, true, 0},
+    };
+    for (const auto& s : steps) {
+        ReadMonths(stat, s.months);
+        page.OnPeriodChanged(s.period);
+        h.Frame();
+        EXPECT_EQ(MessageShown(), s.message) << s.months << " months, period " << s.period;
+        EXPECT_EQ(Curves(), s.curves) << s.months << " months, period " << s.period;
+    }
+}

@@ -117,3 +117,24 @@ TEST_F(EnterprisePanel, ABuildingIsBoughtWithTheMoneyExactlyAndNeedsALicenceAndA
     EXPECT_EQ(g_Traders.Get(player)->GetAccount().GetBalance(), 0);
     EXPECT_EQ(Town().GetHouseByHandle(building)->GetOwner(), Office().GetHandle());
 }
+
+// Unfinished workshops count among all of them but do not operate: the own window shows two of
+// three, its costs count all three, and another trader's window shows all three.
+TEST_F(EnterprisePanel, UnfinishedWorkshopsCountAmongAllButNotAmongTheOperatingOnes)
+{
+    std::uint8_t finished[16] = {}, unfinished[16] = {};
+    finished[2] = 2;
+    unfinished[2] = 1;
+    Office().GetEnterprises().Rebuild(finished, unfinished);
+    const CGewerbe& record = *Office().GetEnterprises().GetFirst();
+    ASSERT_EQ(record.GetWorkshops(), 2);
+    ASSERT_EQ(record.GetUnfinished(), 1);
+    ASSERT_EQ(record.GetWorkers(), 0);
+    Open(CEnterpriseInfoPanel::TYPE_OWN, 2);
+    EXPECT_EQ(Shown("BIO_BetriebeTxt"), FormatRelation(2, 3));
+    EXPECT_EQ(Shown("BIO_KostenTxt"), FormatGoldInText(3 * 50, true));
+    panel->Destroy();
+    panel.reset();
+    Open(CEnterpriseInfoPanel::TYPE_OTHER, 2);
+    EXPECT_EQ(Shown("BIG_BetriebeTxt"), FormatNumber(3, true));
+}
