@@ -160,8 +160,7 @@ void CKonvoi::TimeStepSea()
         }
         if (ChaseTarget())
             return;
-        // Read again: a weak fleet stopped above is still now and chooses its next move.
-        if (GetWay() != nullptr)
+        if (!still)
             ScanForEncounters();
         else
             MilitaryNextMove();
