@@ -258,3 +258,18 @@ if grep -q "cannot load 'scripts.Tm2_Icon_" "$log"; then
   fail "the demo data set lacks icons the screens ask for"
 fi
 echo "ok: new game, ten days, save, load, back to the start menu"
+
+# The same round whose save cannot be written (a folder stands where its savegame goes): it says
+# so, goes back to the start menu and ends with 1, and what stood there is left as it was.
+fresh
+save="$home/data/Orvane Entertainment/Tidemark 2/TestRun"
+mkdir -p "$save/TestHook.tm2"
+echo "kept" >"$save/TestHook.tm2/inside"
+run /novideo --headless --fake-clock=200 --test-new-game=10 2>"$home/stderr"
+rc=$?
+[ $rc -eq 1 ] || { cat "$log"; fail "exit status $rc after a save that failed, not 1"; }
+for line in "Test hook: save failed" "Test hook: load failed" "Test hook: back in the start menu" "VELLIB Exit done."; do
+  grep -qx "$line" "$log" || { cat "$log"; fail "no line '$line' after a save that failed"; }
+done
+[ "$(cat "$save/TestHook.tm2/inside")" = "kept" ] || fail "the failed save changed what stood in its place"
+echo "ok: a round whose save fails ends with 1"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its header is not installed with every compiler).
@@ -30,7 +31,7 @@ TEST(KPXPlayer, RecordsSampleCallsHeadless)
     const auto enable = reinterpret_cast<EnableKPXFn>(GetProcAddress(module, "EnableKPX"));
     ASSERT_TRUE(init && exitFn && enable);
 
-    const fs::path root = fs::temp_directory_path() / "tm2kpx";
+    const fs::path root = fs::temp_directory_path() / ("tm2kpx-" + std::to_string(::getpid()));
     fs::create_directories(root / "Sounds");
     std::ofstream(root / "Sounds/Click.wav") << "RIFF";
     const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
@@ -112,7 +113,7 @@ TEST(KPXPlayer, SamplesSoundThroughSdlMixerWhenAudioIsWanted)
     const auto audible = reinterpret_cast<AudibleFn>(GetProcAddress(module, "KPXSampleAudible"));
     ASSERT_TRUE(init && exitFn && audible);
 
-    const fs::path root = fs::temp_directory_path() / "tm2kpx_sdl";
+    const fs::path root = fs::temp_directory_path() / ("tm2kpx_sdl-" + std::to_string(::getpid()));
     fs::create_directories(root / "Sounds");
     std::ofstream(root / "Sounds/Bell.wav", std::ios::binary) << SquareWave();
     std::ofstream(root / "Sounds/Broken.wav", std::ios::binary) << "RIFF....WAVE";
@@ -167,7 +168,7 @@ TEST(KPXPlayer, APlayingSampleFollowsItsVolumeAndItsClassVolume)
     const auto status = reinterpret_cast<StatusFn>(GetProcAddress(module, "KPXAudioStatus"));
     ASSERT_TRUE(init && exitFn && heard && status);
 
-    const fs::path root = fs::temp_directory_path() / "tm2kpx_fade";
+    const fs::path root = fs::temp_directory_path() / ("tm2kpx_fade-" + std::to_string(::getpid()));
     fs::create_directories(root / "Music");
     std::ofstream(root / "Music/Tune.wav", std::ios::binary) << SquareWave();
     const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);
@@ -217,7 +218,7 @@ TEST(KPXPlayer, ASampleEndsByItselfAndThePlayerOpensOnlyItsDriver)
     const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(module, "InitKPXPlayer"));
     const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(module, "ExitKPXPlayer"));
     ASSERT_TRUE(init && exitFn);
-    const fs::path root = fs::temp_directory_path() / "tm2kpx_end";
+    const fs::path root = fs::temp_directory_path() / ("tm2kpx_end-" + std::to_string(::getpid()));
     fs::create_directories(root / "Sounds");
     std::ofstream(root / "Sounds/Bell.wav", std::ios::binary) << SquareWave();  // 500 ms
     const arc_container c = arc_CreateContainerEx("VELLIB_CONT", ARC_MODE_ARCHIVES_ONLY);

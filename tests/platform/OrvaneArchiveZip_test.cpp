@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,8 @@ struct ZipArchiveTest : ::testing::Test {
     void SetUp() override
     {
         root = fs::temp_directory_path() /
-               ("tm2zip-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tm2zip-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(root);
         NFixture::CZipWriter zip;
         zip.Add("Data/Waren.INI", waren);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,8 @@ struct ArchiveTest : ::testing::Test {
     void SetUp() override
     {
         root = fs::temp_directory_path() /
-               ("tm2arc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tm2arc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(root);
         Put(root / "arcd/Data/Waren.ini", "archive waren");
         Put(root / "arcd/Data/staedte.ini", "archive staedte");

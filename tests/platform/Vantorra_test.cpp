@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,8 @@ struct VantorraTest : ::testing::Test {
         exitFn = reinterpret_cast<ExitVantorraFn>(GetProcAddress(module, "ExitVantorra"));
         ASSERT_TRUE(enter && exitFn);
         root = fs::temp_directory_path() /
-               ("tm2van-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tm2van-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(root);
         // A 2x2 picture: red, green / blue, half-transparent white.
         PutBytes(root / "Textures/Tiles.png",

@@ -119,6 +119,17 @@ TEST_F(OfficeTest, ChainsPerTownAndPerTrader)
     EXPECT_EQ(FindKontor(rival.GetHandle(), a.GetHandle()), &second);
     first.GetLink().nextInTown = second.GetHandle();
 
+    // And through the town's chain, past the offices of others before it, when the trader's chain
+    // has lost it.
+    CHaendler& local = NewTrader(CHaendler::KIND_LOCAL_TRADER, 1000, false);
+    CKontor& last = NewOffice(local, a);
+    ASSERT_TRUE(second.GetNextKontorInTown() == last.GetHandle());
+    local.SetFirstKontor(CKontorHandle());
+    EXPECT_EQ(FindKontor(local.GetHandle(), a.GetHandle()), &last);
+    EXPECT_EQ(FindKontor(local.GetHandle(), b.GetHandle()), nullptr);
+    local.SetFirstKontor(last.GetHandle());
+    DestroyKontor(last.GetHandle());
+
     DestroyKontor(first.GetHandle());
     EXPECT_TRUE(a.GetFirstKontorHandle() == second.GetHandle());
     EXPECT_TRUE(player.GetFirstKontor() == third.GetHandle());

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using NMenuTest::CMenuFixture;
 
@@ -350,7 +351,8 @@ TEST_F(OptionPages, DefaultLogosGoByTheirNumbers)
 
 TEST_F(OptionPages, UserLogosOfTheLogoSizeOnly)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tm2_logo_list";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tm2_logo_list-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "sub.bmp");
     const struct {
