@@ -1,5 +1,6 @@
 #include "Simulation/Convoys/CConvoyRepair.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
@@ -419,4 +420,39 @@ bool CConvoyRepair::CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost,
         return days >= 1;
     }
     return false;
+}
+
+bool CConvoyRepair::CanRepairInTown(const CKonvoi& convoy, CHaendlerHandle orderedBy, std::uint32_t& cost,
+                                    std::uint32_t& ticks, std::uint32_t& days)
+{
+    const bool repairable = CalcRepairCost(convoy, cost, ticks, days);
+    return repairable && ticks > 0 && convoy.GetOwnerTrader() == orderedBy && orderedBy.Resolve() != nullptr;
+}
+
+bool CConvoyRepair::CanRepairShip(const CSchiff& ship, CHaendlerHandle orderedBy, std::uint32_t& cost,
+                                  std::uint32_t& ticks, std::uint32_t& days)
+{
+    const bool repairable = CalcShipRepairCost(ship, cost, ticks, days);
+    return repairable && ticks > 0 && ship.GetOwner() == orderedBy && orderedBy.Resolve() != nullptr;
+}
+
+bool CConvoyRepair::RepairInTown(CKonvoi& convoy, CHaendlerHandle orderedBy, std::uint32_t& cost, std::uint32_t& days)
+{
+    std::uint32_t ticks = 0;
+    if (!CanRepairInTown(convoy, orderedBy, cost, ticks, days))
+        return false;
+    convoy.StartRepair(ticks);
+    if (convoy.State != SHIPSTATE_TOWNREP)
+        return false;
+    orderedBy.Resolve()->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
+    return true;
+}
+
+bool CConvoyRepair::RepairShip(CSchiff& ship, CHaendlerHandle orderedBy, std::uint32_t& cost, std::uint32_t& days)
+{
+    std::uint32_t ticks = 0;
+    if (!CanRepairShip(ship, orderedBy, cost, ticks, days) || !ship.StartRepair(ticks))
+        return false;
+    orderedBy.Resolve()->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
+    return true;
 }

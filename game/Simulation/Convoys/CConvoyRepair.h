@@ -3,6 +3,8 @@
 // the convoy's own fields and ships.
 #pragma once
 
+#include "Simulation/Templates/CObjectHandle.h"
+
 #include <cstdint>
 
 class CKonvoi;
@@ -55,6 +57,20 @@ public:
     static bool CalcRepairCost(const CKonvoi& convoy, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days);
     // The same for one ship lying in a town, or at a pirate island (free).
     static bool CalcShipRepairCost(const CSchiff& ship, std::uint32_t& cost, std::uint32_t& ticks, std::uint32_t& days);
+
+    // A trader's order to repair a convoy lying in a town, or one ship lying there: the one rule
+    // every screen that gives the order asks. It is allowed when the convoy (the ship) is the
+    // trader's own and can be repaired there at a price the trader can pay (the calculations
+    // above; free in the player's own town), with something to repair. cost, ticks and days are
+    // the repair's, also when it is refused for the money.
+    static bool CanRepairInTown(const CKonvoi& convoy, CHaendlerHandle orderedBy, std::uint32_t& cost,
+                                std::uint32_t& ticks, std::uint32_t& days);
+    static bool CanRepairShip(const CSchiff& ship, CHaendlerHandle orderedBy, std::uint32_t& cost, std::uint32_t& ticks,
+                              std::uint32_t& days);
+    // Carries the order out: the repair starts and its price is booked to the trader's ship
+    // costs. False, with nothing changed, when the check refuses it or the repair cannot start.
+    static bool RepairInTown(CKonvoi& convoy, CHaendlerHandle orderedBy, std::uint32_t& cost, std::uint32_t& days);
+    static bool RepairShip(CSchiff& ship, CHaendlerHandle orderedBy, std::uint32_t& cost, std::uint32_t& days);
 
 private:
     // Takes the wrecks (hull 0) out of the convoy with their cargo share and sailors, tells the

@@ -524,25 +524,11 @@ void CGameMenu::RepairSelectedConvoy()
         GetSfxManager().Play(79);
         Log(std::string("no repair: ") + why);
     };
-    // Only the player's own convoy is repaired at the player's cost.
-    CHaendler* player = GetPlayerHandle().Resolve();
-    if (player == nullptr || convoy->Owner != GetPlayerHandle().GetValue())
-        return refuse("not the player's convoy");
-    const CStadt* town = CStadtHandle(convoy->Town).Resolve();
-    if (town == nullptr || (town->GetFlags() & TOWN_SHIPYARD_FINISHED) == 0)
-        return refuse("no shipyard");
-    std::uint32_t cost = 0, ticks = 0, days = 0;
-    if (!CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days) || ticks == 0)
-        return refuse("nothing to repair");
-    // Checked whole before anything changes: the money, then whether the convoy can wait.
-    if (!g_Welt.CanAfford(GetPlayerHandle(), std::int32_t(cost)))
-        return refuse("too little money");
-    if (convoy->State != SHIPSTATE_TOWN && convoy->State != SHIPSTATE_GUARD)
-        return refuse("the convoy cannot wait");
-    convoy->StartRepair(ticks);
-    if (convoy->State != SHIPSTATE_TOWNREP)
-        return refuse("the convoy cannot wait");
-    player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
+    // The world's one rule decides: the player's own convoy, a yard in its town, something to
+    // repair and the money for it.
+    std::uint32_t cost = 0, days = 0;
+    if (!CConvoyRepair::RepairInTown(*convoy, GetPlayerHandle(), cost, days))
+        return refuse("refused");
     Log("convoy " + std::to_string(convoy->GetHandle().GetValue()) + " repairs for " + std::to_string(cost));
 }
 

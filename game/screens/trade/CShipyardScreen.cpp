@@ -591,7 +591,7 @@ void CShipyardScreen::SetName(const std::u16string& text)
 
 // ---- values --------------------------------------------------------------------------------
 
-bool CShipyardScreen::ActionAllowed(std::int64_t price, bool orEqual) const
+bool CShipyardScreen::ActionAllowed(std::int64_t price) const
 {
     const CStadt* town = m_town.Resolve();
     const CHaendler* player = GetPlayerHandle().Resolve();
@@ -602,7 +602,7 @@ bool CShipyardScreen::ActionAllowed(std::int64_t price, bool orEqual) const
     if (price < 0)
         return false;
     const std::int64_t money = player->GetAccount().GetBalance();
-    return orEqual ? money >= price : money > price;
+    return money > price;
 }
 
 void CShipyardScreen::ShowShipValues(std::uint8_t type, NVelLib::CTextBox* const* values, int first)
@@ -649,8 +649,8 @@ void CShipyardScreen::ShowBuyValues()
     bool enabled = IsPlayerTown(*town);
     if (!enabled) {
         const CHaendler* p = player.Resolve();
-        enabled = p != nullptr && (buy ? ActionAllowed(price, false) : price >= 0) &&
-                  !p->HasConvoyReadyInTown(m_town) && p->GetRepLevel(town->GetNation()) >= 1;
+        enabled = p != nullptr && (buy ? ActionAllowed(price) : price >= 0) && !p->HasConvoyReadyInTown(m_town) &&
+                  p->GetRepLevel(town->GetNation()) >= 1;
     }
     m_action->Enable(enabled);
 }
@@ -704,6 +704,7 @@ void CShipyardScreen::ShowRepairValues()
     }
     ShowMessage(false, nullptr);
     std::uint32_t cost = 0, ticks = 0, days = 0;
+    bool allowed = false;
     if (convoy != nullptr) {
         SetBoxText(m_repairValues[0], FormatNumber(convoy->ShipCount, true));
         SetBoxText(m_repairValues[1], FormatNumber(convoy->Arms[NConvoyRules::ARMS_CANNONS], true));
@@ -711,16 +712,16 @@ void CShipyardScreen::ShowRepairValues()
         SetBoxText(m_repairValues[3], FormatNumber(convoy->Capacity, true));
         SetBoxText(m_repairValues[4], FormatNumber(DailyCosts(*convoy), true));
         SetBoxText(m_repairValues[5], FormatPercent(convoy->Condition));
-        CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days);
+        allowed = CConvoyRepair::CanRepairInTown(*convoy, GetPlayerHandle(), cost, ticks, days);
     } else {
         SetBoxText(m_repairValues[0], LoadText("IDTM_NIL_VALUE"));
         ShowShipValues(ship->GetShipType(), m_repairValues.data(), 1);
         SetBoxText(m_repairValues[5], FormatPercent(HullPercent(*ship)));
-        CConvoyRepair::CalcShipRepairCost(*ship, cost, ticks, days);
+        allowed = CConvoyRepair::CanRepairShip(*ship, GetPlayerHandle(), cost, ticks, days);
     }
     SetBoxText(m_repairValues[6], FormatNumber(std::int32_t(days), true));
     SetBoxText(m_repairValues[7], FormatNumber(std::int32_t(cost), true));
-    m_action->Enable(ActionAllowed(std::int64_t(cost), true));
+    m_action->Enable(allowed);
 }
 
 void CShipyardScreen::ShowMessage(bool show, const char* key)
@@ -879,36 +880,21 @@ void CShipyardScreen::OnAction()
     } else if (m_mode == MODE_RENAME) {
         Rename();
     } else if (m_mode == MODE_REPAIR) {
-        std::uint32_t cost = 0, ticks = 0, days = 0;
-        // The money is checked again here: the button's state may be older than the balance.
-        const auto affordable = [&] {
-            if (ActionAllowed(std::int64_t(cost), true))
-                return true;
+        // The yard asks the world again: the button's state may be older than the balance.
+        std::uint32_t cost = 0, days = 0;
+        CSchiff* ship = m_repairPart == 1 && at < m_ships.size() ? m_ships[at].Resolve() : nullptr;
+        CKonvoi* convoy = m_repairPart == 0 && at < m_convoys.size() ? m_convoys[at].Resolve() : nullptr;
+        if (ship != nullptr && CConvoyRepair::RepairShip(*ship, player->GetHandle(), cost, days)) {
+            OpenTextPage("IDTM_WTI_SCHIFF_REPARATUR");
+            Log("ship " + std::to_string(ship->GetHandle().GetValue()) + " repairs for " + std::to_string(cost) +
+                " in " + std::to_string(days) + " days");
+        } else if (convoy != nullptr && CConvoyRepair::RepairInTown(*convoy, player->GetHandle(), cost, days)) {
+            OpenTextPage("IDTM_WTI_KONVOI_REPARATUR");
+            Log("convoy " + std::to_string(convoy->GetHandle().GetValue()) + " repairs for " + std::to_string(cost) +
+                " in " + std::to_string(days) + " days");
+        } else if (ship != nullptr || convoy != nullptr) {
             GetSfxManager().Play(SOUND_REFUSED);
-            Log("no repair: too little money");
-            return false;
-        };
-        if (m_repairPart == 1 && at < m_ships.size()) {
-            CSchiff* ship = m_ships[at].Resolve();
-            if (ship != nullptr && CConvoyRepair::CalcShipRepairCost(*ship, cost, ticks, days) && ticks > 0 &&
-                affordable() && ship->StartRepair(ticks)) {
-                player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
-                OpenTextPage("IDTM_WTI_SCHIFF_REPARATUR");
-                Log("ship " + std::to_string(ship->GetHandle().GetValue()) + " repairs for " + std::to_string(cost) +
-                    " in " + std::to_string(days) + " days");
-            }
-        } else if (m_repairPart == 0 && at < m_convoys.size()) {
-            CKonvoi* convoy = m_convoys[at].Resolve();
-            if (convoy != nullptr && CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days) && ticks > 0 &&
-                affordable()) {
-                convoy->StartRepair(ticks);
-                if (convoy->State == SHIPSTATE_TOWNREP) {
-                    player->GetAccount().AddMoney(-std::int32_t(cost), NBooking::ShipCosts);
-                    OpenTextPage("IDTM_WTI_KONVOI_REPARATUR");
-                    Log("convoy " + std::to_string(convoy->GetHandle().GetValue()) + " repairs for " +
-                        std::to_string(cost) + " in " + std::to_string(days) + " days");
-                }
-            }
+            Log("no repair: refused");
         }
     }
     Update();

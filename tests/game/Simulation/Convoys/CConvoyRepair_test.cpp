@@ -1,6 +1,7 @@
 // Hull damage and repair of a convoy's ships, and the repair's price and duration.
 #include "Simulation/Convoys/CConvoyRepair.h"
 
+#include "Simulation/Bookings.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyTrade.h"
@@ -42,6 +43,16 @@ protected:
         CEconomyTest::TearDown();
     }
     CSchiff& Ship(int i) { return *convoy->Ships[i].Resolve(); }
+    // Half the first ship's hull gone: the price of its repair (more than 1).
+    std::uint32_t HalfDamagedPrice()
+    {
+        Ship(0).SetHull(Ship(0).GetMaxHull() / 2);
+        convoy->UpdateDerived();
+        std::uint32_t cost = 0, ticks = 0, days = 0;
+        EXPECT_TRUE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days));
+        EXPECT_GT(cost, 1u);
+        return cost;
+    }
 
     CStadt* town = nullptr;
     CHaendler* owner = nullptr;
@@ -99,13 +110,8 @@ TEST_F(RepairTest, NoRepairWithoutShipyardOrMoneyAndFreeInThePlayersTown)
 
 TEST_F(RepairTest, TheOwnerPaysABalanceEqualToTheCostAndTheConditionLimitHoldsAtItsEdge)
 {
-    const std::int32_t max = Ship(0).GetMaxHull();
-    Ship(0).SetHull(max / 2);
-    convoy->UpdateDerived();
+    const std::uint32_t price = HalfDamagedPrice();
     std::uint32_t cost = 0, ticks = 0, days = 0;
-    ASSERT_TRUE(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days));
-    const std::uint32_t price = cost;
-    ASSERT_GT(price, 1u);
     const struct {
         std::int64_t balance;
         bool answer;
@@ -125,6 +131,48 @@ TEST_F(RepairTest, TheOwnerPaysABalanceEqualToTheCostAndTheConditionLimitHoldsAt
         convoy->Condition = c.condition;
         EXPECT_EQ(CConvoyRepair::CalcRepairCost(*convoy, cost, ticks, days), c.answer) << int(c.condition);
     }
+}
+
+TEST_F(RepairTest, AnOrderToRepairIsTheOwnersWithTheMoneyAndBooksTheCostOnlyWhenTheRepairStarts)
+{
+    // The one rule the shipyard and the in-game menu both ask: the convoy's own trader orders,
+    // the yard can repair, the money holds (equal is enough); then the repair starts and only
+    // then its cost goes to the ship costs.
+    const std::uint32_t price = HalfDamagedPrice();
+    std::uint32_t ticks = 0, days = 0;
+    CHaendler& other = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, false);
+    std::uint32_t cost = 0;
+    EXPECT_FALSE(CConvoyRepair::CanRepairInTown(*convoy, other.GetHandle(), cost, ticks, days));
+    EXPECT_FALSE(CConvoyRepair::RepairInTown(*convoy, other.GetHandle(), cost, days)) << "not the trader's convoy";
+    EXPECT_FALSE(CConvoyRepair::RepairInTown(*convoy, CHaendlerHandle(), cost, days)) << "nobody's order";
+    owner->GetAccount().Init(std::int32_t(price) - 1, 1);
+    EXPECT_FALSE(CConvoyRepair::CanRepairInTown(*convoy, owner->GetHandle(), cost, ticks, days));
+    EXPECT_EQ(cost, price) << "the price is told also when the money is short";
+    EXPECT_FALSE(CConvoyRepair::RepairInTown(*convoy, owner->GetHandle(), cost, days)) << "one below the price";
+    EXPECT_EQ(convoy->State, std::uint32_t(SHIPSTATE_TOWN));
+    EXPECT_EQ(owner->GetAccount().GetBalance(), std::int32_t(price) - 1);
+    owner->GetAccount().Init(std::int32_t(price), 1);
+    EXPECT_TRUE(CConvoyRepair::CanRepairInTown(*convoy, owner->GetHandle(), cost, ticks, days));
+    ASSERT_TRUE(CConvoyRepair::RepairInTown(*convoy, owner->GetHandle(), cost, days)) << "the price exactly";
+    EXPECT_EQ(convoy->State, std::uint32_t(SHIPSTATE_TOWNREP));
+    EXPECT_EQ(owner->GetAccount().GetBalance(), 0);
+    EXPECT_EQ(owner->GetAccount().GetPastTotal(NBooking::ShipCosts), -std::int32_t(price));
+    EXPECT_FALSE(CConvoyRepair::RepairInTown(*convoy, owner->GetHandle(), cost, days)) << "already repairing";
+
+    // One ship lying in the town: the same rule; free in the player's own town even in debt.
+    CSchiff* ship = CreateSchiff(town->GetHandle(), owner->GetHandle(), 2).Resolve();
+    ASSERT_NE(ship, nullptr);
+    ship->SetHull(ship->GetMaxHull() / 2);
+    EXPECT_FALSE(CConvoyRepair::RepairShip(*ship, other.GetHandle(), cost, days));
+    EXPECT_FALSE(CConvoyRepair::RepairShip(*ship, owner->GetHandle(), cost, days)) << "no money at all";
+    EXPECT_EQ(ship->GetState(), std::uint32_t(SHIPSTATE_TOWN));
+    owner->GetAccount().Init(-500, 1);
+    SetPlayerHandle(owner->GetHandle());
+    town->SetFlags(CConvoyRepair::TOWN_FREE_REPAIR);
+    ASSERT_TRUE(CConvoyRepair::RepairShip(*ship, owner->GetHandle(), cost, days));
+    EXPECT_EQ(cost, 0u);
+    EXPECT_EQ(ship->GetState(), std::uint32_t(SHIPSTATE_TOWNREP));
+    EXPECT_EQ(owner->GetAccount().GetBalance(), -500);
 }
 
 TEST_F(RepairTest, AHarbourRepairStartsBelowTheHullShareOfTheConvoysType)
