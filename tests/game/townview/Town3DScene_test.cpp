@@ -780,6 +780,19 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
     const float shoreZ = g_ViewCamera.ViewToWorldY(1500.0f + static_cast<float>(view.m_pixelOffsetY));
     EXPECT_TRUE(sea.GetCoastHolder().IsOnLand(x, shoreZ - 20));
     EXPECT_FALSE(sea.GetCoastHolder().IsOnLand(x, shoreZ + 20));
+    // Its surf is drawn there too: the sand's rim a row above the shore.
+    h.TakeCalls();
+    g_Town3DScene.DrawCoast();
+    std::string rim;
+    for (const std::string& c : h.TakeCalls())
+        if (c.rfind("DrawPolyline 69 ", 0) == 0 && c.find("cc=C06E5A3C") != std::string::npos)
+            rim = c;
+    const int left =
+        static_cast<int>(std::floor((static_cast<float>(view.m_pixelOffsetX) - view.m_visLeft) * view.m_inverseZoom));
+    const int row = static_cast<int>(
+        std::floor((1500.0f + static_cast<float>(view.m_pixelOffsetY) - view.m_visTop) * view.m_inverseZoom - 1.0f));
+    EXPECT_EQ(rim.substr(0, rim.find(')') + 1),
+              "DrawPolyline 69 (" + std::to_string(left) + "," + std::to_string(row) + ")");
     // Three to seven rocks on the water, each shown by the ships' renderer.
     CExtFeature& ships = *g_Town3DScene.Ships();
     ASSERT_GE(sea.GetRockCount(), 3);
