@@ -826,6 +826,12 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
         nearest = std::min(nearest, ship.motion.y);
     }
     EXPECT_LT(nearest, shoreZ + 60) << "the ship came to the shore";
+    // A ship that steers itself there finds the headings towards the land (south) blocked.
+    ship.state = 19;
+    sea.Step();
+    EXPECT_GE(ship.memory.Cell(128), 250);
+    EXPECT_LT(ship.memory.Cell(0), 250);
+    ship.state = CShipBase::STATE_STEERED;
 
     // A ball onto the land hits the coast; one into the sea splashes.
     const int before = g_Town3DScene.CoastHits();
