@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() < 4 || line.size() % 2 != 0 || line.size() > 2 * CCoastFeature::MaxPoints)
             __builtin_trap();
     coast.Animate();
-    coast.Draw(nullptr, 0.0f, 0.0f, 1.0f);
+    coast.Draw(nullptr, 0.0f, 0.0f, 1.0f, 0.6f);
     return 0;
 }

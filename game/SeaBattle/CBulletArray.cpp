@@ -184,11 +184,17 @@ void CBulletArray::StepBalls(CShipLocal* const* slots)
             ++i;
             continue;
         }
-        // Into the water (or onto the coast, which the coast holder of a harbour battle tells).
+        // Into the water, or onto the coast, which the coast holder of a harbour battle tells.
         if (b.side != 2) {
-            m_sound.PlayImpact(b.pos.x, b.pos.z, 5);
-            if (m_events != nullptr)
-                m_events->OnSplash(b.pos);
+            if (m_coast != nullptr && m_coast->IsOnLand(b.pos.x, b.pos.z)) {
+                m_sound.PlayImpact(b.pos.x, b.pos.z, 6);
+                if (m_events != nullptr)
+                    m_events->OnCoastHit(b.pos);
+            } else {
+                m_sound.PlayImpact(b.pos.x, b.pos.z, 5);
+                if (m_events != nullptr)
+                    m_events->OnSplash(b.pos);
+            }
         }
         Remove(i);
     }

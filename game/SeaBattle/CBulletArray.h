@@ -10,6 +10,7 @@
 #include <vector>
 
 class CShipLocal;
+class CCoastHolder;
 
 struct SVec3 {
     float x = 0, y = 0, z = 0;
@@ -63,12 +64,14 @@ void PrepareBallistics();
 void SetGunneryFactors(std::uint8_t playerSide);
 std::uint8_t GunneryFactor(std::uint8_t side);
 
-// What a view shows of the balls: a ball leaves a cannon, falls into the water or strikes a ship
-// (hull true when it struck the hull, else the rigging). Called during the battle's step.
+// What a view shows of the balls: a ball leaves a cannon, falls into the water or onto the coast,
+// or strikes a ship (hull true when it struck the hull, else the rigging). Called during the
+// battle's step.
 class IBallEvents {
 public:
     virtual void OnShot(const SVec3& from, std::uint8_t munition) = 0;
     virtual void OnSplash(const SVec3& at) = 0;
+    virtual void OnCoastHit(const SVec3& at) = 0;
     virtual void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) = 0;
 
 protected:
@@ -95,6 +98,8 @@ public:
     // The view that shows the balls, null for none.
     void SetEvents(IBallEvents* events) { m_events = events; }
     IBallEvents* Events() const { return m_events; }
+    // The battle's coast, which tells whether a ball fell onto land; none at sea.
+    void SetCoast(const CCoastHolder* coast) { m_coast = coast; }
 
     template <class V>
     void BallFields(V& v)
@@ -117,5 +122,6 @@ private:
     std::vector<CCannonBall> m_balls;
     CSeaBattleSound m_sound;
     IBallEvents* m_events = nullptr;
+    const CCoastHolder* m_coast = nullptr;
     std::uint8_t m_nextNumber = 0;
 };

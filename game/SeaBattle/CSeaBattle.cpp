@@ -57,6 +57,7 @@ void CSeaBattle::SetFactory(Factory factory)
 CSeaBattle::CSeaBattle()
 {
     NColliderCache::CountIn();
+    m_bullets.SetCoast(&m_coastHolder);
 }
 
 CShipCollider* CSeaBattle::GetCollider(std::uint8_t type)
@@ -77,6 +78,7 @@ CSeaBattle::~CSeaBattle()
 void CSeaBattle::Init(bool coast, std::uint8_t orientation, std::uint8_t obstacleLevel)
 {
     m_coast = coast;
+    m_coastSide = coast ? std::uint8_t(orientation & 7) : NO_SIDE;
     if (coast) {
         m_fieldWidth = 4352;
         m_fieldHeight = 3842;

@@ -34,6 +34,7 @@ class CSeaBattle {
 public:
     static constexpr int SLOTS = 15;
     static constexpr std::uint8_t NO_SLOT = 255;
+    static constexpr std::uint8_t NO_SIDE = 255;
     static constexpr const char* MODULE = "SeaBattle.cpp";
     static constexpr std::int32_t BAD_PRESENCE = 284;
     static constexpr std::int32_t SHIP_NOT_CREATED = 278;
@@ -115,6 +116,10 @@ public:
     // 3-7 rocks off a town's coast, from a generator of its own seeded with the seed.
     void PlaceCoastObstacles(std::uint32_t seed);
     CCoastHolder& GetCoastHolder() { return m_coastHolder; }
+    const CCoastHolder& GetCoastHolder() const { return m_coastHolder; }
+    // The side of the open sea of the town or island the battle is fought at (0-7, as Init was
+    // given it); NO_SIDE at sea and in a battle read back.
+    std::uint8_t GetCoastSide() const { return m_coastSide; }
 
     // Called by the ships.
     void OnShipHit(std::uint8_t slot);
@@ -196,6 +201,7 @@ protected:
     bool m_replan = true;
     bool m_enemyFleeing = false;
     bool m_coast = false;
+    std::uint8_t m_coastSide = NO_SIDE;
     bool m_helmsman = true;
     FollowShip m_followShip;
 };

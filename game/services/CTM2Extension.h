@@ -158,12 +158,19 @@ public:
     // Reads a coast text; false with the reason for a refused one (nothing kept then).
     bool Parse(const std::string& text, std::string* reason = nullptr);
     float Data(int i) const { return i >= 0 && i < 3 ? m_data[i] : 0.0f; }
-    void Place(float x, float y);
+    // Moves the coast by x and z world units (z up the map).
+    void Place(float x, float z);
     void Animate();
-    // Draws the shore on the 2D renderer: map point p lies at (p + place - (left, top)) * scale.
-    void Draw(NVantorra::IRenderer2D* renderer, float left, float top, float scale);
+    // Draws the shore on the 2D renderer: map point p lies at (p + (place x, -place z x tilt) -
+    // (left, top)) * scale, tilt the map rows of one world unit of z.
+    void Draw(NVantorra::IRenderer2D* renderer, float left, float top, float scale, float tilt);
     void Release();
     const std::vector<std::vector<float>>& Lines() const { return m_lines; }
+    // The coast's point records as a sea battle at the town takes them: three floats each (x, 0,
+    // z in world units, z = (mapHeight - map y) x stretch), along the longest shore in groups of
+    // six per stretch between two of its points, the stretch's start in the first four records
+    // and its end in the last two. Empty without a shore.
+    std::vector<float> ShoreRecords(float mapHeight, float stretch) const;
     bool Loaded() const { return m_loaded; }
     const std::string& Surf() const { return m_surf; }
 

@@ -182,6 +182,25 @@ bool CCoastFeature::Load(const std::string& file, const std::string& surf)
     return Parse(text);
 }
 
+std::vector<float> CCoastFeature::ShoreRecords(float mapHeight, float stretch) const
+{
+    const std::vector<float>* longest = nullptr;
+    for (const std::vector<float>& line : m_lines)
+        if (longest == nullptr || line.size() > longest->size())
+            longest = &line;
+    std::vector<float> records;
+    if (longest == nullptr)
+        return records;
+    const std::size_t points = longest->size() / 2;
+    records.reserve((points - 1) * 18);
+    for (std::size_t k = 0; k + 1 < points; ++k)
+        for (int r = 0; r < 6; ++r) {
+            const std::size_t i = r < 4 ? k : k + 1;
+            records.insert(records.end(), {(*longest)[2 * i], 0.0f, (mapHeight - (*longest)[2 * i + 1]) * stretch});
+        }
+    return records;
+}
+
 void CCoastFeature::Place(float x, float y)
 {
     Record("Place " + Num(x) + " " + Num(y));
@@ -194,7 +213,7 @@ void CCoastFeature::Animate()
     ++m_steps;
 }
 
-void CCoastFeature::Draw(NVantorra::IRenderer2D* r, float left, float top, float scale)
+void CCoastFeature::Draw(NVantorra::IRenderer2D* r, float left, float top, float scale, float tilt)
 {
     Record("Draw");
     if (!m_loaded || r == nullptr)
@@ -213,6 +232,7 @@ void CCoastFeature::Draw(NVantorra::IRenderer2D* r, float left, float top, float
                            {2.0f + 5.0f * wave, foam << 24 | 0xF0F8FFu},
                            {3.0f + 5.0f * wave, (foam / 2) << 24 | 0xE0F0FFu}};
     const std::uint32_t previous = r->SetConstantColor(0xFFFFFFFFu);
+    const float rows = std::isfinite(tilt) ? -m_y * tilt : 0.0f;
     std::vector<NVantorra::LinePoint> points;
     for (const SEdge& e : edges) {
         r->SetConstantColor(e.colour);
@@ -220,7 +240,7 @@ void CCoastFeature::Draw(NVantorra::IRenderer2D* r, float left, float top, float
             points.clear();
             for (std::size_t i = 0; i + 1 < line.size(); i += 2)
                 points.push_back({static_cast<std::int32_t>(std::floor((line[i] + m_x - left) * scale)),
-                                  static_cast<std::int32_t>(std::floor((line[i + 1] + m_y - top) * scale + e.dy))});
+                                  static_cast<std::int32_t>(std::floor((line[i + 1] + rows - top) * scale + e.dy))});
             r->DrawPolyline(points.data(), static_cast<int>(points.size()));
         }
     }

@@ -470,6 +470,12 @@ void CSeaBattleView::OnSplash(const SVec3& at)
     CWaterSurface::AddImpulse(at.x, 0.0f, at.z);
 }
 
+void CSeaBattleView::OnCoastHit(const SVec3& at)
+{
+    CParticleEffects::Spawn(at, CParticleEffects::CHIMNEY, 1.0f);
+    CParticleEffects::Spawn(at, CParticleEffects::COAST_HIT, 1.0f);
+}
+
 void CSeaBattleView::OnStrike(const SVec3& at, std::uint8_t slot, bool hull)
 {
     ++m_strikes;

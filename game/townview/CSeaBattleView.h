@@ -98,6 +98,7 @@ public:
     // IBallEvents
     void OnShot(const SVec3& from, std::uint8_t munition) override;
     void OnSplash(const SVec3& at) override;
+    void OnCoastHit(const SVec3& at) override;
     void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;
 
 private:

@@ -277,13 +277,38 @@ void CTown3DScene::Open(bool seaBattle)
         m_harbour = true;
     }
     if (m_coast != nullptr) {
-        if (view != nullptr && view->m_harbourBattle)
+        if (view != nullptr && view->m_harbourBattle) {
+            if (CSeaBattle* battle = seaBattle ? Battle() : nullptr)
+                PlaceBattleCoast(*battle, town, originX, originY);
             m_coast->Place(static_cast<float>(originX), static_cast<float>(-originY) / g_ViewCamera.m_sin);
-        else
+        } else {
             m_coast->Place(0.0f, 0.0f);
+        }
     }
     m_mirrorCountdown = 0;
     m_lastKey.fill(0.0f);
+}
+
+void CTown3DScene::PlaceBattleCoast(CSeaBattle& battle, unsigned town, int originX, int originY)
+{
+    // The shore of the shifted town keeps the battle's ships on the water and takes its balls.
+    const std::vector<float> records =
+        m_coast->ShoreRecords(static_cast<float>(CLightningView::MAP_HEIGHT), 1.0f / g_ViewCamera.m_sin);
+    const std::uint8_t side = battle.GetCoastSide();
+    if (side <= 7 && !records.empty())
+        battle.GetCoastHolder().MakeLine().Build(records.data(), 3, static_cast<std::uint32_t>(records.size() / 3),
+                                                 originX, originY, side);
+    // The rocks off the coast lie where the town's number puts them, each time alike.
+    battle.PlaceCoastObstacles(town * 2654435761u + 97u);
+    for (int w = battle.GetRockCount() - 1; w >= 0; --w)
+        ShipCall(m_ships, "ShowObstacle " + std::to_string(w) + " 1 " + std::to_string(battle.Rocks()[w][0]) + " 0 " +
+                              std::to_string(battle.Rocks()[w][1]));
+    m_battleCoastPlaced = true;
+    const CCoastLine* line = battle.GetCoastHolder().GetLine();
+    NOrvane::Log().Write(4, ("TownScene: the battle's coast is placed, " +
+                             std::to_string(line != nullptr ? line->GetSegmentCount() : 0u) + " segments, sea side " +
+                             std::to_string(side) + ", " + std::to_string(battle.GetRockCount()) + " rocks\n")
+                                .c_str());
 }
 
 void CTown3DScene::Close()
@@ -406,7 +431,7 @@ void CTown3DScene::DrawCoast()
     HandMatrices();
     CLightningView* view = View();
     if (m_coast != nullptr && view != nullptr)
-        m_coast->Draw(NVelLib::g_pRenderer2D, view->m_visLeft, view->m_visTop, view->m_inverseZoom);
+        m_coast->Draw(NVelLib::g_pRenderer2D, view->m_visLeft, view->m_visTop, view->m_inverseZoom, g_ViewCamera.m_sin);
 }
 
 void CTown3DScene::DrawShips()
@@ -457,6 +482,15 @@ void CTown3DScene::OnSplash(const SVec3& at)
 {
     ++m_effects;
     CParticleEffects::Spawn(at, CParticleEffects::SPLASH, 1.0f);
+}
+
+void CTown3DScene::OnCoastHit(const SVec3& at)
+{
+    if (++m_coastHits == 1)
+        NOrvane::Log().Write(4, "TownScene: a ball falls onto the coast\n");
+    ++m_effects;
+    CParticleEffects::Spawn(at, CParticleEffects::CHIMNEY, 1.0f);
+    CParticleEffects::Spawn(at, CParticleEffects::COAST_HIT, 1.0f);
 }
 
 void CTown3DScene::OnStrike(const SVec3& at, std::uint8_t /*slot*/, bool hull)

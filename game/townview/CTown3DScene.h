@@ -82,10 +82,15 @@ public:
     bool ShowsHarbour() const { return m_harbour; }
     // The shots, splashes and strikes of that battle shown so far.
     int BattleEffects() const { return m_effects; }
+    // The balls of that battle that fell onto the coast so far.
+    int CoastHits() const { return m_coastHits; }
+    // The coast of the sea battle fought at the town is placed: its line and rocks are the battle's.
+    bool BattleCoastPlaced() const { return m_battleCoastPlaced; }
 
-    // IBallEvents: the battle's shots smoke, its balls splash and strike.
+    // IBallEvents: the battle's shots smoke, its balls splash, hit the coast and strike.
     void OnShot(const SVec3& from, std::uint8_t munition) override;
     void OnSplash(const SVec3& at) override;
+    void OnCoastHit(const SVec3& at) override;
     void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;
     // A scene's node below the world's root, null when there is none.
     static NVantorra::ITransformationNode* Scene(const char* name);
@@ -98,6 +103,9 @@ private:
     // The sea battle of the shown place, null without one.
     CSeaBattle* Battle() const;
     void ListenToBattle(bool on);
+    // The coast of a sea battle fought at the town: its line, its rocks, shown through the ships'
+    // renderer.
+    void PlaceBattleCoast(CSeaBattle& battle, unsigned town, int originX, int originY);
 
     CLightningView* m_view = nullptr;
     std::uint32_t m_nextStep = 0;
@@ -121,6 +129,7 @@ private:
     // The battle whose balls the scene hears (looked up anew: it may be gone).
     CBattleHandle m_listened;
     int m_effects = 0;
+    int m_coastHits = 0;
 };
 
 extern CTown3DScene g_Town3DScene;

@@ -1,6 +1,7 @@
 #include "SeaBattle/Coast/CCoastLine.h"
 
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipCourse.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipLocal.h"
 
@@ -304,6 +305,13 @@ void CCoastHolder::StepShips(CShipLocal* const* slots)
             const float m = s->halfLength + std::fabs(h) / 2;
             if (!(along > -m && along < m) || !(std::fabs(h) < 4 * u))
                 continue;
+            if (st != 27) {
+                // The ships that steer themselves turn away from the stretch of coast before them.
+                const float reach = u / 2 + s->halfLength, side = h < 0 ? -u : u;
+                NShipCourse::BlockStretch(
+                    *ship, s->cx + reach * s->dirX + side * s->dirZ, s->cz + reach * s->dirZ - side * s->dirX,
+                    s->cx - reach * s->dirX + side * s->dirZ, s->cz - reach * s->dirZ - side * s->dirX, s->cx, s->cz);
+            }
             if (std::fabs(h) < u) {
                 // Inside: pushed out along the segment's normal.
                 const float push = (u - std::fabs(h)) * (h < 0 ? -1.0f : 1.0f);

@@ -620,6 +620,12 @@ void CTownMode::LogBattleShips()
                                      " " + std::to_string(int(y)) + "\n")
                                         .c_str());
     }
+    // Where the steered ship is: the battle's coast keeps it on the water.
+    if (const CShipBase* steered = sea != nullptr ? sea->FindControlledShip() : nullptr)
+        if (const auto* local = dynamic_cast<const CShipLocal*>(steered))
+            NOrvane::Log().Write(4, sea->GetCoastHolder().IsOnLand(local->motion.x, local->motion.y)
+                                        ? "TownMode: the player's ship is on the land\n"
+                                        : "TownMode: the player's ship is on the water\n");
 }
 
 bool CTownMode::CapsLockOn() const

@@ -586,6 +586,11 @@ struct EffectsOfAView : IBallEvents {
         CParticleEffects::Spawn(from, CParticleEffects::SMOKE, 1.5f);
     }
     void OnSplash(const SVec3& at) override { CParticleEffects::Spawn(at, CParticleEffects::SPLASH, 1.0f); }
+    void OnCoastHit(const SVec3& at) override
+    {
+        CParticleEffects::Spawn(at, CParticleEffects::CHIMNEY, 1.0f);
+        CParticleEffects::Spawn(at, CParticleEffects::COAST_HIT, 1.0f);
+    }
     void OnStrike(const SVec3& at, std::uint8_t, bool hull) override
     {
         ++strikes;

@@ -20,6 +20,7 @@
 #include "services/CTM2ExtLoader.h"
 #include "support/HarbourTown.h"
 #include "support/PngWriter.h"
+#include "support/SceneBattle.h"
 #include "support/SimulationFixtures.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -739,4 +741,110 @@ TEST(Coast, EachRefusalOfTheReaderHasItsReason)
     EXPECT_FALSE(coast.Parse("data 1 2\n"));
     EXPECT_EQ(coast.Lines().size(), 1u);
     EXPECT_FLOAT_EQ(coast.Data(0), 1.0f);
+}
+
+namespace {
+
+bool Called(const CExtFeature& feature, const std::string& call)
+{
+    return std::find(feature.Calls().begin(), feature.Calls().end(), call) != feature.Calls().end();
+}
+
+}  // namespace
+
+// A harbour battle shown at a town with a coast: the town's shore becomes the battle's coast line
+// where the shifted town shows it, rocks lie off it on the water and the ships' renderer shows
+// them; the battle's passes draw (6, the mirror's stencil passes, 12). The player's ship steered
+// onto the land stays on the water, and a ball that falls onto the land hits the coast.
+TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
+{
+    // The town's land lies below map row 1500, the sea above it.
+    std::string shore = "shore";
+    for (int x = 0; x <= 4352; x += 64)
+        shore += " " + std::to_string(x) + " 1500";
+    WriteCoast("data 1500 0 4352\n" + shore + "\nshore 100 100 200 100\n");
+    g_GameOptions.block.waterDetail = 2;
+    g_GameOptions.block.shipDetail = 2;
+    CShipLocal* steered = NTestSupport::HarbourBattleWithOneShip(*town, CONVOY_PLAYER);
+    ASSERT_NE(steered, nullptr);
+    CSeaBattle& sea = *g_Battles.GetSeaBattle(g_Battles.First()->GetHandle());
+    EXPECT_FALSE(sea.GetCoastHolder().HasCoast());
+    SetTown();
+    ASSERT_TRUE(view.m_harbourBattle);
+    ASSERT_TRUE(g_Town3DScene.BattleCoastPlaced());
+    ASSERT_TRUE(sea.GetCoastHolder().HasCoast());
+    EXPECT_EQ(sea.GetCoastHolder().GetOrientation(), 0);
+
+    // The shore lies where the shifted town has it: map row 1500 moved by the view's shift.
+    const float x = 2000;
+    const float shoreZ = g_ViewCamera.ViewToWorldY(1500.0f + static_cast<float>(view.m_pixelOffsetY));
+    EXPECT_TRUE(sea.GetCoastHolder().IsOnLand(x, shoreZ - 20));
+    EXPECT_FALSE(sea.GetCoastHolder().IsOnLand(x, shoreZ + 20));
+    // Its surf is drawn there too: the sand's rim a row above the shore.
+    h.TakeCalls();
+    g_Town3DScene.DrawCoast();
+    std::string rim;
+    for (const std::string& c : h.TakeCalls())
+        if (c.rfind("DrawPolyline 69 ", 0) == 0 && c.find("cc=C06E5A3C") != std::string::npos)
+            rim = c;
+    const int left =
+        static_cast<int>(std::floor((static_cast<float>(view.m_pixelOffsetX) - view.m_visLeft) * view.m_inverseZoom));
+    const int row = static_cast<int>(
+        std::floor((1500.0f + static_cast<float>(view.m_pixelOffsetY) - view.m_visTop) * view.m_inverseZoom - 1.0f));
+    EXPECT_EQ(rim.substr(0, rim.find(')') + 1),
+              "DrawPolyline 69 (" + std::to_string(left) + "," + std::to_string(row) + ")");
+    // Three to seven rocks on the water, each shown by the ships' renderer.
+    CExtFeature& ships = *g_Town3DScene.Ships();
+    ASSERT_GE(sea.GetRockCount(), 3);
+    ASSERT_LE(sea.GetRockCount(), 7);
+    for (int w = 0; w < sea.GetRockCount(); ++w) {
+        EXPECT_FALSE(sea.GetCoastHolder().IsOnLand(sea.Rocks()[w][0], sea.Rocks()[w][1])) << w;
+        EXPECT_TRUE(Called(ships, "ShowObstacle " + std::to_string(w) + " 1 " + std::to_string(sea.Rocks()[w][0]) +
+                                      " 0 " + std::to_string(sea.Rocks()[w][1])))
+            << w;
+    }
+    // The battle's drawing passes.
+    ships.ClearCalls();
+    Clock(now += 100);
+    g_Town3DScene.Update();
+    g_Town3DScene.DrawShips();
+    EXPECT_TRUE(Called(ships, "Draw 6 0"));
+    EXPECT_TRUE(Called(ships, "Draw 12 0"));
+    EXPECT_TRUE(Called(ships, "STENCILENABLE TRUE"));
+    EXPECT_FALSE(Called(ships, "Draw 2 0"));
+
+    // Steered from the water straight onto the land, the ship stops at the shore.
+    CShipLocal& ship = *steered;
+    ship.state = CShipBase::STATE_STEERED;
+    sea.SetHelmsman(false);
+    ship.motion.SetPose(x, shoreZ + 300, ship.motion.heading);
+    sea.SetPlayerShipTarget(x, shoreZ - 1500);
+    float nearest = ship.motion.y;
+    for (int step = 0; step < 1500; ++step) {
+        sea.Step();
+        ASSERT_FALSE(sea.GetCoastHolder().IsOnLand(ship.motion.x, ship.motion.y)) << step;
+        nearest = std::min(nearest, ship.motion.y);
+    }
+    EXPECT_LT(nearest, shoreZ + 60) << "the ship came to the shore";
+    // A ship that steers itself there finds the headings towards the land (south) blocked.
+    ship.state = 19;
+    sea.Step();
+    EXPECT_GE(ship.memory.Cell(128), 250);
+    EXPECT_LT(ship.memory.Cell(0), 250);
+    ship.state = CShipBase::STATE_STEERED;
+
+    // A ball onto the land hits the coast; one into the sea splashes.
+    const int before = g_Town3DScene.CoastHits();
+    sea.Bullets().Launch(2, 1, 0, {x, 5, shoreZ + 200}, {x, 0, shoreZ - 300});
+    for (int step = 0; step < 400 && sea.Bullets().GetCount() != 0; ++step)
+        sea.Step();
+    EXPECT_EQ(g_Town3DScene.CoastHits(), before + 1);
+    const int effects = g_Town3DScene.BattleEffects();
+    sea.Bullets().Launch(2, 1, 0, {x, 5, shoreZ + 200}, {x, 0, shoreZ + 700});
+    for (int step = 0; step < 400 && sea.Bullets().GetCount() != 0; ++step)
+        sea.Step();
+    EXPECT_EQ(g_Town3DScene.CoastHits(), before + 1);
+    EXPECT_GE(g_Town3DScene.BattleEffects(), effects + 2) << "the shot's smoke and the splash";
+    view.ReleaseTown();
+    g_Battles.Clear();
 }

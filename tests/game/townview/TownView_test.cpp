@@ -23,6 +23,7 @@
 #include "services/CSfxManager.h"
 #include "support/HarbourTown.h"
 #include "support/PngWriter.h"
+#include "support/SceneBattle.h"
 #include "support/SimulationFixtures.h"
 #include "support/SurfaceRecord.h"
 #include "support/TestArchive.h"
@@ -1461,35 +1462,7 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
 
 namespace {
 
-// A battle at a town or an island, with a sea battle of its own when asked.
-class CSceneBattle : public CBattle {
-public:
-    CSceneBattle(std::uint8_t type, bool scene) : m_type(type)
-    {
-        if (scene)
-            m_scene = std::make_unique<CSeaBattle>();
-    }
-    std::uint8_t GetType() const override { return m_type; }
-    bool IsFinished() const override { return false; }
-    void Write(CMemStream&) override {}
-    void Read(CMemStream&, std::uint32_t) override {}
-    bool Step() override { return false; }
-    CHaendlerHandle GetAttacker() const override { return {}; }
-    CHaendlerHandle GetDefender() const override { return {}; }
-    CIslandHandle GetIsland() const override { return island; }
-    CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
-    CStadtHandle GetTown() const override { return town; }
-    CSeaBattle* GetSeaBattle() const override { return m_scene.get(); }
-    bool IsStarting() const override { return false; }
-    bool AllowsSave() const override { return true; }
-
-    CIslandHandle island;
-    CStadtHandle town;
-
-private:
-    std::uint8_t m_type;
-    std::unique_ptr<CSeaBattle> m_scene;
-};
+using NTestSupport::CSceneBattle;
 
 }  // namespace
 
@@ -1558,18 +1531,10 @@ TEST_F(TownView, InTheHarbourBattleTheRightButtonHeldSteersThePlayersShipTowards
 {
     CLightningView view;
     Load(view);
-    auto* battle = new CSceneBattle(CBattle::HARBOUR, true);
-    battle->town = town->GetHandle();
-    const CBattleHandle handle = g_Battles.Add(battle);
-    CSeaBattle& sea = *battle->GetSeaBattle();
-    sea.Init(true, 0, 255);
-    const CSchiffHandle record = CreateSchiff(town->GetHandle(), CHaendlerHandle(), 2);
-    CKonvoi* convoy = CConvoyCreate::NewKonvoiInTown(record, CONVOY_MILITARY);
-    ASSERT_NE(convoy, nullptr);
-    convoy->Battle = handle;
-    const std::uint8_t slot = sea.AddShip(record, 0);
-    ASSERT_NE(sea.GetLocal(slot), nullptr);
-    CShipLocal& ship = *sea.GetLocal(slot);
+    CShipLocal* steered = NTestSupport::HarbourBattleWithOneShip(*town, CONVOY_MILITARY);
+    ASSERT_NE(steered, nullptr);
+    CShipLocal& ship = *steered;
+    CSeaBattle& sea = *g_Battles.GetSeaBattle(g_Battles.First()->GetHandle());
     ship.state = CShipBase::STATE_STEERED;
     view.SetTown(town->GetHandle());
     ASSERT_TRUE(view.m_harbourBattle);

@@ -79,17 +79,38 @@ wait_for_lines "Question: popup 2 answered" 1
 shots=0
 spaced=0
 town_shown=0
+steered_from=0
 # The ships of the battle at the town where the view last logged them: "X,Y" each.
 ship_points() {
   grep "TownMode: battle ship " "$log" | tail -n 15 |
     awk '{ at[$4] = $(NF - 1) "," $NF } END { for (s in at) print at[s] }' | tr '\n' ' '
 }
 town_battle() { check_shot "$here/check_town_battle_shot.py" "$1" $(ship_points); }
+# Where the steered ship was shown last: "X Y" in the window.
+steered_at() { grep "TownMode: battle ship .* state 27 at" "$log" | tail -n1 | awk '{ print $(NF - 1), $NF }'; }
+# The right button held at a point of the window steers the player's ship there.
+steer_to() {
+  local w
+  w=$(window)
+  DISPLAY=$display xdotool mousemove --window "$w" "$1" "$2" sleep 0.2 mousedown 3 sleep 0.3 \
+    mousemove --window "$w" $(($1 + 2)) $(($2 + 2)) sleep 0.5 mouseup 3
+}
+# The steered ship has come to rest: three positions a second apart, the last two within 6 pixels.
+shore_reached() {
+  local n a b
+  n=$(grep -c "TownMode: battle ship .* state 27 at" "$log")
+  [ "$n" -ge $((steered_from + 3)) ] || return 1
+  read -r a b <<<"$(grep "TownMode: battle ship .* state 27 at" "$log" | tail -n2 | awk '{ print $(NF - 1), $NF }' |
+    tr '\n' ' ' | awk '{ print ($1 - $3) ^ 2 + ($2 - $4) ^ 2, 0 }')"
+  [ "$a" -le 36 ]
+}
 # The harbour battle is shown in the town view, its ships in 3D before the town: zoomed out (Page
 # Up held) so that the town shows with them, pictured while it waits for the start key; the
-# player's ship is steered towards the town with the right button held and fires with the left
-# one, the battle is started, its broadside keys and its fire key give their orders, and it is
-# pictured again as the fight goes on with the panels over its ships.
+# player's ship is steered towards the town's land with the right button held and fires with the
+# left one, the battle is started; the ship sails to the shore and stays there on the water, held
+# by the battle's coast (pictured), and is steered back out to sea; the broadside keys and the
+# fire key give their orders, and it is pictured again as the fight goes on with the panels over
+# its ships.
 harbour_battle() {
   wait_for_lines "TownMode: battle ship " 1
   key_down Prior
@@ -97,15 +118,32 @@ harbour_battle() {
   key_up Prior
   sleep 2
   town_battle h1_harbour_battle
-  local w
-  w=$(window)
-  DISPLAY=$display xdotool mousemove --window "$w" 512 60 sleep 0.2 mousedown 3 sleep 0.3 \
-    mousemove --window "$w" 514 62 sleep 0.5 mouseup 3
+  # The land lies away from the town's sea side (0 the north, on round the compass).
+  local side sx sy lx ly
+  side=$(grep "TownScene: the battle's coast is placed" "$log" | tail -n1 | sed 's/.* sea side \([0-7]\).*/\1/')
+  [ -n "$side" ] || { echo "town attack test: the harbour battle placed no coast"; exit 1; }
+  read -r sx sy <<<"$(steered_at)"
+  local landx=(0 -1 -1 -1 0 1 1 1) landy=(1 1 0 -1 -1 -1 0 1)
+  lx=$((sx + 400 * ${landx[$side]})) ly=$((sy + 400 * ${landy[$side]}))
+  lx=$((lx < 20 ? 20 : lx > 1004 ? 1004 : lx)) ly=$((ly < 60 ? 60 : ly > 620 ? 620 : ly))
+  steer_to "$lx" "$ly"
   wait_for_lines "TownView: the player's ship steers towards" 1
   click 512 450
   wait_for_lines "TownView: the player's ship fires" 1
+  steered_from=$(grep -c "TownMode: battle ship .* state 27 at" "$log")
   key space
   wait_for_lines "GameScreen: the town battle's fight is under way" 1
+  wait_until "the player's ship did not come to rest at the shore" shore_reached
+  if grep -q "TownMode: the player's ship is on the land" "$log"; then
+    echo "town attack test: the player's ship sailed onto the land"
+    grep "TownMode: battle ship .* state 27 at" "$log" | tail -n 20
+    exit 1
+  fi
+  echo "town attack test: the ship steered towards $lx $ly (sea side $side) rests at $(steered_at)"
+  town_battle h2_harbour_shore
+  # Back out to sea, away from the land.
+  steer_to $((sx - 300 * ${landx[$side]})) $((sy - 300 * ${landy[$side]} < 60 ? 60 : sy - 300 * ${landy[$side]}))
+  wait_for_lines "TownView: the player's ship steers towards" 1 2
   # The broadside keys give their orders as in the sea battle's view (a side fires when it is
   # loaded and has a target in range), and so does the fire key (S).
   key q
