@@ -752,6 +752,10 @@ void CBattleDialogsTestHook::AfterFrame()
         nearest->Discover();
         Say("hideout " + std::to_string(nearest->GetHandle().GetValue()) + " known");
     }
+    // A nation's warships hunt only a trader in its poor books: the player's standing with the
+    // warships' nation falls to that, so that the encounter reads as the sea would bring it.
+    if (CHaendler* player = GetPlayerHandle().Resolve())
+        player->SetReputationRaw(warships->Nation, 10 << 16);
     // The warships carry goods to take.
     CConvoyGoods cargo(*warships);
     cargo.AddGoods(2, 30);

@@ -29,6 +29,7 @@
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -292,6 +293,15 @@ void CInterfaceBar::OpenTabWindow(int mode, const NVelLib::CPoint* position, con
         window->Setup(TAB_WINDOW_SCREEN, nullptr);
         place(position ? *position : NResolutionLayout::GetLayoutPos("TMPL_InterfaceTabWindow"),
               size ? *size : NResolutionLayout::GetLayoutRect("TMPL_InterfaceTabWindow"));
+        // The frame's paper is the window's size, however large its place is.
+        if (NVelLib::CDrawable* root = window->GetRoot())
+            if (NVelLib::CDrawable* paper = window->OptionalControl("TAB_BG")) {
+                int w = 0, h = 0;
+                root->Size(w, h);
+                NVelLib::CPoint at;
+                paper->Pos(at);
+                paper->SetSize(std::max(w - at.x, 0), std::max(h - at.y, 0));
+            }
         m_tabWindowInSlot = false;
     } else if (mode == TAB_BARE) {
         window->Create(nullptr);

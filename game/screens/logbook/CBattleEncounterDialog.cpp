@@ -12,7 +12,9 @@
 #include "Simulation/Towns/CStadt.h"
 
 #include "Drawables/CStatic.h"
+#include "Drawables/CTextBox.h"
 #include "Src/CDrawable.h"
+#include "Src/StringHelpers.h"
 
 #include "OrvaneLogging.h"
 
@@ -165,6 +167,12 @@ void CBattleEncounterDialog::FillSea(std::uint32_t first, std::uint32_t second, 
         figures += " " + std::to_string(left[row]) + "/" + std::to_string(right[row]);
     }
     NOrvane::Log().Write(4, ("EncounterDialog: other side/player's convoy" + figures + "\n").c_str());
+    // What the rows' captions say the figures count.
+    std::string captions;
+    for (int row = 0; row < 4; ++row)
+        if (const auto* label = dynamic_cast<const NVelLib::CTextBox*>(FindDrawable(Numbered("SBD_Label_%02d", row))))
+            captions += (row > 0 ? "|" : "") + NVelLib::WStringToString(label->Text(), 1252);
+    NOrvane::Log().Write(4, ("EncounterDialog: rows " + captions + "\n").c_str());
     SetPart("SBD_RightSideCap", FormatConvoyName(m_convoyB));
     SetPart("SBD_LeftSideCap", FormatConvoyName(m_convoyA));
     ShowFlags();
@@ -182,6 +190,8 @@ void CBattleEncounterDialog::FillSea(std::uint32_t first, std::uint32_t second, 
             sentence = LoadText(s.key);
     }
     SetPart("SBD_SubCaption", sentence);
+    NOrvane::Log().Write(4,
+                         ("EncounterDialog: situation '" + NVelLib::WStringToString(sentence, 1252) + "'\n").c_str());
 }
 
 void CBattleEncounterDialog::FillTown(std::uint32_t first, std::uint32_t second)
@@ -283,5 +293,7 @@ void CBattleEncounterDialog::ShowRelation(std::uint32_t nation)
     std::u16string name;
     FormatNationName(name, std::uint8_t(nation));
     const std::int32_t level = player ? player->GetRepLevel(nation) % 4 : 0;
-    SetBoxText(relation, FillText("IDTM_SBD_RELATION", {name, FormatReputation(level)}));
+    const std::u16string line = FillText("IDTM_SBD_RELATION", {name, FormatReputation(level)});
+    SetBoxText(relation, line);
+    NOrvane::Log().Write(4, ("EncounterDialog: relation '" + NVelLib::WStringToString(line, 1252) + "'\n").c_str());
 }

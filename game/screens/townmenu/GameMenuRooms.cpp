@@ -634,6 +634,7 @@ void CGameMenu::FinishRoom(CTabControl* tabs, std::int32_t first)
         if (const CTabEntry* tab = tabs->FindTab(key))
             line += ", " + std::to_string(key) + " at " + ScreenRectText(tab->button);
     Log(line);
+    Log("room window at " + ScreenRectText(tabs->GetRoot()));
 }
 
 void CGameMenu::AddCharacterTab(CTabControl* tabs, const CNPC& npc, const std::u16string& tip, int icon)

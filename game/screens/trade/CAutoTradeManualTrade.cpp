@@ -452,6 +452,8 @@ void CAutoTradeManualTrade::StepAmounts(std::int32_t (*step)(std::int32_t, std::
         CAutoTradeManualLine* line = m_lines[i].get();
         CAutoTradeLimit& side = line->order->Side(m_direction);
         side.amount = step(side.amount, m_capacity, m_step);
+        Log("good " + std::to_string(line->order->good) + (m_direction == SIDE_LOAD ? " load" : " unload") +
+            " amount " + std::to_string(side.amount) + " by a step of " + std::to_string(m_step));
         RefreshLine(line);
         Emit();
         if (alive.expired())

@@ -1,6 +1,7 @@
 #include "screens/trade/CGoodsTransferScreen.h"
 
 #include "Frontend2D/Drawables/CExRadioButtonGroup.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -558,9 +559,14 @@ void CGoodsTransferScreen::OnAllButton()
     for (std::int32_t item : items)
         MoveRight(item, n);
     const CKonvoi* right = m_right.Resolve();
-    NOrvane::Log().Write(4, ("GoodsTransfer: everything moved right, " + std::to_string(items.size()) +
-                             " lines, the right convoy's load " + std::to_string(right ? right->Load : 0) + "\n")
-                                .c_str());
+    // The first line's item, where its tool tip is asked for.
+    const std::string first = items.empty() ? std::string()
+                                            : ", the first item " + std::to_string(items.front()) + " at " +
+                                                  ScreenRectText(LinePart(items.front(), "WTL_WareTmpl"));
+    NOrvane::Log().Write(4,
+                         ("GoodsTransfer: everything moved right, " + std::to_string(items.size()) +
+                          " lines, the right convoy's load " + std::to_string(right ? right->Load : 0) + first + "\n")
+                             .c_str());
 }
 
 void CGoodsTransferScreen::OnItemPressed(std::int32_t item)

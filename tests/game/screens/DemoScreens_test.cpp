@@ -239,3 +239,39 @@ TEST(DemoScreens, EveryScreenTheFrameworkLoadsIsInTheDataAndLoadsThroughItsContr
     }
     NResolutionLayout::ResetResolutionLayout();
 }
+
+// The pages a building's window shows in the control interface's slot stand on a sheet of their
+// own: the convoy's panel below them is covered from the tabs' column to the slot's right end, so
+// none of the page's texts stands over the panel's.
+TEST(DemoScreens, TheBuildingPagesInTheInterfacesSlotStandOnTheirOwnSheet)
+{
+    CVelHarness h;
+    NTestSupport::CDataFolder data;
+    NGameDrawableTypes::RegisterStartMenuTypes(*g_pDrawableFab);
+    for (const char* file : {"BETRIEB_INFO_SPIELER_800x600.screen", "BETRIEB_INFO_GEGNER_800x600.screen",
+                             "BETRIEB_KAUFEN_VERKAUFEN_800x600.screen", "BETRIEB_ABREISSEN_800x600.screen",
+                             "WOHNGEBIET_INFO_800x600.screen", "WOHNGEBIET_GEGNER_800x600.screen",
+                             "WOHNGEBIET_KAUFEN_VERKAUFEN_800x600.screen", "WOHNGEBIET_ABREISSEN_800x600.screen",
+                             "SPEZIALGEBAEUDE_INFO_800x600.screen", "LAGERHAUS_GEGNER_800x600.screen"}) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<CDrawable> page(g_pDrawableFab->CreateType(nullptr, file, nullptr, nullptr));
+        ASSERT_NE(page, nullptr);
+        page->Create();
+        int width = 0, height = 0;
+        page->Size(width, height);
+        bool sheet = false;
+        for (CObject* child : page->Children()) {
+            auto* d = dynamic_cast<CDrawable*>(child);
+            if (d == nullptr || d->ClassName() != "CStatic")
+                continue;
+            CPoint at;
+            d->Pos(at);
+            int w = 0, hh = 0;
+            d->Size(w, hh);
+            sheet = sheet || (at.x <= 44 && at.x + w >= width && at.y <= 0 && at.y + hh >= height);
+        }
+        EXPECT_TRUE(sheet) << "no sheet under the page's " << width << " x " << height;
+        page.reset();
+        h.Frame();
+    }
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A building placed and growing in the game's real window on a virtual X display: a new game
 # opens in the town of the player's convoy, where the construction key ("b") opens the
-# construction window; on its enterprises' tab the first the player may build puts the town view
-# into placement, and a click where the town has room sets it down. While the clock runs fast the
+# construction window, which keeps to the foot of the view so that most of the town stays open;
+# on its enterprises' tab the first the player may build puts the town view into placement, and a
+# click where the town has room sets it down. While the clock runs fast the
 # town view's refresh shows the site growing: screenshots just after placing, once half of it is
 # built and once it is finished differ where it stands.
 #   town_growth_window_test.sh <Tidemark2> <data folder> <work folder>
@@ -40,6 +41,11 @@ for _ in 1 2 3 4 5; do
   placing && break
 done
 placing || fail "the construction window does not stay open to place an enterprise"
+# The construction window keeps to the foot of the town view: at most half the view lies under
+# it, the rest takes the building.
+read -r wx wy ww wh <<<"$(grep "GameMenu: room window at " "$log" | tail -n1 | sed 's/.*room window at //')"
+echo "town growth test: the construction window at $wx $wy $ww $wh"
+[ $((ww * wh * 2)) -le $((1024 * 600)) ] || fail "the construction window covers more than half the town view"
 # Right of the construction window and below the town's information bar, in the open view.
 free_placement_cell 245 944 978
 [ -n "$site" ] || fail "the town view has no free cell for the enterprise beside the construction window"

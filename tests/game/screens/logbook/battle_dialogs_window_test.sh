@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The battle dialogs in the game's real window on a virtual X display: a new game on the sea map,
 # where the test switch lets a nation's warships meet the player's convoy. The encounter dialog
-# compares both fleets under their flags and "Evade" answers it; the battle end dialog shows the
-# warships' figures and goods and its close button answers it; the loot after the boarding opens
-# the transfer window: Escape asks as the close button does while goods are left, "No" keeps the
-# window, the everything-to-the-right button moves the goods into the player's hold and Escape
-# then closes the window. The troops dialog of a storm on the town divides the sailors by a held
+# compares both fleets under their flags, its rows saying they count the battle ships' cannons and
+# crew, the player's poor standing with the attackers' nation above the sentence that names them,
+# and "Evade" answers it; the battle end dialog shows the warships' figures and goods and its close
+# button answers it; the loot after the boarding opens the transfer window: Escape asks as the
+# close button does while goods are left, "No" keeps the window, the everything-to-the-right
+# button moves the goods into the player's hold, a good's picture names it in its tool tip, and
+# Escape then closes the window. The troops dialog of a storm on the town divides the sailors by a held
 # arrow and OK. Last, a right click on the pirate hideout's marker opens its window. A
 # screenshot of each step is checked.
 #   battle_dialogs_window_test.sh <Tidemark2> <data folder> <work folder>
@@ -56,6 +58,26 @@ read -r ships others cannons crew <<<"$(grep "EncounterDialog: other side/player
 echo "battle dialogs test: the encounter compares $ships ships, $others other ships, $cannons cannons, $crew crew"
 [ "${ships%/*}" -gt 0 ] && [ "${cannons%/*}" -gt 0 ] && [ $((${ships#*/} + ${others#*/})) -gt 0 ] ||
   { echo "battle dialogs test: the encounter lacks a fleet's figures"; exit 1; }
+# The rows' captions say that cannons and crew are those of the battle ships: a convoy without a
+# battle ship shows 0 there, whatever sailors it has.
+rows=$(grep "EncounterDialog: rows " "$log" | tail -n1 | sed 's/.*EncounterDialog: rows //')
+echo "battle dialogs test: the rows read $rows"
+[ "$rows" = "Battle ships|Other ships|Battle ships' cannons|Battle ships' crew" ] ||
+  { echo "battle dialogs test: the rows do not say the battle ships' cannons and crew"; exit 1; }
+# The standing line is the player's with the attackers' nation, the one of the situation's
+# sentence, and a nation's warships bear down only on a trader in its poor books.
+relation=$(grep "EncounterDialog: relation '" "$log" | tail -n1 | sed "s/.*relation '\(.*\)'$/\1/")
+situation=$(grep "EncounterDialog: situation '" "$log" | tail -n1 | sed "s/.*situation '\(.*\)'$/\1/")
+echo "battle dialogs test: '$relation' above '$situation'"
+case "$relation" in
+"Your standing with England: poor") people=English ;;
+"Your standing with France: poor") people=French ;;
+"Your standing with Holland: poor") people=Dutch ;;
+"Your standing with Spain: poor") people=Spanish ;;
+*) people= ;;
+esac
+[ -n "$people" ] && case "$situation" in *"$people warship convoy bears down on you"*) true ;; *) false ;; esac ||
+  { echo "battle dialogs test: the standing is not the poor one with the attackers' nation"; exit 1; }
 read -r bx by bw bh <<<"$(rect_of "Question: popup 0 shown at" "button 0")"
 # The staged questions stop the clock and follow each other at once: no other question comes
 # between them, so the clicks go straight to their dialogs.
@@ -91,6 +113,20 @@ wait_for_lines "GoodsTransfer: everything moved right" 1
 grab 04_loot_taken
 python3 "$here/check_battle_dialogs_shot.py" "$work/04_loot_taken.xwd" "$work/04_loot_taken.png" 200 120 600 400 ||
   { echo "battle dialogs test: no transfer window after the goods moved"; exit 1; }
+# Each good's picture names it: the mouse resting on the first line's good (wood) brings its tool
+# tip with the good's name.
+moved=$(grep "GoodsTransfer: everything moved right" "$log" | tail -n1)
+echo "$moved" | grep -q "the first item 2 at " || { echo "battle dialogs test: the first line is not wood: $moved"; exit 1; }
+read -r wx wy ww wh <<<"$(echo "$moved" | sed 's/.*the first item 2 at //')"
+tips=$(lines "Tooltip: '")
+DISPLAY=$display xdotool mousemove --window "$(window)" $((wx + ww / 2)) $((wy + wh / 2 + 1)) sleep 0.2 \
+  mousemove --window "$(window)" $((wx + ww / 2)) $((wy + wh / 2))
+wait_for_lines "Tooltip: '" 1 $((tips + 1))
+tip=$(grep "Tooltip: '" "$log" | tail -n1)
+echo "battle dialogs test: $tip"
+echo "$tip" | grep -q "Tooltip: 'wood' at " || { echo "battle dialogs test: the good's picture does not name it"; exit 1; }
+read -r tx ty tw th <<<"$(echo "$tip" | sed "s/.*' at //")"
+check_shot "$here/../../../app/check_tooltip_shot.py" 04_loot_tip "$work/04_loot_taken.xwd" "$tx" "$ty" "$tw" "$th"
 key Escape
 wait_for_lines "Test hook: staged battle: answer 0 to question 1" 1
 before=$(grep "Test hook: staged battle: before the loot" "$log" | tail -n1 | sed 's/.*holds //')

@@ -47,9 +47,16 @@ wait_for_lines "MainGame: the town's convoys at" 1
 read -r cx cy <<<"$(grep "MainGame: the town's convoys at" "$log" | tail -n1 | sed 's/.*convoys at //')"
 click_until_log "ControlInterface: convoy [0-9]* head 0 tab 11" 2 "$cx" "$cy"
 convoy=$(grep "ControlInterface: convoy [0-9]* head 0 tab 11" "$log" | tail -n1 | sed 's/.*convoy \([0-9]*\) head.*/\1/')
+seen_at() { grep "SeaMap: convoy $convoy at .* window " "$log" | tail -n1 | sed 's/.* window \([-0-9]* [-0-9]*\).*/\1/'; }
+before_tab=$(seen_at)
 click_until_log "ControlInterface: tab 99" 2 21 726   # the automatic trade tab
 sleep 1
 shot 01_tab tab
+# The mouse resting on the tab's button in the bar's corner leaves the sea map where it was: the
+# convoy, with no stops yet, still stands in its place in the window.
+sleep 2
+echo "autotrade test: the convoy in the window at $before_tab before the tab, at $(seen_at) after it"
+[ "$(seen_at)" = "$before_tab" ] || { echo "autotrade test: the sea map scrolled away as the tab opened"; exit 1; }
 # The convoy's home town, where the new game's convoy lies.
 home_town=$(grep "SeaMap: convoy $convoy at .* in town " "$log" | tail -n1 | sed 's/.* in town \([0-9]*\).*/\1/')
 start=$(grep "TopMenuBar: gold " "$log" | tail -n1 | sed 's/.*TopMenuBar: gold \([-0-9]*\).*/\1/')
@@ -149,6 +156,17 @@ wait_for_lines "AutoTradeManual: line good $mgood at " 1
 read -r mx my side <<<"$(grep "AutoTradeManual: line good $mgood at " "$log" | tail -n1 | sed 's/.* at \([-0-9]*\) \([-0-9]*\), \(.*\)/\1 \2 \3/')"
 echo "autotrade test: own order of good $mgood, its line at $mx $my, $side"
 [ "$side" = market ] || click_until_log "AutoTradeManual: good $mgood load market" 2 $((mx + 146)) $((my + 13))
+# The amounts' plus button raises the amount by the convoy's step of 20 barrels, from the new
+# line's 0 and from a typed amount, and the minus button lowers it again.
+stepped() {  # button x, amount expected
+  once_until_log "AutoTradeManual: good $mgood load amount [-0-9]* by a step of" 2 click $((mx - 8 + $1)) $((my - 72 + 50))
+  local now
+  now=$(grep "AutoTradeManual: good $mgood load amount [-0-9]* by a step of" "$log" | tail -n1 | sed 's/.*AutoTradeManual: //')
+  echo "autotrade test: $now"
+  [ "$now" = "good $mgood load amount $2 by a step of 20" ] ||
+    { echo "autotrade test: the amount's button did not step it to $2"; exit 1; }
+}
+stepped 122 20
 type_box() {  # x y text
   click "$1" "$2"
   sleep 0.5
@@ -159,6 +177,8 @@ type_box() {  # x y text
 }
 until_log "AutoTradeManual: good $mgood load amount 25" 2 type_box $((mx + 73)) $((my + 13)) 25
 until_log "AutoTradeManual: good $mgood load price 90" 2 type_box $((mx + 201)) $((my + 13)) 90
+stepped 122 45
+stepped 20 25
 # The unloading side: its own amount, the loading side's kept.
 click_until_log "AutoTradeManual: side unload" 2 $((mx - 8 + 63)) $((my - 72 + 19))
 until_log "AutoTradeManual: good $mgood unload amount 10" 2 type_box $((mx + 73)) $((my + 13)) 10

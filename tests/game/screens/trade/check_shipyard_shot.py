@@ -53,7 +53,7 @@ def main():
     x, y, ww, wh = WINDOW
     if step == 'construction':
         # The construction window at its layout place: paper, the caption and the help text.
-        cx, cy, cw, ch = 112, 100, 800, 520
+        cx, cy, cw, ch = 0, 280, 760, 360
         sheet = count(cx, cy, cx + cw, cy + ch, paper)
         if sheet * 3 < cw * ch:
             failures.append('%d of %d pixels of paper where the construction window stands' % (sheet, cw * ch))
