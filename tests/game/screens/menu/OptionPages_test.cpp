@@ -381,11 +381,17 @@ TEST_F(OptionPages, TheGameplaySwitchesLevelAndLogoArrows)
                               "OPE_Btn_mapscrolling"};
     for (int i = 0; i < 5; ++i) {
         auto* b = static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(switches[i]));
+        // A switch sounds once: the page plays row 90 on its click, the switch itself nothing.
+        EXPECT_EQ(b->SoundCount(), 0u) << switches[i];
         const bool was = CGameplayOptionsPage::SwitchByte(i) != 0;
         EXPECT_EQ(b->Checked(), was) << switches[i];
         b->sig_toggled.emit(!was);
         EXPECT_EQ(CGameplayOptionsPage::SwitchByte(i), was ? 0 : 1) << switches[i];
     }
+    // The arrows and help buttons sound through their row 90 only.
+    for (const char* name : {"OPE_Btn_logo_dec", "OPE_Btn_logo_inc", "OPE_BtnDec_Level", "OPE_BtnInc_Level",
+                             "OPE_Help_Diff", "OPE_Help_logo"})
+        EXPECT_EQ(static_cast<NVelLib::CDrawable*>(CBaseControl::FindDrawable(name))->SoundCount(), 0u) << name;
     // The level stops at both ends, its arrows off there.
     CPager& level = page->LevelPager();
     auto* down = static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("OPE_BtnDec_Level"));
