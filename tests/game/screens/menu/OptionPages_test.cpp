@@ -312,6 +312,28 @@ TEST_F(OptionPages, RebindingRefusesReservedAndTakenKeysAndStandardRestoresTheFi
     EXPECT_EQ(keyText->Text(), u"[H]");
 }
 
+// The key rows take the looks of the page's row styles, also after a rebinding fills the
+// selected row again and after the standard keys fill them all.
+TEST_F(OptionPages, TheKeyRowsTakeTheOddEvenAndSelectedLooks)
+{
+    OpenPage(CMainMenu::BTN_TASTATUR);
+    CKeyOptionsPage* page = menu.KeyPage();
+    ASSERT_NE(page, nullptr);
+    const NMenuTest::SRowStyleNames styles{"KYB_SelEntry", "KYB_Entry_Odd", "KYB_Entry_Even"};
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    for (const int id : {2, 3, 0}) {
+        SCOPED_TRACE(id);
+        page->SelectEntry(page->EntryById(id));
+        NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    }
+    page->Rebind('Q');
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    page->SetDefaults();
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    page->ClearSelection();
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+}
+
 TEST_F(OptionPages, EscapeWhileARowWaitsIsTakenAsTheKeyAndTheOptionsStayOpen)
 {
     NMenuTest::CMenuTexts texts({{"IDTM_OEE_IN_USE", "in use: %1"}, {"IDTM_VK_ESCAPE", "Esc"}});
