@@ -186,8 +186,12 @@ CHaendler* CAction::DoCreatePlayer()
     player->SetNameIds(std::uint8_t(first), std::uint8_t(last));
     const std::int32_t wealth = player->GetAccount().GetBalance() + player->GetKontorGoodsValue();
     player->SetWealth(wealth);
-    if (wealth >= 0 && player->GetInfo() != nullptr)
+    // The starting wealth stays in the info record: the experience bar of the first rank starts
+    // there.
+    if (wealth >= 0 && player->GetInfo() != nullptr) {
         player->GetInfo()->wealthCopy = wealth;
+        player->GetInfo()->statisticsWealth = wealth;
+    }
 
     CChronicleNewPlayer::CreateData chronicle;
     chronicle.town = town->GetHandle();

@@ -8,13 +8,9 @@
 
 namespace NTownEventTexts {
 
-namespace {
-
-// The town's event byte values with a text of their own.
-const char* QueueEventKey(const CStadt& town)
+const char* EventKindKey(std::uint8_t kind)
 {
-    const std::uint32_t flags = town.GetFlags();
-    switch (town.GetAlertState()) {
+    switch (kind) {
     case 2:
         return "IDT_EVENT_LAGERVERNICHTUNG";
     case 3:
@@ -26,9 +22,19 @@ const char* QueueEventKey(const CStadt& town)
     case 7:
         return "IDT_EVENT_TRADER";
     default:
-        break;
+        return nullptr;
     }
+}
+
+namespace {
+
+// The town's event byte values with a text of their own.
+const char* QueueEventKey(const CStadt& town)
+{
+    const std::uint32_t flags = town.GetFlags();
     const std::uint8_t byte = town.GetAlertState();
+    if (const char* key = EventKindKey(byte))
+        return key;
     if ((flags & TOWN_STRIKE) != 0 || byte == 8)
         return "IDT_EVENT_IGM";
     if ((flags & TOWN_CROPS_LOST) != 0 || byte == 11)

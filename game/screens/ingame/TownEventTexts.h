@@ -12,6 +12,11 @@ class CStadt;
 
 namespace NTownEventTexts {
 
+// The text key of a town's event kind (the alert state a buccaneer's raid leaves: 2 the player's
+// office stock cut, 3 the town's stock cut, 4 settlers carried off, 5 goods carried off, 7 the
+// convoys stay away); null for another kind.
+const char* EventKindKey(std::uint8_t kind);
+
 // -1 none, 0 an event of the event queue, 1 attack, 2 plague, 3 famine, 4 gold find,
 // 5 treasure fleet, 7 rats, 8 storm; the first that holds in this order: attack, plague,
 // famine, rats, queue event, treasure fleet, gold find, storm.

@@ -8,11 +8,13 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/Letters/CLetterBase.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
+#include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
@@ -30,6 +32,7 @@
 #include "townview/CSoldierCreature.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -205,12 +208,16 @@ void CInterfaceBar::UpdateXpBar()
         SetXpToolTip(LoadText("IDT_XPBAR_MAX"));
         return;
     }
-    // The player's starting wealth is not kept: a rank that begins at 0 points begins the bar
-    // at 0.
-    const std::int32_t low = CHaendler::GetRankThreshold(rank);
+    // A rank that begins at 0 points begins the bar at the player's starting wealth (a game
+    // saved before it was kept holds 0 there).
+    std::int32_t low = CHaendler::GetRankThreshold(rank);
+    if (low == 0 && player->GetInfo() != nullptr)
+        low = player->GetInfo()->statisticsWealth;
     const std::int32_t high = CHaendler::GetRankThreshold(rank + 1u);
-    if (m_xpBar->Maximum() != std::uint32_t(high - low))
-        m_xpBar->SetMaximum(std::uint32_t(high - low));
+    // A starting wealth at or above the next rank's threshold leaves the bar no span.
+    const auto span = std::uint32_t(std::max<std::int64_t>(std::int64_t(high) - low, 1));
+    if (m_xpBar->Maximum() != span)
+        m_xpBar->SetMaximum(span);
     const std::int32_t value = player->GetRankPoints() - low;
     if (value >= 0 && std::uint32_t(value) != m_xpBar->Value()) {
         m_xpBar->SetValue(std::uint32_t(value));
@@ -243,6 +250,9 @@ void CInterfaceBar::UpdateMissionText()
         messages.PopFront();
     }
     const CHaendler* player = GetPlayerHandle().Resolve();
+    const CGameScreen* screen = GetGameScreen();
+    const bool inScenarioSeaBattle =
+        g_GameInfo.gameKind != 0 && screen != nullptr && screen->GetViewMode() == CGameScreen::SEA_BATTLE;
     std::u16string mission = LoadText("IDTM_NO_MSG");
     if (player != nullptr)
         for (const CObjectHandle h : player->GetLetters()) {
@@ -251,6 +261,9 @@ void CInterfaceBar::UpdateMissionText()
                 continue;
             const std::uint32_t kind = letter->GetCategory();
             if (kind != kMissionLog && kind != kHiddenMissionLog)
+                continue;
+            // A scenario's sea battle keeps its own mission's text: the open missions' letters wait.
+            if (kind == kMissionLog && inScenarioSeaBattle)
                 continue;
             std::u16string body;
             letter->GetText(body);

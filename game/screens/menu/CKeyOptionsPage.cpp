@@ -61,8 +61,7 @@ void CKeyOptionsPage::Create(NVelLib::CObject* parent)
 {
     SetupList(parent, SCREEN, "OEE_Shortcut_Liste", "OEE_Shortcut_ScrollBar", ENTRY_SCREEN);
     CMenuSignFace::Panel(GetRoot());
-    for (const char* style : {"KYB_SelEntry", "KYB_Entry_Odd", "KYB_Entry_Even", "KYB_Entry_Disabled"})
-        RequireDrawable(style, "CTextBox")->Show(false);
+    BindRowStyles({"KYB_SelEntry", "KYB_Entry_Odd", "KYB_Entry_Even", "KYB_Entry_Disabled"});
     RequireDrawable("OEE_Description", "CTextBoxEx");
     m_names.clear();
     for (int id = 0; id < SHORTCUTS; ++id)
@@ -96,11 +95,10 @@ void CKeyOptionsPage::FillEntry(CScrollListEntry* entry)
 {
     if (!entry || entry->id < 0 || entry->id >= static_cast<int>(m_names.size()))
         return;
-    // The selected row keeps the selection's ink.
-    const std::uint32_t ink = entry == SelectedEntry() ? SELECTED_INK : CMenuSignFace::INK;
-    CMenuSignFace::Label(RowControl(entry->id, "KYB_TxtName"), m_names[static_cast<std::size_t>(entry->id)], false,
-                         ink);
-    CMenuSignFace::Label(RowControl(entry->id, "KYB_TxtKey"), GetKeyName(BoundKey(entry->id)), false, ink);
+    CMenuSignFace::Label(RowControl(entry->id, "KYB_TxtName"), m_names[static_cast<std::size_t>(entry->id)], false);
+    CMenuSignFace::Label(RowControl(entry->id, "KYB_TxtKey"), GetKeyName(BoundKey(entry->id)), false);
+    // The selected row keeps the selection's look.
+    ShowRowLook(entry);
 }
 
 void CKeyOptionsPage::OnRowSelected(std::int32_t id)

@@ -188,8 +188,7 @@ void CSavegameOverview::Create(NVelLib::CObject* parent)
 {
     SetupList(parent, SCREEN, AREA, BAR, ENTRY_SCREEN);
     m_codePage = NSavegameList::ReadCodePage();
-    for (const char* style : {"SLE_SelEntry", "SLE_Entry_Odd", "SLE_Entry_Even"})
-        RequireDrawable(style, "CTextBox")->Show(false);
+    BindRowStyles({"SLE_SelEntry", "SLE_Entry_Odd", "SLE_Entry_Even"});
     RequireDrawable("SGO_HInweis_bg", "CStatic");
     RequireDrawable("SGO_Hinweis_txt", "CTextBoxEx");
     auto* edit = static_cast<NVelLib::CEditBox*>(RequireDrawable(EDIT_BOX, "CEditBox"));
@@ -316,6 +315,7 @@ void CSavegameOverview::Rebuild()
         CMenuSignFace::Label(RowControl(e->id, "SLE_Uhrzeit"),
                              FormatTimeHHMM(e->time.hour, static_cast<std::uint8_t>(e->time.minute)));
     }
+    ShowRowLooks();
     ShowSelected(m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)]->id : -1);
 }
 

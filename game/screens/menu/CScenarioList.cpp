@@ -21,15 +21,14 @@ CScenarioList::~CScenarioList() = default;
 void CScenarioList::Create(NVelLib::CObject* parent)
 {
     SetupList(parent, SCREEN, AREA, BAR, ENTRY_SCREEN);
-    for (const char* style :
-         {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"})
-        RequireDrawable(style, "CTextBox")->Show(false);
+    BindRowStyles({"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even", "SZE_Entry_Disabled", "SZE_SelDisEntry"});
     Fill();
     for (const CScenarioEntryRecord& e : m_entries) {
         AddRow(e.id);
         CMenuSignFace::Label(RowControl(e.id, "SZE_TxtName"), e.title, false);
         CMenuSignFace::Label(RowControl(e.id, "SZE_TxtState"), LoadText(StateKey(e)));
     }
+    ShowRowLooks();
     UpdateInfo();
 }
 
@@ -85,6 +84,11 @@ void CScenarioList::Activate(int row)
     ShowSelected(row);
     if (m_controller)
         m_controller->GoToNewGamePage();
+}
+
+bool CScenarioList::RowAvailable(std::int32_t id) const
+{
+    return id >= 0 && id < static_cast<int>(m_entries.size()) && m_entries[static_cast<std::size_t>(id)].available;
 }
 
 bool CScenarioList::SettingsEnabled() const

@@ -63,6 +63,7 @@ public:
 protected:
     void OnRowSelected(std::int32_t id) override { Select(id); }
     void OnRowActivated(std::int32_t id) override { Activate(id); }
+    bool RowAvailable(std::int32_t id) const override;
 
 private:
     CMenuHost* m_controller = nullptr;

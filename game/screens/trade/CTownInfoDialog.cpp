@@ -1,5 +1,6 @@
 #include "screens/trade/CTownInfoDialog.h"
 
+#include "screens/ingame/TownEventTexts.h"
 #include "screens/interfacebar/CTownInfoBar.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
@@ -272,7 +273,12 @@ void CTownInfoDialog::RefreshEvents(const CStadt& t)
         m_events[std::size_t(i)]->SetTTip(LoadText(key));
         m_events[std::size_t(i)]->Show(true);
     };
-    tip(0, (f & TOWN_STRIKE) != 0 ? "IDT_EVENT_IGM" : (f & TOWN_CROPS_LOST) != 0 ? "IDT_EVENT_ERNTE" : nullptr);
+    // The town's event kind (what a raid left), else a strike or lost crops.
+    const char* kind = NTownEventTexts::EventKindKey(t.GetAlertState());
+    tip(0, kind != nullptr              ? kind
+           : (f & TOWN_STRIKE) != 0     ? "IDT_EVENT_IGM"
+           : (f & TOWN_CROPS_LOST) != 0 ? "IDT_EVENT_ERNTE"
+                                        : nullptr);
     tip(1, (f & TOWN_ATTACKED_FROM_SEA) != 0    ? "IDT_EVENT_ATTACK_SEASIDE"
            : (f & TOWN_ATTACKED_FROM_LAND) != 0 ? "IDT_EVENT_ATTACK_LANDSIDE"
                                                 : nullptr);
@@ -281,6 +287,8 @@ void CTownInfoDialog::RefreshEvents(const CStadt& t)
     m_events[4]->Show((f & TOWN_GOLD) != 0);
     m_events[5]->Show((t.GetWarnings() & WARN_CONVOY) != 0);
     m_events[7]->Show((f & TOWN_RATS) != 0);
+    // A storm's days over the town.
+    m_events[8]->Show(t.GetStormDays() != 0);
     NVelLib::CPoint at;
     CreateControl("SID_eventPosider", "CDrawable")->Pos(at);
     int placed = 0;

@@ -25,26 +25,26 @@ NVelLib::CDrawable* Child(NVelLib::CDrawable* parent, const std::string& name)
     return nullptr;
 }
 
-TEST(DemoButtonSounds, AnOptionsSwitchLoadsAndPlaysItsOwnClick)
+TEST(DemoButtonSounds, TheTownInformationsCloseButtonLoadsAndPlaysItsOwnClick)
 {
     NTestSupport::CVelHarness h;
     NTestSupport::CDataFolder data;
     NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
-    std::unique_ptr<NVelLib::CDrawable> page(NVelLib::g_pDrawableFab->CreateType(
-        nullptr, "scripts/OPTIONEN_GAMEPLAYEINSTELLUNGEN_800x600.screen", nullptr, nullptr));
+    std::unique_ptr<NVelLib::CDrawable> page(
+        NVelLib::g_pDrawableFab->CreateType(nullptr, "scripts/STADT_INFO_DIALOG_800x600.screen", nullptr, nullptr));
     ASSERT_NE(nullptr, page);
-    NVelLib::CDrawable* tooltips = Child(page.get(), "OPE_Btn_Tooltips");
-    ASSERT_NE(nullptr, tooltips);
-    const NVelLib::CSoundEffect* click = tooltips->EventSound(NVelLib::SE_LBUTTONDOWN);
+    NVelLib::CDrawable* close = Child(page.get(), "SID_Close");
+    ASSERT_NE(nullptr, close);
+    const NVelLib::CSoundEffect* click = close->EventSound(NVelLib::SE_LBUTTONDOWN);
     ASSERT_NE(nullptr, click);
     EXPECT_TRUE(click->HasSample());
     EXPECT_EQ(80, click->Volume());
     EXPECT_EQ(0, click->Pan());
-    EXPECT_EQ(nullptr, tooltips->EventSound(NVelLib::SE_LBUTTONUP));
+    EXPECT_EQ(nullptr, close->EventSound(NVelLib::SE_LBUTTONUP));
 
     page->Create();
     h.Frame();
-    h.Move(150, 50);
+    h.Move(300, 425);
     h.Frame();
     NVelLib::g_pKPXSound->ClearCallLog();
     h.LeftClick();

@@ -3,6 +3,7 @@
 #include "Simulation/Battles/CBattleArray.h"
 
 #include "Simulation/CHaendler.h"
+#include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
@@ -197,6 +198,10 @@ TEST_F(NewGame, StepsRunInOrderThenPreRunThenThePlayer)
     const CHaendler* player = g_Traders.Get(GetPlayerHandle());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetAccount().GetBalance(), 5000);
+    // The starting wealth stays in the info record (the first rank's experience bar starts there).
+    ASSERT_NE(player->GetInfo(), nullptr);
+    EXPECT_EQ(player->GetInfo()->statisticsWealth, player->GetWealth());
+    EXPECT_GT(player->GetInfo()->statisticsWealth, 0);
     const CKonvoi* convoy = g_Convoys.Get(g_GameInfo.convoy);
     ASSERT_NE(convoy, nullptr);
     const CSchiff* ship = g_Ships.Get(convoy->Ships[0]);

@@ -46,6 +46,36 @@ TEST_F(InterfaceBarTest, TheExperienceBarFollowsTheRankPointsWithinTheRank)
     EXPECT_EQ(bar->GetXpBar()->Value(), std::uint32_t(high - 1 - low));
 }
 
+// The first rank, which begins at 0 points, begins the bar at the player's starting wealth; a
+// game saved before the starting wealth was kept (0 there) begins it at 0; a starting wealth at
+// or above the next threshold leaves the bar a span of one and its value as it was.
+TEST_F(InterfaceBarTest, TheFirstRanksBarBeginsAtTheStartingWealth)
+{
+    player->CreateInfo();
+    ASSERT_NE(player->GetInfo(), nullptr);
+    const std::int32_t next = CHaendler::GetRankThreshold(1);
+    const struct {
+        std::int32_t start, points;
+        std::uint32_t maximum, value;
+    } cases[] = {
+        {30000, 30010, std::uint32_t(next - 30000), 10},
+        {0, 30010, std::uint32_t(next), 30010},
+        {30000, 30000, std::uint32_t(next - 30000), 0},
+        {next - 1, next - 1, 1, 0},
+        {next, next - 1, 1, 0},
+        {next + 1, next - 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        player->GetInfo()->statisticsWealth = c.start;
+        player->SetRankPoints(c.points);
+        ASSERT_EQ(player->GetRank(), 0);
+        bar->UpdateXpBar();
+        EXPECT_EQ(bar->GetXpBar()->Maximum(), c.maximum);
+        EXPECT_EQ(bar->GetXpBar()->Value(), c.value);
+    }
+}
+
 TEST_F(InterfaceBarTest, AtTheTopRankTheBarKeepsItsValueAndSaysSo)
 {
     player->SetRankPoints(CHaendler::GetRankThreshold(15) + 7);
@@ -82,6 +112,46 @@ TEST_F(InterfaceBarTest, WithoutAnOpenMissionThePanelSaysSoElseItShowsTheMission
         bar->UpdateMissionText();
         EXPECT_EQ(bar->GetMessagePanel()->DefaultText(), c.shown) << c.category << " " << c.closed;
     }
+}
+
+// In a scenario game's sea battle the open missions' letters (kind 3) give the panel no text; a
+// letter of kind 5 still does, and outside the battle or in a free game the mission shows.
+TEST_F(InterfaceBarTest, AScenariosSeaBattleSkipsTheMissionLetters)
+{
+    const struct {
+        std::uint8_t gameKind;
+        int view;
+        bool withKindFive;
+        std::u16string shown;
+    } cases[] = {
+        {3, CGameScreen::SEA_BATTLE, false, LoadText("IDTM_NO_MSG")},
+        {3, CGameScreen::SEA_BATTLE, true, u"Sink the flagship"},
+        {2, CGameScreen::SEA_BATTLE, false, LoadText("IDTM_NO_MSG")},
+        {0, CGameScreen::SEA_BATTLE, false, LoadText("IDTM_AKTUELLE_MISSION") + u"Bring wine"},
+        {3, CGameScreen::SEA_MAP, false, LoadText("IDTM_AKTUELLE_MISSION") + u"Bring wine"},
+        {3, CGameScreen::TOWN_BATTLE, true, LoadText("IDTM_AKTUELLE_MISSION") + u"Bring wine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.size());
+        NTestSupport::SMenuOnGameScreen game;
+        game.screen.SetViewMode(c.view);
+        g_GameInfo.gameKind = c.gameKind;
+        GetLetterHandler().DeleteAll();
+        const auto letter = [](std::uint32_t category, const char16_t* body) {
+            CLetterMission::CreateData d;
+            d.body = body;
+            d.subject = u"Mission";
+            d.category = category;
+            d.source = 0;
+            ASSERT_NE(GetLetterHandler().CreateLetter(&d), nullptr);
+        };
+        letter(3, u"Bring wine");
+        if (c.withKindFive)
+            letter(5, u"Sink the flagship");
+        bar->UpdateMissionText();
+        EXPECT_EQ(bar->GetMessagePanel()->DefaultText(), c.shown);
+    }
+    g_GameInfo.gameKind = 0;
 }
 
 TEST_F(InterfaceBarTest, TheMessagesAreMovedIntoThePanelAndOnlyTheTownHeaderHasNoSeparator)

@@ -261,6 +261,21 @@ TEST_F(ScenarioListMenu, SelectingARowOutsideTheListClearsTheSelection)
     EXPECT_NE(Ink(1), CMenuList::SELECTED_INK);
 }
 
+// The rows take the looks of the list screen's row styles: the first odd, the second even, the
+// selected one the selection's, and a row left by the selection its place's look again; the
+// texts stay the rows' own.
+TEST_F(ScenarioListMenu, TheRowsTakeTheOddEvenAndSelectedLooks)
+{
+    for (const int row : {-1, 0, 1, -1, 1}) {
+        SCOPED_TRACE(row);
+        list->Select(row);
+        NMenuTest::ExpectRowLooks(*list, {"SZE_TxtName", "SZE_TxtState"},
+                                  {"SZE_SelEntry", "SZE_Entry_Odd", "SZE_Entry_Even"});
+        auto* name = static_cast<NVelLib::CTextBox*>(list->RowControl(0, "SZE_TxtName"));
+        EXPECT_EQ(name->Text(), list->Entries()[0].title);
+    }
+}
+
 TEST_F(MainMenu, TheSaveNameIsTypedIntoTheNameBoxAndEnterSavesUnderIt)
 {
     NMenuTest::CMenuTexts texts({{"ID_SONDERZEICHEN", "\\/:*?\"<>|"},

@@ -8,8 +8,10 @@
 #include "Synchronisation/CGameInfo.h"
 #include "screens/menu/CMainMenu.h"
 #include "screens/menu/CMenuBoard.h"
+#include "screens/menu/CMenuList.h"
 
 #include "Drawables/CButton.h"
+#include "Drawables/CTextBox.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 
@@ -17,6 +19,7 @@
 #include "support/VelHarness.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -84,5 +87,40 @@ struct CMenuFixture {
                !menu.Sequencer().IsRunning();
     }
 };
+
+// The rows of a menu list against the list screen's row styles, as a selection leaves them: each
+// text of the entry screen's parts has the ink and the backing of its row's style (the selected
+// row's, else the odd one for the first, third ... row and the even one for the others), and the
+// three looks differ.
+struct SRowStyleNames {
+    const char* selected;
+    const char* odd;
+    const char* even;
+};
+inline void ExpectRowLooks(CMenuList& list, std::initializer_list<const char*> parts, const SRowStyleNames& names)
+{
+    const auto style = [](const char* name) {
+        return dynamic_cast<NVelLib::CTextBox*>(CBaseControl::FindDrawable(name));
+    };
+    NVelLib::CTextBox* selected = style(names.selected);
+    NVelLib::CTextBox* odd = style(names.odd);
+    NVelLib::CTextBox* even = style(names.even);
+    ASSERT_TRUE(selected && odd && even);
+    EXPECT_FALSE(selected->IsVisible() || odd->IsVisible() || even->IsVisible());
+    EXPECT_NE(odd->BackColour(), even->BackColour());
+    EXPECT_NE(selected->BackColour(), odd->BackColour());
+    EXPECT_NE(selected->BackColour(), even->BackColour());
+    for (std::size_t row = 0; row < list.Entries().size(); ++row) {
+        const CScrollListEntry* entry = list.Entries()[row];
+        NVelLib::CTextBox* look = entry == list.SelectedEntry() ? selected : row % 2 == 0 ? odd : even;
+        for (const char* part : parts) {
+            auto* text = dynamic_cast<NVelLib::CTextBox*>(list.RowControl(entry->id, part));
+            ASSERT_NE(text, nullptr) << part;
+            EXPECT_EQ(text->BackColour(), look->BackColour()) << "row " << row << " " << part;
+            EXPECT_EQ(text->Colour(0), look->Colour(0)) << "row " << row << " " << part;
+            EXPECT_TRUE(text->IsVisible()) << "row " << row << " " << part;
+        }
+    }
+}
 
 }  // namespace NMenuTest

@@ -313,6 +313,28 @@ TEST_F(OptionPages, RebindingRefusesReservedAndTakenKeysAndStandardRestoresTheFi
     EXPECT_EQ(keyText->Text(), u"[H]");
 }
 
+// The key rows take the looks of the page's row styles, also after a rebinding fills the
+// selected row again and after the standard keys fill them all.
+TEST_F(OptionPages, TheKeyRowsTakeTheOddEvenAndSelectedLooks)
+{
+    OpenPage(CMainMenu::BTN_TASTATUR);
+    CKeyOptionsPage* page = menu.KeyPage();
+    ASSERT_NE(page, nullptr);
+    const NMenuTest::SRowStyleNames styles{"KYB_SelEntry", "KYB_Entry_Odd", "KYB_Entry_Even"};
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    for (const int id : {2, 3, 0}) {
+        SCOPED_TRACE(id);
+        page->SelectEntry(page->EntryById(id));
+        NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    }
+    page->Rebind('Q');
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    page->SetDefaults();
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+    page->ClearSelection();
+    NMenuTest::ExpectRowLooks(*page, {"KYB_TxtName", "KYB_TxtKey"}, styles);
+}
+
 TEST_F(OptionPages, EscapeWhileARowWaitsIsTakenAsTheKeyAndTheOptionsStayOpen)
 {
     NMenuTest::CMenuTexts texts({{"IDTM_OEE_IN_USE", "in use: %1"}, {"IDTM_VK_ESCAPE", "Esc"}});
@@ -383,11 +405,17 @@ TEST_F(OptionPages, TheGameplaySwitchesLevelAndLogoArrows)
                               "OPE_Btn_mapscrolling"};
     for (int i = 0; i < 5; ++i) {
         auto* b = static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable(switches[i]));
+        // A switch sounds once: the page plays row 90 on its click, the switch itself nothing.
+        EXPECT_EQ(b->SoundCount(), 0u) << switches[i];
         const bool was = CGameplayOptionsPage::SwitchByte(i) != 0;
         EXPECT_EQ(b->Checked(), was) << switches[i];
         b->sig_toggled.emit(!was);
         EXPECT_EQ(CGameplayOptionsPage::SwitchByte(i), was ? 0 : 1) << switches[i];
     }
+    // The arrows and help buttons sound through their row 90 only.
+    for (const char* name : {"OPE_Btn_logo_dec", "OPE_Btn_logo_inc", "OPE_BtnDec_Level", "OPE_BtnInc_Level",
+                             "OPE_Help_Diff", "OPE_Help_logo"})
+        EXPECT_EQ(static_cast<NVelLib::CDrawable*>(CBaseControl::FindDrawable(name))->SoundCount(), 0u) << name;
     // The level stops at both ends, its arrows off there.
     CPager& level = page->LevelPager();
     auto* down = static_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("OPE_BtnDec_Level"));

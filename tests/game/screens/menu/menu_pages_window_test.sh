@@ -8,7 +8,8 @@
 # and the Delete key: the question comes, "No" keeps the file, Delete and "Yes" remove it. Each
 # screenshot is checked for the signs, the panels' letters where nothing covers them, and the
 # typed name in the box; the savegame is written under the name as typed and holds the player's
-# names typed on the settings page, the second after a Tab from the first name box.
+# names typed on the settings page, the second after a Tab from the first name box; the lists'
+# rows show the chosen row's look and the odd and even rows' looks.
 #   menu_pages_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -30,6 +31,8 @@ click 250 190   # the first scenario
 sleep 3
 # Both signs, the list's rows and the scenario's panel with its title and description.
 shot 01_scenario_chosen 35 97 --empty 160 --box 80 170 380 40 --box 624 290 360 60
+# The chosen row in the selection's look, the second in the even rows' look.
+python3 "$here/check_row_looks.py" "$work/01_scenario_chosen.xwd" 100 170 120 40 SE
 sign 35    # Settings
 wait_for_page 6
 # Three signs, the Back sign uncovered; the settings panel and, beside it, the scenario's panel
@@ -95,6 +98,8 @@ click 290 180   # the new savegame, first in the list
 sleep 3
 # The savegame's details beside the list: the scenario's own name and its difficulty among them.
 shot 04_save_details 35 97 159 --box 620 280 380 280
+# The chosen savegame in the selection's look, the unreadable one below in the even rows' look.
+python3 "$here/check_row_looks.py" "$work/04_save_details.xwd" 80 172 150 30 SE
 "$savedump" --data "$data" "$save/$name.tm2" >"$work/save.txt" || { cat "$work/save.txt"; exit 1; }
 grep -qx "player: Anne Bonny" "$work/save.txt" ||
   { echo "window test: the savegame does not hold the names typed with Tab between them"; grep player "$work/save.txt"; exit 1; }
@@ -123,5 +128,6 @@ done
 sleep 2
 # One row left, the new savegame's.
 shot 06_deleted 35 97 159 --box 55 172 470 26
+python3 "$here/check_row_looks.py" "$work/06_deleted.xwd" 80 172 150 30 O
 close_game_window "$work"
 echo "window test: screenshots in $work, exit status 0"

@@ -5,8 +5,8 @@
 # file keeps them), and held up to full make it sound again; the graphics page's arrows lower the
 # ship and town detail, which the engine manager takes at once and again after the restart; on the key page "5" is refused as
 # invalid and Escape as in use while the options stay open, "Q" is taken, and in the running game
-# Q then fast-forwards while Space no longer does; the credits roll. Each page is screenshot and
-# checked.
+# Q then fast-forwards while Space no longer does; the key rows show the chosen row's look and the
+# odd and even rows' looks; the credits roll. Each page is screenshot and checked.
 #   options_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -142,6 +142,8 @@ wait_for_page 11
 # The first row, fast forward: the line under the rows asks for a key.
 click_until_log "Menu: key row 0 waits for a key" 0 150 183
 wait_for_board 04a_key_asked 35 97 --empty 159 --box 60 570 480 30
+# The rows' looks: the first, chosen, in the selection's, then even, odd, even, odd.
+python3 "$here/check_row_looks.py" "$work/04a_key_asked.xwd" 80 172 150 26 SEOEO
 key 5
 wait_for_lines "Menu: key [0-9]* refused" 0
 # The rows and the line under them saying the key cannot be used.

@@ -39,6 +39,7 @@
 #include "Simulation/Towns/CStadt.h"
 
 #include "Src/CDrawable.h"
+#include "Src/CTTipManager.h"
 #include "Src/CW32StringManager.h"
 #include "Src/VelLibGlobals.h"
 
@@ -471,6 +472,61 @@ TEST_F(PropertyPages, TheTownInformationShowsItsPeopleKindEffectsAndProducts)
     // Its close button closes it.
     Control<NVelLib::CButton>("SID_Close")->sig_clicked.emit();
     EXPECT_FALSE(menu.IsWindowOpen(CGameMenu::TOWN_INFO));
+}
+
+// The first event icon tells what a raid left in the town (its event kind), before a strike or
+// lost crops; the last one shows while a storm's days last. Each case opens the window anew.
+TEST_F(PropertyPages, TheTownInformationsFirstEventIconTellsTheEventKindAndTheLastAStorm)
+{
+    const auto tip = [&](const char* name) {
+        std::u16string text;
+        const NVelLib::CDrawable* icon = Control<NVelLib::CDrawable>(name);
+        if (NVelLib::CTTipManager* tips = h.client.ToolTipManager())
+            tips->GetToolTip(icon, text);
+        return text;
+    };
+    const struct {
+        std::uint8_t kind;
+        std::uint32_t flags;
+        bool storm;
+        const char* first;  // the first icon's text, or null when it is hidden
+    } cases[] = {
+        {2, 0, false, "IDT_EVENT_LAGERVERNICHTUNG"},
+        {3, TOWN_STRIKE, false, "IDT_EVENT_WAREN_WEG"},
+        {4, 0, true, "IDT_EVENT_SIEDLER_WEG"},
+        {5, TOWN_CROPS_LOST, false, "IDT_EVENT_WAREN"},
+        {7, 0, false, "IDT_EVENT_TRADER"},
+        {6, TOWN_STRIKE, false, "IDT_EVENT_IGM"},
+        {8, TOWN_CROPS_LOST, true, "IDT_EVENT_ERNTE"},
+        {1, 0, false, nullptr},
+        {0, 0, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        town->EndAlert();
+        town->ScheduleEventOnce(c.kind);
+        ASSERT_EQ(town->GetAlertState(), c.kind);
+        town->ClearFlags(TOWN_STRIKE | TOWN_CROPS_LOST);
+        town->SetFlags(c.flags);
+        while (town->GetStormDays() != 0)
+            town->StormDayPassed();
+        if (c.storm)
+            town->HitByStorm();
+        menu.OpenTownInfo(town->GetHandle());
+        ASSERT_TRUE(menu.IsWindowOpen(CGameMenu::TOWN_INFO));
+        auto* first = Control<NVelLib::CDrawable>("SID_Event_00");
+        EXPECT_EQ(first->IsVisible(), c.first != nullptr);
+        if (c.first != nullptr) {
+            EXPECT_EQ(tip("SID_Event_00"), LoadText(c.first));
+        }
+        EXPECT_EQ(Control<NVelLib::CDrawable>("SID_Event_08")->IsVisible(), c.storm);
+        if (c.storm) {
+            EXPECT_EQ(tip("SID_Event_08"), LoadText("IDT_EVENT_STURM"));
+        }
+        EXPECT_EQ(Control<NVelLib::CDrawable>("SID_no_events")->IsVisible(), c.first == nullptr && !c.storm);
+        Control<NVelLib::CButton>("SID_Close")->sig_clicked.emit();
+        ASSERT_FALSE(menu.IsWindowOpen(CGameMenu::TOWN_INFO));
+    }
 }
 
 TEST_F(PropertyPages, TheInhabitantsShowStockAndTenDaysOfNeed)

@@ -5,6 +5,7 @@
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
+#include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
@@ -33,6 +34,7 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
+#include "Drawables/CTextBoxEx.h"
 
 #include "TransferSeaMapWorld.h"
 
@@ -742,6 +744,11 @@ TEST_F(TradeWindows, TheArtefactsButtonBrowsesThePlayersHighestArtefactOverTheHi
     logbook.SelectTab(0x666);
     auto* page = dynamic_cast<CSuccessesPage*>(menu.TradeWindows().logbookPages[4].get());
     ASSERT_NE(page, nullptr);
+    // The renown cell names the trader's renown level.
+    auto* renown = dynamic_cast<NVelLib::CTextBoxEx*>(CBaseControl::FindDrawable("LOE_Txt_04"));
+    ASSERT_NE(renown, nullptr);
+    EXPECT_EQ(renown->Text(), FormatRenown(trader.GetRenownLevel()));
+    EXPECT_NE(renown->Text(), LoadText("IDTM_NIL_VALUE"));
     auto* button = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("LOE_Btn_Artefakte"));
     ASSERT_NE(button, nullptr);
     button->sig_clicked.emit();
