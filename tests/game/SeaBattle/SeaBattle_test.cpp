@@ -1093,6 +1093,25 @@ TEST_F(SeaTactics, TheDuelsResultAndTheTowersShift)
     EXPECT_EQ(none.slot, 255);
 }
 
+TEST_F(SeaTactics, ABoardingsSwordFightOfferNamesTheBattleItsAnswerFencesFor)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    pirate.flags2 |= CShipBase::DUEL_POSSIBLE;
+    while (GetQuestionStore().Head() != nullptr)
+        GetQuestionStore().OnNein();
+    ASSERT_TRUE(pirate.OfferDuel(steered->crew));
+    const SQuestion* q = GetQuestionStore().Head();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->type, 36);
+    // No buccaneer takes part: the plain offer, its first value the boarding's battle, which
+    // the popup's answer hands to the duel.
+    EXPECT_EQ(q->handle, CCaptainHandle().GetValue());
+    EXPECT_EQ(q->p1, pirate.GetBattleHandle().GetValue());
+    EXPECT_EQ(q->p2, (std::uint32_t(steered->crew) + 1) * 65536u + pirate.crew + 1u);
+    ASSERT_NE(g_Battles.GetBattle(CBattleHandle(q->p1)), nullptr);
+}
+
 TEST_F(SeaTactics, AnEndSceneFollowsASinkingEnemyNearTheSteeredShip)
 {
     Start({4});
