@@ -24,6 +24,7 @@
 #include "support/HarbourTown.h"
 #include "support/PngWriter.h"
 #include "support/SimulationFixtures.h"
+#include "support/StubBattle.h"
 #include "support/SurfaceRecord.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"
@@ -1462,32 +1463,18 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
 namespace {
 
 // A battle at a town or an island, with a sea battle of its own when asked.
-class CSceneBattle : public CBattle {
+class CSceneBattle : public NTestSupport::CStubBattle {
 public:
-    CSceneBattle(std::uint8_t type, bool scene) : m_type(type)
+    CSceneBattle(std::uint8_t kind, bool scene)
     {
+        type = kind;
         if (scene)
             m_scene = std::make_unique<CSeaBattle>();
     }
-    std::uint8_t GetType() const override { return m_type; }
-    bool IsFinished() const override { return false; }
-    void Write(CMemStream&) override {}
-    void Read(CMemStream&, std::uint32_t) override {}
-    bool Step() override { return false; }
-    CHaendlerHandle GetAttacker() const override { return {}; }
-    CHaendlerHandle GetDefender() const override { return {}; }
-    CIslandHandle GetIsland() const override { return island; }
-    CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
-    CStadtHandle GetTown() const override { return town; }
     CSeaBattle* GetSeaBattle() const override { return m_scene.get(); }
-    bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
 
-    CIslandHandle island;
-    CStadtHandle town;
-
 private:
-    std::uint8_t m_type;
     std::unique_ptr<CSeaBattle> m_scene;
 };
 
