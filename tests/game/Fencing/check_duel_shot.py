@@ -6,8 +6,8 @@ widths ("bars: health0 condition0 health1 condition1") and, with --differs OTHER
 pixels of the player's half differ from the other shot (at least 400 asked). With --panels both
 panels show a title and their ship's crew and cannons; with --shadow the fencers' shadow lies on
 the deck (the deck's own colour darkened as the engine darkens it); with --trail PLAIN.xwd the
-sword trail's fading strokes tint the sky (many more faint pixels than the shot without a trail
-has). Writes the PNG.
+sword trail's fading strokes cover much more of the sky than the shot without a trail shows.
+Writes the PNG.
 
   check_duel_shot.py shot.xwd shot.png [--help] [--panels] [--shadow] [--differs other.xwd]
                      [--trail plain.xwd]"""
@@ -52,16 +52,15 @@ def filled(rows, x, y, w, h, test):
     return sum(1 for c in range(x, x + w) if test(rows[mid][c]))
 
 
-def faint(rows):
+def off_sky(rows):
     """The pixels of the sky (below the panels, above the horizon) that differ from their row's
-    sky a little: more than a fencer's flat colours ever are, less than they always are."""
+    sky: the fencers, the shrouds and the sail, and the strokes the sword trail holds."""
     from collections import Counter
     n = 0
     for y in range(112, 296):
         sky = Counter(tuple(rows[y][x][:3]) for x in range(100, 920, 3)).most_common(1)[0][0]
         for x in range(100, 920):
-            d = sum(abs(a - b) for a, b in zip(rows[y][x][:3], sky))
-            if 24 < d <= 90:
+            if sum(abs(a - b) for a, b in zip(rows[y][x][:3], sky)) > 24:
                 n += 1
     return n
 
@@ -114,15 +113,15 @@ def main():
         if shade < 2000:
             failures.append('no shadow of the fencers on the deck (%d pixels)' % shade)
     if '--trail' in args:
-        # The sword trail: the fencers' strokes of the last frames, fading into the sky between
-        # the panels and the horizon, are faint tints of the sky's colour of their row; the shot
-        # of an attack without a trail (OTHER.xwd) gives how many such pixels the stage has of
-        # its own (the shrouds, the sail, the fencers' edges).
+        # The sword trail: the fencers' strokes of the last frames, fading, cover the sky between
+        # the panels and the horizon far beyond the fencers themselves; the shot of an attack
+        # without a trail (OTHER.xwd) gives what the stage covers of it on its own (the fencers,
+        # the shrouds, the sail).
         tw, th, plain = read_xwd(args[args.index('--trail') + 1])
-        ours, theirs = faint(rows), faint(plain)
-        print('trail: %d faint pixels in the sky, %d without the trail' % (ours, theirs))
-        if ours < theirs + 3000:
-            failures.append('no sword trail in the sky (%d faint pixels, %d without)' % (ours, theirs))
+        ours, theirs = off_sky(rows), off_sky(plain)
+        print('trail: %d pixels of the sky covered, %d without the trail' % (ours, theirs))
+        if ours < theirs + 4000:
+            failures.append('no sword trail in the sky (%d pixels covered, %d without)' % (ours, theirs))
     if '--differs' in args:
         ow, oh, other = read_xwd(args[args.index('--differs') + 1])
         moved = sum(1 for y in range(80, 700) for x in range(150, 600)
