@@ -2,6 +2,7 @@
 
 #include "OrvaneException.h"
 #include "SeaBattle/CHullContact.h"
+#include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CPlacementGrid.h"
 #include "SeaBattle/CShipCollider.h"
 #include "SeaBattle/CShipGeometry.h"
@@ -339,6 +340,9 @@ void CSeaBattle::SetPlayerMunition(std::uint8_t kind)
         if (s->IsPlayers() && (s->state == CShipBase::STATE_STEERED || s->state == CShipBase::STATE_WAITING)) {
             const std::uint8_t before = s->deck.munition;
             s->SetMunition(kind);
+            // The steered ship shows how far its guns carry with the munition chosen.
+            if (s->state == CShipBase::STATE_STEERED)
+                CParticleEffects::ShowRange(s->motion.x, s->motion.y, s->deck.GetRange());
             // The crew answers the order once, for the first ship that takes it up.
             if (!answered && s->deck.munition != before) {
                 m_bullets.Sound().PlayMunitionChosen(kind);

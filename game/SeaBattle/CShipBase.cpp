@@ -210,7 +210,9 @@ bool CShipBase::OfferDuel(std::uint16_t otherCrew)
             }
     const std::uint32_t p = IsPlayers() ? crew : otherCrew;
     const std::uint32_t o = IsPlayers() ? otherCrew : crew;
-    GetQuestionStore().Add(QUESTION_DUEL, battleHandle.GetValue(), captain.GetValue(), (p + 1) * 65536u + (o + 1));
+    // The question names the buccaneer's captain; its first value is the battle the duel's
+    // answer starts the duel for.
+    GetQuestionStore().Add(QUESTION_DUEL, captain.GetValue(), battleHandle.GetValue(), (p + 1) * 65536u + (o + 1));
     return true;
 }
 

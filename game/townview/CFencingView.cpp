@@ -506,6 +506,16 @@ void CFencingView::Advance(float dt)
         if (m_effect.time >= EFFECTS[m_effect.kind].duration)
             m_effect.kind = -1;
     }
+    // The player's attack ends in its follow-through: from here on an attack chains into the
+    // special attack.
+    const CFencingRules::SFencer& player = m_rules.Fencer(0);
+    const bool chain =
+        !m_resultSent && player.running &&
+        (player.state == CFencingRules::S_ATTACK_END || player.state == CFencingRules::S_SPECIAL_ATTACK_END) &&
+        player.timeLeft <= m_rules.ComboWindow();
+    if (chain && !m_chainOpen)
+        NOrvane::Log().Write(4, "FencingView: the player may chain a special attack\n");
+    m_chainOpen = chain;
     for (int i = 0; i < 2; ++i) {
         const int health = m_rules.Fencer(i).health;
         if (health != m_loggedHealth[i]) {
@@ -559,10 +569,13 @@ void CFencingView::DrawTrail(NVantorra::IRenderer2D& r2d, NVantorra::IRenderer3D
             return;
         r2d.SetClipMode(NVantorra::R2D_CLIP_OFF);
         if (bg != nullptr) {
+            // A picture is laid by the renderer's constant colour: its alpha is the fade.
             r2d.SetBlendMode(BLEND_FADE);
             r2d.SetColor(colour);
+            const std::uint32_t previous = r2d.SetConstantColor(colour);
             r2d.SelectTexture(bg);
             r2d.BlitScaled(0, 0, WIDTH, HEIGHT, 0, 0, bg->Width(), bg->Height());
+            r2d.SetConstantColor(previous);
         }
         if (scene && r3d != nullptr) {
             r2d.EndBatch();

@@ -146,4 +146,6 @@ private:
     bool m_trailOn = false;
     SEffect m_effect;
     int m_loggedHealth[2] = {-1, -1};
+    // The player's combo window was open at the last step.
+    bool m_chainOpen = false;
 };

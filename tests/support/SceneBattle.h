@@ -8,38 +8,25 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
+#include "support/StubBattle.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace NTestSupport {
 
-class CSceneBattle : public CBattle {
+class CSceneBattle : public CStubBattle {
 public:
-    CSceneBattle(std::uint8_t type, bool scene) : m_type(type)
+    CSceneBattle(std::uint8_t kind, bool scene)
     {
+        type = kind;
         if (scene)
             m_scene = std::make_unique<CSeaBattle>();
     }
-    std::uint8_t GetType() const override { return m_type; }
-    bool IsFinished() const override { return false; }
-    void Write(CMemStream&) override {}
-    void Read(CMemStream&, std::uint32_t) override {}
-    bool Step() override { return false; }
-    CHaendlerHandle GetAttacker() const override { return {}; }
-    CHaendlerHandle GetDefender() const override { return {}; }
-    CIslandHandle GetIsland() const override { return island; }
-    CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
-    CStadtHandle GetTown() const override { return town; }
     CSeaBattle* GetSeaBattle() const override { return m_scene.get(); }
-    bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
 
-    CIslandHandle island;
-    CStadtHandle town;
-
 private:
-    std::uint8_t m_type;
     std::unique_ptr<CSeaBattle> m_scene;
 };
 

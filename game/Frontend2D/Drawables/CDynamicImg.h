@@ -55,6 +55,8 @@ public:
     const NVelLib::CRect& PictureRect() const { return m_pictureRect; }
     const std::string& FileName() const { return m_fileName; }
     std::uint32_t Colour() const { return m_colour; }
+    // The colour the picture is drawn with (its alpha fades it).
+    void SetColour(std::uint32_t colour) { m_colour = colour; }
 
     // Written by owners: the clip rectangle (drawable coordinates, all 0 = none), the filter
     // and colour operation handed to the renderer while drawing.

@@ -9,13 +9,17 @@
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtLager.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeaBattleMode.h"
 #include "screens/interfacebar/CControlInterface.h"
+#include "screens/interfacebar/CTownInfoBar.h"
+#include "services/CUserFiles.h"
 
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
@@ -33,6 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -49,6 +55,23 @@ CConvoyShipSelection* Selection()
 bool PlayerOwns(const CSchiff& ship)
 {
     return ship.GetOwner().GetValue() == GetPlayerHandle().GetValue();
+}
+
+// The portrait of a pirate island: the player's own pirates' or the island's pirate's.
+std::string IslandPortrait(const CPiratesIsland& island)
+{
+    if (island.IsPlayerIsland())
+        return CControlShipsTab::PLAYER_PIRATE_PORTRAIT;
+    char path[64];
+    std::snprintf(path, sizeof path, "images\\interface\\piraten\\pirat%02d.aim", int(island.NameIndex));
+    return path;
+}
+
+// The picture of a nation byte, the player's flag file in place of the player's.
+std::string NationPortrait(std::uint8_t nation)
+{
+    const char* picture = CTownInfoBar::NationPicture(nation);
+    return picture != nullptr ? std::string(picture) : CControlShipsTab::PlayerFlagFile();
 }
 
 // The battle view goes to a ship of the battle.
@@ -211,6 +234,52 @@ void CControlShipsTab::SetBattle(CObjectHandle battle)
     Deselect();
     m_battle = CBattleHandle(battle);
     m_loggedBattleEntries = -1;
+    SetupBattlePortraits();
+    ShowSlotBackgrounds(true);
+}
+
+std::string CControlShipsTab::PlayerFlagFile()
+{
+    return GetUserFiles().FilePath(CUserFiles::RUN) + "0.bmp";
+}
+
+std::string CControlShipsTab::BattlePortrait(const CBattle& battle, std::int32_t side)
+{
+    if (const CKonvoi* convoy = battle.GetConvoy(side).Resolve()) {
+        if (convoy->Nation == 5)
+            return PlayerFlagFile();
+        if (convoy->Nation != 4)
+            return NationPortrait(convoy->Nation);
+        if (const CPiratesIsland* island = g_Islands.Get(convoy->GetOwnerIsland()))
+            return IslandPortrait(*island);
+        return convoy->Type == CONVOY_MISSION ? PLAYER_PIRATE_PORTRAIT : std::string();
+    }
+    if (const CPiratesIsland* island = g_Islands.Get(battle.GetIsland()))
+        return IslandPortrait(*island);
+    if (const CStadt* town = battle.GetTown().Resolve())
+        return (town->GetFlags() & TOWN_PLAYER_TOWN) != 0 ? PlayerFlagFile() : NationPortrait(town->GetNation());
+    return std::string();
+}
+
+void CControlShipsTab::SetupBattlePortraits()
+{
+    const CBattle* battle = g_Battles.GetBattle(m_battle);
+    if (m_slotBackgrounds[0] == nullptr || battle == nullptr)
+        return;
+    std::string paths[2] = {BattlePortrait(*battle, 0), BattlePortrait(*battle, 1)};
+    // The player's side stands in front, as its ships fill the first entries.
+    if (paths[1] == PlayerFlagFile())
+        std::swap(paths[0], paths[1]);
+    for (int i = 0; i < ENTRIES; ++i) {
+        CDynamicImg* slot = m_slotBackgrounds[std::size_t(i)];
+        const std::string& path = paths[i < ENTRIES / 2 ? 0 : 1];
+        if (path.empty())
+            continue;
+        if (path == PlayerFlagFile() ? !slot->LoadImageFromDisk(path) : !slot->LoadImage(path))
+            continue;
+        slot->SetSize(slot->PictureRect());
+        slot->SetColour(PORTRAIT_COLOUR);
+    }
 }
 
 void CControlShipsTab::SetTown(CObjectHandle town)
@@ -356,6 +425,8 @@ void CControlShipsTab::Update()
     } else if (m_mode == MODE_BATTLE) {
         // The player's battle ships fill entries 0-4, the other side's 5-9, in slot order.
         if (const CSeaBattle* sea = g_Battles.GetSeaBattle(m_battle)) {
+            if (m_slotBackgrounds[0] != nullptr && m_slotBackgrounds[0]->GetTexture() == nullptr)
+                SetupBattlePortraits();
             int own = 0, other = 0;
             for (std::uint8_t slot = 0; slot < 10; ++slot) {
                 CShipLocal* b = sea->GetLocal(slot);

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace NVelLib {
@@ -28,6 +29,7 @@ class CStatic;
 class CTextBox;
 class CTextBoxEx;
 }  // namespace NVelLib
+class CBattle;
 class CControlInterface;
 class CDynamicImg;
 class CProgressBarEx;
@@ -80,6 +82,16 @@ public:
     void OnSelectionShip(CObjectHandle ship);
     void ReleaseSlotImages();
     void ShowSlotBackgrounds(bool show);
+    // The two sides' portraits behind the entries of a battle: the player's side behind 0-4.
+    void SetupBattlePortraits();
+    // The portrait of a battle's side: its convoy's nation flag or pirate, else the battle's
+    // island's pirate, else its town's flag; empty when it has none.
+    static std::string BattlePortrait(const CBattle& battle, std::int32_t side);
+    // The player's own flag, a file of his run folder.
+    static std::string PlayerFlagFile();
+    static constexpr const char* PLAYER_PIRATE_PORTRAIT = "images\\interface\\piraten\\spielerpirat.aim";
+    // The portraits lie faintly behind the entries.
+    static constexpr std::uint32_t PORTRAIT_COLOUR = 0x41ffffffu;
     void ShowHint(bool show);
 
     void SelectEntry(int index, bool notify);

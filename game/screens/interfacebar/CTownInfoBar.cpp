@@ -32,16 +32,15 @@ std::string Numbered(const char* pattern, int i)
     return name;
 }
 
-// The picture of a nation byte: the nations' flags, the pirates' and the player's own.
-const char* NationPicture(std::uint8_t nation)
+}  // namespace
+
+const char* CTownInfoBar::NationPicture(std::uint8_t nation)
 {
     static const char* const kPictures[5] = {"images\\interface\\nation00.aim", "images\\interface\\nation01.aim",
                                              "images\\interface\\nation02.aim", "images\\interface\\nation03.aim",
                                              "images\\interface\\nation_piraten.aim"};
     return nation % 6 < 5 ? kPictures[nation % 6] : nullptr;
 }
-
-}  // namespace
 
 CTownInfoBar::CTownInfoBar() = default;
 

@@ -31,6 +31,9 @@ public:
     static constexpr int NATIONS = 4;
     // The nation byte of the player's own towns, whose picture is the player's flag.
     static constexpr int PLAYER_NATION = 5;
+    // The picture of a nation byte (taken modulo 6): the nations' flags and the pirates'; null for
+    // the player's own flag, a file of his run folder.
+    static const char* NationPicture(std::uint8_t nation);
 
     CTownInfoBar();
     ~CTownInfoBar() override;

@@ -5,9 +5,12 @@ condition bars, and, with --help, the duel help's box in the middle. Prints the 
 widths ("bars: health0 condition0 health1 condition1") and, with --differs OTHER.xwd, how many
 pixels of the player's half differ from the other shot (at least 400 asked). With --panels both
 panels show a title and their ship's crew and cannons; with --shadow the fencers' shadow lies on
-the deck (the deck's own colour darkened as the engine darkens it). Writes the PNG.
+the deck (the deck's own colour darkened as the engine darkens it); with --trail PLAIN.xwd the
+sword trail's fading strokes cover much more of the sky and the sea than the shot without a
+trail shows. Writes the PNG.
 
-  check_duel_shot.py shot.xwd shot.png [--help] [--panels] [--shadow] [--differs other.xwd]"""
+  check_duel_shot.py shot.xwd shot.png [--help] [--panels] [--shadow] [--differs other.xwd]
+                     [--trail plain.xwd]"""
 import os
 import sys
 import zlib
@@ -47,6 +50,20 @@ def filled(rows, x, y, w, h, test):
     """The number of columns of the bar that hold the bar's colour in their middle row."""
     mid = y + h // 2
     return sum(1 for c in range(x, x + w) if test(rows[mid][c]))
+
+
+def off_sky(rows):
+    """The pixels of the sky and the sea (below the panels, down to the rail) that differ from
+    their row's own colour: the fencers, the shrouds, the sail and the waves, and the strokes
+    the sword trail holds."""
+    from collections import Counter
+    n = 0
+    for y in range(112, 400):
+        sky = Counter(tuple(rows[y][x][:3]) for x in range(100, 920, 3)).most_common(1)[0][0]
+        for x in range(100, 920):
+            if sum(abs(a - b) for a, b in zip(rows[y][x][:3], sky)) > 24:
+                n += 1
+    return n
 
 
 def main():
@@ -96,6 +113,16 @@ def main():
         print('shadow: %d pixels of the deck %s darkened to %s' % (shade, deck, dark))
         if shade < 2000:
             failures.append('no shadow of the fencers on the deck (%d pixels)' % shade)
+    if '--trail' in args:
+        # The sword trail: the fencers' strokes of the last frames, fading, cover the sky and the
+        # sea far beyond the fencers themselves; the shot of an attack without a trail
+        # (OTHER.xwd) gives what the stage covers of them on its own (the fencers, the shrouds,
+        # the sail, the waves).
+        tw, th, plain = read_xwd(args[args.index('--trail') + 1])
+        ours, theirs = off_sky(rows), off_sky(plain)
+        print('trail: %d pixels of sky and sea covered, %d without the trail' % (ours, theirs))
+        if ours < theirs + 8000:
+            failures.append('no sword trail over sky and sea (%d pixels covered, %d without)' % (ours, theirs))
     if '--differs' in args:
         ow, oh, other = read_xwd(args[args.index('--differs') + 1])
         moved = sum(1 for y in range(80, 700) for x in range(150, 600)

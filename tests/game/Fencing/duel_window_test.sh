@@ -3,10 +3,10 @@
 # test switch's boarding asks its sword-fight question, and "OK" opens the duel: the two fencers
 # on their stage, their shadow on the deck, with their panels (the two ships' captains, crews and
 # cannons) and the duel help over them. Closing the help lets the fight begin; an attack key moves the player's fencer and empties some of the blue condition bar, a
-# parry key answers the opponent's attack, a click on a target cell attacks there, and the
-# opponent's hits shorten the player's red health bar. The stage is drawn through the sword trail's
-# off-screen picture. The duel ends and the game is back on the
-# sea map.
+# parry key answers the opponent's attacks, a click on a target cell attacks there, an attack key
+# in an attack's follow-through chains the special attack, whose sword strokes fade in the sword
+# trail's off-screen picture behind the stage, and the opponent's hits shorten the player's red
+# health bar. The duel ends and the game is back on the sea map.
 #   duel_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -29,6 +29,26 @@ help=$(grep "FencingMode: the duel help is shown" "$log" | tail -n1)
 read -r hx hy hw hh <<<"$(echo "$help" | sed 's/.*button 0 at //')"
 click $((hx + hw / 2)) $((hy + hh / 2))
 wait_for_lines "FencingMode: the help is closed, the fight begins" 2
+# The player guards himself as a fencer does: each attack of the opponent is parried by its key
+# (Space) as it comes, while the guard is up (a busy machine's slow shots would otherwise let the
+# opponent end the duel before the test has looked at it).
+guard_up() { touch "$work/guard"; }
+guard_down() { rm -f "$work/guard"; }
+guard() {
+  local seen now
+  seen=$(lines "FencingView: fencer 1 plays ATTACK_")
+  while kill -0 "$program_pid" 2>/dev/null; do
+    now=$(lines "FencingView: fencer 1 plays ATTACK_")
+    if [ "$now" -gt "$seen" ]; then
+      seen=$now
+      [ -f "$work/guard" ] && key space
+    fi
+    sleep 0.05
+  done
+}
+guard_up
+guard &
+guard_pid=$!
 read -r h0 c0 h1 c1 <<<"$(bars 02_fight)"
 echo "duel test: at the start the bars are $h0 $c0 $h1 $c1"
 grep -aq "FencingView: the sword trail's picture is made" "$log" ||
@@ -77,21 +97,9 @@ done
 echo "duel test: after the attack the bars are $ah0 $ac0 $ah1 $ac1"
 [ "$ac0" -lt "$c0" ] || { echo "duel test: the player's condition bar did not shrink ($c0 -> $ac0)"; exit 1; }
 
-# A parry by its key (Space) while the opponent's attack comes; a parry missed is tried at the
-# next attack.
-parried=0
-for _ in $(seq 40); do
-  before=$(lines "FencingView: fencer 1 plays ATTACK_")
-  wait_for_lines "FencingView: fencer 1 plays ATTACK_" 0 $((before + 1))
-  key space
-  sleep 0.3
-  if [ "$(lines "FencingView: fencer 0 plays PARRY_")" -gt 0 ]; then
-    shot 05_parry --differs "$work/04_after_attack.xwd" >/dev/null || true
-    parried=1
-    break
-  fi
-done
-[ "$parried" = 1 ] || { echo "duel test: no parry was taken"; exit 1; }
+# The guard's parry by its key (Space) while the opponent's attack comes.
+wait_for_lines "FencingView: fencer 0 plays PARRY_" 0
+shot 05_parry --differs "$work/04_after_attack.xwd" >/dev/null || true
 echo "duel test: the player parried"
 
 # An attack with the mouse: a click high in the middle of the opponent (the top centre cell).
@@ -108,14 +116,52 @@ done
 [ "$clicked" = 1 ] || { echo "duel test: no click took an attack"; exit 1; }
 echo "duel test: a click attacked"
 
-# The opponent wins: his hits shorten the player's health bar, then the duel ends.
+# A special attack as a player makes it: an attack, and a second attack key once the first one
+# ends in its follow-through (the game says when the chain is open); the sword's stroke shows
+# in the sword trail's picture behind the stage while the special attack sweeps, and fades.
+# An attack the opponent's attack refuses, or a chain the opponent's hit breaks, is tried again.
+special=0
+for _ in $(seq 12); do
+  chains=$(lines "FencingView: the player may chain a special attack")
+  try_watch=2 try_until_log "FencingView: fencer 0 plays ATTACK_[1-9]$" 6 press_when_idle 5 || continue
+  chain_or_stop() {
+    [ "$(lines "FencingView: the player may chain a special attack")" -gt "$chains" ] ||
+      [ "$(last_move 0 | grep -c "^HIT\|^IDLE")" -gt 0 ]
+  }
+  wait_until "the player's attack neither ends nor breaks" chain_or_stop
+  [ "$(lines "FencingView: the player may chain a special attack")" -gt "$chains" ] || continue
+  specials=$(lines "FencingView: fencer 0 plays SPECIAL_ATTACK_")
+  key 5
+  special_or_stop() {
+    [ "$(lines "FencingView: fencer 0 plays SPECIAL_ATTACK_")" -gt "$specials" ] ||
+      [ "$(last_move 0 | grep -c "^HIT\|^IDLE")" -gt 0 ]
+  }
+  wait_until "the chained key neither attacks nor is refused" special_or_stop
+  if [ "$(lines "FencingView: fencer 0 plays SPECIAL_ATTACK_")" -gt "$specials" ]; then
+    # The stroke stands in the trail once the sweep is over, fading.
+    swept() { [ "$(last_move 0 | grep -c "^SPECIAL_ATTACK_\(PARRY_\)\?END\|^HIT\|^IDLE")" -gt 0 ]; }
+    wait_until "the special attack does not end" swept
+    shot 06_special --trail "$work/03_attack.xwd"
+    special=1
+    break
+  fi
+done
+[ "$special" = 1 ] || { echo "duel test: no special attack was made"; exit 1; }
+grep -aq "FencingView: the sword trail is drawn" "$log" ||
+  { echo "duel test: the special attack drew no sword trail"; exit 1; }
+echo "duel test: the player chained a special attack"
+
+# The opponent wins: with the guard down his hits shorten the player's health bar, then the duel
+# ends.
+guard_down
 wait_for_lines "FencingView: fencer 0 has health" 0 3
-read -r lh0 lc0 lh1 lc1 <<<"$(bars 06_hit)"
+read -r lh0 lc0 lh1 lc1 <<<"$(bars 07_hit)"
 echo "duel test: after a hit the bars are $lh0 $lc0 $lh1 $lc1"
 [ "$lh0" -lt "$h0" ] || { echo "duel test: the player's health bar did not shrink ($h0 -> $lh0)"; exit 1; }
 wait_for_lines "FencingView: the player lost the duel\|FencingView: the player won the duel" 0
 wait_for_lines "GameScreen: view mode 1 after 6" 3
-check_shot "$here/../screens/ingame/check_ingame_shot.py" 07_back "$log" map
+check_shot "$here/../screens/ingame/check_ingame_shot.py" 08_back "$log" map
 
+kill "$guard_pid" 2>/dev/null || true
 close_game_window "$work"
 echo "duel test: screenshots in $work, exit status 0"

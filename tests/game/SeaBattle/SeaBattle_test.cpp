@@ -12,6 +12,8 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/SavegamePacking.h"
 #include "services/CSfxManager.h"
+#include "services/CTM2ExtLoader.h"
+#include "services/CTM2Extension.h"
 #include "support/BattleWorld.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"
@@ -1096,6 +1098,48 @@ TEST_F(SeaTactics, TheDuelsResultAndTheTowersShift)
     STowerEntry none{500, 500, 0, 0};
     sea->AddShipFromRecord(none);
     EXPECT_EQ(none.slot, 255);
+}
+
+TEST_F(SeaTactics, ABoardingsSwordFightOfferNamesTheBattleItsAnswerFencesFor)
+{
+    Start({4});
+    CShipLocal& pirate = *Computers().front();
+    pirate.flags2 |= CShipBase::DUEL_POSSIBLE;
+    while (GetQuestionStore().Head() != nullptr)
+        GetQuestionStore().OnNein();
+    ASSERT_TRUE(pirate.OfferDuel(steered->crew));
+    const SQuestion* q = GetQuestionStore().Head();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->type, 36);
+    // No buccaneer takes part: the plain offer, its first value the boarding's battle, which
+    // the popup's answer hands to the duel.
+    EXPECT_EQ(q->handle, CCaptainHandle().GetValue());
+    EXPECT_EQ(q->p1, pirate.GetBattleHandle().GetValue());
+    EXPECT_EQ(q->p2, (std::uint32_t(steered->crew) + 1) * 65536u + pirate.crew + 1u);
+    ASSERT_NE(g_Battles.GetBattle(CBattleHandle(q->p1)), nullptr);
+}
+
+TEST_F(SeaTactics, TheMunitionChosenShowsTheSteeredShipsRangeRing)
+{
+    Start({4});
+    auto* effects = dynamic_cast<CEffectsFeature*>(GetExtLoader().CallFeature(11));
+    ASSERT_NE(effects, nullptr);
+    CParticleEffects::Create(nullptr);
+    // The ring's 48 points for each choice of the steered ship, also a choice made again; none for
+    // a kind that is no munition.
+    const int before = effects->Bursts();
+    sea->SetPlayerMunition(3);
+    EXPECT_EQ(effects->Bursts(), before + 48);
+    sea->SetPlayerMunition(3);
+    EXPECT_EQ(effects->Bursts(), before + 96);
+    sea->SetPlayerMunition(5);
+    EXPECT_EQ(effects->Bursts(), before + 96);
+    // Without a steered ship (the player's ship waits to be taken in hand) no ring shows.
+    steered->state = CShipBase::STATE_WAITING;
+    sea->SetPlayerMunition(2);
+    EXPECT_EQ(effects->Bursts(), before + 96);
+    EXPECT_EQ(steered->deck.munition, 2);
+    CParticleEffects::Destroy();
 }
 
 TEST_F(SeaTactics, AnEndSceneFollowsASinkingEnemyNearTheSteeredShip)

@@ -25,6 +25,7 @@
 #include "support/PngWriter.h"
 #include "support/SceneBattle.h"
 #include "support/SimulationFixtures.h"
+#include "support/StubBattle.h"
 #include "support/SurfaceRecord.h"
 #include "support/TestArchive.h"
 #include "support/VelHarness.h"

@@ -3,11 +3,14 @@
 #include "screens/interfacebar/CControlShipsTab.h"
 
 #include "InterfaceBarFixture.h"
+#include "support/StubBattle.h"
 
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Towns/CStadt.h"
+#include "Simulation/Towns/CStadtLager.h"
 
 #include "Frontend2D/Drawables/CColorStatic.h"
+#include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/TextFormat.h"
 
 #include "Drawables/CStatic.h"
@@ -129,6 +132,62 @@ TEST_F(ControlShipsTabTest, InABattleThePageShowsTheShipPlacesAndNoConvoysShips)
         EXPECT_EQ(places(), none) << before;
         EXPECT_EQ(Shown().size(), 2u) << before;
     }
+}
+
+TEST_F(ControlShipsTabTest, InABattleEachSidesPortraitLiesFaintlyBehindItsFiveEntries)
+{
+    CKonvoi& own = NewConvoy(*player, {2}, CONVOY_PLAYER);
+    CKonvoi& other = NewConvoy(*player, {3}, CONVOY_MILITARY);
+    const auto portraits = [this](int from) {
+        std::vector<std::string> files;
+        for (int i = from; i < from + CControlShipsTab::ENTRIES / 2; ++i) {
+            const auto* slot =
+                dynamic_cast<const CDynamicImg*>(Ships().OptionalControl(FormatIndexedName("INS_Slot_bg_%02d", i, 0)));
+            EXPECT_NE(slot, nullptr);
+            if (slot == nullptr)
+                continue;
+            files.push_back(slot->FileName());
+            EXPECT_TRUE(slot->IsVisible()) << i;
+            EXPECT_EQ(slot->Colour(), CControlShipsTab::PORTRAIT_COLOUR) << i;
+        }
+        return files;
+    };
+    const std::vector<std::string> england(5, "images\\interface\\nation00.aim");
+    const std::vector<std::string> holland(5, "images\\interface\\nation02.aim");
+    const std::vector<std::string> pirates(5, "images\\interface\\nation_piraten.aim");
+    // The attacker's nation behind the first five, the defender's behind the others; a nation
+    // byte above the table's six is taken modulo six.
+    auto* battle = new NTestSupport::CStubBattle;
+    const CBattleHandle handle = g_Battles.Add(battle);
+    battle->sides[0] = own.GetHandle();
+    battle->sides[1] = other.GetHandle();
+    own.Nation = 2;
+    other.Nation = 6;
+    Panel().SetBattle(handle, false);
+    EXPECT_EQ(portraits(0), holland);
+    EXPECT_EQ(portraits(5), england);
+    // The player's own flag on the defending side comes to the front: the other side's picture
+    // goes behind the last five.
+    own.Nation = 10;
+    other.Nation = 5;
+    Panel().SetBattle(handle, false);
+    EXPECT_EQ(portraits(5), pirates);
+    EXPECT_EQ(CControlShipsTab::BattlePortrait(*battle, 1), CControlShipsTab::PlayerFlagFile());
+    // A pirate without an island, and a mission's convoy, which shows the player's pirates.
+    other.Nation = 4;
+    EXPECT_EQ(CControlShipsTab::BattlePortrait(*battle, 1), "");
+    other.Type = CONVOY_MISSION;
+    EXPECT_EQ(CControlShipsTab::BattlePortrait(*battle, 1), CControlShipsTab::PLAYER_PIRATE_PORTRAIT);
+    // A battle without convoys shows its town's flag, the player's flag for a town of his.
+    auto* siege = new NTestSupport::CStubBattle;
+    g_Battles.Add(siege);
+    CStadt& town = NewTown(3);
+    siege->town = town.GetHandle();
+    EXPECT_EQ(CControlShipsTab::BattlePortrait(*siege, 0), "images\\interface\\nation03.aim");
+    town.SetFlags(TOWN_PLAYER_TOWN);
+    EXPECT_EQ(CControlShipsTab::BattlePortrait(*siege, 1), CControlShipsTab::PlayerFlagFile());
+    siege->Remove();
+    battle->Remove();
 }
 
 TEST_F(ControlShipsTabTest, ASelectedShipSwitchesTheHeadAndAClickOnItAgainGoesBack)
