@@ -263,6 +263,9 @@ public:
     // A click on a creature at (x, y) of the view: it is selected; the animals call out, and a
     // citizen says something ("Bla, Bla, Bla..." until the host gives his remark) with a sound.
     void CreatureClicked(CCreature& creature, float x, float y);
+    // Where a citizen who answers a click shows the middle of his picture, in the view's pixels;
+    // false for a creature that answers none (an animal, a soldier, one without a picture).
+    bool CitizenOnScreen(CCreature& creature, float& x, float& y) const;
     static constexpr const char* DEFAULT_REMARK = "Bla, Bla, Bla...";
     void StartBuildPlacement(int typeCode, int variant, int flag);
     void CancelBuildPlacement();
@@ -550,6 +553,8 @@ protected:
     void CreatureRemoved(CCreature* creature) override;
 
 private:
+    // Logs a click that found no citizen, with where the citizen nearest to it stands.
+    void LogMissedCitizen(float x, float y);
     SPlacedNode* AddNode(int column, int row, std::uint16_t slot, int typeCode, int variant);
     std::uint8_t GroundType() const;
     void DrawSymbol(NVantorra::IResrcTexture* texture, int x, int y, int w, int h, int perRow, int column, int row,

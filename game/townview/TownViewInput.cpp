@@ -151,6 +151,43 @@ CCreature* CLightningView::PickCreature(float mapX, float mapY)
     return best;
 }
 
+bool CLightningView::CitizenOnScreen(CCreature& creature, float& x, float& y) const
+{
+    const std::uint8_t kind = creature.GetTypeCode();
+    const SCreatureFrame* frame = creature.IsPickable() ? creature.CurrentFrame() : nullptr;
+    if (frame == nullptr || (kind >= 11 && kind <= 13) || (kind >= 36 && kind <= 39))
+        return false;
+    const float scale = m_zoom > 0 ? 1.0f / m_zoom : 1.0f;
+    // The middle pixel of the picture on the map, then on the display.
+    const int midX = creature.PixelX() + frame->offsetX + frame->width / 2;
+    const int midY = creature.PixelY() - creature.m_altitude + frame->offsetY + frame->height / 2;
+    x = (float(midX) - m_visLeft) * scale;
+    y = (float(midY) - m_visTop) * scale;
+    return true;
+}
+
+void CLightningView::LogMissedCitizen(float x, float y)
+{
+    // Where the citizen nearest to the click stands at it: he walks on, and whoever wants to
+    // click him (the window tests) tries again there.
+    float bestX = -1, bestY = -1, best = 1e12f;
+    ForEachCreature([&](CCreature& c) {
+        float cx = 0, cy = 0;
+        if (!CitizenOnScreen(c, cx, cy))
+            return;
+        const float d = (cx - x) * (cx - x) + (cy - y) * (cy - y);
+        if (d < best) {
+            best = d;
+            bestX = cx;
+            bestY = cy;
+        }
+    });
+    std::string line = "TownView: no citizen at " + std::to_string(int(x)) + " " + std::to_string(int(y));
+    line += bestX >= 0 ? ", the nearest at " + std::to_string(int(bestX)) + " " + std::to_string(int(bestY)) + "\n"
+                       : ", none in the view\n";
+    NOrvane::Log().Write(4, line.c_str());
+}
+
 void CLightningView::CreatureClicked(CCreature& creature, float x, float y)
 {
     const std::uint8_t kind = creature.GetTypeCode();
@@ -255,6 +292,8 @@ bool CLightningView::PickAt(float x, float y, int mode)
                 soldier->m_selected = m_ctrlFlag ? !soldier->m_selected : true;
         } else if (creature != nullptr) {
             CreatureClicked(*creature, x, y);
+        } else if (!m_landBattle) {
+            LogMissedCitizen(x, y);
         }
     }
     if (picked == nullptr) {

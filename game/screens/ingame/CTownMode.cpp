@@ -358,16 +358,10 @@ void CTownMode::LogInhabitant(CLightningView& view)
     m_inhabitantLogFrames = 0;
     int w = 0, h = 0;
     view.Size(w, h);
-    const float scale = view.m_zoom > 0 ? 1.0f / view.m_zoom : 1.0f;
     float bestX = -1, bestY = -1, best = 1e12f;
     view.ForEachCreature([&](CCreature& c) {
-        const std::uint8_t kind = c.GetTypeCode();
-        const SCreatureFrame* frame = c.IsPickable() ? c.CurrentFrame() : nullptr;
-        if (frame == nullptr || (kind >= 11 && kind <= 13) || (kind >= 36 && kind <= 39))
-            return;
-        const float x = (float(c.PixelX() + frame->offsetX + frame->width / 2) - view.m_visLeft) * scale;
-        const float y = (float(c.PixelY() - c.m_altitude + frame->offsetY + frame->height / 2) - view.m_visTop) * scale;
-        if (x < 40 || y < 60 || x > float(w - 40) || y > float(h - 200))
+        float x = 0, y = 0;
+        if (!view.CitizenOnScreen(c, x, y) || x < 40 || y < 60 || x > float(w - 40) || y > float(h - 200))
             return;
         // One who stands still is easiest to find again: he counts as much nearer.
         const float still = c.m_vx == 0 && c.m_vy == 0 ? 0.01f : 1.0f;

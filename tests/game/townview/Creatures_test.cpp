@@ -1,3 +1,4 @@
+#include "OrvaneLogging.h"
 #include "townview/CBuergerVerwaltung.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CCreatureList.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -464,6 +466,53 @@ TEST_F(Creatures, AClickedCitizenSpeaksWithHisSoundAndAClickedAnimalCallsOut)
     EXPECT_EQ(hooks.remarks, 2) << "an animal only calls out";
     EXPECT_EQ(view.RemarkCreature(), maid);
     view.SetHooks(nullptr);
+}
+
+// A click that finds no citizen says where the citizen nearest to it shows at that moment (an
+// animal nearer to it does not count), so that whoever wants to click him can try again there.
+TEST_F(Creatures, AClickOffEveryCitizenSaysWhereTheNearestOneShows)
+{
+    CLightningView view;
+    Load(view, "lcr/m8.lcr", Model(4, 8, 1, {{0, 0, 2}}));
+    Load(view, "lcr/cat.lcr", Model(12, 8, 1, {{0, 0, 2}}));
+    view.SetSize(1024, 768);
+    const auto logged = [] {
+        std::ifstream in(NOrvane::Log().GetPath());
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.find("TownView: no citizen at") != std::string::npos)
+                last = line;
+        return last;
+    };
+    view.PickAt(500, 300, 0);
+    EXPECT_NE(logged().find("TownView: no citizen at 500 300, none in the view"), std::string::npos) << logged();
+    // Each stands at a point of the display (the cat just beside the click, off its picture).
+    const auto at = [&](float x, float y, int kind) {
+        const auto fixed = [](float v) { return static_cast<std::int32_t>(v) << 16; };
+        return view.AddCreature(fixed(view.m_visLeft + x * view.m_zoom), fixed(view.m_visTop + y * view.m_zoom), 0,
+                                kind, 0, 32, 0, nullptr);
+    };
+    CCreature* citizen = at(200, 200, 4);
+    CCreature* far = at(900, 700, 4);
+    CCreature* cat = at(440, 300, 12);
+    for (CCreature* c : {citizen, far, cat}) {
+        ASSERT_NE(c, nullptr);
+        c->SetPickable(true);
+    }
+    view.PickAt(500, 300, 0);
+    float x = 0, y = 0;
+    ASSERT_TRUE(view.CitizenOnScreen(*citizen, x, y));
+    EXPECT_FALSE(view.CitizenOnScreen(*cat, x, y)) << "an animal answers no citizen's click";
+    ASSERT_TRUE(view.CitizenOnScreen(*citizen, x, y));
+    const std::string expected =
+        "TownView: no citizen at 500 300, the nearest at " + std::to_string(int(x)) + " " + std::to_string(int(y));
+    EXPECT_NE(logged().find(expected), std::string::npos) << logged();
+    // A click on him finds him and logs no miss.
+    const std::string before = logged();
+    GetSfxManager().ClearRequestedRows();
+    view.PickAt(x, y, 0);
+    EXPECT_EQ(citizen->m_selected, 1u);
+    EXPECT_EQ(logged(), before);
 }
 
 TEST_F(Creatures, ActionsPlayByTheirMode)

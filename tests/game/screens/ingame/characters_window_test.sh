@@ -17,20 +17,33 @@ start_game "$exe" "$data" "$work"
 
 new_game_on_sea_map
 enter_convoys_town || { echo "window test: no town shows the player's convoy"; exit 1; }
-# A citizen: clicked where he was last seen until he speaks (he walks on meanwhile).
-wait_for_lines "TownMode: inhabitant at" 1
+# A citizen: clicked at once where the view said last that he stands (he walks on). The view
+# answers each click: he speaks, or it found no citizen there; then the next click goes where the
+# newest of the view's lines puts him, once the view has drawn on for a double click's time
+# (40 frames, four of its lines): a second press there before it would count as a double click.
+answers="TownView: \(a citizen of kind .* speaks\|no citizen at \)"
+seen_at() { grep "TownMode: inhabitant at" "$log" | tail -n1 | sed 's/.*inhabitant at //'; }
+wait_for_lines "TownMode: inhabitant at" 0
+w=$(window)
+DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null
 spoke=0
 for _ in $(seq 150); do
-  # A fresh place each time: he is clicked as soon as the view has said where he stands.
   seen=$(lines "TownMode: inhabitant at")
-  for _ in $(seq 20); do
-    [ "$(lines "TownMode: inhabitant at")" -gt "$seen" ] && break
-    sleep 0.1
+  for _ in $(seq 15000); do
+    [ "$(lines "TownMode: inhabitant at")" -ge $((seen + 4)) ] && break
+    kill -0 "$program_pid" 2>/dev/null || { echo "window test: the game ended"; exit 1; }
+    sleep 0.02
   done
-  read -r cx cy <<<"$(grep "TownMode: inhabitant at" "$log" | tail -n1 | sed 's/.*inhabitant at //')"
-  click "$cx" "$cy"
-  sleep 0.5
-  if grep -q "TownView: a citizen of kind .* speaks" "$log"; then
+  read -r cx cy <<<"$(seen_at)"
+  before=$(lines "$answers")
+  DISPLAY=$display xdotool mousemove --window "$w" "$cx" "$cy" click 1
+  for _ in $(seq 500); do
+    [ "$(lines "$answers")" -gt "$before" ] && break
+    sleep 0.02
+  done
+  answer=$(grep "$answers" "$log" | tail -n1)
+  echo "window test: clicked at $cx $cy: ${answer#*TownView: }"
+  if grep -q "speaks" <<<"$answer" && [ "$(lines "$answers")" -gt "$before" ]; then
     spoke=1
     break
   fi
