@@ -97,6 +97,13 @@ void CWaterFeature::SetColour(std::uint32_t colour)
         water->SetColour(colour);
 }
 
+void CWaterFeature::SetMirrorTexture(const void* texture)
+{
+    m_mirror = texture;
+    if (NVantorra::IWaterSurface* water = EngineWater())
+        water->SetMirrored(m_ready && texture != nullptr);
+}
+
 void CWaterFeature::Release()
 {
     m_ready = false;

@@ -77,7 +77,9 @@ public:
     // A ripple at (x, z); false when the surface holds as many as it can.
     bool SetImpulse(float x, float z, float strength);
     void SetColour(std::uint32_t colour);
-    void SetMirrorTexture(const void* texture) { m_mirror = texture; }
+    // The mirror image the water shows (the mirror target's token, null for none); the scene's
+    // water drawn by the engine shows it from now on.
+    void SetMirrorTexture(const void* texture);
     void Release();
     // The town's and the sea battle's water: waves that follow the battle or stand, the colour as
     // three channels of 0 to 1, the impulse of a slot (a ripple starts where a slot's strength

@@ -8,6 +8,7 @@
 #include "Src/CWorldManager.h"
 #include "Src/VelLibEngine.h"
 
+#include "OrvaneException.h"
 #include "OrvaneLogging.h"
 #include "Vantorra.h"
 #include "Win32Compat.h"
@@ -49,13 +50,14 @@ CEffectsFeature* Effects(bool used)
     return used ? Feature<CEffectsFeature>(11) : nullptr;
 }
 
-// An engine exception as the text of a standard one; the engine's object is released.
+// An engine exception as the game's engine error (code 10) with its text; the engine's object is
+// released.
 [[noreturn]] void Rethrow(NVantorra::IBaseException* e)
 {
     const std::string text = e ? e->Text() : "engine error";
     if (e)
         e->Release();
-    throw std::runtime_error(text);
+    throw NOrvane::CException(10, "%s", text.c_str());
 }
 
 }  // namespace
@@ -122,7 +124,8 @@ NVantorra::ITransformationNode* C3DHarbourScene::FindNode(const char* name, int 
     NVantorra::ITransformationNode* root = Root();
     NVantorra::ITransformationNode* node = f && root ? f->Find(name, type, root) : nullptr;
     if (!node)
-        throw std::runtime_error(std::string("the harbour scene has no object '") + name + "'");
+        throw NOrvane::CException(10, "Searchname: %s\nSearchroot: %s", name,
+                                  root != nullptr ? root->Name() : m_sceneName.c_str());
     return node;
 }
 
@@ -134,11 +137,13 @@ void C3DHarbourScene::SetupScene()
     m_sceneName = "C3DHarbourScene" + std::to_string(g_sceneCounter++);
     if (!f)
         return;
-    try {
+    // An object the scene file lacks ends the set-up where it is looked up, with the engine's
+    // error to the creator; what was made goes with the release.
+    {
         // The scene of its own: a node under the world root that holds the file's objects.
         auto* root = dynamic_cast<NVantorra::ITransformationNode*>(f->Create(kNodeType));
         if (!root)
-            throw std::runtime_error("the engine makes no node");
+            throw NOrvane::CException(10, "%s", "the engine makes no node");
         root->SetName(m_sceneName.c_str());
         m_hasRoot = true;
         try {
@@ -146,6 +151,8 @@ void C3DHarbourScene::SetupScene()
         } catch (NVantorra::IBaseException* e) {
             Rethrow(e);
         }
+        // Visible only while it draws itself, also when the set-up stops below.
+        NVelLib::CWorldManager::SwitchVisible(root, false);
         m_hasCamera = FindNode(CAMERA, kCameraType) != nullptr;
         CTM2ExtLoader& ext = GetExtLoader();
         if (CWaterFeature* water = Feature<CWaterFeature>(2)) {
@@ -171,11 +178,6 @@ void C3DHarbourScene::SetupScene()
         }
         m_gullTime = timeGetTime();
         m_rand.Seed(m_gullTime);
-        // Visible only while it draws itself.
-        NVelLib::CWorldManager::SwitchVisible(root, false);
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, ("C3DHarbourScene: " + std::string(e.what()) + "\n").c_str());
-        ReleaseScene();
     }
 }
 
@@ -316,8 +318,12 @@ void C3DHarbourScene::OnDraw(NVelLib::CDrawEvent* event)
         NVelLib::CWorldManager::SwitchVisible(root, true);
         if (NVantorra::IRenderer3D* r3d = data->m_pRenderer3D; r3d && camera) {
             r3d->SetProjection(camera, 0.1f);
+            // The mirror image: the harbour reflected in the water's plane y = 0, which the
+            // water shows where it lies.
             if (CMirrorFeature* mirror = Mirror(m_mirror)) {
-                mirror->Begin();
+                const float point[4] = {0, 0, 0, 1}, normal[4] = {0, 1, 0, 0};
+                mirror->Begin(point, normal);
+                r3d->DrawNode(root);
                 mirror->End();
                 if (CWaterFeature* water = Water(m_water); water && mirror->Texture())
                     water->SetMirrorTexture(mirror->Texture());

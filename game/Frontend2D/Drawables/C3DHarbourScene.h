@@ -3,6 +3,8 @@
 // through the scene's camera "cameraShape1"; the engine extension's water (with a mirror image
 // when "REFLECTION" is on), the fire burning at the lighthouse beacon "leuchtfeuerShape" and now
 // and then a seagull under one of the five gull nodes, flying along the key tracks of its file.
+// Each frame the harbour is first drawn reflected in the water's plane into the mirror image,
+// which the water then shows.
 // Animation (water, particles, the gull's tracks) runs in fixed 40 ms steps of the
 // millisecond clock, only while the drawable is drawn; after a stall of more than a second it
 // jumps to the present with a single step. It takes no clicks.
@@ -51,8 +53,9 @@ public:
     void OnHit(NVelLib::CHitEvent* event) override;
     void OnDraw(NVelLib::CDrawEvent* event) override;
 
-    // Builds the scene; an engine failure (a missing file or node) is logged and leaves the
-    // harbour undrawn.
+    // Builds the scene. An object the scene file lacks (the camera, the beacon) throws the
+    // engine's error (code 10, "Searchname: <name>\nSearchroot: <root>") and ends the set-up
+    // there; without its camera the harbour is not drawn.
     virtual void SetupScene();
     // Gives back everything the set-up made.
     virtual void ReleaseScene();

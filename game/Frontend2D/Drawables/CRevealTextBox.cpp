@@ -228,6 +228,17 @@ std::vector<NVelLib::CTextBox*> CSpecialTextBox::LinkParts() const
     return links;
 }
 
+bool CSpecialTextBox::FirstLinkMiddle(NVelLib::CPoint& at) const
+{
+    for (NVelLib::CTextBox* link : LinkParts()) {
+        int w = 0, h = 0;
+        link->Size(w, h);
+        at = link->RelToAbs(NVelLib::CPoint(w / 2, h / 2));
+        return true;
+    }
+    return false;
+}
+
 void CSpecialTextBox::ColourLinks(std::uint32_t colour) const
 {
     for (NVelLib::CTextBox* link : LinkParts())

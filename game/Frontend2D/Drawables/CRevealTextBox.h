@@ -59,6 +59,8 @@ public:
     // The part being written, or null at the end.
     NVelLib::CDrawable* CurrentPart() const;
     const NVelLib::CPoint& PenPosition() const { return m_penPos; }
+    // The middle of the first link part in screen coordinates; false without a link part.
+    bool FirstLinkMiddle(NVelLib::CPoint& at) const;
 
     // Keeps the hit test off the laid-out parts, so that the mouse always reaches the box.
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;

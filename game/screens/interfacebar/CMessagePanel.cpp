@@ -400,8 +400,16 @@ void CMessagePanel::OnWritten()
     if (m_quill != nullptr)
         m_quill->Show(false);
     m_writing->written = true;
-    if (m_writing->box != nullptr)
+    if (m_writing->box != nullptr) {
         m_writing->box->sig_reveal_finished.clear();
+        // Where a message's link stands once it is written is in the verbose log.
+        NVelLib::CPoint at;
+        if (m_writing->link != 0 && m_writing->box->FirstLinkMiddle(at))
+            NOrvane::Log().Write(4, ("MessagePanel: written " + m_writing->box->GetName() + ", link " +
+                                     std::to_string(m_writing->link) + " at " + std::to_string(at.x) + " " +
+                                     std::to_string(at.y) + "\n")
+                                        .c_str());
+    }
     m_writing = nullptr;
     m_separatorDue = true;
     m_state = STATE_WAITING;

@@ -120,7 +120,12 @@ void CMainMenuScreen::Create(NVelLib::CObject* parent)
         m_scene = NVelLib::g_pDrawableFab->CreateTypeRaw("C3DHarbourScene", "MainMenuHarbourScene", GetRoot());
         if (m_scene) {
             m_sceneAlive = m_scene->AliveToken();
-            m_scene->Create();
+            // A harbour whose set-up failed is said in the log; the menu stands without it.
+            try {
+                m_scene->Create();
+            } catch (const NOrvane::CException& e) {
+                NOrvane::Log().Write(1, (std::string("Menu: the harbour scene: ") + e.GetText() + "\n").c_str());
+            }
             m_scene->ToBack();
             m_scene->Show(false);
         }

@@ -378,6 +378,11 @@ void CAutoTradeCenter::OnMoveStop(std::int32_t target, std::int32_t moved)
     m_edit.stops.erase(m_edit.stops.begin() + m);
     const int after = m_edit.IndexOf(target);
     m_edit.stops.insert(m_edit.stops.begin() + (after < 0 ? 0 : after + 1), std::move(stop));
+    std::string order;
+    for (const auto& s : m_edit.stops)
+        order += " " + std::to_string(s->id);
+    LogEditor("stop " + std::to_string(moved) + " moved after " + std::to_string(after < 0 ? -1 : target) + ", stops" +
+              order);
     // The console's order follows the edit copy's, also where the two would differ.
     RebuildConsole();
     Update();

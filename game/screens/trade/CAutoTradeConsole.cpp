@@ -2,11 +2,15 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/TextFormat.h"
+#include "services/IApplication.h"
 
 #include "Drawables/CButton.h"
 #include "Drawables/CTextBoxEx.h"
+#include "Src/CDragObject.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/CEvent.h"
+#include "Src/CWindowManager.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneLogging.h"
@@ -19,6 +23,14 @@ constexpr std::uint32_t kCheckedText = 0xC8000000u;
 constexpr NVelLib::CPoint kHammerOffset(142, 3);
 constexpr NVelLib::CPoint kHouseOffset(137, 5);
 constexpr int kHammerIcon = 23, kHouseIcon = 22;
+constexpr int kNormalCursor = 155;
+// The dragged copy of a stop's button: white at alpha 100.
+constexpr std::uint32_t kDragColour = 0x64FFFFFFu;
+
+void Log(const std::string& text)
+{
+    NOrvane::Log().Write(4, ("AutoTradeConsole: " + text + "\n").c_str());
+}
 }  // namespace
 
 CAutoTradeConsole::CAutoTradeConsole() = default;
@@ -50,10 +62,19 @@ void CAutoTradeConsole::Create(NVelLib::CObject* parent)
     m_marker->Show(false);
     m_background = CreateControl("AHC_Bg", "CStatic");
     Layout();
+    m_filter.Install(this);
 }
 
 void CAutoTradeConsole::Destroy()
 {
+    m_filter.Remove();
+    if (g_pApplication != nullptr)
+        g_pApplication->SetCursor(kNormalCursor);
+    // A stop being dragged has no console left to go to.
+    if (m_dragging)
+        NVelLib::CDragObject::CancelDrag();
+    m_dragging = false;
+    m_slot = -2;
     Reset();
     CBaseControl::Destroy();
     m_template = nullptr;
@@ -215,6 +236,106 @@ void CAutoTradeConsole::MoveStop(std::int32_t after, std::int32_t id)
     Layout();
     auto signal = StopMoved;
     signal.emit(a < 0 ? -1 : after, id);
+}
+
+bool CAutoTradeConsole::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
+{
+    if (GetRoot() == nullptr || m_template == nullptr)
+        return false;
+    if (event->Type() == NVelLib::CEvent::EV_MOUSEMOVE) {
+        const auto* mouse = dynamic_cast<const NVelLib::CMouseEvent*>(event);
+        if (mouse == nullptr)
+            return false;
+        if (m_dragging) {
+            // A drag ended without its drop (cancelled elsewhere) leaves the console free for
+            // the next one.
+            if (!NVelLib::CDragObject::IsDragging()) {
+                EndDrag();
+                Layout();
+            } else {
+                TrackDrag(mouse->Pos());
+            }
+        } else if (!NVelLib::CDragObject::IsDragging() && (mouse->Buttons() & 1u) != 0) {
+            for (const SEntry& e : m_stops)
+                if (e.button != nullptr && static_cast<NVelLib::CObject*>(e.button) == target) {
+                    StartDrag(e.id, mouse->Pos());
+                    break;
+                }
+        }
+    } else if (event->Type() == NVelLib::CEvent::EV_DROP && m_dragging) {
+        if (const auto* drop = dynamic_cast<const NVelLib::CDragEvent*>(event))
+            Drop(*drop);
+    }
+    return false;
+}
+
+void CAutoTradeConsole::StartDrag(std::int32_t id, const NVelLib::CPoint& mouse)
+{
+    CIconButton* button = StopButton(id);
+    if (button == nullptr || NVelLib::g_pDrawableFab == nullptr)
+        return;
+    auto* drag = new NVelLib::CDragObject("CIconButton", "myDragObject", nullptr, unsigned(id));
+    NVelLib::CDrawable* image = NVelLib::g_pDrawableFab->CreateTypeCopy("CIconButton", "AHC_DragCopy", nullptr, button);
+    if (image != nullptr) {
+        image->Create();
+        image->Show(false);
+        if (auto* copy = dynamic_cast<NVelLib::CButton*>(image))
+            copy->DrawColour(kDragColour);
+        NVelLib::CPoint at;
+        button->AbsPos(at);
+        drag->Drawable(image, mouse - at);
+    }
+    drag->DragCopy();
+    m_dragging = true;
+    Log("stop " + std::to_string(id) + " dragged");
+}
+
+void CAutoTradeConsole::TrackDrag(const NVelLib::CPoint& mouse)
+{
+    NVelLib::CDrawable* root = GetRoot();
+    const NVelLib::CPoint p = root->AbsToRel(mouse);
+    int w = 0, h = 0;
+    root->Size(w, h);
+    const int slot = p.x >= 0 && p.x < w && p.y >= 0 && p.y < h ? InsertionSlot(p.y) : -2;
+    m_dragLine->Show(slot != -2);
+    if (slot != m_slot) {
+        m_slot = slot;
+        Log("drag slot " + std::to_string(slot));
+    }
+    Layout();
+}
+
+void CAutoTradeConsole::EndDrag()
+{
+    m_dragging = false;
+    m_dragLine->Show(false);
+    m_slot = -2;
+}
+
+void CAutoTradeConsole::Drop(const NVelLib::CDragEvent& drop)
+{
+    EndDrag();
+    const NVelLib::CDragObject* drag = drop.ObjectInfo();
+    if (drag == nullptr) {
+        Layout();
+        return;
+    }
+    const auto id = std::int32_t(drag->UserValue());
+    NVelLib::CDrawable* root = GetRoot();
+    const NVelLib::CDrawable* on = drop.Target();
+    const std::weak_ptr<void> alive = AliveToken();
+    if (on != nullptr && (on == root || on->GetParent() == root)) {
+        NVelLib::CWindowManager* wm = CurrentWindowManager();
+        const int slot = wm != nullptr ? InsertionSlot(root->AbsToRel(wm->GetMousePos()).y) : -2;
+        Log("stop " + std::to_string(id) + " dropped at slot " + std::to_string(slot));
+        if (slot != -2)
+            MoveStop(slot < 0 ? -1 : StopId(std::size_t(slot)), id);
+    } else {
+        Log("stop " + std::to_string(id) + " dropped outside");
+        RemoveStop(id);
+    }
+    if (!alive.expired())
+        Layout();
 }
 
 void CAutoTradeConsole::Layout()

@@ -2,10 +2,12 @@
 // toggle button with its town's name and its action mark (hammer: repaired there; house). The
 // player chooses a stop with its button; a marker shows the stop the route serves now and a hint
 // says how stops are added. The console keeps only its buttons and the stops' ids: the route is
-// the editor's, which tells the console what changed.
+// the editor's, which tells the console what changed. A stop's button dragged with the left button
+// moves the stop to the gap it is dropped in; dropped outside the console, the stop is removed.
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "screens/trade/CAutoTradeGoodsWindow.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 
@@ -17,8 +19,9 @@
 
 class CIconButton;
 namespace NVelLib {
+class CDragEvent;
 class CTextBoxEx;
-}
+}  // namespace NVelLib
 
 class CAutoTradeConsole : public CBaseControl {
 public:
@@ -39,6 +42,8 @@ public:
     void Create(NVelLib::CObject* parent) override;
     void Destroy() override;
     void Reset() override;
+    // Watches the mouse and drag events of the whole window; never takes one.
+    bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
 
     void AddStop(std::int32_t id, CStadtHandle town);
     void RemoveStop(std::int32_t id);
@@ -55,6 +60,9 @@ public:
     CIconButton* StopButton(std::int32_t id) const;
     std::int32_t CurrentStop() const { return m_current; }
     bool HintShown() const;
+    bool Dragging() const { return m_dragging; }
+    // The gap the drag line marks: the stop after which a drop goes, -1 the top, -2 none.
+    int Slot() const { return m_slot; }
     const std::u16string& HintText() const { return m_hintText; }
 
     sigc::signal<void(int)> StopRemoved;
@@ -74,6 +82,10 @@ private:
     void SetHint(const char* textId);
     void OnStopToggled(std::int32_t id, bool on);
     int Index(std::int32_t id) const;
+    void StartDrag(std::int32_t id, const NVelLib::CPoint& mouse);
+    void TrackDrag(const NVelLib::CPoint& mouse);
+    void Drop(const NVelLib::CDragEvent& drop);
+    void EndDrag();
 
     std::vector<SEntry> m_stops;
     std::int32_t m_current = -1;
@@ -84,4 +96,6 @@ private:
     NVelLib::CDrawable* m_background = nullptr;
     std::u16string m_hintText;
     int m_slot = -2;
+    bool m_dragging = false;
+    CAutoTradeClientFilter m_filter;
 };

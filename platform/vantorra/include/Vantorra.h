@@ -568,6 +568,9 @@ public:
     virtual void SetColour(std::uint32_t colour) = 0;
     // The mirror image laid into the water; kept for callers, null for none.
     virtual void SetMirrorTexture(IResrcTexture* texture) = 0;
+    // Whether the water a scene draws (IRenderer3D::RenderScene) shows the mirror image drawn
+    // last under itself, where the water lies; Init and Release turn it off.
+    virtual void SetMirrored(bool on) = 0;
     // Ends the surface: nothing is drawn until the next Init.
     virtual void Release() = 0;
     virtual bool IsReady() const = 0;

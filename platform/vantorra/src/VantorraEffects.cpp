@@ -118,6 +118,7 @@ bool CWaterSurface::Init(float size, int columns, int rows, const char* file, in
     m_renderer.Record("Water::Init " + Num(size) + " " + std::to_string(columns) + " " + std::to_string(rows) + " " +
                       (file ? file : "-") + " " + std::to_string(flag));
     m_ready = false;
+    m_mirrored = false;
     m_impulses.clear();
     m_steps = 0;
     m_centreX = m_centreZ = 0.0f;
@@ -183,6 +184,13 @@ void CWaterSurface::SetMirrorTexture(IResrcTexture* texture)
     m_renderer.Record(std::string("Water::SetMirrorTexture ") + (texture ? texture->Name() : "-"));
 }
 
+void CWaterSurface::SetMirrored(bool on)
+{
+    if (on != m_mirrored)
+        m_renderer.Record(std::string("Water::SetMirrored ") + (on ? "1" : "0"));
+    m_mirrored = on;
+}
+
 void CWaterSurface::Place(float x, float z, float cellSize)
 {
     m_renderer.Record("Water::Place " + Num(x) + " " + Num(z) + " " + Num(cellSize));
@@ -198,6 +206,7 @@ void CWaterSurface::Release()
 {
     m_renderer.Record("Water::Release");
     m_ready = false;
+    m_mirrored = false;
     m_impulses.clear();
 }
 

@@ -451,6 +451,8 @@ public:
     bool SetImpulse(float x, float z, float strength) override;
     void SetColour(std::uint32_t colour) override;
     void SetMirrorTexture(IResrcTexture* texture) override;
+    void SetMirrored(bool on) override;
+    bool Mirrored() const { return m_ready && m_mirrored; }
     void Release() override;
     bool IsReady() const override { return m_ready; }
     void Place(float x, float z, float cellSize) override;
@@ -471,6 +473,7 @@ private:
     };
     CRenderer3D& m_renderer;
     bool m_ready = false;
+    bool m_mirrored = false;
     float m_size = 0;
     float m_centreX = 0, m_centreZ = 0;
     int m_columns = 0, m_rows = 0, m_split = 2;

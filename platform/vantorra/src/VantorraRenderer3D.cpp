@@ -450,7 +450,10 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
     // with its steps only: drawn again over the same picture from the same state and camera it
     // leaves what it left the last time.
     if (m_water.IsReady()) {
+        // The mirror image drawn last lies under the water that was given it.
+        const bool withMirror = m_water.Mirrored() && MirrorReady(w, h);
         std::vector<float> key = m_water.StateKey();
+        key.push_back(withMirror ? static_cast<float>(m_mirrorVersion) : -1.0f);
         key.insert(key.end(), m_view, m_view + 16);
         key.insert(key.end(), m_projection, m_projection + 16);
         key.insert(key.end(),
@@ -474,7 +477,25 @@ void CRenderer3D::RenderScene(IEngineObject* camera)
             const SRegion reach = Bounds(water.bounds);
             CopyOut(pixels, w, reach, water.pixelsBefore);
             CopyOut(Depth(), w, reach, water.depthBefore);
+            const std::size_t length = static_cast<std::size_t>(std::max(0, reach.x1 - reach.x0));
+            if (withMirror)
+                for (int y = reach.y0; y < reach.y1; ++y) {
+                    const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(reach.x0);
+                    LayOver(m_mirror.data() + at, pixels + at, length);
+                }
             FillTriangles(triangles.data(), triangles.size());
+            if (withMirror) {
+                // Only where the water lies (its depths written): elsewhere the picture before
+                // stays.
+                const float* depth = Depth();
+                for (int y = reach.y0; y < reach.y1; ++y) {
+                    const std::size_t row = static_cast<std::size_t>(y - reach.y0) * length;
+                    const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(reach.x0);
+                    for (std::size_t x = 0; x < length; ++x)
+                        if (depth[at + x] == water.depthBefore[row + x])
+                            pixels[at + x] = water.pixelsBefore[row + x];
+                }
+            }
             CopyOut(pixels, w, reach, water.pixelsAfter);
             CopyOut(Depth(), w, reach, water.depthAfter);
             water.key = std::move(key);

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -104,8 +106,26 @@ TEST_F(Harbour, TheSettingsChooseTheWatersGridAndTheMirror)
         EXPECT_EQ(Water().Flag(), c.flag);
         EXPECT_EQ(Water().File(), C3DHarbourScene::WATER_FILE);
         EXPECT_FLOAT_EQ(Water().Size(), 12.0f);
+        h.TakeCalls();
         h.Frame();
         EXPECT_EQ(mirror->Begun() - begun, c.mirror ? 1 : 0) << c.reflection;
+        // The mirror pass: the harbour drawn into the mirror image, reflected in the plane
+        // through (0, 0, 0) with the normal (0, 1, 0), before the scene itself.
+        std::vector<std::string> passes;
+        for (const std::string& call : h.TakeCalls())
+            if (call == "BeginMirror" || call == "EndMirror" || call.rfind("DrawNode ", 0) == 0 ||
+                call.rfind("RenderScene ", 0) == 0)
+                passes.push_back(call);
+        const std::string render = "RenderScene " + std::string(C3DHarbourScene::CAMERA);
+        if (c.mirror) {
+            EXPECT_EQ(passes, (std::vector<std::string>{"BeginMirror", "DrawNode " + scene->SceneName() + " mirror",
+                                                        "EndMirror", render}));
+            ASSERT_GE(mirror->Calls().size(), 2u);
+            EXPECT_EQ(mirror->Calls()[mirror->Calls().size() - 2].rfind("Begin 0 0 0 1 0 1 0 0", 0), 0u)
+                << mirror->Calls()[mirror->Calls().size() - 2];
+        } else {
+            EXPECT_EQ(passes, (std::vector<std::string>{render})) << "no mirror pass without the mirror";
+        }
         if (c.mirror) {
             EXPECT_EQ(mirror->Width(), 1024);
         }

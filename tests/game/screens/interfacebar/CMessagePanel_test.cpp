@@ -16,6 +16,7 @@
 #include "ScreenVariant.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -345,3 +346,29 @@ TEST_F(MessagePanelTest, DestroyingThePanelWhileItTypesAndScrollsLeavesNothingBe
 }
 
 }  // namespace
+
+// A message naming a town the way the game's messages do (the link markup of the demo data's
+// strings around the name): once written, a click on the name says the town's handle.
+TEST_F(MessagePanelTest, AClickOnTheTownAMessageNamesSaysItsHandle)
+{
+    const std::u16string link =
+        FillText("IDTM_FORMAT_MSGBOX_LINK", {LoadText("FONT_BLACK_14"), u"Tampico", LoadText("FONT_BOLD_14")});
+    const std::uint32_t town = 0x210007u;
+    std::vector<int> pressed;
+    Panel().LinkClickedA.connect([&](int value) { pressed.push_back(value); });
+    Panel().AddMessages(300, u"A fire broke out in " + link + u".", town, false, true);
+    ASSERT_TRUE(WriteAll());
+    CSpecialTextBox* box = Panel().Entries().back()->box;
+    NVelLib::CPoint at;
+    ASSERT_TRUE(box->FirstLinkMiddle(at)) << "the town's name is a link";
+    // Beside the name: nothing; on it: the town.
+    h.Move(at.x, at.y - 40);
+    h.LeftClick();
+    h.Frame(50);
+    EXPECT_TRUE(pressed.empty());
+    h.Move(at.x, at.y);
+    h.Frame(50);
+    h.LeftClick();
+    h.Frame(50);
+    EXPECT_EQ(pressed, (std::vector<int>{int(town)}));
+}

@@ -451,3 +451,84 @@ TEST_F(GoodsScreens, TheRouteMapOnThePoliticalMapDrawsTheChainAndAddsEachClicked
 }
 
 }  // namespace
+
+TEST_F(GoodsEditor, StopsDraggedInTheConsoleChangeTheRoutesOrderAndDraggedOutLeaveIt)
+{
+    editor.SetConvoy(convoy->GetHandle());
+    editor.Create();
+    // The third stop calls at the first town again.
+    for (int i : {0, 1, 0})
+        editor.OnMapTownChosen(towns[std::size_t(i)]);
+    h.Frame();
+    CAutoTradeConsole* console = editor.Console();
+    ASSERT_NE(console, nullptr);
+    NVelLib::CDrawable* tmpl = CBaseControl::FindDrawable("AHC_Btn_Tmpl");
+    ASSERT_NE(tmpl, nullptr);
+    const int top = Abs(tmpl).y - Abs(console->GetRoot()).y;
+    // Buttons 32 high overlap by 2: a slot is 30 pixels, its border half a button below a top.
+    for (const auto& [y, slot] :
+         std::vector<std::pair<int, int>>{{-16, -1}, {14, -1}, {15, 0}, {44, 0}, {45, 1}, {74, 1}, {75, 2}, {400, 2}})
+        EXPECT_EQ(console->InsertionSlot(top + y), slot) << y;
+    const auto order = [&] {
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < console->StopCount(); ++i)
+            ids.push_back(console->StopId(i));
+        return ids;
+    };
+    const auto routeTowns = [&] {
+        std::vector<std::uint32_t> t;
+        const CAutoTradeRoute& route = *convoy->GetAutoTradeRoute();
+        for (std::uint8_t k = 0; k < route.GetStopCount(); ++k)
+            t.push_back(route.GetStop(k)->GetTown().GetValue());
+        return t;
+    };
+    // The third stop pressed, moved a little on its button (the drag starts) and let go above
+    // the first stop: it goes to the top, in the console, the edit copy and the live route.
+    const auto press = [&](std::int32_t id) {
+        const CPoint from = Abs(console->StopButton(id)) + CPoint(40, 16);
+        h.Move(from.x, from.y);
+        h.Frame();
+        h.Message(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        h.Move(from.x, from.y - 3);
+        h.Frame();
+    };
+    const auto release = [&](CPoint at) {
+        h.Move(at.x, at.y);
+        h.Frame();
+        h.Message(WM_LBUTTONUP, 0, 0);
+        h.Frame();
+    };
+    press(102);
+    EXPECT_TRUE(console->Dragging());
+    release(Abs(tmpl) + CPoint(40, 6));
+    EXPECT_EQ(order(), (std::vector<int>{102, 100, 101}));
+    EXPECT_EQ(editor.EditRoute().IndexOf(102), 0);
+    EXPECT_EQ(routeTowns(),
+              (std::vector<std::uint32_t>{towns[0].GetValue(), towns[0].GetValue(), towns[1].GetValue()}));
+    EXPECT_EQ(editor.EditRoute().stops[2]->id, 101);
+    EXPECT_FALSE(console->Dragging());
+    EXPECT_EQ(console->Slot(), -2);
+    EXPECT_FALSE(CBaseControl::FindDrawable("AHC_DragLine")->IsVisible());
+    // A drag that another screen ends without a drop leaves the console ready for the next.
+    press(101);
+    ASSERT_TRUE(console->Dragging());
+    NVelLib::CDragObject::CancelDrag();
+    h.Move(700, 500);
+    h.Frame();
+    EXPECT_FALSE(console->Dragging());
+    h.Message(WM_LBUTTONUP, 0, 0);
+    h.Frame();
+    press(101);
+    EXPECT_TRUE(console->Dragging()) << "a new drag starts";
+    // Let go outside the console: the stop leaves the route.
+    release(CPoint(790, 590));
+    EXPECT_EQ(order(), (std::vector<int>{102, 100}));
+    EXPECT_EQ(editor.EditRoute().Stop(101), nullptr);
+    EXPECT_EQ(routeTowns(), (std::vector<std::uint32_t>{towns[0].GetValue(), towns[0].GetValue()}));
+    EXPECT_FALSE(NVelLib::CDragObject::IsDragging());
+    // Let go over its own lower half: after itself, nothing changes.
+    press(100);
+    release(Abs(console->StopButton(100)) + CPoint(40, 24));
+    EXPECT_EQ(order(), (std::vector<int>{102, 100}));
+    EXPECT_FALSE(console->Dragging());
+}

@@ -5,7 +5,8 @@
 # loaded from the start menu's load page. The player selects his convoy, opens the control
 # interface's automatic trade tab and its route map, clicks two towns there (each a stop that
 # trades every good automatically, the route drawn between them), closes the map, sees the two
-# stops in the editor's console, opens and closes the captain's page with the route's goods,
+# stops in the editor's console, adds a third on the map, drags it to the top of the console and
+# then out of it onto the sea, which removes it, opens and closes the captain's page with the route's goods,
 # chooses each stop there and leaves one good alone traded at both (all goods moved down with the
 # arrow, the good dragged back up); at the home stop another good is traded by the player's own
 # order, its amounts (loading and unloading) and price typed into the own orders' panel; he
@@ -94,6 +95,41 @@ click_until_log "AutoTradePanel: editor closed" 2 995 69
 click_until_log "AutoTradePanel: console open" 2 400 667
 sleep 1
 shot 04_console console
+# The console's stops dragged with the mouse: a third town added on the map that the console's
+# map button opens; its stop dragged to the top of the console (the drag line marks the gap above
+# the first stop while it is held) is moved there, and dragged out of the console onto the sea it
+# is removed from the route.
+click_until_log "AutoTrade: map open" 2 156 68
+read -r third tx ty <<<"$(towns | awk -v a="$home_town" -v b="$other" -v hx="$hx" -v hy="$hy" \
+  '$1 != a && $1 != b { d = ($2 - hx) ^ 2 + ($3 - hy) ^ 2; if (best == "" || d < best) { best = d; line = $1 " " $2 " " $3 } } END { print line }')"
+echo "autotrade test: third stop $third at $tx $ty"
+click_until_log "AutoTrade: stop 102 town $third added" 2 "$tx" "$ty"
+click_until_log "AutoTrade: map closed" 2 995 69
+sleep 1
+shot 04_three three
+press_drag() {  # from x y, through x y, to x y: the left button held until drop_stop
+  DISPLAY=$display xdotool mousemove --window "$(window)" "$1" "$2" sleep 0.5 mousedown 1 sleep 0.3 \
+    mousemove --window "$(window)" "$1" $(($2 - 6)) sleep 0.3 mousemove --window "$(window)" "$3" "$4" sleep 0.3 \
+    mousemove --window "$(window)" "$5" "$6" sleep 0.3 mousemove --window "$(window)" "$5" $(($6 + 1))
+}
+drop_stop() { DISPLAY=$display xdotool mouseup 1; sleep 1; }
+press_drag 112 166 112 130 112 100
+wait_for_lines "AutoTradeConsole: drag slot -1" 1
+shot 04_dragging dragging
+drop_stop
+wait_for_lines "AutoTrade: stop 102 moved after -1, stops 102 100 101" 1
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 04_moved moved
+drag_out() {
+  press_drag 112 106 300 200 600 420
+  drop_stop
+}
+until_log "AutoTrade: stop 102 removed, 2 stops" 2 drag_out
+grep -q "AutoTradeConsole: stop 102 dropped outside" "$log" || { echo "autotrade test: the stop was not dropped outside"; exit 1; }
+DISPLAY=$display xdotool mousemove --window "$(window)" 700 600
+sleep 1
+shot 04_removed removed
 # The console's goods button opens the captain's page with the goods of the whole route, and
 # closes it again.
 click_until_log "AutoTrade: captain page open" 2 52 68

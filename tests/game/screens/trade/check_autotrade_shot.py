@@ -3,7 +3,10 @@
 Steps: "tab" the control interface's automatic trade page with its buttons (the captain has the
 experience); "map" the route map: the political map with the route's panel in its lower left
 corner; "route X1 Y1 X2 Y2" the dashed white line drawn from the first stop to the second;
-"console" the route console with two stop buttons and its hint below them; "running" the route's
+"console" the route console with two stop buttons and its hint below them; "three" the console with
+three stop buttons; "dragging" a stop dragged to the top of the console, the drag line above the
+first stop; "moved" three stops, the home stop (its repair mark) second; "removed" the two stops
+left, the home stop first; "running" the route's
 switch pressed (darker than the repair switch beside it) and the route drawn in yellow on the
 interface bar's small chart between the stops X1 Y1 and X2 Y2; "saved" the route files window
 listing the route saved; "refused KX KY" the message box refusing a damaged route file, its OK
@@ -78,6 +81,30 @@ def main():
             failures.append('%d button pixels, expected two stop buttons' % buttons)
         if dark < 150:
             failures.append('%d dark pixels below the stops, expected the hint' % dark)
+    elif step == 'three':
+        buttons = count(24, 86, 200, 182, lambda p: near(p, BUTTON, 18))
+        print('three: %d button pixels in the stops' % buttons)
+        if buttons < 3 * 160 * 26 // 2:
+            failures.append('%d button pixels, expected three stop buttons' % buttons)
+    elif step in ('moved', 'removed'):
+        # The first stop's repair mark (a dark cross at the button's right) tells the home stop.
+        marks = [count(164, y + 3, 186, y + 26, lambda p: max(p) < 90) for y in (90, 120)]
+        buttons = count(24, 86, 200, 182, lambda p: near(p, BUTTON, 18))
+        print('%s: repair mark %d and %d dark pixels on the first two stops, %d button pixels' %
+              ((step,) + tuple(marks) + (buttons,)))
+        at = 1 if step == 'moved' else 0
+        if marks[at] < 20 or marks[1 - at] > 5:
+            failures.append('the repair mark is not on stop %d alone' % (at + 1))
+        if step == 'moved' and buttons < 3 * 160 * 26 // 2:
+            failures.append('%d button pixels, expected three stop buttons' % buttons)
+        if step == 'removed' and (buttons < 2 * 160 * 26 // 2 or buttons > 5600):
+            failures.append('%d button pixels, expected two stop buttons' % buttons)
+    elif step == 'dragging':
+        # The drag line above the first stop, which makes room for it below.
+        line = count(24, 85, 200, 90, lambda p: not near(p, PAPER, 24))
+        print('dragging: %d drawn pixels of the drag line' % line)
+        if line < 250:
+            failures.append('%d drawn pixels above the first stop, expected the drag line' % line)
     elif step == 'running':
         on, off = mean(312, 730, 334, 752), mean(508, 730, 530, 752)
         x1, y1, x2, y2 = (int(v) for v in sys.argv[4:8])
