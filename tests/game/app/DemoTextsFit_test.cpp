@@ -4,6 +4,7 @@
 #include "support/HeadlessProgram.h"
 
 #include "Simulation/TextFormat.h"
+#include "screens/logbook/CNationsPage.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
@@ -138,4 +139,24 @@ TEST_F(DemoTextsFit, AMarketTradersRequestShowsItsBarrelsWhole)
     ASSERT_NE(root, nullptr);
     for (const std::int32_t barrels : {1, 10, 99, 100, 999})
         ExpectFits(*root, "NWS_TxtFass", FormatBarrels(barrels, false));
+}
+
+TEST_F(DemoTextsFit, TheChroniclesNationsShowTheirStandingAsFlagsWithinTheBox)
+{
+    const std::unique_ptr<NVelLib::CDrawable> root = LoadScreen("NATION_PAGE");
+    ASSERT_NE(root, nullptr);
+    // The highest standing shows four flags of the nation: pictures, not its name four times.
+    for (std::uint8_t nation = 0; nation < 4; ++nation) {
+        const std::string box = "CHN_Verh_Flags_" + std::to_string(nation + 1);
+        ExpectFits(*root, box, CNationsPage::ReputationSymbols(nation, 3));
+        const auto* ex = dynamic_cast<NVelLib::CTextBoxEx*>(Child(*root, box));
+        ASSERT_NE(ex, nullptr);
+        int pictures = 0;
+        for (const NVelLib::CMarkupRun& run : ex->Runs()) {
+            pictures += run.IsPicture() ? 1 : 0;
+            EXPECT_TRUE(run.IsPicture() || run.text.find_first_not_of(u' ') == std::u16string::npos)
+                << box << " shows \"" << Narrow(run.text) << "\"";
+        }
+        EXPECT_EQ(pictures, 4) << box;
+    }
 }
