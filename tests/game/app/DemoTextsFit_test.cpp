@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ void ExpectFits(NVelLib::CDrawable& root, const std::string& name, const std::u1
     ex->Text(text);
     ex->FuncCreateSubDrawables();
     EXPECT_GT(ex->LaidOutHeight(), 0) << name << " laid nothing out";
+    // Nothing stands above the box's top, where the box cuts it off.
+    for (const NVelLib::CMarkupRun& run : ex->Runs())
+        EXPECT_GE(std::min(run.top, run.bottom), 0) << name << " \"" << Narrow(text) << "\"";
     EXPECT_LE(ex->GetWidth(), w) << name << " \"" << Narrow(text) << "\"";
     EXPECT_LE(ex->LaidOutHeight(), h) << name << " \"" << Narrow(text) << "\"";
 }
