@@ -8,7 +8,12 @@ function DemoFinish(self, achieved, mask)
     if mask ~= 0 then
         Global_UnInstallEventFilter(mask)
     end
-    Mission_Complete(achieved, -1)
+    -- The mission's logbook entry, when it keeps one, is marked carried out or failed.
+    local log = self.LOG
+    if log == nil then
+        log = -1
+    end
+    Mission_Complete(achieved, log)
     self.STATE = MSTATE_ENDED
 end
 
@@ -39,8 +44,14 @@ function DemoDelivery.OnPopupClose(self, question, button)
         Mission_Accept()
         Global_InstallEventFilter(MEVENT_GAME_MENU)
         self.TIMER = Global_CreateTimer(self.DEADLINE)
-        -- The order stands in the logbook, sent from the first town of the world.
-        self.LOG = Global_CreateLog("ID_DEMO_DELIVERY_HDR", "ID_DEMO_DELIVERY_OFFER", Global_GetFirstTown())
+        -- The order stands in the logbook, sent from the town where the player's first convoy
+        -- lies (the first town of the world while it is at sea).
+        local from = Global_GetFirstTown()
+        local convoys = Player_GetConvoyList()
+        if convoys.size > 0 and Convoy_GetTown(convoys[0]) ~= -1 then
+            from = Convoy_GetTown(convoys[0])
+        end
+        self.LOG = Global_CreateLog("ID_DEMO_DELIVERY_HDR", "ID_DEMO_DELIVERY_OFFER", from)
     else
         self.STATE = MSTATE_ENDED
     end
@@ -60,6 +71,7 @@ end
 
 function DemoDelivery.OnTimer(self, timer)
     Global_DeleteLog(self.LOG)
+    self.LOG = nil
     DemoFinish(self, 0, MEVENT_GAME_MENU)
 end
 

@@ -97,6 +97,14 @@ void CStaticImg::Copy(CDrawable* target) const
     t->m_source = m_source;
     t->m_imageName = m_imageName;
     t->m_flags = static_cast<std::uint8_t>((t->m_flags & ~(IF_IMAGE | IF_CLIP)) | (m_flags & (IF_IMAGE | IF_CLIP)));
+    // A source without a picture gives a copy without one: the engine is not asked for a file
+    // of no name.
+    if (m_loadedName.empty()) {
+        t->Drop();
+        t->m_loadedName.clear();
+        t->m_flags &= static_cast<std::uint8_t>(~IF_IMAGE);
+        return;
+    }
     t->LoadGfx(m_loadedName);
 }
 

@@ -255,9 +255,14 @@ void CTopMenuBar::UpdateDateAndGold()
         return;
     const std::int32_t money = player->GetAccount().GetBalance();
     const std::uint32_t now = Now();
-    if (m_shownGold == money || now < m_nextGoldStep)
+    if (m_goldShown && (m_shownGold == money || now < m_nextGoldStep))
         return;
-    const std::uint32_t steps = (now - m_nextGoldStep) / GOLD_STEP_MS + 1;
+    if (!m_goldShown) {
+        // The game's first frame shows the money the player has: the roll is for what changes it.
+        m_goldShown = true;
+        m_shownGold = money;
+    }
+    const std::uint32_t steps = (now - std::min(now, m_nextGoldStep)) / GOLD_STEP_MS + 1;
     for (std::uint32_t i = 0; i < steps && m_shownGold != money; ++i)
         m_shownGold = GoldStep(m_shownGold, money);
     std::u16string text;

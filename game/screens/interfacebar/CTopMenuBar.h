@@ -108,6 +108,7 @@ private:
     NVelLib::CStatic* m_longFrameTemplate = nullptr;
     std::uint32_t m_nextGoldStep = 0;
     std::int32_t m_shownGold = 0;
+    bool m_goldShown = false;
     std::uint32_t m_shownDate = 0;
     std::vector<SFunctionButton> m_functionButtons;
     NVelLib::CDrawable* m_busyCountText = nullptr;

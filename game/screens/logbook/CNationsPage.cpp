@@ -43,6 +43,9 @@ std::u16string CNationsPage::WarText(std::uint8_t nation)
     for (std::uint8_t j = 0; j < 4 && n != nullptr; ++j) {
         if (j == nation || !n->IsAtWar(j))
             continue;
+        // A gap between two symbols of one line, so that neither two flags nor two names touch.
+        if (wars == 1)
+            text += u" ";
         text += NationSymbol(j);
         if (++wars == 2)
             text += u"<n>";

@@ -10,8 +10,11 @@
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Events/CEventSource.h"
+#include "Simulation/Events/Letters/CLetterBase.h"
+#include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CSeaMarker.h"
+#include "Simulation/TextFormat.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
@@ -20,6 +23,7 @@
 #include "app/CTestHook.h"
 #include "npc/CGovernor.h"
 #include "npc/CMarketNPC.h"
+#include "screens/ingame/GameMenuEvents.h"
 #include "services/CQuestionStore.h"
 #include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
@@ -225,6 +229,47 @@ TEST_F(DemoMissions, TheWordOnPausingComesWhenTheClockFirstStandsStill)
 // The governor's errand: never picked by a town entry, it is the offer of the governor it is
 // created for (his palace's marker) until the player, one the governor offers his missions to,
 // takes it in his talk; ten days later the player is paid and the mission ends.
+// The cloth order, once taken, stands in the logbook's open missions as sent from the town
+// where the player's convoy lies; carried out, it leaves them for the finished ones, marked done.
+TEST_F(DemoMissions, TheClothOrderIsLoggedFromTheConvoysTownAndMarkedDoneWhenCarriedOut)
+{
+    g_GameFlow.StartNewGame();
+    const CKonvoi* own = nullptr;
+    for (const CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && own == nullptr; k = g_Convoys.GetNext(k->GetHandle()))
+        if (k->Type == CONVOY_PLAYER)
+            own = k;
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(CStadtHandle(own->Town).Resolve(), nullptr);
+    const std::uint32_t convoyTown = own->Town.GetValue();
+    AnswerPopups();
+    const auto missionLogs = [] {
+        std::vector<CLetterBase*> logs;
+        for (CObjectHandle h : GetPlayerHandle().Fetch()->GetLetters())
+            if (CLetterBase* letter = GetLetterHandler().Get(h); letter != nullptr && letter->GetCategory() == 3)
+                logs.push_back(letter);
+        return logs;
+    };
+    ASSERT_EQ(missionLogs().size(), 1u);
+    const CLetterBase* log = missionLogs()[0];
+    EXPECT_EQ(log->GetSenderKind(), LETTER_SENDER_TOWN);
+    EXPECT_EQ(log->GetSenderValue(), convoyTown) << "not the first town of the world";
+    EXPECT_FALSE(log->IsClosed());
+
+    // 19 barrels are not enough; the 20th carries the order out.
+    NGameMenuEvents::Raise(24, 0, 1, 9, 19);
+    EXPECT_FALSE(log->IsClosed());
+    NGameMenuEvents::Raise(24, 0, 1, 9, 1);
+    ASSERT_EQ(missionLogs().size(), 1u);
+    log = missionLogs()[0];
+    EXPECT_TRUE(log->IsClosed()) << "the finished missions list it";
+    std::u16string text;
+    log->GetText(text);
+    const std::u16string done = LoadText("ID_MISSION_ACHIEVED");
+    ASSERT_FALSE(done.empty());
+    ASSERT_GE(text.size(), done.size());
+    EXPECT_EQ(text.substr(text.size() - done.size()), done);
+}
+
 TEST_F(DemoMissions, TheGovernorsErrandIsHisOfferUntilTakenAndIsPaidTenDaysLater)
 {
     g_GameFlow.StartNewGame();

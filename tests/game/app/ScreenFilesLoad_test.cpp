@@ -1,12 +1,13 @@
 // Every screen file of the demo data set opens through the program's own loaders with everything
 // it names, and so do the icons, flags and goods pictures the screens' code asks for by name: the
 // engine writes "cannot load" in the log for any file it was asked for and could not read, and
-// no such line may come.
+// no such line may come; nor does a copy of a picture template without a picture ask for one.
 #include "support/HeadlessProgram.h"
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Simulation/Towns/ProductionData.h"
 
+#include "Drawables/CStaticImg.h"
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
@@ -39,6 +40,16 @@ std::vector<std::string> CannotLoadLines(std::uintmax_t from)
         if (line.find("cannot load") != std::string::npos)
             lines.push_back(line);
     return lines;
+}
+
+// No line of the log after the first `from` bytes says that a file could not be loaded.
+void ExpectNothingMissing(std::uintmax_t from)
+{
+    const std::vector<std::string> missing = CannotLoadLines(from);
+    std::string all;
+    for (const std::string& line : missing)
+        all += line + "\n";
+    EXPECT_TRUE(missing.empty()) << all;
 }
 
 std::uintmax_t LogSize()
@@ -90,9 +101,37 @@ TEST(ScreenFiles, EveryScreenAndEveryPictureItsCodeNamesLoads)
         EXPECT_TRUE(animation.Load(name.c_str())) << name;
     }
 
-    const std::vector<std::string> missing = CannotLoadLines(from);
-    std::string all;
-    for (const std::string& line : missing)
-        all += line + "\n";
-    EXPECT_TRUE(missing.empty()) << all;
+    ExpectNothingMissing(from);
+}
+
+// The credits copy their picture template, which holds no picture, before the script names the
+// picture: neither a copy of it nor a copy of such a copy asks for a file of no name, and a copy
+// of a template with a picture holds that picture.
+TEST(ScreenFiles, ACopyOfAPictureTemplateWithoutAPictureAsksForNoFile)
+{
+    NTestSupport::CHeadlessProgram program(TM2_GAMEDATA_DIR);
+    NOrvane::Log().Write(1, "screen files: copying the credits' picture template\n");
+    const std::uintmax_t from = LogSize();
+    std::unique_ptr<NVelLib::CDrawable> root(
+        NVelLib::g_pDrawableFab->CreateType(nullptr, "scripts\\CREDITS_800x600.screen", nullptr, nullptr));
+    ASSERT_NE(root, nullptr);
+    NVelLib::CDrawable* source = nullptr;
+    for (NVelLib::CObject* o : root->Children())
+        if (auto* d = dynamic_cast<NVelLib::CStaticImg*>(o); d != nullptr && d->GetName() == "CR_image")
+            source = d;
+    ASSERT_NE(source, nullptr);
+    auto* copy = dynamic_cast<NVelLib::CStaticImg*>(
+        NVelLib::g_pDrawableFab->CreateTypeCopy("CStaticImg", "CR_image_copy", root.get(), source));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->LoadedName().empty());
+    auto* again = dynamic_cast<NVelLib::CStaticImg*>(
+        NVelLib::g_pDrawableFab->CreateTypeCopy("CStaticImg", "CR_image_again", root.get(), copy));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->LoadedName().empty());
+    ASSERT_TRUE(copy->LoadGfx("pics/credits_seal.png"));
+    auto* pictured = dynamic_cast<NVelLib::CStaticImg*>(
+        NVelLib::g_pDrawableFab->CreateTypeCopy("CStaticImg", "CR_image_seal", root.get(), copy));
+    ASSERT_NE(pictured, nullptr);
+    EXPECT_EQ(pictured->LoadedName(), "pics/credits_seal.png");
+    ExpectNothingMissing(from);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A logo changed in the running game, in the game's real window on a virtual X display: a new
-# game on the sea map; the in-game menu's options, the gameplay page's next-logo arrow twice (the
-# game's own logo, then the first and the second default logo), OK and back to the game: the
-# game's logo file is the chosen one and the bars take it at once. Each step is screenshot and
-# checked.
+# game on the sea map; the in-game menu's options, the gameplay page with its switches green while
+# on and plain while off, its next-logo arrow twice (the game's own logo, then the first and the
+# second default logo), OK and back to the game: the game's logo file is the chosen one and the
+# bars take it at once. Each step is screenshot and checked.
 #   logo_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -13,6 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 compare() { python3 "$here/../menu/compare_shots.py" "$work/$1.xwd" "$work/$2.xwd" "${@:3}"; }
 # The gameplay page stands at the page's place (30, 150): the logo between its arrows.
 LOGO_BOX="314 358 96 64" NEXT_X=444 NEXT_Y=390
+# The faces of the switches, left of their texts.
+SWITCHES_ON="--on 64 184 36 32 --on 324 184 36 32 --on 64 234 36 32 --on 64 284 36 32" SWITCH_PAUSE="324 234 36 32"
 
 start_game "$exe" "$data" "$work"
 new_game_on_sea_map
@@ -29,6 +31,10 @@ wait_for_page 7
 sign 159   # Gameplay
 wait_for_page 10
 wait_for_board 02_gameplay 35 97 --empty 159
+# The switches of a new game: tool tips, videos, ship information and map scrolling on, pause in
+# menus off; an on switch is plainly another colour than an off one, not a shade of it.
+# shellcheck disable=SC2086
+python3 "$here/../menu/check_switches.py" "$work/02_gameplay.xwd" $SWITCHES_ON --off $SWITCH_PAUSE
 click $NEXT_X $NEXT_Y
 sleep 1
 click $NEXT_X $NEXT_Y

@@ -117,15 +117,34 @@ TEST(TopMenuBarSpeed, TheSpeedIsEightHundredByThePeriodAndNoughtWhileStoppedOrIn
             << c.running << " " << c.mode << " " << c.period;
 }
 
-TEST_F(TopMenuBarTest, TheGoldRollsFromNoughtToTheMoneyOneStepEveryHundredMillisecondsAndEndsOnIt)
+TEST_F(TopMenuBarTest, TheFirstFrameShowsTheMoneyItself)
 {
-    player->GetAccount().Init(123456, 1);
+    // Whatever the frame time of the game's first frame, no passing figure like 10,007 of 30,000.
+    for (const std::uint32_t start : {0u, 50u, 99u, 100u, 101u, 5000u}) {
+        TearDown();
+        SetUp();
+        player->GetAccount().Init(30000, 1);
+        now = start;
+        top->Update();
+        EXPECT_EQ(top->ShownGold(), 30000) << start;
+        std::u16string grouped;
+        FormatNumberGrouped(grouped, 30000);
+        EXPECT_EQ(Text("TMB_GoldTxt"), grouped) << start;
+    }
+}
+
+TEST_F(TopMenuBarTest, TheGoldRollsToTheMoneyOneStepEveryHundredMillisecondsAndEndsOnIt)
+{
+    player->GetAccount().Init(5, 1);
     now = 1000;
     top->Update();
-    // From 0 the first update after the start runs the steps of the whole time.
+    EXPECT_EQ(top->ShownGold(), 5);
+    player->GetAccount().Init(123456, 1);
+    now += 100;
+    top->Update();
     const std::int32_t first = top->ShownGold();
-    EXPECT_GT(first, 0);
-    EXPECT_LE(first, 123456);
+    EXPECT_GT(first, 5);
+    EXPECT_LT(first, 123456);
     std::int32_t last = first;
     int steps = 0;
     while (top->ShownGold() != 123456 && steps < 100) {
