@@ -207,10 +207,6 @@ public:
 
     // The rank 0-16: the highest row of the rank table whose threshold the rank points reach.
     uint8_t GetRank() const;
-    // The renown level 0-9 that the logbook shows: 0 without the player's info record. The
-    // table of levels that a fight record reaches is not known to this game, so every trader
-    // stands at level 0 until it is.
-    uint8_t GetRenownLevel() const { return 0; }
     // The rank table's limits of a rank (convoys, building licences); ranks above 16 use 16's.
     static uint16_t GetRankConvoyLimit(uint32_t rank);
     // The rank points a rank begins at; ranks above 16 use 16's.

@@ -536,33 +536,64 @@ void CRankRiseTestHook::AfterFrame()
     Say("the player rises to rank " + std::to_string(player->GetRank()));
 }
 
+namespace {
+
+// The first of the player's convoys for which the test finds what it stages.
+template <class Found>
+CKonvoi* FirstPlayerConvoyWith(Found found)
+{
+    CHaendler* player = GetPlayerHandle().Resolve();
+    if (player == nullptr)
+        return nullptr;
+    for (const CObjectHandle h : player->GetConvoys())
+        if (CKonvoi* convoy = CConvoyHandle(h).Resolve(); convoy != nullptr && found(*convoy))
+            return convoy;
+    return nullptr;
+}
+
+}  // namespace
+
 void CDamagedShipTestHook::AfterFrame()
 {
     if (!Armed())
         return;
-    CHaendler* player = GetPlayerHandle().Resolve();
-    if (player == nullptr)
+    CKonvoi* convoy =
+        FirstPlayerConvoyWith([](const CKonvoi& k) { return k.ShipCount > 0 && k.Ships[0].Resolve() != nullptr; });
+    if (convoy == nullptr)
         return;
-    for (const CObjectHandle h : player->GetConvoys()) {
-        CKonvoi* convoy = CConvoyHandle(h).Resolve();
-        CSchiff* ship = convoy != nullptr && convoy->ShipCount > 0 ? convoy->Ships[0].Resolve() : nullptr;
-        if (ship == nullptr)
-            continue;
-        m_staged = true;
-        ship->SetHull(ship->GetMaxHull() * 60 / 100);
-        // The convoy's condition follows its ships' hulls, as after a fight.
-        std::int64_t hull = 0, most = 0;
-        for (std::uint8_t i = 0; i < convoy->ShipCount; ++i)
-            if (const CSchiff* s = convoy->Ships[i].Resolve()) {
-                hull += s->GetHull();
-                most += s->GetMaxHull();
-            }
-        convoy->Condition = most == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / most, 255));
-        Say("ship " + std::to_string(ship->GetHandle().GetValue()) + " damaged to hull " +
-            std::to_string(ship->GetHull()) + " of " + std::to_string(ship->GetMaxHull()) + ", convoy condition " +
-            std::to_string(convoy->Condition));
+    CSchiff* ship = convoy->Ships[0].Resolve();
+    m_staged = true;
+    ship->SetHull(ship->GetMaxHull() * 60 / 100);
+    // The convoy's condition follows its ships' hulls, as after a fight.
+    std::int64_t hull = 0, most = 0;
+    for (std::uint8_t i = 0; i < convoy->ShipCount; ++i)
+        if (const CSchiff* s = convoy->Ships[i].Resolve()) {
+            hull += s->GetHull();
+            most += s->GetMaxHull();
+        }
+    convoy->Condition = most == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / most, 255));
+    Say("ship " + std::to_string(ship->GetHandle().GetValue()) + " damaged to hull " + std::to_string(ship->GetHull()) +
+        " of " + std::to_string(ship->GetMaxHull()) + ", convoy condition " + std::to_string(convoy->Condition));
+}
+
+void CBuildingStockTestHook::AfterFrame()
+{
+    if (!Armed())
         return;
+    const CKonvoi* convoy =
+        FirstPlayerConvoyWith([](const CKonvoi& k) { return CStadtHandle(k.Town).Resolve() != nullptr; });
+    if (convoy == nullptr)
+        return;
+    CStadt* town = CStadtHandle(convoy->Town).Resolve();
+    m_staged = true;
+    for (const std::uint8_t good : {std::uint8_t(2), std::uint8_t(3)}) {
+        const std::int32_t held = town->GetGoods().GetBarrels(good);
+        if (held < 40)
+            town->AlterGoodsAmount(good, std::int16_t(40 - held));
     }
+    Say("town " + std::to_string(town->GetHandle().GetValue()) + " holds wood " +
+        std::to_string(town->GetGoods().GetBarrels(2)) + " and bricks " +
+        std::to_string(town->GetGoods().GetBarrels(3)));
 }
 
 void CLetterTestHook::AfterFrame()

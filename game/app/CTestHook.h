@@ -117,6 +117,15 @@ public:
     void AfterFrame();
 };
 
+// A switch for the construction window's tests (--test-building-stock): once the main game runs,
+// the town where the player's first convoy lies holds at least 40 barrels of wood and of bricks,
+// once, so that the first enterprise can be placed whatever the world's first days left there.
+class CBuildingStockTestHook : public CSwitchTestHook {
+public:
+    using CSwitchTestHook::CSwitchTestHook;
+    void AfterFrame();
+};
+
 // A switch for the message panel's window test (--test-rank-rise): once the main game's sea map
 // has stood for a while with the clock going and no question open, the player rises one rank,
 // once, as his wealth would raise him. The messages, their video and the map panel do the rest.

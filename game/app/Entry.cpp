@@ -304,6 +304,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testGoodsPopup = true;
         else if (a == "--test-property")
             o.testProperty = true;
+        else if (a == "--test-building-stock")
+            o.testBuildingStock = true;
         else if (a == "--test-governor-offer")
             o.testGovernorOffer = true;
         else if (StartsWith(a, "--test-new-game="))
@@ -437,6 +439,7 @@ int RunProgram(const SEntryOptions& options)
         CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
         CTownAttackTestHook townAttackHook(options.testTownAttack);
         CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
+        CBuildingStockTestHook buildingStockHook(options.testBuildingStock);
         CPropertyTestHook propertyHook(options.testProperty);
         CGovernorOfferTestHook governorOfferHook(options.testGovernorOffer);
         CLetterTestHook letterHook(options.testLetter);
@@ -493,6 +496,7 @@ int RunProgram(const SEntryOptions& options)
             seaBattleHook.AfterFrame();
             townAttackHook.AfterFrame();
             goodsPopupHook.AfterFrame();
+            buildingStockHook.AfterFrame();
             propertyHook.AfterFrame();
             governorOfferHook.AfterFrame();
             letterHook.AfterFrame();

@@ -48,6 +48,8 @@ struct SEntryOptions {
     bool testGoodsPopup = false;
     // The property's window test: a house to buy in the first town, then a town of the player's.
     bool testProperty = false;
+    // The construction window tests: the town of the player's convoy holds wood and bricks.
+    bool testBuildingStock = false;
     // The palace marker's window test: the governor where the player's convoy lies makes an offer.
     bool testGovernorOffer = false;
 };

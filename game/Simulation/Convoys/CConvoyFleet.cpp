@@ -1,5 +1,6 @@
 #include "Simulation/Convoys/CConvoyFleet.h"
 
+#include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
@@ -8,6 +9,7 @@
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Convoys/FleetChoices.h"
+#include "Simulation/Events/CEventTownState.h"
 #include "Simulation/Events/Letters/CChronicleBuccaneerAttackTown.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -28,6 +30,8 @@ constexpr std::uint32_t FLAG_BUCCANEER_RAIDING = 0x20000;
 constexpr std::uint32_t FLAG_BUCCANEER_NAMED = 0x10000;
 constexpr std::int32_t MESSAGE_BUCCANEER_RAID = 43;
 constexpr std::uint16_t COAST_ATTACK = 0x40;
+constexpr std::uint32_t STAY_AWAY_TICKS = 7680;
+constexpr std::uint32_t STRIKE_DELAY = 3584;
 
 // Pirates and buccaneers attack a town only with more cannons than twenty for each of its harbour
 // towers.
@@ -51,7 +55,11 @@ void CConvoyFleet::BecomeBuccaneer(std::uint8_t nation, std::uint8_t readiness)
         return;
     m_convoy.AddToNationList(CONVOY_BUCCANEER, m_convoy.Nation);
     m_convoy.TypeData = std::uint32_t(readiness) | (std::uint32_t(nation) << 16);
-    // The captain's buccaneer name (unless named before) comes with the captains' names.
+    // A convoy that has not been a buccaneer before gets the next of the buccaneers' names for its
+    // captain; a former buccaneer keeps the one it had.
+    if ((m_convoy.Flags & FLAG_BUCCANEER_NAMED) == 0)
+        if (CCaptain* captain = m_convoy.GetCaptain())
+            captain->LastName = g_Names.NextCounter(3);
     EnsureBaseTown();
     if (m_convoy.State == SHIPSTATE_ONSEA) {
         m_convoy.Target = CConvoyHandle();
@@ -120,19 +128,39 @@ void CConvoyFleet::BuccaneerRaid()
         return;
     const std::uint8_t action = m_convoy.GetBuccaneerAction();
     if (action >= 2 && action <= 11) {
-        // The town conditions and the raids on offices, settlers and goods come with the town's
-        // own work; the raids that exist are carried out.
+        std::uint32_t carriedOff = 0;
         switch (action) {
+        case 2:
+            town->DestroyOfficeGoods();
+            break;
         case 3:
             town->DestroyStock();
             break;
+        case 4:
+            carriedOff = std::uint32_t(std::max(town->RaidSettlers(m_convoy.m_handle), 0));
+            break;
+        case 5:
+            town->RaidGoods(m_convoy.m_handle);
+            break;
+        case 6:
+            town->SetPlague(true);
+            break;
         case 7:
+            // The traders stay away until the town's state of kind 7 ends.
             town->SetStayAway();
+            ScheduleTownEvent(m_convoy.Town, STAY_AWAY_TICKS, 7);
+            break;
+        case 8:
+            town->SetStrike(STRIKE_DELAY);
+            break;
+        case 9:
+            town->SetRats(true);
             break;
         case 10:
             town->FoodPoisoning();
             break;
         default:
+            town->SetCropsLost();
             break;
         }
         const CCaptain* captain = m_convoy.GetCaptain();
@@ -144,7 +172,9 @@ void CConvoyFleet::BuccaneerRaid()
         data.kind = action;
         data.land = 0;
         data.success = 1;
+        data.count = carriedOff;
         GetLetterHandler().CreateLetter(&data);
+        town->ScheduleEventOnce(action);
         if (CNation* own = m_convoy.Nation <= 3 ? g_Welt.GetNation(m_convoy.Nation) : nullptr)
             own->SetLastBuccActionDate(target, g_Welt.GetTime());
         m_convoy.LastRaidTown = m_convoy.Town;

@@ -160,7 +160,8 @@ void CKonvoi::TimeStepSea()
         }
         if (ChaseTarget())
             return;
-        if (!still)
+        // Read again: a weak fleet stopped above is still now and chooses its next move.
+        if (GetWay() != nullptr)
             ScanForEncounters();
         else
             MilitaryNextMove();

@@ -181,7 +181,7 @@ void CSuccessesPage::Update()
     SetText(m_cells[2], FormatGoldInText(player->GetWealth(), false));
     SetText(m_cells[3],
             rank < 16 ? FormatGoldInText(CHaendler::GetRankThreshold(rank + 1u), false) : LoadText("IDTM_NIL_VALUE"));
-    SetText(m_cells[4], FormatRenown(player->GetRenownLevel()));
+    SetText(m_cells[4], FormatRenown(player->GetSuccessLevel()));
     SetText(m_cells[5], PlayTimeText(g_GameFlow.GetPlaySeconds()));
     std::u16string wife = LoadText("IDTM_NIL_VALUE");
     if (const CNPC* npc = info->wife.Resolve()) {
@@ -216,6 +216,7 @@ void CSuccessesPage::Update()
     if (m_display != nullptr)
         m_display->Update();
     NOrvane::Log().Write(
-        4, FormatText("Logbook: successes rank %d, wealth %d, missions %d, hostages %d, artefacts %d\n", int(rank),
-                      int(player->GetWealth()), int(info->missionsDone), m_hostages, artefacts));
+        4, FormatText("Logbook: successes rank %d, renown %d, wealth %d, missions %d, hostages %d, artefacts %d\n",
+                      int(rank), int(player->GetSuccessLevel()), int(player->GetWealth()), int(info->missionsDone),
+                      m_hostages, artefacts));
 }

@@ -314,6 +314,10 @@ void CBuildMenu::RefreshSelected(bool start)
             StartPlacement();
         return;
     }
+    // What holds the placement back: the licence, the office, the town's wood or bricks.
+    if (start)
+        NOrvane::Log().Write(
+            4, ("BuildMenu: kind " + std::to_string(kind) + " refused for " + std::to_string(refused) + "\n").c_str());
     if ((refused & 8) != 0) {
         CStaticEx* button = m_buttons[std::size_t(m_selected)];
         button->SetColour(TRANSLUCENT);

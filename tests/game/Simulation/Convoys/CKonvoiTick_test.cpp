@@ -1,12 +1,15 @@
 #include "OrvaneException.h"
 #include "Simulation/Battles/CBattleArray.h"
+#include "Simulation/CNames.h"
 #include "Simulation/Convoys/CBattleStarter.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyEnlisted.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CConvoyRepair.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CTradeDest.h"
+#include "Simulation/Events/CEventSystem.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CMapObjectList.h"
@@ -372,6 +375,21 @@ TEST_F(Encounters, MapExitsAndEdgePoints)
     }
 }
 
+// A weak warship is stopped by its check every 256 ticks and chooses its next move in the same
+// tick: it heads for its base instead of lying still.
+TEST_F(Encounters, AWeakWarshipStoppedByItsCheckSailsOnInTheSameTick)
+{
+    CKonvoi* navy = AtSea(CONVOY_MILITARY, MapPos(2000, 1800));
+    ASSERT_FALSE(CConvoyCrew(*navy).IsStrongMilitary()) << "one ship";
+    ASSERT_TRUE(navy->StartVoyage(MapPos(2400, 1800)));
+    const MapPos aim = navy->GetWayEnd();
+    const std::uint32_t now = (g_Welt.GetTime() & ~0xffu) + 0x100 + (navy->GetHandle().GetValue() & 0xff);
+    g_Welt.SetTime(now);
+    navy->TimeStepSea();
+    ASSERT_NE(navy->GetWay(), nullptr) << "a new way";
+    EXPECT_NE(navy->GetWayEnd(), aim);
+}
+
 TEST_F(Encounters, TheTickByState)
 {
     // In town: a wait of 5 ticks, then the harbour tasks in the sixth.
@@ -685,9 +703,18 @@ TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot
     navy->SetCaptain(captain->GetHandle());
     navy->BecomeBuccaneer(1, 1);
     EXPECT_EQ(navy->Type, std::uint32_t(CONVOY_MILITARY)) << "not against its own nation";
+    const std::uint8_t counter = g_Names.NextCounter(3);
     navy->BecomeBuccaneer(0, 1);
     ASSERT_EQ(navy->Type, std::uint32_t(CONVOY_BUCCANEER));
     EXPECT_EQ(navy->GetBuccaneerTarget(), 0);
+    // Its captain takes the next of the buccaneers' names, which the convoy goes by.
+    const std::uint8_t name = std::uint8_t(30 + (counter - 30 + 1) % 20);
+    EXPECT_EQ(captain->LastName, name);
+    std::u16string shown, bucc;
+    g_Names.FormatConvoyName(navy->GetHandle(), shown);
+    g_Names.FormatName(3, name, bucc);
+    EXPECT_EQ(shown, bucc);
+    EXPECT_LT(captain->LastName, 50) << "a name of the buccaneers, not the military convoys' word";
     EXPECT_FALSE(navy->BuccaneerCanRaid()) << "a single ship does not raid";
     navy->AddShip(CreateSchiff(towns[1], CHaendlerHandle(), 3));
     EXPECT_TRUE(navy->BuccaneerCanRaid());
@@ -705,7 +732,7 @@ TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot
     EXPECT_EQ(GetLetterHandler().GetChronicleList().size(), entries + 1) << "the raid is written in the chronicle";
     ASSERT_EQ(GetMessageSystem().GetMessages().size(), 1u);
     EXPECT_EQ(GetMessageSystem().GetMessages().front().GetType(), 43);
-    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetValue(), 7) << "the captain's name";
+    EXPECT_EQ(GetMessageSystem().GetMessages().front().GetValue(), name) << "the captain's name";
     EXPECT_EQ(navy->LastRaidTown, towns[0]);
     EXPECT_TRUE(navy->TradeDestTown.IsEmpty());
     EXPECT_EQ(navy->TownSet[0] & 1u, 0u) << "the town is not raided twice";
@@ -719,6 +746,53 @@ TEST_F(Encounters, ABuccaneerRaidsATownOfItsTargetNationAndTurnsBackWhenItCannot
     EXPECT_NE(navy->Flags & 0x10000u, 0u);
     EXPECT_EQ(navy->TownSet[0], 0xffffffffu);
     EXPECT_TRUE(navy->LastRaidTown.IsEmpty());
+    // At war again, a second commission leaves the name it had.
+    g_Welt.GetNation(1)->SetRelationValue(0, 1);
+    navy->BecomeBuccaneer(0, 1);
+    ASSERT_EQ(navy->Type, std::uint32_t(CONVOY_BUCCANEER));
+    EXPECT_EQ(captain->LastName, name);
+}
+
+// Each raid leaves its mark on the town: the conditions start, settlers go into the hold, the
+// first raid sets the town's alert state, and the stay-away ends with its town event.
+TEST_F(Encounters, EveryRaidOfABuccaneerIsCarriedOut)
+{
+    g_Traders.Get(player)->SetRankPoints(1500000);  // rank 6
+    g_Welt.GetNation(1)->SetRelationValue(0, 1);
+    g_Welt.GetNation(0)->SetRelationValue(1, 1);
+    CKonvoi* navy = AddNationConvoy(towns[1], CONVOY_MILITARY);
+    navy->AddShip(CreateSchiff(towns[1], CHaendlerHandle(), 3));
+    navy->BecomeBuccaneer(0, 1);
+    ASSERT_EQ(navy->Type, std::uint32_t(CONVOY_BUCCANEER));
+    navy->SetTownHandle(towns[0]);
+    CStadt* town = g_Towns.Get(towns[0]);
+    town->AlterGoodsAmount(GOOD_SETTLERS, 20);
+    const auto raid = [&](std::uint8_t action) {
+        navy->TradeDestTown = towns[0];
+        navy->TypeData = (navy->TypeData & ~0xff00u) | (std::uint32_t(action) << 8);
+        navy->BuccaneerRaid();
+    };
+    ASSERT_EQ(town->GetAlertState(), 0);
+    const struct {
+        std::uint8_t action;
+        std::uint32_t flag;
+    } conditions[] = {{6, TOWN_PLAGUE}, {7, TOWN_STAY_AWAY}, {8, TOWN_STRIKE}, {9, TOWN_RATS}, {11, TOWN_CROPS_LOST}};
+    for (const auto& c : conditions) {
+        ASSERT_EQ(town->GetFlags() & c.flag, 0u) << int(c.action);
+        raid(c.action);
+        EXPECT_NE(town->GetFlags() & c.flag, 0u) << int(c.action);
+    }
+    EXPECT_EQ(town->GetAlertState(), 6) << "the first raid's action";
+    const std::uint16_t settlers = town->GetSettlers();
+    ASSERT_GT(settlers, 0);
+    raid(4);
+    EXPECT_LT(town->GetSettlers(), settlers);
+    EXPECT_GT(navy->Goods[GOOD_SETTLERS], 0);
+    // Thirty days on the traders come back.
+    const std::uint32_t end = g_Welt.GetTime() + 7681;
+    g_Welt.SetTime(end);
+    g_EventSystem.RunDue(end);
+    EXPECT_EQ(town->GetFlags() & TOWN_STAY_AWAY, 0u);
 }
 
 TEST_F(Encounters, ATreasureFleetAnnouncesItselfLoadsTreasureAndWaitsBeforeItLeaves)

@@ -2,8 +2,9 @@
 # A building placed and growing in the game's real window on a virtual X display: a new game
 # opens in the town of the player's convoy, where the construction key ("b") opens the
 # construction window, which keeps to the foot of the view so that most of the town stays open;
-# on its enterprises' tab the first the player may build puts the town view into placement, and a
-# click where the town has room sets it down. While the clock runs fast the
+# on its enterprises' tab the first the player may build puts the town view into placement (the
+# test switch stocks the town with its wood and bricks), and a click where the town has room sets
+# it down. While the clock runs fast the
 # town view's refresh shows the site growing: screenshots just after placing, once half of it is
 # built and once it is finished differ where it stands.
 #   town_growth_window_test.sh <Tidemark2> <data folder> <work folder>
@@ -13,7 +14,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo"
+start_game "$exe" "$data" "$work" "/novideo --test-building-stock"
 
 checker=$here/../trade/check_shipyard_shot.py
 shot() { check_shot "$checker" "$@"; }
@@ -24,6 +25,8 @@ wait_for_lines "MainGame: sea map at" 1
 answer_start_questions
 wait_for_lines "GameScreen: view mode 2 after 0" 2
 grep -q "TownMode: town [0-9]* shown" "$log" || fail "the new game shows no town"
+# The town holds the wood and bricks the enterprise needs, whatever the world's first days left.
+wait_for_lines "Test hook: town [0-9]* holds wood [0-9]* and bricks" 1
 
 # The construction window's enterprises' tab; the first the player may build is placed. A
 # mission's question closes the window when it comes: it is answered and the window opened again.

@@ -92,6 +92,9 @@ fi
 # The successes: the player's record of the year.
 click_until_log "Logbook: successes rank" 2 $(tab 5)
 shot 07b_successes --text $((lx + 300)) $((ly + 56)) 360 22 --text $((lx + 300)) $((ly + 186)) 360 22
+# The renown his fights give stands beside his rank: a new player's is the lowest, level 0.
+grep "Logbook: successes rank" "$log" | tail -n1 | grep -q "rank [0-9]*, renown 0," ||
+  { echo "logbook test: the successes page shows no renown: $(grep "Logbook: successes rank" "$log" | tail -n1)"; exit 1; }
 # A player who holds no hostage reads a dash beside "Hostages", not a word that says otherwise.
 wait_for_lines "Logbook: successes hostages" 0
 grep "Logbook: successes hostages" "$log" | tail -n1 | grep -q 'hostages \(0 "-"\|[1-9][0-9]* ""\)$' ||

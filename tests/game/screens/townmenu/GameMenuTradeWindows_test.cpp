@@ -6,6 +6,7 @@
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/TextFormat.h"
+#include "Simulation/CAccountLedger.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
@@ -15,6 +16,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/TextFormat.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
@@ -747,7 +749,7 @@ TEST_F(TradeWindows, TheArtefactsButtonBrowsesThePlayersHighestArtefactOverTheHi
     // The renown cell names the trader's renown level.
     auto* renown = dynamic_cast<NVelLib::CTextBoxEx*>(CBaseControl::FindDrawable("LOE_Txt_04"));
     ASSERT_NE(renown, nullptr);
-    EXPECT_EQ(renown->Text(), FormatRenown(trader.GetRenownLevel()));
+    EXPECT_EQ(renown->Text(), FormatRenown(trader.GetSuccessLevel()));
     EXPECT_NE(renown->Text(), LoadText("IDTM_NIL_VALUE"));
     auto* button = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("LOE_Btn_Artefakte"));
     ASSERT_NE(button, nullptr);
@@ -789,6 +791,36 @@ TEST_F(TradeWindows, TheArtefactsButtonBrowsesThePlayersHighestArtefactOverTheHi
     if (auto* b = dynamic_cast<NVelLib::CButton*>(CBaseControl::FindDrawable("LOE_Btn_Artefakte")))
         b->sig_clicked.emit();
     EXPECT_EQ(menu.ArtefactDisplay(), nullptr);
+}
+
+// The successes page shows the player's renown: the level his fights and captures give, from 0 at
+// a score of 9 to 1 at 10 and 2 at 30 (five for each town attack, one for each ship sunk).
+TEST_F(TradeWindows, TheSuccessesPageShowsTheRenownOfThePlayersFights)
+{
+    CHaendler& trader = *g_Traders.Get(player);
+    trader.CreateInfo();
+    CHaendlerInfo* info = trader.GetInfo();
+    ASSERT_NE(info, nullptr);
+    CAccountLedger& ledger = CAccountLedger::Get();
+    const std::uint16_t sunk = ledger.shipsSunk;
+    const struct {
+        std::uint16_t attacks, sunk;
+        std::uint8_t level;
+    } cases[] = {{1, 4, 0}, {2, 0, 1}, {1, 5, 1}, {5, 4, 1}, {6, 0, 2}};
+    for (const auto& c : cases) {
+        info->townAttacks = c.attacks;
+        ledger.shipsSunk = c.sunk;
+        ASSERT_EQ(trader.GetSuccessLevel(), c.level) << c.attacks << " " << c.sunk;
+        menu.OpenLogbook();
+        menu.TradeWindows().logbook->SelectTab(0x666);
+        menu.TradeWindows().logbookPages[4]->Update();
+        auto* cell = dynamic_cast<NVelLib::CTextBoxEx*>(CBaseControl::FindDrawable("LOE_Txt_04"));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Text(), FormatRenown(c.level)) << c.attacks << " " << c.sunk;
+        EXPECT_NE(cell->Text(), LoadText("IDTM_NIL_VALUE"));
+        menu.CloseLogbook();
+    }
+    ledger.shipsSunk = sunk;
 }
 
 // The problems page's town signal is the menu's: a chosen town is entered when the player may.
