@@ -2,7 +2,7 @@
 # The start menu in the game's real window on a virtual X display, its sound recorded through
 # SDL's disk audio driver, hidden (unmapped, as a window manager's minimising does) and shown
 # again, twice. While hidden the menu's music is silent; once the window shows again its picture comes
-# back (the board with its signs) and so does the music.
+# back (the board with its signs) and so does the music, and the keyboard's focus without a click.
 #   hidden_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -40,6 +40,25 @@ for round in 1 2; do
   shot "0${round}_shown_again" 35 97 159
   stretch --sounding
 done
+# The keyboard comes back with the window, unasked: the window focused as a click focuses it,
+# moved off a corner of the screen and the mouse left on the bare screen there, hidden and shown
+# again; without focusing it again, Print Screen still reaches the game.
+DISPLAY=$display xdotool windowfocus --sync "$id" windowmove --sync "$id" 100 100 mousemove 20 20
+DISPLAY=$display xdotool windowunmap --sync "$id"
+DISPLAY=$display xdotool windowmap --sync "$id"
+shots="$home/data/Orvane Entertainment/Tidemark 2/Screenshots"
+for _ in $(seq 50); do
+  [ "$(DISPLAY=$display xdotool getwindowfocus)" = "$id" ] && break
+  sleep 0.1
+done
+[ "$(DISPLAY=$display xdotool getwindowfocus)" = "$id" ] || { echo "window test: the window shown again has no keyboard focus"; exit 1; }
+DISPLAY=$display xdotool key Print
+for _ in $(seq 50); do
+  ls "$shots"/screen_dump_*.png >/dev/null 2>&1 && break
+  sleep 0.1
+done
+ls "$shots"/screen_dump_*.png >/dev/null 2>&1 || { echo "window test: a key after showing the window again went nowhere"; exit 1; }
+DISPLAY=$display xdotool windowmove --sync "$id" 0 0
 # The menu still answers: the sign of the first row takes a click.
 sign 35
 close_game_window "$work"

@@ -1,5 +1,6 @@
 #include "support/DemoDataEntry.h"
 
+#include "Drawables/CSlider.h"
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
@@ -99,6 +100,41 @@ TEST(ScreensData, ATextBoxTakesItsColourAndABadColourIsRefused)
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
     }
+}
+
+// A list's scroll bar moves by its step under the buttons, the keys and the wheel; without one it
+// would not move at all.
+TEST(ScreensData, ASliderTakesItsStepAndABadStepIsRefused)
+{
+    NTestSupport::CTempFolder source{"screens_step_src"};
+    NTestSupport::CTestArchive output{"screens_step_out"};
+    source.Write("screens/Rows.txt", "CScreen Rows 0 0 800 600\n  CSlider Rows_Bar 0 0 24 400 step=30\n"
+                                     "  CSlider Rows_Plain 30 0 24 400\n");
+    NTestSupport::DemoDataEntry("screens")({source.Path(), output.Folder().Path()});
+    NVelLib::CDrawableFactory factory;
+    NVelLib::g_pDrawableFab = &factory;
+    ASSERT_TRUE(output.Mount());
+    std::unique_ptr<NVelLib::CDrawable> screen(factory.CreateType(nullptr, "Rows_800x600.screen", nullptr, nullptr));
+    NVelLib::g_pDrawableFab = nullptr;
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(2u, screen->Children().size());
+    auto* bar = dynamic_cast<NVelLib::CSlider*>(screen->Children().front());
+    auto* plain = dynamic_cast<NVelLib::CSlider*>(screen->Children().back());
+    ASSERT_NE(nullptr, bar);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(30, bar->ButtonIncStep());
+    EXPECT_EQ(30, bar->ButtonDecStep());
+    EXPECT_EQ(0, plain->ButtonIncStep());
+
+    for (const char* line : {"  CSlider Bad_Bar 0 0 24 400 step=0", "  CSlider Bad_Bar 0 0 24 400 step=-3",
+                             "  CSlider Bad_Bar 0 0 24 400 step=10000",
+                             "  CSlider Bad_Bar 0 0 24 400 step=", "  CStatic Bad_Bar 0 0 24 400 step=30"}) {
+        EXPECT_THROW(NVelData::ParseScreenManifest(std::string("CScreen Bad 0 0 800 600\n") + line, "bad"),
+                     std::runtime_error)
+            << line;
+    }
+    EXPECT_NO_THROW(
+        NVelData::ParseScreenManifest("CScreen Ok 0 0 800 600\n  CSlider Ok_Bar 0 0 24 400 step=9999\n", "ok"));
 }
 
 TEST(ScreensData, AManifestFaultStopsTheGenerator)

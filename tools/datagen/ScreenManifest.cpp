@@ -142,8 +142,11 @@ NVelLib::CDrawable* Build(const SScreenDrawable& d, NVelLib::CObject* parent, co
             Fail(source, d.line, "'" + d.name + "' of class " + d.type + " is no button to toggle");
         button->ButtonType(1);
     }
-    if (auto* slider = dynamic_cast<NVelLib::CSlider*>(made))
+    if (auto* slider = dynamic_cast<NVelLib::CSlider*>(made)) {
         LaySliderOut(*slider, d.width, d.height);
+        slider->ButtonIncStep(d.step);
+        slider->ButtonDecStep(d.step);
+    }
     // A list box starts empty with its sizes still to be computed, as every loaded one does.
     if (auto* list = dynamic_cast<NVelLib::CListBox*>(made))
         list->ResetLayout();
@@ -282,6 +285,14 @@ SScreenDrawable ParseScreenManifest(const std::string& text, const std::string& 
                 d.click = word.substr(6);
                 if (d.click.empty() || d.click.size() > 255)
                     Fail(source, number, "a sound is named by 1 to 255 characters");
+            } else if (word.rfind("step=", 0) == 0) {
+                const std::string digits = word.substr(5);
+                if (d.type != "CSlider")
+                    Fail(source, number, "only a CSlider has a step");
+                if (digits.empty() || digits.size() > 4 ||
+                    digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(digits) == 0)
+                    Fail(source, number, "a step is written as 1 to 9999 pixels");
+                d.step = std::stoi(digits);
             } else if (word.rfind("font=", 0) == 0) {
                 d.font = word.substr(5);
                 if (d.font.empty() || d.font.size() > 255)

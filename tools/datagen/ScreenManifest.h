@@ -14,7 +14,8 @@
 // button) and "font=<font file>"; every class "tip=<text id>" (its tool tip). "anim=<animation
 // file>" is the picture of a CStatic, of a button in every state that names none of its own
 // ("pressed=", "hover=", "disabled=") and of a CSlider's track ("knob=" its knob). A CSlider runs
-// along its longer side with its knob a square at the start. Two more spaces of indent than the
+// along its longer side with its knob a square at the start; "step=<pixels>" is how far its buttons,
+// arrow keys and the mouse wheel move it (0, not at all, unless given). Two more spaces of indent than the
 // line above make a child of it; the first line is the root, and only a container class may have
 // children. "click=<sound file>" is the sound a drawable plays when the left button presses it.
 #pragma once
@@ -48,6 +49,7 @@ struct SScreenDrawable {
     std::string hover;
     std::string disabled;
     std::string knob;  // a slider's knob
+    int step = 0;  // a slider's button, key and wheel step
     std::string click;  // the sound effect of the left button's press
     bool hasColour = false;  // a text box's text colour given
     std::uint32_t colour = 0;  // AARRGGBB

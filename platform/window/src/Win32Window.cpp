@@ -293,8 +293,11 @@ void Translate(GameWindow& w, const SDL_Event& e)
             // A window shown or restored again is the active one, as on Windows: it asks for the
             // keyboard focus (without a window manager nobody else gives it back) and is drawn
             // again, its sound with it.
-            if (w.window)
+            if (w.window) {
                 SDL_RaiseWindow(w.window);
+                // Raising only asks a window manager; the display itself is told where the keys go.
+                SDL_SetWindowInputFocus(w.window);
+            }
             w.exposed = true;
             w.queue.push_back({WM_SETFOCUS, 0, 0});
             w.queue.push_back({WM_ERASEBKGND, 0, 0});
