@@ -156,6 +156,12 @@ void CBulletArray::SpawnSplinters(std::size_t index)
     }
 }
 
+void CBulletArray::Trail(const CCannonBall& b, bool rocket)
+{
+    if (m_events != nullptr)
+        m_events->OnTrail(b.pos, rocket);
+}
+
 void CBulletArray::StepBalls(CShipLocal* const* slots)
 {
     if (m_balls.empty())
@@ -170,9 +176,24 @@ void CBulletArray::StepBalls(CShipLocal* const* slots)
             b.frameTimer = 0;
             b.look = (b.look & 7) == 7 ? b.look - 7 : b.look + 1;
         }
-        b.pos.x += b.vel.x;
-        b.pos.y += b.vel.y;
-        b.pos.z += b.vel.z;
+        if (b.side == 2) {
+            b.pos.x += b.vel.x;
+            b.pos.y += b.vel.y;
+            b.pos.z += b.vel.z;
+        } else if (b.munition == 1) {
+            Trail(b, true);
+            b.pos.x += b.vel.x;
+            b.pos.y += b.vel.y;
+            b.pos.z += b.vel.z;
+        } else {
+            // A ball's trail is laid at the start and the middle of its step.
+            for (int half = 0; half < 2; ++half) {
+                Trail(b, false);
+                b.pos.x += b.vel.x * 0.5f;
+                b.pos.y += b.vel.y * 0.5f;
+                b.pos.z += b.vel.z * 0.5f;
+            }
+        }
         b.vel.y -= m.grav[b.side == 2 ? 0 : b.munition];
         ++b.steps;
         if (b.pos.y > 0.0f) {

@@ -73,6 +73,8 @@ public:
     virtual void OnSplash(const SVec3& at) = 0;
     virtual void OnCoastHit(const SVec3& at) = 0;
     virtual void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) = 0;
+    // A ball in flight leaves its trail at a point of its path: a tower's rocket smokes.
+    virtual void OnTrail(const SVec3& at, bool rocket) = 0;
 
 protected:
     ~IBallEvents() = default;
@@ -118,6 +120,7 @@ public:
 
 private:
     void Remove(std::size_t i);
+    void Trail(const CCannonBall& b, bool rocket);
 
     std::vector<CCannonBall> m_balls;
     CSeaBattleSound m_sound;

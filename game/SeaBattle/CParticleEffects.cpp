@@ -164,6 +164,14 @@ void CParticleEffects::SpawnStrike(const SVec3& at, bool hull)
     }
 }
 
+void CParticleEffects::SpawnTrail(const SVec3& at, bool rocket)
+{
+    if (rocket)
+        Spawn(at, ROCKET_SMOKE, 0.25f);
+    else
+        Spawn(at, TRAIL, 1.0f);
+}
+
 void CParticleEffects::Spawn(const SVec3& at, int type, float scale)
 {
     CParticleEffects* m = g_current;

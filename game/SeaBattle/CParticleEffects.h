@@ -46,6 +46,8 @@ public:
     static void Spawn(const SVec3& at, int type, float scale);
     // A ball's strike: in the hull an explosion in smoke, in the rigging shreds of sail.
     static void SpawnStrike(const SVec3& at, bool hull);
+    // A point of a ball's path: a trail, or the smoke of a tower's rocket.
+    static void SpawnTrail(const SVec3& at, bool rocket);
     static void Tick();
     static void Draw();
     static void ShowRange(float cx, float cz, float radius);

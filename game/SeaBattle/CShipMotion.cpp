@@ -1,7 +1,9 @@
 #include "SeaBattle/CShipMotion.h"
 
+#include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CShipCollider.h"
 #include "Simulation/CBattleConst.h"
+#include "Simulation/CWelt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,7 +184,6 @@ void CShipMotion::Move(float targetHeading)
 
 std::uint8_t CShipMotion::Sink(float spread)
 {
-    (void)spread;
     x += sinHeading * speed;
     y += cosHeading * speed;
     speed *= std::fabs(lean) > 1.5707964f ? 0.94f : 0.966f;
@@ -190,6 +191,15 @@ std::uint8_t CShipMotion::Sink(float spread)
     if (sailSetting > 0.5f)
         sailSetting -= sailSetting > 1.0f ? 1.0f : CBattleConst::Battle().s0;
     sailPoints -= sailPoints / 128;
+    if (depth > -20.0f && depth < -5.0f) {
+        // The water breaks round the going hull: two splashes at one point about it.
+        CRandom& random = g_Welt.GetRandom();
+        const std::uint32_t r1 = random.Next(), r2 = random.Next();
+        const SVec3 at{x + float(32 - std::int32_t(r1 & 63)) * spread / 128.0f, -2.0f,
+                       y + float(32 - std::int32_t(r2 & 63)) * spread / 128.0f};
+        CParticleEffects::Spawn(at, CParticleEffects::SINK_SPLASH, 1.0f);
+        CParticleEffects::Spawn(at, CParticleEffects::SINK_SPLASH, 1.0f);
+    }
     if (depth > -50.0f) {
         depth -= 0.2f;
         return 5;

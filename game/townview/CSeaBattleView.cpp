@@ -487,3 +487,8 @@ void CSeaBattleView::OnStrike(const SVec3& at, std::uint8_t slot, bool hull)
     }
     CParticleEffects::SpawnStrike(at, hull);
 }
+
+void CSeaBattleView::OnTrail(const SVec3& at, bool rocket)
+{
+    CParticleEffects::SpawnTrail(at, rocket);
+}

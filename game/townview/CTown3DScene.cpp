@@ -625,3 +625,8 @@ void CTown3DScene::PlaceTree(int col, int row, ITransformationNode* node)
     const float m[16] = {c * s, 0, -n * s, 0, 0, s, 0, 0, n * s, 0, c * s, 0, x, 0, g_ViewCamera.ViewToWorldY(y), 1};
     node->SetLocalMatrix(m);
 }
+
+void CTown3DScene::OnTrail(const SVec3& at, bool rocket)
+{
+    CParticleEffects::SpawnTrail(at, rocket);
+}

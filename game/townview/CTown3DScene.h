@@ -92,6 +92,7 @@ public:
     void OnSplash(const SVec3& at) override;
     void OnCoastHit(const SVec3& at) override;
     void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;
+    void OnTrail(const SVec3& at, bool rocket) override;
     // A scene's node below the world's root, null when there is none.
     static NVantorra::ITransformationNode* Scene(const char* name);
 

@@ -1,12 +1,16 @@
 // The battle's ear and its effects: the sound rows of broadsides and impacts, and the particle
 // effects' manager (made, spawning, the range ring, released).
+#include "SeaBattle/CBulletArray.h"
 #include "SeaBattle/CParticleEffects.h"
 #include "SeaBattle/CSeaBattleSound.h"
+#include "SeaBattle/CShipMotion.h"
 #include "services/CTM2ExtLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +97,64 @@ TEST_F(ParticleEffects, TheRangeRingIsFortyEightPointsRoundItsCentre)
     const int before = Effects().Bursts();
     CParticleEffects::ShowRange(1000.0f, 2000.0f, 300.0f);
     EXPECT_EQ(Effects().Bursts(), before + 48);
+}
+
+// Balls in flight leave a trail twice a step, at its start and its middle; a tower's rocket
+// smokes once a step; a splinter leaves nothing.
+TEST_F(ParticleEffects, BallsLeaveTrailsAndRocketsSmokeAsTheyFly)
+{
+    struct Trails : IBallEvents {
+        void OnShot(const SVec3&, std::uint8_t) override {}
+        void OnSplash(const SVec3&) override {}
+        void OnCoastHit(const SVec3&) override {}
+        void OnStrike(const SVec3&, std::uint8_t, bool) override {}
+        void OnTrail(const SVec3& at, bool rocket) override { points.push_back({at, rocket}); }
+        std::vector<std::pair<SVec3, bool>> points;
+    };
+    CShipLocal* const slots[15] = {};
+    PrepareBallistics();
+    for (const std::uint8_t munition : {std::uint8_t(1), std::uint8_t(2), std::uint8_t(4)}) {
+        CBulletArray balls;
+        Trails trails;
+        balls.SetEvents(&trails);
+        balls.Launch(munition, 0, 0, {0.0f, 10.0f, 0.0f}, {600.0f, 0.0f, 0.0f});
+        ASSERT_EQ(balls.GetCount(), 1u);
+        const SVec3 from = balls.GetBalls()[0].pos, v = balls.GetBalls()[0].vel;
+        balls.StepBalls(slots);
+        const bool rocket = munition == 1;
+        ASSERT_EQ(trails.points.size(), rocket ? 1u : 2u) << int(munition);
+        EXPECT_EQ(trails.points[0].second, rocket);
+        EXPECT_FLOAT_EQ(trails.points[0].first.x, from.x);
+        if (!rocket) {
+            EXPECT_FALSE(trails.points[1].second);
+            EXPECT_FLOAT_EQ(trails.points[1].first.x, from.x + v.x * 0.5f);
+            EXPECT_FLOAT_EQ(trails.points[1].first.y, from.y + v.y * 0.5f);
+        }
+        EXPECT_FLOAT_EQ(balls.GetBalls()[0].pos.x, from.x + v.x);
+        // Through the effects of the open scene: a trail or a rocket's smoke each.
+        CParticleEffects::Create(nullptr);
+        const int before = Effects().Bursts();
+        for (const auto& [at, isRocket] : trails.points)
+            CParticleEffects::SpawnTrail(at, isRocket);
+        EXPECT_EQ(Effects().Bursts(), before + int(trails.points.size()));
+    }
+}
+
+// A sinking hull throws two splashes a step while it lies between 5 and 20 deep, not at either end.
+TEST_F(ParticleEffects, ASinkingShipSplashesWhileItGoesUnder)
+{
+    CParticleEffects::Create(nullptr);
+    const struct {
+        float depth;
+        int splashes;
+    } cases[] = {{-4.9f, 0}, {-5.0f, 0}, {-5.1f, 2}, {-12.0f, 2}, {-19.9f, 2}, {-20.0f, 0}, {-20.1f, 0}};
+    for (const auto& c : cases) {
+        CShipMotion ship;
+        ship.depth = c.depth;
+        const int before = Effects().Bursts();
+        (void)ship.Sink(40.0f);
+        EXPECT_EQ(Effects().Bursts(), before + c.splashes) << "depth " << c.depth;
+    }
 }
 
 }  // namespace

@@ -598,6 +598,7 @@ struct EffectsOfAView : IBallEvents {
         ++strikes;
         CParticleEffects::SpawnStrike(at, hull);
     }
+    void OnTrail(const SVec3& at, bool rocket) override { CParticleEffects::SpawnTrail(at, rocket); }
     int strikes = 0;
 };
 
