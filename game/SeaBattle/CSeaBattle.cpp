@@ -774,6 +774,8 @@ bool CSeaBattle::Step()
 {
     const CBattleConst::SBattle& c = CBattleConst::Battle();
     g_GameFlow.battleStepPeriod = c.msecTS;
+    if (IBallEvents* view = m_bullets.Events())
+        view->OnBattleStep();
     BeginStep();
     m_towerActivity = 0;
     if (m_windDrift != 0) {

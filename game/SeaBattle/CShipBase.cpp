@@ -93,6 +93,17 @@ void CShipBase::SetUpTower(std::uint8_t column, std::uint8_t row)
     side = 1;
 }
 
+void CShipBase::ShowTowerDamage(std::uint32_t damage, std::uint32_t maximum) const
+{
+    IBallEvents* view = m_battle != nullptr ? m_battle->Bullets().Events() : nullptr;
+    if (view == nullptr)
+        return;
+    float percent = 0;
+    if (damage != 0)
+        percent = maximum != 0 ? std::max(float(damage) * 100.0f / float(maximum), 1.1f) : 100.0f;
+    view->OnTowerDamage(towerColumn, towerRow, percent);
+}
+
 void CShipBase::AttachToBattle(CSeaBattle* battle, CShipLocal* const* slots)
 {
     if (m_battle != nullptr)

@@ -40,6 +40,8 @@ public:
     // Binds the object to the ship and its battle; throws "CShipBase::wrong ship".
     void SetUp(CSchiffHandle handle, std::uint8_t duelFlag);
     void SetUpTower(std::uint8_t column, std::uint8_t row);
+    // The town view shows the tower's hull as a percent of its maximum (0 once it is gone).
+    void ShowTowerDamage(std::uint32_t damage, std::uint32_t maximum) const;
     void AttachToBattle(CSeaBattle* battle, CShipLocal* const* slots);
     CShipLocal* GetShipSlot(std::uint32_t index) const;
     CBattleHandle GetBattleHandle() const { return battleHandle; }

@@ -354,6 +354,7 @@ bool CShipLocal::OnHit(const CCannonBall& ball)
     if (record == nullptr) {
         if (motion.DamageTower(h) && sound != nullptr)
             sound->PlayEnemyHit();
+        ShowTowerDamage(motion.hullPoints, motion.maxPoints);
         if (motion.hullPoints == 0) {
             state = 4;
             motion.x = float(slot) * -2000.0f;

@@ -994,13 +994,13 @@ void CLightningView::MarkDirtyAt(int column, int row)
         m_mapDirty = true;
 }
 
-void CLightningView::SetObjectState(int column, int row, std::uint32_t value)
+void CLightningView::SetObjectState(int column, int row, float value)
 {
     const SPlacedNode* n = NodeAt(column, row);
     if (n == nullptr)
         return;
     if (auto* tower = dynamic_cast<CCodedTownObject*>(At(n->slot)); tower != nullptr && tower->Code() == 39)
-        tower->m_health = static_cast<float>(value);
+        tower->m_health = value;
 }
 
 std::uint16_t CLightningView::ChooseObject(int typeCode, int variant, int owner)

@@ -357,7 +357,8 @@ public:
     // The work at the cells, animated by the frame's clock.
     void DrawTileAnims(NVantorra::IRenderer2D* r);
     void MarkDirtyAt(int column, int row);
-    void SetObjectState(int column, int row, std::uint32_t value);
+    // The health (0-100) of the cannon tower in that cell; nothing for another object or none.
+    void SetObjectState(int column, int row, float value);
     std::uint16_t ChooseObject(int typeCode, int variant, int owner);
     int ChooseTreeVariant(int column, int row) const;
     void ClearTown();

@@ -391,7 +391,6 @@ void CSeaBattleView::Animate(std::uint32_t now)
         m_nextTick += TICK_MS;
         ++m_ticks;
         CWaterSurface::Step();
-        CWaterSurface::Tick();
         CParticleEffects::Tick();
     }
     if (const CSeaBattle* battle = ResolveBattle())
@@ -455,6 +454,11 @@ void CSeaBattleView::OnDraw(NVelLib::CDrawEvent* event)
     r2d->BeginBatch();
 }
 
+void CSeaBattleView::OnBattleStep()
+{
+    CWaterSurface::Tick();
+}
+
 void CSeaBattleView::OnShot(const SVec3& from, std::uint8_t munition)
 {
     (void)munition;
@@ -474,6 +478,11 @@ void CSeaBattleView::OnCoastHit(const SVec3& at)
 {
     CParticleEffects::Spawn(at, CParticleEffects::CHIMNEY, 1.0f);
     CParticleEffects::Spawn(at, CParticleEffects::COAST_HIT, 1.0f);
+}
+
+void CSeaBattleView::OnTowerDamage(std::uint8_t /*column*/, std::uint8_t /*row*/, float /*percent*/)
+{
+    // The open sea has no gun towers: only the town view draws them.
 }
 
 void CSeaBattleView::OnStrike(const SVec3& at, std::uint8_t slot, bool hull)

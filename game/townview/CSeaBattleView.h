@@ -96,11 +96,13 @@ public:
     int Strikes() const { return m_strikes; }
 
     // IBallEvents
+    void OnBattleStep() override;
     void OnShot(const SVec3& from, std::uint8_t munition) override;
     void OnSplash(const SVec3& at) override;
     void OnCoastHit(const SVec3& at) override;
     void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;
     void OnTrail(const SVec3& at, bool rocket) override;
+    void OnTowerDamage(std::uint8_t column, std::uint8_t row, float percent) override;
 
 private:
     void HandCamera();

@@ -471,6 +471,11 @@ void CTown3DScene::ListenToBattle(bool on)
     }
 }
 
+void CTown3DScene::OnBattleStep()
+{
+    CWaterSurface::Tick();
+}
+
 void CTown3DScene::OnShot(const SVec3& from, std::uint8_t /*munition*/)
 {
     if (++m_effects == 1)
@@ -482,6 +487,7 @@ void CTown3DScene::OnSplash(const SVec3& at)
 {
     ++m_effects;
     CParticleEffects::Spawn(at, CParticleEffects::SPLASH, 1.0f);
+    CWaterSurface::AddImpulse(at.x, 0.0f, at.z);
 }
 
 void CTown3DScene::OnCoastHit(const SVec3& at)
@@ -497,6 +503,12 @@ void CTown3DScene::OnStrike(const SVec3& at, std::uint8_t /*slot*/, bool hull)
 {
     ++m_effects;
     CParticleEffects::SpawnStrike(at, hull);
+}
+
+void CTown3DScene::OnTowerDamage(std::uint8_t column, std::uint8_t row, float percent)
+{
+    if (CLightningView* view = View())
+        view->SetObjectState(column, row, percent);
 }
 
 void CTown3DScene::SetupRenderState()

@@ -87,12 +87,15 @@ public:
     // The coast of the sea battle fought at the town is placed: its line and rocks are the battle's.
     bool BattleCoastPlaced() const { return m_battleCoastPlaced; }
 
-    // IBallEvents: the battle's shots smoke, its balls splash, hit the coast and strike.
+    // IBallEvents: each battle step lets the water's waves decay; the battle's shots smoke, its
+    // balls splash (sending a wave into the water), hit the coast and strike.
+    void OnBattleStep() override;
     void OnShot(const SVec3& from, std::uint8_t munition) override;
     void OnSplash(const SVec3& at) override;
     void OnCoastHit(const SVec3& at) override;
     void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;
     void OnTrail(const SVec3& at, bool rocket) override;
+    void OnTowerDamage(std::uint8_t column, std::uint8_t row, float percent) override;
     // A scene's node below the world's root, null when there is none.
     static NVantorra::ITransformationNode* Scene(const char* name);
 

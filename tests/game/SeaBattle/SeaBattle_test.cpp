@@ -583,6 +583,8 @@ TEST_F(SeaBattleRun, AGameReadBackDuringItsSeaBattleEndsTheBattleAlike)
 // What a view does with the balls' events: smoke at a shot, a splash, a strike's explosion or
 // shreds of sail, each through the effects of the open scene.
 struct EffectsOfAView : IBallEvents {
+    void OnBattleStep() override {}
+    void OnTowerDamage(std::uint8_t, std::uint8_t, float) override {}
     void OnShot(const SVec3& from, std::uint8_t) override
     {
         CParticleEffects::Spawn(from, CParticleEffects::SMOKE, 1.5f);

@@ -4,12 +4,15 @@
 // coast file's reader.
 #include "townview/CLightningView.h"
 #include "townview/CTown3DScene.h"
+#include "townview/CTownObject.h"
 #include "townview/CTownSceneHooks.h"
 #include "townview/CViewCamera.h"
 #include "townview/CWaterSurface.h"
 #include "townview/LetWriter.h"
 
+#include "SeaBattle/CBulletArray.h"
 #include "SeaBattle/CShipGeometry.h"
+#include "SeaBattle/CShipLocal.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/BuildingGoods.h"
@@ -291,6 +294,58 @@ TEST_F(Town3DScene, ACannonTowerShowsThePartsOfItsProgress)
     g_Town3DScene.ReleaseTemplates();
     EXPECT_EQ(g_Town3DScene.AddCannonTower(14, 120, false), 0);
     EXPECT_EQ(Find("Kanonenturm_14_120", scene), nullptr);
+}
+
+// A harbour battle's gun tower stands for a cannon tower of the town: the balls that strike it
+// show in the town view as the tower's health, and at none the tower bursts and leaves the town.
+TEST_F(Town3DScene, AGunTowerHitInAHarbourBattleShowsItsDamageInTheTown)
+{
+    ASSERT_NE(NTestSupport::HarbourBattleWithOneShip(*town, CONVOY_PLAYER), nullptr);
+    CSeaBattle& sea = *g_Battles.GetSeaBattle(g_Battles.First()->GetHandle());
+    SetTown();
+    ASSERT_TRUE(view.m_harbourBattle);
+    ASSERT_TRUE(view.PlaceObject(30, 120, 39, 0, 0));
+    const SPlacedNode* node = view.NodeAt(30, 120);
+    ASSERT_NE(node, nullptr);
+    auto* placed = dynamic_cast<CCodedTownObject*>(view.At(node->slot));
+    ASSERT_NE(placed, nullptr);
+    placed->SetBuildProgress(100, 100, 0, 0, 0);
+    ASSERT_FLOAT_EQ(placed->m_health, 100.0f);
+
+    float wx = 0, wy = 0;
+    CLightningView::TileToWorld(30, 120, wx, wy);
+    STowerEntry entry{wx, wy, 30, 120};
+    sea.AddShipFromRecord(entry);
+    ASSERT_LT(entry.slot, CSeaBattle::SLOTS);
+    CShipLocal& tower = *sea.GetLocal(entry.slot);
+    const std::uint32_t most = tower.motion.maxPoints;
+    ASSERT_GT(most, 0u);
+    CCannonBall solid;
+    solid.munition = 2;
+    solid.pos = {tower.motion.x, 0.0f, tower.motion.y};
+    // The hull left as a percent of its maximum.
+    tower.motion.hullPoints = most;
+    ASSERT_TRUE(tower.OnHit(solid));
+    const std::uint32_t left = tower.motion.hullPoints, damage = most - left;
+    ASSERT_GT(damage, 0u);
+    ASSERT_GT(left, 0u);
+    EXPECT_FLOAT_EQ(placed->m_health, float(left) * 100.0f / float(most));
+    // A little left shows as at least 1.1, so the tower still stands.
+    tower.motion.hullPoints = damage + most / 1000;
+    ASSERT_TRUE(tower.OnHit(solid));
+    ASSERT_GT(tower.motion.hullPoints, 0u);
+    EXPECT_FLOAT_EQ(placed->m_health, 1.1f);
+    view.Draw(nullptr);
+    EXPECT_NE(view.NodeAt(30, 120), nullptr);
+    // The last ball takes the rest: the tower is gone from the town after the next frame.
+    tower.motion.hullPoints = damage;
+    ASSERT_TRUE(tower.OnHit(solid));
+    ASSERT_EQ(tower.motion.hullPoints, 0u);
+    EXPECT_FLOAT_EQ(placed->m_health, 0.0f);
+    view.Draw(nullptr);
+    EXPECT_EQ(view.NodeAt(30, 120), nullptr);
+    view.ReleaseTown();
+    g_Battles.Clear();
 }
 
 TEST_F(Town3DScene, StepsRunEvery40msAndAStallJumpsToThePresent)
@@ -845,6 +900,28 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
         sea.Step();
     EXPECT_EQ(g_Town3DScene.CoastHits(), before + 1);
     EXPECT_GE(g_Town3DScene.BattleEffects(), effects + 2) << "the shot's smoke and the splash";
+    // The splash sent a wave into the water where the ball fell; each battle step after it weakens
+    // it, and the second frees its slot.
+    ASSERT_NE(g_pWaterSurface, nullptr);
+    ASSERT_EQ(g_pWaterSurface->Count(), 1);
+    const CWaterSurface::SImpulse wave = g_pWaterSurface->Impulses()[0];
+    EXPECT_FLOAT_EQ(wave.strength, 1.0f);
+    EXPECT_NEAR(wave.x, x, 1.0f);
+    EXPECT_GT(wave.z, shoreZ + 200);
+    EXPECT_FLOAT_EQ(wave.y, 0.0f);
+    CWaterFeature& water = *dynamic_cast<CWaterFeature*>(GetExtLoader().CallFeature(2));
+    water.ClearCalls();
+    sea.Step();
+    EXPECT_FLOAT_EQ(g_pWaterSurface->Impulses()[0].strength, 0.48f);
+    ASSERT_EQ(water.Calls().size(), 1u);
+    EXPECT_EQ(water.Calls()[0].rfind("SetImpulse 0 ", 0), 0u);
+    EXPECT_EQ(g_pWaterSurface->Count(), 1);
+    sea.Step();
+    EXPECT_LE(g_pWaterSurface->Impulses()[0].strength, 0.0f) << "the slot is free";
+    EXPECT_EQ(water.Calls().size(), 2u) << "the engine hears the last strength too";
+    sea.Step();
+    EXPECT_EQ(g_pWaterSurface->Count(), 0);
+    EXPECT_EQ(water.Calls().size(), 2u);
     view.ReleaseTown();
     g_Battles.Clear();
 }
