@@ -109,6 +109,8 @@ TEST_F(ParticleEffects, BallsLeaveTrailsAndRocketsSmokeAsTheyFly)
         void OnCoastHit(const SVec3&) override {}
         void OnStrike(const SVec3&, std::uint8_t, bool) override {}
         void OnTrail(const SVec3& at, bool rocket) override { points.push_back({at, rocket}); }
+        void OnBattleStep() override {}
+        void OnTowerDamage(std::uint8_t, std::uint8_t, float) override {}
         std::vector<std::pair<SVec3, bool>> points;
     };
     CShipLocal* const slots[15] = {};
