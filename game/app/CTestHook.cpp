@@ -51,6 +51,7 @@
 #include "SeaBattle/CShipBase.h"
 #include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/Battles/CChooseBattle.h"
+#include "Simulation/Battles/COceanBattle.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
@@ -328,51 +329,6 @@ CKonvoi* NewWarshipsBeside(CKonvoi*& own)
     return nullptr;
 }
 
-// The staged boarding of the duel's switch: the player's first convoy's ship and a nation's
-// warship lie alongside in a sea battle of its own, both boarding, so that the duel takes them
-// as the two fencers' ships. The duel's result ends it; the convoys are left as they are.
-class CStagedBoarding : public CBattle {
-public:
-    std::uint8_t GetType() const override { return CBattle::OCEAN; }
-    bool IsFinished() const override { return m_done; }
-    void Write(CMemStream&) override {}
-    void Read(CMemStream&, std::uint32_t) override {}
-    bool Step() override
-    {
-        if (!m_done)
-            return true;
-        g_Battles.RemoveIfFinished(GetHandle());
-        return false;
-    }
-    void OnNotify(std::int32_t code) override
-    {
-        Say(std::string("staged boarding: the duel's result reached the boarding, the player ") +
-            (code == 0 ? "won" : "lost"));
-        for (const CConvoyHandle h : convoys)
-            if (CKonvoi* k = h.Resolve())
-                k->Battle = CBattleHandle();
-        m_done = true;
-    }
-    CHaendlerHandle GetAttacker() const override { return GetPlayerHandle(); }
-    CHaendlerHandle GetDefender() const override { return {}; }
-    CIslandHandle GetIsland() const override { return {}; }
-    CConvoyHandle GetConvoy(std::int32_t side) const override { return convoys[side & 1]; }
-    CSeaBattle* GetSeaBattle() const override { return sea.get(); }
-    std::vector<CSchiffHandle> GetBoardingShips() const override
-    {
-        return sea ? sea->GetBoardingShips() : std::vector<CSchiffHandle>();
-    }
-    bool IsStarting() const override { return false; }
-    bool AllowsSave() const override { return false; }
-
-    // The player's convoy, then the warships.
-    CConvoyHandle convoys[2];
-    std::unique_ptr<CSeaBattle> sea;
-
-private:
-    bool m_done = false;
-};
-
 // The ship's name, crew and cannons, for the log.
 std::string ShipLine(const CSchiff& ship)
 {
@@ -406,34 +362,37 @@ void CDuelTestHook::AfterFrame()
         Say("no ships for the duel");
         return;
     }
-    auto* boarding = new CStagedBoarding;
-    const CBattleHandle battle = g_Battles.Add(boarding);
-    if (battle.IsEmpty()) {
-        delete boarding;
-        Say("no sea battle for the duel");
-        return;
-    }
-    // Both convoys are in the boarding until the duel's result.
-    boarding->convoys[0] = own->GetHandle();
-    boarding->convoys[1] = warships->GetHandle();
-    own->Battle = warships->Battle = battle;
+    // The player's convoy boards the warships: a sea battle of theirs with the ships grappled, so
+    // that the duel takes them as the two fencers' ships and the battle's end tells the outcome.
+    // The player's ship carries cannons, so that it goes into the battle as a battle ship.
+    constexpr std::int16_t CANNONS = 8;
+    if (own->Arms[5] < CANNONS)
+        CConvoyGoods(*own).AddEquipment(5, std::int16_t(CANNONS - own->Arms[5]));
+    CBattleHandle battle;
     try {
-        boarding->sea = CSeaBattle::Create();
-        boarding->sea->Init(false, 0, 0);
-        for (const CSchiffHandle ship : {own->Ships[0], warships->Ships[0]}) {
-            const std::uint8_t slot = boarding->sea->AddShip(ship, 0);
-            if (CShipBase* placed = boarding->sea->GetShip(slot))
-                placed->state = 11;  // grappled: the crews fight on the decks
-        }
+        battle = NewBoardingBattle(own->GetHandle(), warships->GetHandle());
     } catch (const NOrvane::CException& e) {
         Say("no boarding: " + e.GetText());
-        boarding->OnNotify(1);
         return;
     }
-    Say("boarding: the player's ship " + ShipLine(*own->Ships[0].Resolve()) + " against the warship " +
-        ShipLine(*warships->Ships[0].Resolve()));
-    // The boarding's crews plus one each: 31 of the player's against 21.
-    GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), (31u << 16) | 21u);
+    const CBattle* boarding = g_Battles.GetBattle(battle);
+    const CSeaBattle* sea = boarding != nullptr ? boarding->GetSeaBattle() : nullptr;
+    const CSchiff* ships[2] = {nullptr, nullptr};
+    std::uint32_t crews[2] = {0, 0};
+    for (std::uint8_t slot = 0; sea != nullptr && slot < CSeaBattle::SLOTS; ++slot)
+        if (const CShipBase* placed = sea->GetShip(slot); placed != nullptr && placed->GetState() == 11)
+            if (const CSchiff* ship = placed->GetShipHandle().Resolve()) {
+                const int side = ship->GetOwner() == GetPlayerHandle() ? 0 : 1;
+                ships[side] = ship;
+                crews[side] += placed->crew;
+            }
+    if (ships[0] == nullptr || ships[1] == nullptr) {
+        Say("no boarding: the ships are not grappled");
+        return;
+    }
+    Say("boarding: the player's ship " + ShipLine(*ships[0]) + " against the warship " + ShipLine(*ships[1]));
+    // The boarding's crews plus one each.
+    GetQuestionStore().Add(36, CCaptainHandle().GetValue(), battle.GetValue(), ((crews[0] + 1) << 16) | (crews[1] + 1));
     Say("a boarding offers a sword fight");
 }
 

@@ -85,6 +85,15 @@ CBattleHandle NewShipBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle pare
     return g_Battles.AddNew(battle, [&](COceanBattle& made) { made.Setup(a, b, parent); });
 }
 
+CBattleHandle NewBoardingBattle(CConvoyHandle a, CConvoyHandle b)
+{
+    (void)g_registered;
+    auto* battle = new (std::nothrow) COceanBattle();
+    if (battle == nullptr)
+        throw NOrvane::CException(0, "NewBoardingBattle: COceanBattle can not be created");
+    return g_Battles.AddNew(battle, [&](COceanBattle& made) { made.SetupBoarding(a, b); });
+}
+
 COceanBattle::COceanBattle() : m_seaBattle(CSeaBattle::Create())
 {
 }
@@ -145,6 +154,26 @@ void COceanBattle::Setup(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent)
         m_winner = !armed[0] && armed[1] ? 1 : 0;
     }
     g_GameFlow.battleTiming = true;
+}
+
+void COceanBattle::SetupBoarding(CConvoyHandle a, CConvoyHandle b)
+{
+    Setup(a, b, CBattleHandle());
+    // Every ship of the two sides lies alongside, armed or not; without a ship on both sides there
+    // is nothing to board and the battle is decided at once.
+    bool sides[2] = {false, false};
+    for (int i = 0; i < m_entryCount; ++i)
+        sides[(m_entries[i].flags & CBattleShipEntry::DEFENDER) ? 1 : 0] = true;
+    if (!sides[0] || !sides[1])
+        return;
+    for (int i = 0; i < m_entryCount; ++i)
+        m_entries[i].flags |= CBattleShipEntry::BATTLE_SHIP;
+    m_question = -1;
+    PlaceShips();
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot)
+        if (CShipBase* ship = m_seaBattle->GetShip(slot))
+            ship->state = 11;  // grappled: the crews fight on the decks
+    m_state = 3;
 }
 
 SSeaBattleScreen& SeaBattleScreen()
@@ -386,7 +415,7 @@ std::uint8_t COceanBattle::BattlefieldKind(std::uint16_t x, std::uint16_t y)
     return std::uint8_t(d > 3600 ? sea + 10 : d > 900 ? sea + 5 : sea);
 }
 
-void COceanBattle::StartSeaBattle()
+void COceanBattle::PlaceShips()
 {
     std::uint8_t kind;
     if (const CKonvoi* b = m_convoyB.Resolve()) {
@@ -411,6 +440,11 @@ void COceanBattle::StartSeaBattle()
         if (e.flags & CBattleShipEntry::DUEL_SHIP)
             m_duelShip = e.ship;
     }
+}
+
+void COceanBattle::StartSeaBattle()
+{
+    PlaceShips();
     m_state = 2;
     g_GameFlow.battleTiming = true;
     g_GameFlow.Stop();

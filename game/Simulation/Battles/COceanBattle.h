@@ -65,6 +65,10 @@ public:
     bool AllowsSave() const override { return false; }
 
     void Setup(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent);
+    // Sets the battle up with every battle ship of both sides already grappled, the crews fighting
+    // on the decks before the boarding's duel: the fight goes on from there, and the duel's result
+    // decides it.
+    void SetupBoarding(CConvoyHandle a, CConvoyHandle b);
 
     std::int32_t GetState() const { return m_state; }
     std::uint8_t GetWinner() const { return m_winner; }
@@ -79,6 +83,8 @@ public:
     std::uint8_t GetEntryCount() const { return m_entryCount; }
 
 private:
+    // Lays the sea battle's water out and places the battle ships of both sides on it.
+    void PlaceShips();
     void StartSeaBattle();
     bool FindSteeredShip() const;
     bool PlayerShipWaits() const;
@@ -118,3 +124,6 @@ private:
 // Starts the 3D ocean battle of convoy a (attacker) against b. Throws NOrvane::CException when
 // the battle cannot be made.
 CBattleHandle NewShipBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent);
+// Starts the ocean battle of convoy a against b as a boarding whose duel is about to be fought.
+// Throws NOrvane::CException when the battle cannot be made.
+CBattleHandle NewBoardingBattle(CConvoyHandle a, CConvoyHandle b);

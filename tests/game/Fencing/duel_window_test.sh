@@ -6,7 +6,8 @@
 # parry key answers the opponent's attacks, a click on a target cell attacks there, an attack key
 # in an attack's follow-through chains the special attack, whose sword strokes fade in the sword
 # trail's off-screen picture behind the stage, and the opponent's hits shorten the player's red
-# health bar. The duel ends and the game is back on the sea map.
+# health bar. The duel ends and the game is back on the sea map, where the boarding's end tells the
+# duel's outcome and then the battle's.
 #   duel_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
 set -euo pipefail
@@ -159,8 +160,20 @@ read -r lh0 lc0 lh1 lc1 <<<"$(bars 07_hit)"
 echo "duel test: after a hit the bars are $lh0 $lc0 $lh1 $lc1"
 [ "$lh0" -lt "$h0" ] || { echo "duel test: the player's health bar did not shrink ($h0 -> $lh0)"; exit 1; }
 wait_for_lines "FencingView: the player lost the duel\|FencingView: the player won the duel" 0
-wait_for_lines "GameScreen: view mode 1 after 6" 3
-check_shot "$here/../screens/ingame/check_ingame_shot.py" 08_back "$log" map
+wait_for_lines "GameScreen: view mode 1 after 6" 0
+# Back on the sea map the boarding's end tells the duel's outcome in its dialog: its parchment
+# with the outcome's text on it.
+wait_for_lines "Question: popup 37 shown" 1
+line=$(grep -a "Question: popup 37 shown" "$log" | tail -n1)
+read -r bx by bw bh <<<"$(echo "$line" | sed 's/.* shown at \([-0-9 ]*\),.*/\1/')"
+read -r kx ky kw kh <<<"$(echo "$line" | sed 's/.*button 0 at //')"
+check_shot "$here/../../app/check_popup_shot.py" 08_outcome --panel "$bx" "$by" "$bw" "$bh"
+click $((kx + kw / 2)) $((ky + kh / 2))
+wait_for_lines "Question: popup 37 answered with button 0" 1
+# The battle's end follows as the fight went: the player who lost his duel lost the boarding.
+wait_for_lines "Question: popup 31 shown" 1
+answer_questions 1
+check_shot "$here/../screens/ingame/check_ingame_shot.py" 09_back "$log" map
 
 kill "$guard_pid" 2>/dev/null || true
 close_game_window "$work"

@@ -176,6 +176,49 @@ TEST_F(FleetBattles, PlayerFightsAnOceanBattleThroughItsQuestionsAndTheWorldResu
     EXPECT_TRUE(a.Resolve()->Battle.IsEmpty());
 }
 
+TEST_F(FleetBattles, ABoardingsDuelEndTellsTheOutcomeThenTheBattleEndsAsItsFightWent)
+{
+    struct SCase {
+        std::int32_t duel;  // the duel's result: 0 the player won
+        int loserSide;
+        std::vector<std::uint8_t> asked;
+    };
+    for (const SCase& c : {SCase{0, 1, {37, 30, 1, 38}}, SCase{1, 0, {37, 31}}}) {
+        SCOPED_TRACE(c.duel);
+        CScriptedSeaBattle::s_loserSide = c.loserSide;
+        const CConvoyHandle a = AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle();
+        const CConvoyHandle b = AtSea(CHaendlerHandle(), CONVOY_PIRATE, 2, 2)->GetHandle();
+        const CBattleHandle ocean = NewBoardingBattle(a, b);
+        auto* battle = static_cast<COceanBattle*>(g_Battles.GetBattle(ocean));
+        ASSERT_NE(battle, nullptr);
+        EXPECT_EQ(battle->GetState(), 3) << "the ships lie grappled, fighting";
+        EXPECT_EQ(battle->GetBoardingShips().size(), 3u);
+        EXPECT_EQ(a.Resolve()->Battle, ocean);
+        EXPECT_EQ(b.Resolve()->Battle, ocean);
+        // The duel's end reaches the boarding as a real boarding's duel does.
+        battle->OnNotify(c.duel);
+        ASSERT_NE(GetQuestionStore().Head(), nullptr);
+        EXPECT_EQ(GetQuestionStore().Head()->type, COceanBattle::QUESTION_DUEL);
+        EXPECT_EQ(GetQuestionStore().Head()->p1, c.duel == 0 ? 1u : 0u);
+        g_GameFlow.Start();
+        std::vector<std::uint8_t> asked;
+        for (int i = 0; i < 100 && g_Battles.GetBattle(ocean) != nullptr; ++i) {
+            if (const SQuestion* q = GetQuestionStore().Head()) {
+                asked.push_back(q->type);
+                if (q->type == COceanBattle::QUESTION_SINK)
+                    GetQuestionStore().OnNein();
+                else
+                    GetQuestionStore().OnJa();
+            }
+            g_GameFlow.Tick(true);
+        }
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(g_Battles.GetBattle(ocean), nullptr);
+        EXPECT_TRUE(a.Resolve() == nullptr || a.Resolve()->Battle.IsEmpty());
+        GetQuestionStore().Clear();
+    }
+}
+
 TEST_F(FleetBattles, PlayerMeetingAConvoyWithoutBattleShipsIsAskedWithoutASeaBattle)
 {
     const CConvoyHandle a = AtSea(player, CONVOY_PLAYER, 1, 1)->GetHandle();
