@@ -160,9 +160,9 @@ read -r lh0 lc0 lh1 lc1 <<<"$(bars 07_hit)"
 echo "duel test: after a hit the bars are $lh0 $lc0 $lh1 $lc1"
 [ "$lh0" -lt "$h0" ] || { echo "duel test: the player's health bar did not shrink ($h0 -> $lh0)"; exit 1; }
 wait_for_lines "FencingView: the player lost the duel\|FencingView: the player won the duel" 0
-wait_for_lines "GameScreen: view mode 1 after 6" 0
-# Back on the sea map the boarding's end tells the duel's outcome in its dialog: its parchment
-# with the outcome's text on it.
+# The boarding's end tells the duel's outcome in its dialog over the duel's last picture (the
+# question holds the clock, so the duel view ends once it is answered): its parchment with the
+# outcome's text on it.
 wait_for_lines "Question: popup 37 shown" 1
 line=$(grep -a "Question: popup 37 shown" "$log" | tail -n1)
 read -r bx by bw bh <<<"$(echo "$line" | sed 's/.* shown at \([-0-9 ]*\),.*/\1/')"
@@ -170,6 +170,7 @@ read -r kx ky kw kh <<<"$(echo "$line" | sed 's/.*button 0 at //')"
 check_shot "$here/../../app/check_popup_shot.py" 08_outcome --panel "$bx" "$by" "$bw" "$bh"
 click $((kx + kw / 2)) $((ky + kh / 2))
 wait_for_lines "Question: popup 37 answered with button 0" 1
+wait_for_lines "GameScreen: view mode 1 after 6" 0
 # The battle's end follows as the fight went: the player who lost his duel lost the boarding.
 wait_for_lines "Question: popup 31 shown" 1
 answer_questions 1
