@@ -209,6 +209,24 @@ TEST_F(VantorraTest, TheImageReaderDecodesFromMemoryAndFromDiscInBothBackends)
     }
 }
 
+// The scene's eight lights start off; a switch outside 0-7 changes none, and a reset keeps
+// whether the light is on.
+TEST_F(VantorraTest, TheScenesLightsSwitchByIndexAndAResetKeepsThemOn)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    for (int i = -1; i <= 8; ++i)
+        EXPECT_FALSE(in.objects->IsLightOn(i)) << i;
+    for (const int i : {-1, 0, 7, 8})
+        in.objects->EnableLight(i, 1);
+    for (int i = -1; i <= 8; ++i)
+        EXPECT_EQ(in.objects->IsLightOn(i), i == 0 || i == 7) << i;
+    in.objects->ResetLight(0);
+    EXPECT_TRUE(in.objects->IsLightOn(0));
+    EXPECT_EQ(in.spare->CallLog().back(), "ResetLight 0");
+    in.objects->EnableLight(7, 0);
+    EXPECT_FALSE(in.objects->IsLightOn(7));
+}
+
 TEST_F(VantorraTest, RecordingBackendLogsCallsWithState)
 {
     Start(VANTORRA_BACKEND_RECORDING);
