@@ -322,9 +322,13 @@ TEST_F(COverlayTest, HarbourShipsOfOneTypeAreCounted)
 TEST_F(COverlayTest, APanelIsDrawnOnAHalfClearGround)
 {
     const auto groundsDrawn = [&](const std::string& size, const std::string& alpha) {
+        std::string wanted = " ";
+        wanted += size;
+        wanted += " colour=";
+        wanted += alpha;
         int count = 0;
         for (const std::string& call : h.TakeCalls())
-            if (call.rfind("FillRect ", 0) == 0 && call.find(" " + size + " colour=" + alpha) != std::string::npos)
+            if (call.rfind("FillRect ", 0) == 0 && call.find(wanted) != std::string::npos)
                 ++count;
         return count;
     };
