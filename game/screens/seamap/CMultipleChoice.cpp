@@ -4,6 +4,7 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
+#include "screens/ingame/CGameMenu.h"
 
 #include "Src/CContextObject.h"
 #include "Src/CEvent.h"
@@ -49,8 +50,6 @@ bool IsPlayers(const CKonvoi& k)
 }
 
 }  // namespace
-
-CMultipleChoice::PortraitPathFn CMultipleChoice::portraitPath = nullptr;
 
 CMultipleChoice::CMultipleChoice(const std::string& name, NVelLib::CObject* parent, int id)
     : NVelLib::CDrawable(name, parent, id)
@@ -128,10 +127,9 @@ void CMultipleChoice::AddConvoy(CConvoyHandle convoy)
         return;
     auto row = std::make_unique<CMultipleChoiceRow>();
     row->convoy = convoy;
-    if (portraitPath) {
-        const std::string file = portraitPath(convoy);
-        row->pictureLoaded = !file.empty() && LoadRowPicture(*row, file);
-    }
+    // The owner's flag or portrait; an owner without one leaves the row without a picture.
+    const std::string file = GetTraderPortraitPath(convoy);
+    row->pictureLoaded = !file.empty() && LoadRowPicture(*row, file);
     switch (ShownType(*k)) {
     case CONVOY_MILITARY:
         row->toolTip = LoadText("IDT_MILITARY_CONVOY");

@@ -33,11 +33,6 @@ public:
     static constexpr const char* SPECIAL = "imagesSD\\Tm2_Seekarte_SchiffInfo_hell.aim";
     static constexpr const char* HIGHLIGHT = "scripts/Tm2_Ship_hl.anim";
 
-    // The picture file of a convoy's owner (flag or portrait); given by the in-game screen (none:
-    // the rows show no picture).
-    using PortraitPathFn = std::string (*)(CConvoyHandle convoy);
-    static PortraitPathFn portraitPath;
-
     CMultipleChoice(const std::string& name, NVelLib::CObject* parent, int id);
     ~CMultipleChoice() override;
 

@@ -225,6 +225,15 @@ TEST(CardGameRules, IndexOfACardNotHeldIsNoSlot)
     EXPECT_EQ(hand.IndexOf(Card(1, 6)), 1);
     EXPECT_EQ(hand.IndexOf(Card(0, 0)), -1);
     EXPECT_EQ(hand.IndexOf(nullptr), -1);
+    // The first and the last slot are slots; a card not held is never taken for the first one, nor
+    // is an empty first slot taken for a held card.
+    hand.slots = Slots({{2, 6}, {1, 6}, {0, 3}, {3, 1}, {1, 0}});
+    EXPECT_EQ(hand.IndexOf(Card(2, 6)), 0);
+    EXPECT_EQ(hand.IndexOf(Card(1, 0)), 4);
+    EXPECT_EQ(hand.IndexOf(Card(2, 7)), -1);
+    hand.slots[0] = nullptr;
+    EXPECT_EQ(hand.IndexOf(Card(2, 6)), -1);
+    EXPECT_EQ(hand.IndexOf(nullptr), -1);
 }
 
 // Plays the tricks (player card, opponent card) in turn and records who led each and the end.

@@ -34,8 +34,8 @@ DISPLAY=$display xdotool search --sync --name "Tidemark 2" >/dev/null
 shot 01_start_page 35 97 159 221 283 345 --empty 420
 sign 35    # New game
 wait_for_page 6
-# The start town's name on the page's panel.
-shot 02_new_game_page 35 97 159 --empty 230 --box 430 305 110 30
+# The start town's name on the page's panel, with its nation's flag beside it.
+shot 02_new_game_page 35 97 159 --empty 230 --box 425 290 110 30
 sign 35    # Set sail
 wait_for_lines "state MainGame" 3
 # Escape waits while a question of the start stands: they are answered first.

@@ -52,6 +52,7 @@ struct SeaMap : ::testing::Test {
     void SetUp() override
     {
         NTestSupport::WriteSeaMapFiles(archive);
+        archive.Write("images/interface/nation01.aim", NVelData::PngBytes(20, 14, 0xFF2040C0u));
         archive.Write("map/tiles.txt", "size 600 300 256\n");
         archive.Write("texts/Global.res",
                       NVelData::StringTableBytes(std::vector<std::pair<std::string, std::u16string>>{
@@ -642,5 +643,33 @@ TEST_F(SeaMap, ThePlayersLogoOnTheShipAndTownMarkersIsTheBitmapOfTheRunFolder)
     h.Frame();
     CSeekarteStadtGfx::Destroy();
     CSeekarteSchiff::symbols = nullptr;
+    std::filesystem::remove(logo);
+}
+
+TEST_F(SeaMap, TheChoosersRowsShowTheirOwnersFlagOrThePlayersLogo)
+{
+    const std::string logo = GetUserFiles().FilePath(CUserFiles::RUN) + "0.bmp";
+    std::ofstream(logo, std::ios::binary | std::ios::trunc)
+        << NVelData::BitmapBytes(24, 16, std::vector<std::uint32_t>(24 * 16, 0xFF3050A0u));
+    // A nation's flag of the data set, one the data set lacks, the player's logo of the run folder,
+    // and an owner without flag or portrait.
+    const std::vector<std::pair<std::uint8_t, bool>> owners = {{1, true}, {2, false}, {5, true}, {6, false}};
+    auto* chooser = Make<CMultipleChoice>("SEA_MultipleChoiceList", 300, 200, 0, 0);
+    chooser->Clear();
+    for (const auto& [nation, shown] : owners) {
+        const CConvoyHandle c = CConvoyCreate::AllocKonvoi();
+        ASSERT_NE(c.Resolve(), nullptr);
+        c.Resolve()->Type = CONVOY_AI_TRADER;
+        c.Resolve()->Nation = nation;
+        chooser->AddConvoy(c);
+    }
+    ASSERT_EQ(chooser->Rows().size(), owners.size());
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        const CMultipleChoiceRow& row = *chooser->Rows()[i];
+        EXPECT_EQ(row.pictureLoaded, owners[i].second) << int(owners[i].first);
+        EXPECT_EQ(static_cast<bool>(row.picture), owners[i].second) << int(owners[i].first);
+    }
+    chooser->Destroy();
+    h.Frame();
     std::filesystem::remove(logo);
 }
