@@ -280,6 +280,25 @@ TEST_F(BattleDialogs, TheBattleEndDialogShowsTheSnapshotAndItsCloseButtonAnswers
     EXPECT_EQ(menu.ModalWindowCount(), 0);
 }
 
+// A won sea battle in which no ship was taken tells how many of the enemy's ships went down
+// (the third byte of the first value): none, one, or more with their number.
+TEST_F(BattleDialogs, AWonBattleWithoutAPrizeTellsTheEnemyShipsThatWentDown)
+{
+    const std::pair<std::uint32_t, std::u16string> cases[] = {
+        {0, u"The enemy is beaten, but no ship could be taken."},
+        {1u << 16, u"The enemy is beaten; one of her ships went down and none could be taken."},
+        {2u << 16, u"The enemy is beaten; 2 of her ships went down and none could be taken."},
+    };
+    for (const auto& [p1, text] : cases) {
+        Ask(30, p1, 0xFFFFFFFFu);
+        const CGenericDialog* box = menu.NewestMessageBox();
+        ASSERT_NE(box, nullptr) << p1;
+        EXPECT_EQ(box->BodyText(), text) << p1;
+        GetQuestionStore().OnJa();
+        menu.CloseMessageBoxes(true);
+    }
+}
+
 // The right button steers the player's ship in a sea battle: a press still held when the battle
 // end dialog opens is no click on it. Neither that press coming again before the button was let
 // go nor its release closes the dialog; the next press does, and is taken.
