@@ -107,6 +107,11 @@ bool CSeaBattleView::Open()
     g_ViewCamera.SetZoom(m_zoom);
     g_ViewCamera.SetPosition(1.0f, 1.0f);
     g_ViewCamera.UpdateView();
+    // The battle is lit by the scene's first light.
+    if (NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory) {
+        f->EnableLight(0, 1);
+        f->ResetLight(0);
+    }
     m_mirror = nullptr;
     CTM2ExtLoader* loader = ExistingExtLoader();
     if (loader != nullptr && loader->GetBoolSetting("REFLECTION") && detail > 1) {

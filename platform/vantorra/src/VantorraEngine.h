@@ -7,6 +7,7 @@
 #include "VantorraShadow.h"
 #include "VantorraWorlds.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -848,6 +849,9 @@ public:
     void ResetWorld() override;
     void Attach(ITransformationNode* node, ITransformationNode* parent) override;
     void PrepareScene() override;
+    void EnableLight(int index, int on) override;
+    void ResetLight(int index) override;
+    bool IsLightOn(int index) const override;
     void SelectScene(const char* name) override;
     const char* SelectedScene() const override;
     void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) override;
@@ -877,6 +881,7 @@ private:
     CNode* m_root = nullptr;
     CNode* m_selected = nullptr;
     std::vector<std::unique_ptr<CShadow>> m_shadows;
+    std::array<bool, 8> m_lights{};
 };
 
 // The running engine's parts (null while it is not started), for objects that outlive a call.

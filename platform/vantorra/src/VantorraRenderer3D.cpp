@@ -767,6 +767,25 @@ void CObjectFactory::PrepareScene()
         m_recorder->RecordCall("PrepareScene");
 }
 
+void CObjectFactory::EnableLight(int index, int on)
+{
+    if (m_recorder)
+        m_recorder->RecordCall("EnableLight " + std::to_string(index) + " " + std::to_string(on));
+    if (index >= 0 && index < static_cast<int>(m_lights.size()))
+        m_lights[static_cast<std::size_t>(index)] = on != 0;
+}
+
+void CObjectFactory::ResetLight(int index)
+{
+    if (m_recorder)
+        m_recorder->RecordCall("ResetLight " + std::to_string(index));
+}
+
+bool CObjectFactory::IsLightOn(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_lights.size()) && m_lights[static_cast<std::size_t>(index)];
+}
+
 }  // namespace NVantorra::NEngine
 
 namespace NVantorra::NEngine {

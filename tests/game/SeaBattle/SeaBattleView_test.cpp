@@ -33,6 +33,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NBattleWorld;
 
@@ -99,6 +100,23 @@ TEST_F(SeaBattleView, ZoomStepsToItsTargetAndAStepRunningTakesNoNewTarget)
     EXPECT_EQ(view.GetZoomLevel(), 3);
     EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
     EXPECT_FALSE(view.StepZoom());
+}
+
+// Opening the battle's scene switches the scene's first light on and sets it back to its first
+// settings before the scene is committed.
+TEST_F(SeaBattleView, OpeningLightsTheSceneBeforeItIsCommitted)
+{
+    h.TakeCalls();
+    view.Open();
+    std::vector<std::string> scene;
+    for (const std::string& call : h.TakeCalls())
+        if (call.rfind("EnableLight", 0) == 0 || call.rfind("ResetLight", 0) == 0 || call == "PrepareScene")
+            scene.push_back(call);
+    ASSERT_FALSE(scene.empty());
+    EXPECT_EQ(std::vector<std::string>(scene.begin(), scene.begin() + std::min<std::size_t>(scene.size(), 3)),
+              (std::vector<std::string>{"EnableLight 0 1", "ResetLight 0", "PrepareScene"}));
+    EXPECT_TRUE(NVelLib::g_pEngineObjectFactory->IsLightOn(0));
+    EXPECT_FALSE(NVelLib::g_pEngineObjectFactory->IsLightOn(1));
 }
 
 TEST_F(SeaBattleView, TheViewStaysOnTheField)

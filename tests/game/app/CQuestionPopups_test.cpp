@@ -194,7 +194,7 @@ TEST_F(QuestionPopups, EdgeCasesOfTheirValues)
     EXPECT_EQ(popups.Build({19, 0, 0, 0x21, 0}).text, "ID_QST_CONVOY_REPAIR");
     EXPECT_EQ(popups.Build({19, 0, 0, 0x31, 0}).text, "ID_QST_CONVOY_LOW_HP");
     EXPECT_EQ(popups.Build({19, 0, 0, 0, 0}).text, "");
-    // No capture, two ships escaped, no treasure: the won header and the number.
+    // No capture, two ships sunk, no treasure: the won header and the number.
     const SPopup none = popups.Build({30, 0, 0, 131072, 0xFFFFFFFFu});
     EXPECT_EQ(none.header, "ID_QST_SEABATTLE_WON_HDR");
     EXPECT_EQ(none.text, "ID_QST_SEABATTLE_WON_NO_CAPTURE_02");
