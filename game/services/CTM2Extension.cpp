@@ -193,6 +193,35 @@ void CEffectsFeature::Release(int effect)
     m_effects.erase(effect);
 }
 
+void CSeaDecoration::Init(int first, int second, int third)
+{
+    Record("Init " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(third));
+    m_counts[0] = first;
+    m_counts[1] = second;
+    m_counts[2] = third;
+    m_ticks = m_draws = 0;
+    m_made = true;
+}
+
+void CSeaDecoration::Tick()
+{
+    if (m_made)
+        ++m_ticks;
+}
+
+void CSeaDecoration::Draw()
+{
+    if (m_made)
+        ++m_draws;
+}
+
+void CSeaDecoration::Release()
+{
+    Record("Release");
+    m_made = false;
+    m_counts[0] = m_counts[1] = m_counts[2] = 0;
+}
+
 CExtFeature* CTM2Extension::Feature(int n)
 {
     if (n == 0)
@@ -209,6 +238,8 @@ CExtFeature* CTM2Extension::Feature(int n)
         return &m_grid;
     if (n == 8)
         return &m_particles;
+    if (n == 10)
+        return &m_decoration;
     if (n == 11)
         return &m_particleEffects;
     if (n == 12)

@@ -3,7 +3,8 @@
 // out the engine's sea-map renderers; 2 (water) is the engine's water surface, 8 (the particle
 // system) and 11 (particle effects) its particle system, each reached anew at every call so that
 // they follow the engine's stops and starts; 3 (the coast), 5 (the mirror target) and 7 (the
-// landscape grid) draw the town's shore, mirror image and sea bed; 1 (the battle renderer) and 12
+// landscape grid) draw the town's shore, mirror image and sea bed, 7 also the open sea battle's coast
+// scenery and 10 its sea decoration; 1 (the battle renderer) and 12
 // (the effects of a game) keep what they are asked. All of them count their calls for tests; the
 // others are not built and answer null.
 // The display settings come from "VanExtTM2.ini" in the data folder ([Settings] KEY=value).
@@ -200,8 +201,31 @@ public:
     int Rows() const { return m_rows; }
 
 private:
+    void Clear();
+
     int m_town = 0, m_columns = 0, m_rows = 0, m_cellX = 0, m_cellY = 0;
     std::vector<std::uint32_t> m_shades;
+};
+
+// Feature 10: the sea decoration of an open sea battle, what drifts and flies over its water: made
+// with its three counts, stepped with the scene's 40 ms ticks and drawn over the coast scenery.
+// It keeps its counts, steps and draws for tests.
+class CSeaDecoration final : public CExtFeature {
+public:
+    CSeaDecoration() : CExtFeature(10) {}
+    void Init(int first, int second, int third);
+    void Tick();
+    void Draw();
+    void Release();
+    bool IsMade() const { return m_made; }
+    int Count(int i) const { return i >= 0 && i < 3 ? m_counts[i] : 0; }
+    int Ticks() const { return m_ticks; }
+    int Draws() const { return m_draws; }
+
+private:
+    bool m_made = false;
+    int m_counts[3] = {};
+    int m_ticks = 0, m_draws = 0;
 };
 
 // Feature 8: the particle system that steps and draws the effects' particles.
@@ -286,6 +310,7 @@ private:
     CCoastFeature m_coast;
     CLandscapeGrid m_grid;
     CParticleFeature m_particles;
+    CSeaDecoration m_decoration;
     CEffectsFeature m_particleEffects;
     CExtFeature m_effects{12};
     int m_lost = 0;

@@ -108,6 +108,8 @@ bool CSeaBattleView::Open()
     g_ViewCamera.SetPosition(1.0f, 1.0f);
     g_ViewCamera.UpdateView();
     m_mirror = nullptr;
+    m_coastScenery = nullptr;
+    m_decoration = nullptr;
     CTM2ExtLoader* loader = ExistingExtLoader();
     if (loader != nullptr && loader->GetBoolSetting("REFLECTION") && detail > 1) {
         m_mirror = dynamic_cast<CMirrorFeature*>(loader->CallFeature(5));
@@ -120,7 +122,18 @@ bool CSeaBattleView::Open()
         g_pWaterSurface->Water()->Place(FIELD * 0.5f, FIELD * 0.5f, CWaterSurface::Size);
     m_renderer.Init(battle);
     m_renderer.SetDetail(g_GameOptions.block.shipDetail);
+    // The scenery follows the battle's field: its rock level in the open sea, 255 at a coast.
+    if (loader != nullptr && detail > 0 && battle != nullptr) {
+        m_coastScenery = dynamic_cast<CLandscapeGrid*>(loader->CallFeature(7));
+        if (m_coastScenery != nullptr)
+            m_coastScenery->Setup(battle->GetKindOfField(), -1, 0, 0, 0, 0);
+    }
     CParticleEffects::Create(battle);
+    if (loader != nullptr && detail > 0) {
+        m_decoration = dynamic_cast<CSeaDecoration*>(loader->CallFeature(10));
+        if (m_decoration != nullptr)
+            m_decoration->Init(5, 15, 5);
+    }
     m_cinematic = false;
     m_shipCamera = false;
     m_nextTick = timeGetTime();
@@ -160,6 +173,12 @@ void CSeaBattleView::ReleaseScene()
     if (m_mirror != nullptr)
         m_mirror->Release();
     m_mirror = nullptr;
+    if (m_coastScenery != nullptr)
+        m_coastScenery->Release();
+    m_coastScenery = nullptr;
+    if (m_decoration != nullptr)
+        m_decoration->Release();
+    m_decoration = nullptr;
     CParticleEffects::Destroy();
     m_open = false;
 }
@@ -392,6 +411,8 @@ void CSeaBattleView::Animate(std::uint32_t now)
         ++m_ticks;
         CWaterSurface::Step();
         CParticleEffects::Tick();
+        if (m_decoration != nullptr)
+            m_decoration->Tick();
     }
     if (const CSeaBattle* battle = ResolveBattle())
         m_renderer.Update(*battle);
@@ -447,6 +468,10 @@ void CSeaBattleView::OnDraw(NVelLib::CDrawEvent* event)
         m_mirror->End();
     }
     --m_frameCounter;
+    if (m_coastScenery != nullptr)
+        m_coastScenery->Draw(r2d, m_left, m_top, m_zoom > 0 ? 1.0f / m_zoom : 1.0f);
+    if (m_decoration != nullptr)
+        m_decoration->Draw();
     CWaterSurface::Draw(m_mirror);
     m_renderer.Draw();
     CParticleEffects::Draw();

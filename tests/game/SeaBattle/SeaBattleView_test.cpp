@@ -12,6 +12,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CSeaBattleMode.h"
+#include "services/CGameOptions.h"
 #include "services/CTM2ExtLoader.h"
 #include "services/CTM2Extension.h"
 #include "support/BattleWorld.h"
@@ -455,6 +456,51 @@ TEST_F(SeaBattleShown, TheShipUnderTheMouseIsTheNearestWithinHalfItsLengthAndAnE
     EXPECT_EQ(CSeaBattleMode::PickNearest(display, display.sea, NVelLib::CPoint(4000, 4000), zoom), -1);
     ship->state = state;
     EXPECT_EQ(CSeaBattleMode::PickNearest(display, nullptr, NVelLib::CPoint(4000, 4000), zoom), -1);
+}
+
+// The scene a battle opens lays the coast scenery of the battle's field and the sea decoration
+// from the water detail 1 up, steps the decoration with its 40 ms ticks, and lets both go when it
+// closes; at detail 0 it asks for neither.
+TEST_F(SeaBattleShown, TheSceneLaysTheFieldsCoastSceneryAndTheSeaDecorationAboveTheLowestDetail)
+{
+    CExtFeature* coast = GetExtLoader().CallFeature(7);
+    auto* decoration = dynamic_cast<CSeaDecoration*>(GetExtLoader().CallFeature(10));
+    ASSERT_NE(coast, nullptr);
+    ASSERT_NE(decoration, nullptr);
+    const std::uint8_t detail = g_GameOptions.block.waterDetail;
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    for (const std::uint8_t d : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(2)}) {
+        view->Close();
+        coast->ClearCalls();
+        decoration->ClearCalls();
+        g_GameOptions.block.waterDetail = d;
+        view->SetBattle(battle);
+        if (d == 0) {
+            EXPECT_TRUE(coast->Calls().empty());
+            EXPECT_TRUE(decoration->Calls().empty());
+            EXPECT_EQ(view->CoastScenery(), nullptr);
+            EXPECT_EQ(view->Decoration(), nullptr);
+            continue;
+        }
+        const std::string setup = "Setup " + std::to_string(sea->GetKindOfField()) + " -1 0 0 0 0";
+        ASSERT_EQ(coast->Calls().size(), 1u) << int(d);
+        EXPECT_EQ(coast->Calls().front(), setup) << int(d);
+        ASSERT_EQ(decoration->Calls().size(), 1u) << int(d);
+        EXPECT_EQ(decoration->Calls().front(), "Init 5 15 5") << int(d);
+        EXPECT_TRUE(decoration->IsMade());
+        EXPECT_EQ(decoration->Count(1), 15);
+        const int ticks = decoration->Ticks();
+        view->Animate(view->NextTick() + 120);
+        EXPECT_EQ(decoration->Ticks(), ticks + 3) << "one step per 40 ms tick";
+        view->Close();
+        EXPECT_EQ(coast->Calls().back(), "Release");
+        EXPECT_EQ(decoration->Calls().back(), "Release");
+        EXPECT_FALSE(decoration->IsMade());
+        EXPECT_EQ(view->Decoration(), nullptr);
+    }
+    g_GameOptions.block.waterDetail = detail;
 }
 
 TEST_F(SeaBattleShown, AViewDestroyedBeforeTheBattleLeavesNoListenerBehind)
