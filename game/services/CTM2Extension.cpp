@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -193,33 +194,19 @@ void CEffectsFeature::Release(int effect)
     m_effects.erase(effect);
 }
 
+void CSteppedFeature::Begin(std::string call)
+{
+    Record(std::move(call));
+    m_running = true;
+    m_ticks = m_draws = 0;
+}
+
 void CSeaDecoration::Init(int first, int second, int third)
 {
-    Record("Init " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(third));
     m_counts[0] = first;
     m_counts[1] = second;
     m_counts[2] = third;
-    m_ticks = m_draws = 0;
-    m_made = true;
-}
-
-void CSeaDecoration::Tick()
-{
-    if (m_made)
-        ++m_ticks;
-}
-
-void CSeaDecoration::Draw()
-{
-    if (m_made)
-        ++m_draws;
-}
-
-void CSeaDecoration::Release()
-{
-    Record("Release");
-    m_made = false;
-    m_counts[0] = m_counts[1] = m_counts[2] = 0;
+    Begin("Init " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(third));
 }
 
 CExtFeature* CTM2Extension::Feature(int n)
@@ -232,6 +219,8 @@ CExtFeature* CTM2Extension::Feature(int n)
         return &m_water;
     if (n == 3)
         return &m_coast;
+    if (n == 4)
+        return &m_cameraMove;
     if (n == 5)
         return &m_mirror;
     if (n == 7)

@@ -110,6 +110,7 @@ bool CSeaBattleView::Open()
     m_mirror = nullptr;
     m_coastScenery = nullptr;
     m_decoration = nullptr;
+    m_cameraMove = nullptr;
     CTM2ExtLoader* loader = ExistingExtLoader();
     if (loader != nullptr && loader->GetBoolSetting("REFLECTION") && detail > 1) {
         m_mirror = dynamic_cast<CMirrorFeature*>(loader->CallFeature(5));
@@ -179,6 +180,9 @@ void CSeaBattleView::ReleaseScene()
     if (m_decoration != nullptr)
         m_decoration->Release();
     m_decoration = nullptr;
+    if (m_cameraMove != nullptr)
+        m_cameraMove->Release();
+    m_cameraMove = nullptr;
     CParticleEffects::Destroy();
     m_open = false;
 }
@@ -303,10 +307,15 @@ int CSeaBattleView::StartCinematic(const CShipBase* ship, std::uint8_t direction
     m_cinematicDuration = std::max<std::uint32_t>(durationMs, 1);
     m_cinematic = true;
     m_cinematicDrawn = false;
+    // The engine's camera-move object is made by the scene's first move and started for each.
+    CTM2ExtLoader* loader = ExistingExtLoader();
+    if (m_cameraMove == nullptr && loader != nullptr)
+        m_cameraMove = dynamic_cast<CCameraMoveFeature*>(loader->CallFeature(4));
+    const bool started = m_cameraMove == nullptr || m_cameraMove->Start();
     NOrvane::Log().Write(4, ("SeaBattleView: the camera moves round the ship of slot " +
                              std::to_string(m_cinematicSlot) + " for " + std::to_string(m_cinematicDuration) + " ms\n")
                                 .c_str());
-    return 1;
+    return started ? 1 : 0;
 }
 
 void CSeaBattleView::FollowShip(std::uint8_t slot, std::uint32_t mode, std::uint32_t time)
@@ -411,6 +420,8 @@ void CSeaBattleView::Animate(std::uint32_t now)
         ++m_ticks;
         CWaterSurface::Step();
         CParticleEffects::Tick();
+        if (m_cameraMove != nullptr)
+            m_cameraMove->Tick();
         if (m_decoration != nullptr)
             m_decoration->Tick();
     }
@@ -474,6 +485,8 @@ void CSeaBattleView::OnDraw(NVelLib::CDrawEvent* event)
         m_decoration->Draw();
     CWaterSurface::Draw(m_mirror);
     m_renderer.Draw();
+    if (m_cameraMove != nullptr)
+        m_cameraMove->Draw();
     CParticleEffects::Draw();
     device->SetViewport(before);
     r2d->BeginBatch();

@@ -24,6 +24,7 @@ class CSeaBattle;
 class CMirrorFeature;
 class CLandscapeGrid;
 class CSeaDecoration;
+class CCameraMoveFeature;
 
 class CSeaBattleView : public NVelLib::CDrawable, public IBallEvents {
 public:
@@ -95,6 +96,8 @@ public:
     // The coast scenery and the sea decoration of the scene (null at the lowest water detail).
     const CLandscapeGrid* CoastScenery() const { return m_coastScenery; }
     const CSeaDecoration* Decoration() const { return m_decoration; }
+    // The end scene's camera-move object, made by the first move of the scene.
+    const CCameraMoveFeature* CameraMove() const { return m_cameraMove; }
     CSeaBattle* ResolveBattle() const;
     // The shots, splashes and strikes shown so far.
     int Shots() const { return m_shots; }
@@ -119,6 +122,7 @@ private:
     CMirrorFeature* m_mirror = nullptr;
     CLandscapeGrid* m_coastScenery = nullptr;
     CSeaDecoration* m_decoration = nullptr;
+    CCameraMoveFeature* m_cameraMove = nullptr;
     int m_yOffset = 0;
     float m_width = 800, m_height = 600, m_halfHeight = 300, m_bottomReserve = 0;
     int m_zoomLevel = 1, m_targetZoomLevel = 1;

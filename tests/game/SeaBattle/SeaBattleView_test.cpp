@@ -194,6 +194,15 @@ struct SeaBattleShown : ::testing::Test, CWorld {
         CBattleConst::Reset();
         data.reset();
     }
+    // The first of the player's ships in the battle, or null.
+    static const CShipLocal* PlayersShip(CBattleHandle battle)
+    {
+        const CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+        for (std::uint8_t slot = 0; sea != nullptr && slot < CSeaBattle::SLOTS; ++slot)
+            if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && s->IsPlayers())
+                return s;
+        return nullptr;
+    }
     CKonvoi* Fleet(CHaendlerHandle owner, std::uint32_t type, std::initializer_list<std::uint8_t> types, int armed)
     {
         CKonvoi* k = AtSea(owner, type, 1, armed, MapPos(500, 500), *types.begin());
@@ -341,12 +350,7 @@ TEST_F(SeaBattleShown, TheEndScenesCameraComesFromThePictureShownDownToTheShipAn
     const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
     g_GameFlow.Tick(true);
     ASSERT_EQ(started, 1);
-    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
-    ASSERT_NE(sea, nullptr);
-    const CShipLocal* ship = nullptr;
-    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS && ship == nullptr; ++slot)
-        if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && s->IsPlayers())
-            ship = s;
+    const CShipLocal* ship = PlayersShip(battle);
     ASSERT_NE(ship, nullptr);
     SCameraMatrix viewM, projection;
     EXPECT_FALSE(view->CinematicCamera(0, viewM, projection));
@@ -489,7 +493,7 @@ TEST_F(SeaBattleShown, TheSceneLaysTheFieldsCoastSceneryAndTheSeaDecorationAbove
         EXPECT_EQ(coast->Calls().front(), setup) << int(d);
         ASSERT_EQ(decoration->Calls().size(), 1u) << int(d);
         EXPECT_EQ(decoration->Calls().front(), "Init 5 15 5") << int(d);
-        EXPECT_TRUE(decoration->IsMade());
+        EXPECT_TRUE(decoration->IsRunning());
         EXPECT_EQ(decoration->Count(1), 15);
         const int ticks = decoration->Ticks();
         view->Animate(view->NextTick() + 120);
@@ -497,10 +501,36 @@ TEST_F(SeaBattleShown, TheSceneLaysTheFieldsCoastSceneryAndTheSeaDecorationAbove
         view->Close();
         EXPECT_EQ(coast->Calls().back(), "Release");
         EXPECT_EQ(decoration->Calls().back(), "Release");
-        EXPECT_FALSE(decoration->IsMade());
+        EXPECT_FALSE(decoration->IsRunning());
         EXPECT_EQ(view->Decoration(), nullptr);
     }
     g_GameOptions.block.waterDetail = detail;
+}
+
+// The end scene's first camera move makes the engine's camera-move object and starts it, the
+// next move of the scene starts it again; it steps with the 40 ms ticks and goes with the scene.
+TEST_F(SeaBattleShown, TheEndScenesCameraMoveObjectIsMadeByTheFirstMoveAndGoesWithTheScene)
+{
+    auto* move = dynamic_cast<CCameraMoveFeature*>(GetExtLoader().CallFeature(4));
+    ASSERT_NE(move, nullptr);
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(started, 1);
+    const CShipLocal* ship = PlayersShip(battle);
+    ASSERT_NE(ship, nullptr);
+    move->ClearCalls();
+    EXPECT_EQ(view->CameraMove(), nullptr) << "none before the first move";
+    EXPECT_EQ(view->StartCinematic(ship, 1, 1000), 1);
+    EXPECT_EQ(view->CameraMove(), move);
+    ASSERT_EQ(move->Calls().size(), 1u);
+    EXPECT_EQ(move->Calls().back(), "Start");
+    EXPECT_TRUE(move->IsRunning());
+    view->Animate(view->NextTick() + 80);
+    EXPECT_EQ(move->Ticks(), 2);
+    view->Close();
+    EXPECT_EQ(move->Calls().back(), "Release");
+    EXPECT_FALSE(move->IsRunning());
+    EXPECT_EQ(view->CameraMove(), nullptr);
 }
 
 TEST_F(SeaBattleShown, AViewDestroyedBeforeTheBattleLeavesNoListenerBehind)
