@@ -135,7 +135,9 @@ void CLightningBase::ComputeBuildMap(int typeCode)
 
 bool CLightningBase::HasStorm() const
 {
-    return m_townRecord != nullptr && m_townRecord->GetStormDays() != 0;
+    if (m_townRecord != nullptr)
+        return m_townRecord->GetStormDays() != 0;
+    return m_island != nullptr && m_island->IsStormTouched();
 }
 
 void CLightningBase::LayOutTown(ITownLayout& view)
@@ -310,6 +312,7 @@ void CLightningView::Reset()
     m_progressBars.clear();
     m_towers.clear();
     ResetMarkers();
+    m_harbourMarkers.clear();
     ClearTown();
     m_mapWidth = m_mapHeight = 0;
     m_base.Clear();
@@ -364,6 +367,7 @@ void CLightningView::SetTown(CStadtHandle town)
 {
     m_landBattle = false;
     ResetMarkers();
+    m_harbourMarkers.clear();
     m_hooks->RainReset();
     ReleaseTown();
     m_base.SetActCity(town);
@@ -505,14 +509,38 @@ void CLightningView::ReleaseTown()
     m_base.Clear();
 }
 
+void CLightningView::ReleaseHarbourShips()
+{
+    m_harbourShips.Clear();
+    PlaceHarbourMarkers();
+}
+
+void CLightningView::PlaceHarbourMarkers()
+{
+    const std::vector<SHarbourShip>& ships = m_harbourShips.Ships();
+    for (const int id : m_harbourMarkers)
+        if (std::none_of(ships.begin(), ships.end(), [id](const SHarbourShip& s) { return int(s.handle) == id; }))
+            RemoveMarker(id);
+    m_harbourMarkers.clear();
+    for (const SHarbourShip& ship : ships) {
+        const int id = int(ship.handle);
+        if (std::none_of(m_markers.begin(), m_markers.end(), [id](const SMarker& m) { return m.id == id; }))
+            AddMarker(id);
+        SetMarker(id, int(ship.x), int(ship.y), ship.type5 ? 2 : 1);
+        m_harbourMarkers.push_back(id);
+    }
+}
+
 void CLightningView::CreateHarbourShips()
 {
     m_harbourShips.Clear();
+    PlaceHarbourMarkers();
     CStadt* town = m_base.Town();
     if (town == nullptr || m_base.m_battleScene != nullptr || m_base.m_houseMap == nullptr)
         return;
     m_harbourShips.FindBerths(*m_base.m_houseMap);
     m_harbourShips.Create(*town);
+    PlaceHarbourMarkers();
 }
 
 const SHarbourShip* CLightningView::HarbourShipAt(int x, int y) const
@@ -596,8 +624,10 @@ void CLightningView::Update()
         m_markerTimer -= 1;
     }
     // Convoys come and go: the harbour shows what its picture holds, ships sailing out move on.
-    if (CStadt* record = m_base.Town(); record != nullptr && m_base.m_battleScene == nullptr)
+    if (CStadt* record = m_base.Town(); record != nullptr && m_base.m_battleScene == nullptr) {
         m_harbourShips.Update(record->GetPlaceLists().Picture(), dt);
+        PlaceHarbourMarkers();
+    }
     const bool storm = m_base.HasStorm();
     if (storm && !m_hooks->RainActive()) {
         if (CMusicManager* music = GetMusicManager())

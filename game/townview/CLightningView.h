@@ -44,6 +44,8 @@ public:
     void Clear();
     // -1 marks the build map invalid; else the town fills it for the type code.
     void ComputeBuildMap(int typeCode);
+    // A town during its storm days; a pirate island a storm has passed over since its last daily
+    // step.
     bool HasStorm() const;
     void LayOutTown(ITownLayout& view);
     CStadt* Town() const { return m_townRecord; }
@@ -468,7 +470,10 @@ public:
     // whose ships are the sea battle's). SetTown finds the berths and fills them, the view
     // refreshes them once a second.
     void CreateHarbourShips();
-    void ReleaseHarbourShips() { m_harbourShips.Clear(); }
+    void ReleaseHarbourShips();
+    // Each harbour ship shown has its marker on the town map where it lies (kind 2 the player's
+    // ships, 1 the others); the markers of ships no longer shown go.
+    void PlaceHarbourMarkers();
     const std::vector<SHarbourShip>& HarbourShips() const { return m_harbourShips.Ships(); }
     // The harbour ship whose model covers the view point (pixels), the front one where models
     // overlap; null when none does.
@@ -590,6 +595,8 @@ private:
     TTownTexture m_plotTexture;
     std::array<TTownTexture, 4> m_mapSymbols;
     CTownHarbourShips m_harbourShips;
+    // The marker ids of the harbour ships shown (their handles).
+    std::vector<int> m_harbourMarkers;
     CCreature* m_remarkCreature = nullptr;
     std::string m_remarkText;
     int m_crossX = 0, m_crossY = 0;

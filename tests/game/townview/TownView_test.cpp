@@ -11,6 +11,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventTownView.h"
@@ -1461,11 +1462,134 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     EXPECT_TRUE(view.HarbourShips().empty());
 }
 
+// A convoy in from the sea sails in to its berth from far out in 20 seconds, bow first toward
+// the docks; one asked to sail out on the way turns once it is in. Each harbour ship shown has
+// its marker on the town map (the player's kind 2), and a ship gone takes its marker with it.
+TEST_F(TownView, AConvoyInFromTheSeaSailsInToItsBerthAndEachShipHasItsMarker)
+{
+    CLightningView view;
+    Load(view);
+    NTestSupport::LayHarbourSouthOfDocks(town->GetHouseMap());
+    CKonvoi& lying = NTestSupport::ConvoyLyingIn(*town, 3);
+    view.SetTown(town->GetHandle());
+    view.Show(true);
+    ASSERT_EQ(view.HarbourShips().size(), 1u);
+    const float berthY = view.HarbourShipModels().Berths()[1][1];
+    CKonvoi& in = NTestSupport::ConvoyLyingIn(*town, 5);
+    town->GetPlaceLists().AddConvoyModel(in, true);
+    const auto shipOf = [&view](const CKonvoi& k) -> const SHarbourShip* {
+        for (const SHarbourShip& s : view.HarbourShips())
+            if (s.handle == k.GetHandle().GetValue())
+                return &s;
+        return nullptr;
+    };
+    const struct {
+        float seconds, out;
+        bool arriving;
+    } steps[] = {{0, 1, true}, {10, 0.5f, true}, {9.9f, 0.005f, true}, {0.2f, 0, false}};
+    for (const auto& c : steps) {
+        view.m_frameTime = c.seconds;
+        view.Update();
+        const SHarbourShip* s = shipOf(in);
+        ASSERT_NE(s, nullptr) << c.seconds;
+        EXPECT_NEAR(s->out, c.out, 1e-4f) << c.seconds;
+        EXPECT_EQ(s->arriving, c.arriving) << c.seconds;
+        EXPECT_EQ(s->berth, 1);
+        EXPECT_NEAR(s->y, berthY + (1 - std::cos(c.out * 1.5707963f)) * 2000, 0.5f) << c.seconds;
+        if (c.arriving) {
+            EXPECT_LT(view.HarbourShipModels().Bow(*s)[1], 0.0f) << "bow toward the docks, up the map";
+        }
+        EXPECT_FALSE(town->GetPlaceLists().Picture()->FindShip(in.GetHandle().GetValue())->sailIn)
+            << "the view took the request";
+    }
+    // Asked to sail out while it sails in: it comes in first, then turns and sails out.
+    CKonvoi& turning = NTestSupport::ConvoyLyingIn(*town, 7);
+    town->GetPlaceLists().AddConvoyModel(turning, true);
+    view.m_frameTime = 0;
+    view.Update();
+    turning.State = SHIPSTATE_ONSEA;
+    town->GetPlaceLists().RemoveConvoyModel(turning.GetHandle());
+    view.m_frameTime = 19.9f;
+    view.Update();
+    ASSERT_NE(shipOf(turning), nullptr);
+    EXPECT_TRUE(shipOf(turning)->arriving);
+    view.m_frameTime = 0.2f;
+    view.Update();
+    EXPECT_FALSE(shipOf(turning)->arriving);
+    view.m_frameTime = 10;
+    view.Update();
+    ASSERT_NE(shipOf(turning), nullptr);
+    EXPECT_FALSE(shipOf(turning)->arriving);
+    EXPECT_NEAR(shipOf(turning)->out, 0.5f, 1e-4f);
+    // The markers: one per ship where it lies, the player's of kind 2.
+    CHarbourPicture* picture = town->GetPlaceLists().Picture();
+    picture->AddOrUpdateShip(4, 4711, 5, false, false, false, false);
+    view.m_frameTime = 0;
+    view.Update();
+    const auto markerOf = [&view](std::uint32_t handle) -> const CLightningView::SMarker* {
+        for (const CLightningView::SMarker& m : view.Markers())
+            if (m.id == int(handle))
+                return &m;
+        return nullptr;
+    };
+    for (const SHarbourShip& s : view.HarbourShips()) {
+        const CLightningView::SMarker* m = markerOf(s.handle);
+        ASSERT_NE(m, nullptr) << s.handle;
+        EXPECT_EQ(m->x, int(s.x));
+        EXPECT_EQ(m->y, int(s.y));
+        EXPECT_EQ(m->kind, s.handle == 4711 ? 2 : 1) << s.handle;
+    }
+    ASSERT_NE(markerOf(lying.GetHandle().GetValue()), nullptr);
+    picture->RemoveShip(4711, true);
+    picture->RemoveShip(lying.GetHandle().GetValue(), true);
+    view.Update();
+    EXPECT_EQ(markerOf(4711), nullptr);
+    EXPECT_EQ(markerOf(lying.GetHandle().GetValue()), nullptr);
+    EXPECT_NE(markerOf(in.GetHandle().GetValue()), nullptr);
+    view.ReleaseTown();
+    EXPECT_EQ(markerOf(in.GetHandle().GetValue()), nullptr);
+}
+
 namespace {
 
 using NTestSupport::CSceneBattle;
 
 }  // namespace
+
+// A storm that passes over a pirate island (its touch, as the storm's strike gives it) marks
+// the island until its next daily step, and the island battle's view rains meanwhile.
+TEST_F(TownView, AStormOverAPirateIslandRainsOverItsIslandBattle)
+{
+    RecordingHooks hooks;
+    CLightningView view;
+    view.SetHooks(&hooks);
+    Load(view);
+    CPiratesIsland* island = g_Islands.Get(g_Islands.Alloc());
+    ASSERT_NE(island, nullptr);
+    auto* battle = new CSceneBattle(CBattle::ISLAND, true);
+    battle->island = island->GetHandle();
+    g_Battles.Add(battle);
+    view.SetTown(CStadtHandle());
+    ASSERT_EQ(view.m_base.Island(), island);
+    view.Show(true);
+    view.m_frameTime = 0;
+    view.Update();
+    EXPECT_FALSE(view.m_base.HasStorm());
+    EXPECT_EQ(hooks.Count("rain in"), 0);
+    island->OnTouch(0, 100);
+    EXPECT_TRUE(view.m_base.HasStorm());
+    view.Update();
+    view.Update();
+    EXPECT_EQ(hooks.Count("rain in"), 1);
+    island->LaunchConvoy();
+    EXPECT_FALSE(view.m_base.HasStorm());
+    view.Update();
+    EXPECT_EQ(hooks.Count("rain out"), 1);
+    view.SetHooks(nullptr);
+    view.ReleaseTown();
+    g_Battles.Clear();
+    ResetPirateIslands();
+}
 
 // Without a town the view shows the island of the first island battle (along the battles) that
 // has its sea battle; a battle of another kind or without one binds nothing. A harbour battle
