@@ -7,6 +7,7 @@
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CArchiveFile.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -947,17 +948,9 @@ void CLightningView::DrawTileAnims(NVantorra::IRenderer2D* r)
         const float x = static_cast<float>(ix + m_pixelOffsetX), y = static_cast<float>(iy + m_pixelOffsetY);
         if (Culled(x - 60, y - 200, 120, 220))
             continue;
-        if (!a.large) {
-            // Smoke of the work rising from the roof: more puffs the higher the level.
-            const int puffs = 1 + std::clamp(a.frame, 0, 99) / 34;
-            for (int i = 0; i < puffs; ++i) {
-                const float phase = std::fmod(t * 0.5f + static_cast<float>(i) / static_cast<float>(puffs), 1.0f);
-                const float size = 6 + phase * 12;
-                const auto alpha = static_cast<std::uint32_t>((1 - phase) * 200) << 24;
-                box(x - size / 2 + phase * 10, y - 90 - phase * 60, size, size, alpha | 0xd8d8d8u);
-            }
+        // A building's working level is the office's warning symbol (DrawOfficeWarnings).
+        if (!a.large)
             continue;
-        }
         switch (a.frame) {
         case 0: {
             // The palace's banner waves on its pole.
@@ -1396,6 +1389,19 @@ void CLightningView::DrawOfferMarkers()
         return;
     town->DrawSymbols(OfferMarker(CNPC::PLACE_PALACE), OfferMarker(CNPC::PLACE_TAVERN), OfferMarker(CNPC::PLACE_MARKET),
                       [this](int column, int row, int height) { DrawMissionSymbol(column, row, height); });
+}
+
+void CLightningView::DrawOfficeWarnings()
+{
+    // The office reports this frame's levels afresh; a building back at full work shows none.
+    std::erase_if(m_tileAnims, [](const STileAnim& a) { return !a.large; });
+    const CKontor* office = FindKontor(GetPlayerHandle(), m_base.m_town);
+    if (office == nullptr)
+        return;
+    office->UpdateBuildingStates();
+    for (const STileAnim& a : m_tileAnims)
+        if (!a.large)
+            DrawWarningSymbol(a.column, a.row, a.frame);
 }
 
 void CLightningView::RemoveMarker(int id)

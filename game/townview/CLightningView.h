@@ -615,6 +615,9 @@ private:
     sigc::connection m_offerConnection;
     void OnOfferChanged(CStadtHandle town, std::uint32_t place);
     void DrawOfferMarkers();
+    // The player's trading office here: a warning symbol, tinted by the working level, over each of
+    // its production buildings that works below full this frame.
+    void DrawOfficeWarnings();
     std::array<std::uint8_t, 17> m_groupTable{};
     std::vector<STileAnim> m_tileAnims;
     std::uint32_t m_viewSeed = 0;

@@ -17,6 +17,7 @@
 #include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ShownTown.h"
@@ -29,6 +30,7 @@
 #include "support/StubBattle.h"
 #include "support/SurfaceRecord.h"
 #include "support/TestArchive.h"
+#include "support/TraderFixture.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
@@ -1079,6 +1081,84 @@ TEST_F(TownView, TheShownTownShowsWhatIsBuiltAtOnceAndItsWork)
     EXPECT_EQ(GetShownLayout(), nullptr);
     shop->ShowProductionFrame(10);
     EXPECT_EQ(shows(shop->GetX(), shop->GetY(), false, 10), 0);
+}
+
+// The player's office draws its warning symbols in each frame of its town: over each of its
+// workshops whose kind works below full, red without raw material and towards yellow with the
+// working level; a kind at full work shows none, and no other trader's office shows any.
+TEST_F(TownView, ThePlayersWorkshopsBelowFullWorkShowTheWarningSymbolInTheFrame)
+{
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor* office = g_Kontors.Get(CreateKontor(player.GetHandle(), town->GetHandle()));
+    ASSERT_NE(office, nullptr);
+    ASSERT_NE(town->CreateBuilding(player.GetHandle(), 3, false), 0u);
+    town->GetHouseList().FinishAll();
+    office->Recount();
+    CGewerbe* bricks = office->GetEnterprises().GetFirst();
+    ASSERT_NE(bricks, nullptr);
+    ASSERT_EQ(bricks->GetKind(), 3);
+    bricks->SetShortage(0);
+    bricks->Hire(bricks->GetJobs());
+    const std::int32_t jobs = bricks->GetJobs();
+    ASSERT_GE(jobs, 2);
+    const CHouse* shop = town->GetHouseList().FindBuilding(3, 255);
+    ASSERT_NE(shop, nullptr);
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    NVantorra::TextureParam p;
+    p.width = 185;
+    p.height = 168;
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> warning, mission;
+    ASSERT_TRUE(warning.Load(NVelLib::g_pEngineResMgr, "Warning", &p));
+    ASSERT_TRUE(mission.Load(NVelLib::g_pEngineResMgr, "Mission", &p));
+    view.SetSymbolTextures(warning.Get(), mission.Get(), nullptr);
+    float wx = 0, wy = 0;
+    CLightningView::TileToWorld(shop->GetX(), shop->GetY(), wx, wy);
+    // The colours of the warning symbols one frame draws (37 x 42 frames of its texture).
+    auto warnings = [&] {
+        view.CentreOn(wx, wy);
+        view.Show(true);
+        view.MouseLeft();
+        h.TakeCalls();
+        view.Draw(nullptr);
+        std::vector<std::string> colours;
+        std::string colour;
+        for (const std::string& c : h.TakeCalls()) {
+            if (c.rfind("SetConstantColor ", 0) == 0)
+                colour = c.substr(17);
+            else if (c.rfind("BlitScaled", 0) == 0 && c.find(" 37 42 ") != std::string::npos)
+                colours.push_back(colour);
+        }
+        return colours;
+    };
+    const auto tint = [](std::int32_t level) {
+        char text[16];
+        std::snprintf(text, sizeof text, "FFFF%02X00", unsigned(level * 255 / 100));
+        return std::string(text);
+    };
+    const struct {
+        const char* label;
+        std::int32_t workers;
+        std::uint8_t shortage;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"full", jobs, 0, {}},
+        {"one short", jobs - 1, 0, {tint((jobs - 1) * 100 / jobs)}},
+        {"one worker", 1, 0, {tint(100 / jobs)}},
+        {"no raw material", jobs, 1, {"FFFF0000"}},
+        {"full again", jobs, 0, {}},
+    };
+    for (const auto& c : cases) {
+        bricks->Dismiss(bricks->GetWorkers());
+        bricks->Hire(c.workers);
+        bricks->SetShortage(c.shortage);
+        EXPECT_EQ(warnings(), c.shown) << c.label;
+    }
+    // Another trader's office, even below full, shows nothing.
+    bricks->SetShortage(1);
+    SetPlayerHandle(CHaendlerHandle());
+    EXPECT_TRUE(warnings().empty());
 }
 
 // The refresh a placement starts runs while the screen shows the town view of its town.
