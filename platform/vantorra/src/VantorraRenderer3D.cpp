@@ -207,7 +207,9 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
         if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) {
             // All of it: written out when next used (another clear of all of it comes first in
             // most frames).
-            m_owed = SDepthOwed{true, depth, nullptr, 0, {0, 0, 0, 0}};
+            m_owed = SDepthOwed{true, depth, nullptr, 0, {0, 0, 0, 0}, nullptr};
+            m_rowOwed.assign(static_cast<std::size_t>(h), 1);
+            m_owedRows = h;
         } else {
             FillRegion(Depth(), w, x0, y0, x1, y1, depth);
         }
@@ -216,22 +218,43 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
     }
 }
 
-void CRenderer3D::PayDepth()
+void CRenderer3D::PayDepth(int from, int to)
 {
-    const SDepthOwed owed = m_owed;
-    m_owed.valid = false;
+    // The rows still owed among them.
+    while (from < to && !m_rowOwed[static_cast<std::size_t>(from)])
+        ++from;
+    while (to > from && !m_rowOwed[static_cast<std::size_t>(to) - 1])
+        --to;
+    if (from >= to)
+        return;
+    const SDepthOwed& owed = m_owed;
     const int w = m_depthW;
     float* depth = m_depth.data();
-    OverRows(m_renderer2D.Bands(), 0, 0, w, m_depthH, [&](int y0, int y1) {
-        NRaster::Fill(depth + static_cast<std::size_t>(y0) * w, static_cast<std::size_t>(y1 - y0) * w, owed.value);
-        if (!owed.over)
-            return;
-        const NRaster::SRegion& r = owed.region;
-        const std::size_t length = static_cast<std::size_t>(r.x1 - r.x0);
-        for (int y = std::max(y0, r.y0); y < std::min(y1, r.y1); ++y)
-            std::memcpy(depth + static_cast<std::size_t>(y) * w + r.x0,
-                        owed.over + static_cast<std::size_t>(y - r.y0) * owed.stride, length * sizeof(float));
+    // Each depth written once: the part's where it has one, the value elsewhere.
+    OverRows(m_renderer2D.Bands(), 0, from, w, to, [&](int y0, int y1) {
+        const NRaster::SRegion r = owed.over ? owed.region : NRaster::SRegion{0, 0, 0, 0};
+        const std::size_t length = static_cast<std::size_t>(std::max(r.x1 - r.x0, 0));
+        for (int y = y0; y < y1; ++y) {
+            if (!m_rowOwed[static_cast<std::size_t>(y)])
+                continue;
+            float* row = depth + static_cast<std::size_t>(y) * w;
+            if (y < r.y0 || y >= r.y1 || length == 0) {
+                NRaster::Fill(row, static_cast<std::size_t>(w), owed.value);
+                continue;
+            }
+            NRaster::Fill(row, static_cast<std::size_t>(r.x0), owed.value);
+            std::memcpy(row + r.x0, owed.over + static_cast<std::size_t>(y - r.y0) * owed.stride,
+                        length * sizeof(float));
+            NRaster::Fill(row + r.x1, static_cast<std::size_t>(w - r.x1), owed.value);
+        }
     });
+    for (int y = from; y < to; ++y)
+        if (m_rowOwed[static_cast<std::size_t>(y)]) {
+            m_rowOwed[static_cast<std::size_t>(y)] = 0;
+            --m_owedRows;
+        }
+    if (m_owedRows == 0)
+        m_owed = SDepthOwed{};
 }
 
 bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
@@ -1022,7 +1045,7 @@ void CRenderer3D::DrawWater(bool mirror)
                                 same(Depth(), kept.depthBefore);
         if (sameDepths && same(pixels, kept.pixelsBefore)) {
             copyIn(kept.pixelsAfter, pixels);
-            if (m_owed.valid && !m_owed.over) {
+            if (OwedWhole() && !m_owed.over) {
                 m_owed.over = kept.depthAfter.data() + afterAt;
                 m_owed.stride = width;
                 m_owed.region = reach;
@@ -1061,7 +1084,7 @@ void CRenderer3D::DrawWater(bool mirror)
     kept.depthBeforeValue = m_cleared.value;
     // Over depths owed at one value (a clear of all of them) the water's depths go straight into
     // the kept ones, which stay owed over that value: the buffer is not written out for them.
-    const bool overOwed = m_owed.valid && !m_owed.over && kept.depthBeforeCleared;
+    const bool overOwed = OwedWhole() && !m_owed.over && kept.depthBeforeCleared;
     const float owedValue = m_owed.value;
     float* depth = overOwed ? nullptr : Depth();
     kept.depthAfter.resize(width * static_cast<std::size_t>(h));
