@@ -309,6 +309,9 @@ public:
     // lets the run's depth pass), made once for each value.
     std::shared_ptr<const std::vector<float>> DepthsOver(float under);
     float Depth() const { return m_depth; }
+    // The rows every pixel of which the run puts opaquely (1).
+    const std::vector<std::uint8_t>& CoveredRows() const { return m_coveredRows; }
+    bool CoversRows() const { return m_coversRows; }
     int FirstRow() const { return m_firstRow; }
     int EndRow() const { return m_endRow; }
     std::size_t Covered() const { return m_covered; }
@@ -330,6 +333,8 @@ private:
     int m_firstRow = 0, m_endRow = 0;
     std::shared_ptr<std::vector<float>> m_depthsOver;
     std::uint32_t m_depthsOverBits = 0;
+    std::vector<std::uint8_t> m_coveredRows;
+    bool m_coversRows = false;
 };
 
 class CRenderer2D final : public IRenderer2D {
@@ -390,9 +395,23 @@ public:
     // or the picture or its depths are looked at.
     void LayWaitingGround()
     {
-        if (!m_waitingGround.empty())
-            LayGroundRun();
+        if (!m_waitingGround.empty() || m_waterWaits)
+            LayWaiting(false);
     }
+    // The same, leaving the water that waits (only the depths are cleared next).
+    void LayWaitingGroundOnly()
+    {
+        if (!m_waitingGround.empty())
+            LayWaiting(true);
+    }
+    // The water drawn last waits to be drawn where no ground covers it (set by the 3D renderer).
+    void SetWaterWaits(bool waits) { m_waterWaits = waits; }
+    // The ground laid last covered rows of the picture opaquely.
+    bool GroundCoveredRows() const { return m_groundRun.CoversRows(); }
+    // The picture drawn into is the display's (not a texture's).
+    bool DrawsIntoPicture() const { return m_target == nullptr; }
+    // The picture made to the device's size, with nothing that waits drawn.
+    std::uint32_t* RawPixels(int& width, int& height);
     // Records a call of another interface of the engine in the same log, in call order.
     void RecordCall(const std::string& text)
     {
@@ -465,7 +484,8 @@ private:
     // Kept layers called one right after the other, laid together when something else comes.
     std::vector<const CKeptGround*> m_waitingGround;
     CGroundRun m_groundRun;
-    std::uint64_t m_groundSerials = 0;
+    bool m_waterWaits = false;
+    void LayWaiting(bool keepWater);
     void LayGroundRun();
     int m_fbW = 0;
     int m_fbH = 0;
@@ -727,6 +747,18 @@ private:
             PayDepth(0, m_depthH);
         return m_depth.data();
     }
+
+public:
+    // The water waits to be drawn: drawn where nothing covers it once the ground comes, or
+    // anywhere when something else comes first.
+    bool WaterWaits() const { return m_waitingWater.valid; }
+    // The depths were all cleared since the waiting water: its own depths are gone.
+    bool WaitingWaterUnderClear() const { return m_waitingWater.valid && m_waitingWater.depthCleared; }
+    // Draws the water that waits, except in the rows marked in `covered` (those only when its
+    // depths were cleared since; null: every row).
+    void DrawWaitingWater(const std::vector<std::uint8_t>* covered);
+
+private:
     // Writes out the owed depths of the rows [y0, y1) not written out yet.
     void PayDepth(int y0, int y1);
     // Every row's depths are owed.
@@ -870,6 +902,19 @@ private:
         std::shared_ptr<const std::vector<float>> hold;
     };
     SDepthOwed m_owed;
+    // Water drawn over depths all owed at one value while the ground laid last covered rows of
+    // the picture: what it is drawn from, kept until it is drawn.
+    struct SWaitingWater {
+        bool valid = false;
+        std::vector<NRaster::SFilled> triangles;
+        bool withMirror = false;
+        NRaster::SRegion reach{0, 0, 0, 0};
+        int width = 0, height = 0;
+        float under = 1.0f;  // the value the depths were owed at
+        bool depthCleared = false;  // all the depths were cleared since
+    };
+    SWaitingWater m_waitingWater;
+    std::vector<float> m_waterDepths;  // the waiting water's depths, when they are cleared since
     // While depths are owed: the rows still owed (1) and how many they are.
     std::vector<std::uint8_t> m_rowOwed;
     int m_owedRows = 0;

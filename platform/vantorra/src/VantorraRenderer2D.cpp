@@ -796,12 +796,8 @@ void CRenderer2D::DrawInto(CTexture* target)
 
 std::uint32_t* CRenderer2D::Pixels(int& width, int& height)
 {
-    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
-        return nullptr;
-    EnsureFramebuffer();
-    width = m_fbW;
-    height = m_fbH;
-    return m_fb.data();
+    LayWaitingGround();
+    return RawPixels(width, height);
 }
 
 const std::uint32_t* CRenderer2D::Framebuffer(int* width, int* height)
@@ -1533,6 +1529,16 @@ void CGroundRun::Build(const std::vector<const CKeptGround*>& layers)
     }
     m_rowRuns[static_cast<std::size_t>(m_height)] = static_cast<std::uint32_t>(m_runs.size());
     m_depthsOver.reset();
+    m_coveredRows.assign(static_cast<std::size_t>(m_height), 0);
+    m_coversRows = false;
+    for (int y = 0; y < m_height; ++y) {
+        const std::uint32_t first = m_rowRuns[static_cast<std::size_t>(y)];
+        const SRun* run = first + 1 == m_rowRuns[static_cast<std::size_t>(y) + 1] ? &m_runs[first] : nullptr;
+        if (run != nullptr && run->opaque && run->x0 == 0 && run->x1 == m_width) {
+            m_coveredRows[static_cast<std::size_t>(y)] = 1;
+            m_coversRows = true;
+        }
+    }
 }
 
 void CGroundRun::Lay(int y0, int y1, std::uint32_t* picture, float* depth, int stride) const
@@ -1579,15 +1585,45 @@ std::shared_ptr<const std::vector<float>> CGroundRun::DepthsOver(float under)
     return m_depthsOver;
 }
 
+std::uint32_t* CRenderer2D::RawPixels(int& width, int& height)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return nullptr;
+    SizeFramebuffer();
+    width = m_fbW;
+    height = m_fbH;
+    return m_fb.data();
+}
+
+void CRenderer2D::LayWaiting(bool keepWater)
+{
+    // The ground draws the water that waits under it first.
+    if (!m_waitingGround.empty())
+        LayGroundRun();
+    else if (!keepWater && m_waterWaits && m_device.m_renderer3D)
+        m_device.m_renderer3D->DrawWaitingWater(nullptr);
+}
+
 void CRenderer2D::LayGroundRun()
 {
     std::vector<const CKeptGround*> layers;
     layers.swap(m_waitingGround);
+    CRenderer3D& renderer3D = *m_device.m_renderer3D;
+    const auto waterEverywhere = [&] {
+        if (renderer3D.WaterWaits())
+            renderer3D.DrawWaitingWater(nullptr);
+    };
     const CKeptGround& first = *layers.front();
     if (m_target != nullptr || first.inputs.width != m_fbW || first.inputs.height != m_fbH ||
-        m_fb.size() != static_cast<std::size_t>(m_fbW) * static_cast<std::size_t>(m_fbH))
+        m_fb.size() != static_cast<std::size_t>(m_fbW) * static_cast<std::size_t>(m_fbH)) {
+        waterEverywhere();
         return;
+    }
+    // Water whose depths still stand decides where the ground lies: it is drawn first.
+    if (!renderer3D.WaitingWaterUnderClear())
+        waterEverywhere();
     if (layers.size() == 1) {
+        waterEverywhere();
         --m_keptGroundLays;  // counted when it waited
         LayGround(first);
         return;
@@ -1601,8 +1637,10 @@ void CRenderer2D::LayGroundRun()
         m_groundRun.key = std::move(key);
     }
     const CGroundRun& run = m_groundRun;
-    if (run.FirstRow() >= run.EndRow())
+    if (run.FirstRow() >= run.EndRow()) {
+        waterEverywhere();
         return;
+    }
     std::uint32_t* picture = m_fb.data();
     const int stride = m_fbW;
     const bool banded = static_cast<double>(run.Covered()) >= kBandedPixels;
@@ -1613,15 +1651,20 @@ void CRenderer2D::LayGroundRun()
             lay(0, run.FirstRow(), run.EndRow());
     };
     // Over depths owed at one value the test comes out the same for every pixel: the picture
-    // alone is drawn, and the depths the run leaves stay owed.
-    CRenderer3D& renderer3D = *m_device.m_renderer3D;
+    // alone is drawn, and the depths the run leaves stay owed. The water under it is drawn only
+    // in the rows it does not cover opaquely.
     if (const std::optional<float> under = renderer3D.OwedDepth(m_fbW, m_fbH)) {
-        if (!(run.Depth() <= *under))
+        if (!(run.Depth() <= *under)) {
+            waterEverywhere();
             return;
+        }
+        if (renderer3D.WaterWaits())
+            renderer3D.DrawWaitingWater(&run.CoveredRows());
         over([&](int, int y0, int y1) { run.Put(y0, y1, picture, stride); });
         renderer3D.OweDepths(m_groundRun.DepthsOver(*under));
         return;
     }
+    waterEverywhere();
     float* depth = renderer3D.DepthBuffer(m_fbW, m_fbH);
     over([&](int, int y0, int y1) { run.Lay(y0, y1, picture, depth, stride); });
 }

@@ -190,8 +190,13 @@ void CRenderer3D::EnsureDepth(int width, int height)
 
 void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::uint32_t colour, float depth)
 {
+    // A clear of the depths alone leaves the water that waits waiting.
+    if (flags & CLEAR_TARGET)
+        m_renderer2D.LayWaitingGround();
+    else
+        m_renderer2D.LayWaitingGroundOnly();
     int w = 0, h = 0;
-    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    std::uint32_t* pixels = m_renderer2D.RawPixels(w, h);
     if (!pixels)
         return;
     EnsureDepth(w, h);
@@ -210,6 +215,8 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
             m_owed = SDepthOwed{true, depth, nullptr, 0, {0, 0, 0, 0}, nullptr};
             m_rowOwed.assign(static_cast<std::size_t>(h), 1);
             m_owedRows = h;
+            if (m_waitingWater.valid)
+                m_waitingWater.depthCleared = true;
         } else {
             FillRegion(Depth(), w, x0, y0, x1, y1, depth);
         }
@@ -375,6 +382,7 @@ bool CRenderer3D::SameSceneFrame(const std::vector<SPlacedBox>& boxes, const Vie
 
 void CRenderer3D::RenderScene(IEngineObject* camera)
 {
+    m_renderer2D.LayWaitingGround();
     m_renderer2D.RecordCall("RenderScene " + NameOf(camera));
     if (m_water.IsReady() && AsCamera(camera))
         m_renderer2D.RecordCall("Water::Draw");
@@ -817,6 +825,7 @@ void CRenderer3D::SetLevelOfDetail(float level)
 
 void CRenderer3D::DrawNode(ITransformationNode* node)
 {
+    m_renderer2D.LayWaitingGround();
     auto* start = dynamic_cast<CNode*>(node);
     m_renderer2D.RecordCall(std::string("DrawNode ") + (start ? start->Name() : "-") + (m_mirroring ? " mirror" : ""));
     int w = 0, h = 0;
@@ -982,6 +991,7 @@ const std::vector<NRaster::SFilled>& CRenderer3D::WaterTriangles()
 void CRenderer3D::DrawWater(bool mirror)
 {
     m_renderer2D.RecordCall(std::string("DrawWater") + (mirror ? " mirror" : ""));
+    m_renderer2D.LayWaitingGround();
     int w = 0, h = 0;
     std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
     if (!pixels || !m_water.IsReady())
@@ -1063,6 +1073,21 @@ void CRenderer3D::DrawWater(bool mirror)
         }
     }
     kept.valid = false;
+    // Over depths all owed at one value, while the ground laid last covered rows opaquely, the
+    // water waits: the ground that comes next may cover most of it.
+    if (OwedWhole() && !m_owed.over && m_renderer2D.GroundCoveredRows() && m_renderer2D.DrawsIntoPicture()) {
+        m_lastWaterKey = std::move(key);
+        m_waitingWater.valid = true;
+        m_waitingWater.triangles = triangles;
+        m_waitingWater.withMirror = withMirror;
+        m_waitingWater.reach = reach;
+        m_waitingWater.width = w, m_waitingWater.height = h;
+        m_waitingWater.under = m_owed.value;
+        m_waitingWater.depthCleared = false;
+        m_renderer2D.SetWaterWaits(true);
+        DepthWritten();
+        return;
+    }
     // Water drawn from other than the last time is most often drawn from other again the next
     // time (it runs on): kept only once it is drawn from the same twice in a row.
     if (key != m_lastWaterKey) {
@@ -1125,6 +1150,57 @@ void CRenderer3D::DrawWater(bool mirror)
     }
     kept.key = std::move(key);
     kept.valid = true;
+}
+
+void CRenderer3D::DrawWaitingWater(const std::vector<std::uint8_t>* covered)
+{
+    if (!m_waitingWater.valid)
+        return;
+    SWaitingWater water = std::move(m_waitingWater);
+    m_waitingWater = SWaitingWater{};
+    m_renderer2D.SetWaterWaits(false);
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.RawPixels(w, h);
+    if (!pixels || w != water.width || h != water.height)
+        return;
+    // Depths that still stand are those the water was drawn over; cleared since, the water is
+    // drawn over depths of the value it met, which go with it.
+    float* depth = nullptr;
+    if (water.depthCleared) {
+        m_waterDepths.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        depth = m_waterDepths.data();
+    } else {
+        depth = Depth();
+        DepthWritten();
+        covered = nullptr;
+    }
+    const SRegion& reach = water.reach;
+    if (reach.x0 >= reach.x1 || reach.y0 >= reach.y1)
+        return;
+    const std::size_t width = static_cast<std::size_t>(w);
+    const std::size_t rowLength = static_cast<std::size_t>(reach.x1 - reach.x0);
+    const auto isCovered = [&](int y) { return covered != nullptr && (*covered)[static_cast<std::size_t>(y)] != 0; };
+    OverRows(m_renderer2D.Bands(), reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+        for (int a = y0; a < y1;) {
+            if (isCovered(a)) {
+                ++a;
+                continue;
+            }
+            int b = a + 1;
+            while (b < y1 && !isCovered(b))
+                ++b;
+            for (int y = a; y < b; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+                if (water.depthCleared)
+                    NRaster::Fill(depth + at, rowLength, water.under);
+                if (water.withMirror)
+                    LayOver(m_mirror.data() + at, pixels + at, rowLength);
+            }
+            for (const NRaster::SFilled& t : water.triangles)
+                NRaster::FillRows(t.triangle, t.fill, a, b, pixels, depth, w);
+            a = b;
+        }
+    });
 }
 
 }  // namespace NVantorra::NEngine
