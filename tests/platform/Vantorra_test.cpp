@@ -1519,6 +1519,64 @@ TEST_F(VantorraGroundTest, KeptGroundOverMovingWaterIsTheGroundFilledAfreshWithO
     }
 }
 
+TEST_F(VantorraGroundTest, KeptLayersLaidTogetherLeaveThePictureAndDepthsOfEachLaidAlone)
+{
+    // Three kept layers at one depth right after each other (laid together) and with another
+    // draw between them (each laid alone), over what lies under them: depths all owed at a value
+    // behind, equal to, just in front of and just behind the layers' depth, and the moving water
+    // whose pictures lie before, at and behind the layers. After the layers a sprite reads the
+    // depths of its rows only.
+    struct SCase {
+        const char* name;
+        bool water;
+        float under;
+    };
+    const SCase cases[] = {{"owed behind", false, 1.0f},
+                           {"owed equal", false, 0.5f},
+                           {"owed just in front", false, std::nextafter(0.5f, 0.0f)},
+                           {"owed just behind", false, std::nextafter(0.5f, 1.0f)},
+                           {"water", true, 1.0f}};
+    std::vector<GroundVertex> shifted = screen;
+    for (GroundVertex& v : shifted)
+        v.u0 += 0.31f, v.v1 += 0.6f;
+    auto frames = [&](const SCase& c, bool apart) {
+        StartFrames("4");
+        std::vector<SPicture> out;
+        const auto between = [&] {
+            if (apart)
+                in.r2d->FillRect(-10, -10, 1, 1);  // draws nothing, but comes between the layers
+        };
+        for (int f = 0; f < 5; ++f) {
+            if (c.water)
+                Water(f);
+            else
+                in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040u, c.under, 0);
+            in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), screen.data(), quad.data(), 4, 1);
+            between();
+            in.r2d->DrawGroundQuads(stage0.Get(), detail3.Get(), shifted.data(), quad.data(), 4, 1);
+            between();
+            in.r2d->DrawGroundQuads(stage0.Get(), other4.Get(), shifted.data(), quad.data(), 4, 1);
+            in.r2d->SelectTexture(tiles.Get());
+            in.r2d->DrawSpriteDepth(40, 30, 0.49f, 30, 20, 0.0f, 0, 0, 2, 2);
+            out.push_back(Picture());
+        }
+        EndFrames();
+        return out;
+    };
+    for (const SCase& c : cases) {
+        const std::vector<SPicture> together = frames(c, false), apart = frames(c, true);
+        ASSERT_EQ(together.size(), apart.size());
+        for (std::size_t f = 0; f < together.size(); ++f) {
+            const auto [pixels, depths] = Differences(together[f], apart[f]);
+            EXPECT_EQ(pixels, 0) << c.name << ", frame " << f;
+            EXPECT_EQ(depths, 0) << c.name << ", frame " << f;
+        }
+        // The layers drew where they lie in front.
+        const bool drawn = !(c.under < 0.5f);
+        EXPECT_EQ(together.back().depths[5] == 0.5f, drawn) << c.name;
+    }
+}
+
 TEST_F(VantorraGroundTest, GroundIsFilledAnewWhenAnyOfItsInputsChanges)
 {
     using E = EChange;
