@@ -197,7 +197,7 @@ void CHaendler::BookConvoyCosts()
         if (const CCaptain* captain = convoy->GetCaptain())
             captainWages += captain->GetWage();
     }
-    auto book = [this](int64_t cost, unsigned category) {
+    auto book = [this](int64_t cost, NBooking::EBooking category) {
         m_account.AddMoney(-static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX)), category);
     };
     book(shipCosts, NBooking::ShipCosts);

@@ -56,7 +56,8 @@ CShipTrade::EAnswer CShipTrade::CanBuyShip(CStadtHandle townHandle, CSchiffHandl
     return affordable && TownDeals(*town, *buyer) ? EAnswer::Allowed : EAnswer::Refused;
 }
 
-CShipTrade::EAnswer CShipTrade::BuyShip(CStadtHandle town, CSchiffHandle ship, CHaendlerHandle buyer, std::int32_t& price)
+CShipTrade::EAnswer CShipTrade::BuyShip(CStadtHandle town, CSchiffHandle ship, CHaendlerHandle buyer,
+                                        std::int32_t& price)
 {
     return CarryOut(CanBuyShip(town, ship, buyer, price), buyer, ship, true,
                     [&](CHaendler& trader) { trader.BuyShip(town, ship, price); });

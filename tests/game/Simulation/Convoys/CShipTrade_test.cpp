@@ -57,9 +57,8 @@ protected:
 
 TEST_F(ShipTradeTest, APurchaseNeedsMoreThanThePriceAndChangesNothingWhenRefused)
 {
-    for (const auto& [balance, answer] :
-         {std::pair{price - 1, EAnswer::Refused}, std::pair{price, EAnswer::Refused},
-          std::pair{price + 1, EAnswer::Allowed}}) {
+    for (const auto& [balance, answer] : {std::pair{price - 1, EAnswer::Refused}, std::pair{price, EAnswer::Refused},
+                                          std::pair{price + 1, EAnswer::Allowed}}) {
         Money(balance);
         std::int32_t asked = 0;
         EXPECT_EQ(CShipTrade::CanBuyShip(town->GetHandle(), ship, player->GetHandle(), asked), answer) << balance;
@@ -116,8 +115,7 @@ TEST_F(ShipTradeTest, OutsideThePlayersOwnTownTheYardAsksReputationAndTurnsTheBa
     // Nobody's order, or a stale ship, is refused with no price.
     EXPECT_EQ(CShipTrade::CanBuyShip(town->GetHandle(), ship, CHaendlerHandle(), asked), EAnswer::Refused);
     EXPECT_EQ(asked, -1);
-    EXPECT_EQ(CShipTrade::CanBuyShip(town->GetHandle(), CSchiffHandle(), player->GetHandle(), asked),
-              EAnswer::Refused);
+    EXPECT_EQ(CShipTrade::CanBuyShip(town->GetHandle(), CSchiffHandle(), player->GetHandle(), asked), EAnswer::Refused);
     EXPECT_EQ(asked, -1);
 }
 
