@@ -105,8 +105,7 @@ TEST_F(GoodsOrderTest, OnlyTheTradersOwnPartiesOfOneTownTradeAndARefusalMovesNot
     SetPlayerHandle(player->GetHandle());
     CKonvoi* theirs = NewConvoy(other, town->GetHandle());
     EXPECT_EQ(Check(Town(), Convoy(theirs), EItem::Good, 4), EDeal::None) << "another trader's convoy";
-    EXPECT_EQ(CGoodsOrder::Check(Town(), Convoy(), EItem::Good, 4, CHaendlerHandle()), EDeal::None)
-        << "nobody's order";
+    EXPECT_EQ(CGoodsOrder::Check(Town(), Convoy(), EItem::Good, 4, CHaendlerHandle()), EDeal::None) << "nobody's order";
     CStadt& elsewhere = NewTown(0);
     CKonvoi* away = NewConvoy(*player, elsewhere.GetHandle());
     EXPECT_EQ(Check(Town(), Convoy(away), EItem::Good, 4), EDeal::None) << "a convoy in another town";
@@ -117,8 +116,7 @@ TEST_F(GoodsOrderTest, OnlyTheTradersOwnPartiesOfOneTownTradeAndARefusalMovesNot
     EXPECT_EQ(away->Goods[4], 0);
     EXPECT_EQ(town->GetGoods().GetBarrels(4), 500);
     EXPECT_EQ(player->GetAccount().GetBalance(), money);
-    EXPECT_EQ(CGoodsOrder::Move(Town(), Convoy(), EItem::Good, 4, 0, player->GetHandle()), EDeal::None)
-        << "no units";
+    EXPECT_EQ(CGoodsOrder::Move(Town(), Convoy(), EItem::Good, 4, 0, player->GetHandle()), EDeal::None) << "no units";
 }
 
 TEST_F(GoodsOrderTest, AMoveBuysStoresLoadsAndSells)
