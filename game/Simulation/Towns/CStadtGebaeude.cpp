@@ -658,7 +658,7 @@ void ForEachBlockCell(int anchor, int rows, int cells, int (*rowStep)(int), int 
     }
 }
 
-void ChargePlayer(std::int32_t amount, unsigned category)
+void ChargePlayer(std::int32_t amount, NBooking::EBooking category)
 {
     if (CHaendler* player = g_Traders.Get(GetPlayerHandle()))
         player->GetAccount().AddMoney(-amount, category);
