@@ -28,6 +28,7 @@
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
 #include "Src/CDrawable.h"
+#include "Src/StringHelpers.h"
 
 #include "OrvaneLogging.h"
 
@@ -674,7 +675,13 @@ void CControlInterface::RefreshBattleShipHead(const CSchiff& ship, const CShipLo
         m_ammoGroup.Select(selection);
     SetText(p.crewText, Number(ship.GetSailors()));
     SetText(p.cannonsText, Number(ship.GetGuns()));
-    SetText(p.hullText, Number(HullPoints(ship)));
+    const std::u16string hull = Number(HullPoints(ship));
+    if (p.hullText != nullptr && NInterfaceParts::Text(p.hullText) != hull)
+        NOrvane::Log().Write(
+            4, ("ControlInterface: the battle ship's head reads hull '" + NVelLib::WStringToString(hull, CP_UTF8) +
+                "', crew " + std::to_string(ship.GetSailors()) + ", cannons " + std::to_string(ship.GetGuns()) + "\n")
+                   .c_str());
+    SetText(p.hullText, hull);
     if (convoy != nullptr)
         ShowRankAndMorale(*convoy);
 }
