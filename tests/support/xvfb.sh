@@ -18,6 +18,7 @@
 #                                    does the clicking)
 #   leave_town                       from the town view the game opened in, the sea map
 #   open_in_game_menu [settle]       Escape until the in-game menu opens (key_once_until_log)
+#   wait_for_savegame <name>         the savegame of that name in the save folder within 10 s
 #   answer_questions <pause>         answers the questions that wait with their first button (the
 #                                    caller's click x y does the clicking), pausing before each
 #   wait_for_lines <pattern> <settle> [n]  waits (300 s at most: a new game is slow on a busy
@@ -362,6 +363,18 @@ leave_town() {
     done
   done
   wait_for_lines "GameScreen: view mode 1 after 2" 4
+}
+
+# The savegame of the name is in the save folder within ten seconds.
+wait_for_savegame() {
+  local save="$home/data/Orvane Entertainment/Tidemark 2/Save"
+  for _ in $(seq 100); do
+    [ -f "$save/$1.tm2" ] && return 0
+    sleep 0.1
+  done
+  echo "window test: no savegame '$1'"
+  ls -la "$save"
+  exit 1
 }
 
 # The question comes as a message box over the in-game menu; the autosave is made on "Yes".

@@ -172,6 +172,7 @@ void CMainMenu::Update()
     if (m_signsPending && !alive.expired() && m_board && m_board->IsAtRest() && !m_screen->IsSliding() &&
         !m_sequencer->IsRunning()) {
         m_signsPending = false;
+        m_board->LogSigns();
         LogLine("Menu: signs stand");
     }
     // The save and load page hides its "saved" hint when its second is up.

@@ -6,6 +6,7 @@
 
 #include "Src/CDrawable.h"
 #include "Src/CDrawableFactory.h"
+#include "Src/StringHelpers.h"
 #include "Src/VelLibGlobals.h"
 
 #include "OrvaneException.h"
@@ -107,6 +108,15 @@ void CMenuBoard::AddButton(int id, bool isLong, const std::u16string& text, std:
     m_buttons.push_back(std::move(entry));
 }
 
+void CMenuBoard::LogSigns() const
+{
+    for (const auto& e : m_buttons)
+        NOrvane::Log().Write(4, ("Menu: sign " + std::to_string(e->id) + " reads '" +
+                                 NVelLib::WStringToString(e->text, 65001) + "', " +
+                                 (e->button->IsEnabled() ? "enabled" : "disabled") + "\n")
+                                    .c_str());
+}
+
 CIconButton* CMenuBoard::Button(int id) const
 {
     for (const auto& e : m_buttons)
@@ -133,8 +143,11 @@ const CPathMover* CMenuBoard::ButtonMover(int id) const
 
 void CMenuBoard::EnableButton(int id, bool enabled)
 {
-    if (CIconButton* b = Button(id))
-        b->Enable(enabled);
+    CIconButton* b = Button(id);
+    if (b == nullptr || b->IsEnabled() == enabled)
+        return;
+    b->Enable(enabled);
+    NOrvane::Log().Write(4, ("Menu: sign " + std::to_string(id) + (enabled ? " enabled\n" : " disabled\n")).c_str());
 }
 
 void CMenuBoard::ClickButton(int id)

@@ -46,6 +46,8 @@ public:
     bool IsAnimating() const { return m_state == COMING_IN || m_state == LEAVING; }
     // Neither the board nor a sign moves, and no cleared sign waits to be freed.
     bool IsAtRest() const;
+    // Writes each sign of the page to the log: its id, its text and whether it takes clicks.
+    void LogSigns() const;
     void AnimateIn();
     void AnimateOut();
     void LayoutButtons();

@@ -35,12 +35,7 @@ DISPLAY=$display xdotool type --delay 15 "InTown"
 sleep 1
 focus
 DISPLAY=$display xdotool key Return
-save="$home/data/Orvane Entertainment/Tidemark 2/Save"
-for _ in $(seq 100); do
-  [ -f "$save/InTown.tm2" ] && break
-  sleep 0.1
-done
-[ -f "$save/InTown.tm2" ] || { echo "window test: no savegame 'InTown'"; ls -la "$save"; exit 1; }
+wait_for_savegame InTown
 sleep 2
 click 290 180   # the savegame, first in the list
 sleep 2

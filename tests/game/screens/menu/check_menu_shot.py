@@ -3,12 +3,12 @@
 and not of one colour; each given row (the y of a sign's middle) shows a wooden sign (planks
 with their grain) in the board's column (x 790-970, the board's anchor plus the sign's width) with light letters on it,
 and the row after --empty shows no sign; the row after --disabled shows a disabled sign (grey
-planks, no brown ones). --box x y w h asks for dark letters on the sand panel
+planks, no brown ones), the row after --enabled one that takes clicks (brown planks, no grey ones). --box x y w h asks for dark letters on the sand panel
 of that rectangle (a page's texts, a message box). --sepia x y w h asks for the sepia tone of a
 captured still in that rectangle (red over green over blue, warm, in more than one shade). With
 --any only the size and the colours are checked. Writes the screenshot as a PNG.
 
-  check_menu_shot.py shot.xwd shot.png [y ...] [--empty y] [--disabled y]... [--box x y w h]...
+  check_menu_shot.py shot.xwd shot.png [y ...] [--empty y] [--disabled y]... [--enabled y]... [--box x y w h]...
                      [--sepia x y w h]
                      [--any]"""
 import os
@@ -71,6 +71,11 @@ def main():
         i = args.index('--disabled')
         disabled.append(int(args[i + 1]))
         args = args[:i] + args[i + 2:]
+    enabled = []
+    while '--enabled' in args:
+        i = args.index('--enabled')
+        enabled.append(int(args[i + 1]))
+        args = args[:i] + args[i + 2:]
     boxes = []
     while '--box' in args:
         i = args.index('--box')
@@ -104,14 +109,19 @@ def main():
         brown = count(rows, LEFT, y, RIGHT, y + 1, sign)
         if grey < 20 or brown >= 20:
             raise SystemExit('the sign at row %d is not disabled: %d grey and %d brown pixels' % (y, grey, brown))
+    for y in enabled:
+        grey = count(rows, LEFT, y, RIGHT, y + 1, disabled_sign)
+        brown = count(rows, LEFT, y, RIGHT, y + 1, sign)
+        if brown < 20 or grey >= 20:
+            raise SystemExit('the sign at row %d is not enabled: %d brown and %d grey pixels' % (y, brown, grey))
     if empty is not None and count(rows, LEFT, empty, RIGHT, empty + 1, sign) >= 20:
         raise SystemExit('a sign at row %d where the board ends' % empty)
     for x, y, w, h in boxes:
         letters = count(rows, x, y, x + w, y + h, dark)
         if letters < 60:
             raise SystemExit('no letters in %d,%d %dx%d: %d dark pixels' % (x, y, w, h, letters))
-    print('screenshot: %d signs with letters where the board puts them, %d disabled, %d boxes with letters'
-          % (len(args), len(disabled), len(boxes)))
+    print('screenshot: %d signs with letters where the board puts them, %d disabled, %d enabled, %d boxes with '
+          'letters' % (len(args), len(disabled), len(enabled), len(boxes)))
 
 
 if __name__ == '__main__':
