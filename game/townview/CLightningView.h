@@ -245,6 +245,8 @@ public:
     void ScrollTo(float x, float y);
     void ZoomOut();
     void ZoomIn();
+    // The wheel's steps as the game screen hands them on; the drawable's own mouse-event form stays.
+    using NVelLib::CDrawable::OnMouseWheel;
     void OnMouseWheel(int delta);
     void UpdateZoom();
     // Mouse actions: 255 move, 0 left press, 1 left release, 2 right press, 3 right release, 4
