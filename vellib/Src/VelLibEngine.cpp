@@ -3,6 +3,8 @@
 
 #include "Win32System.h"
 
+#include <cstdlib>
+
 namespace NVelLib {
 
 NVantorra::IErrorFactory* g_pEngineErrorFactory = nullptr;
@@ -21,6 +23,22 @@ namespace {
 HMODULE g_engineModule = nullptr;
 int g_engineRefs = 0;
 HMODULE g_kpxModule = nullptr;
+
+// The library's pointers into the engine, cleared when the module goes. A program that ends by
+// exit() (a lost display does) ends the module's own objects before the program's static ones,
+// which were made before the module was loaded; run at exit ahead of the module's end, this leaves
+// those static objects no engine to reach, so they only forget what they held.
+void ForgetEngineInterfaces()
+{
+    g_pEngineErrorFactory = nullptr;
+    g_pEngineDevice = nullptr;
+    g_pRenderer2D = nullptr;
+    g_pRenderer3D = nullptr;
+    g_pEngineResMgr = nullptr;
+    g_pEngineObjectFactory = nullptr;
+    g_pEngineSpare = nullptr;
+    g_pEngineWorldManager = nullptr;
+}
 }  // namespace
 
 int EngineReferenceCount()
@@ -64,6 +82,8 @@ int EnterVantorraEngine(std::uint32_t start1, std::uint32_t start2, int flag1, i
     int result = 0;
     g_engineModule = LoadLibraryA(kEngineModule);
     if (g_engineModule) {
+        // At exit, handlers run in the reverse order of their making: this one before the module's.
+        std::atexit(ForgetEngineInterfaces);
         const auto enter = reinterpret_cast<EnterVantorraFn>(GetProcAddress(g_engineModule, "EnterVantorra"));
         if (enter) {
             try {
@@ -107,14 +127,7 @@ int ReleaseVantorraEngine()
     g_engineRefs = 0;
     g_engineModule = nullptr;
     // The interfaces went with the module: none of the library's pointers may reach them now.
-    g_pEngineErrorFactory = nullptr;
-    g_pEngineDevice = nullptr;
-    g_pRenderer2D = nullptr;
-    g_pRenderer3D = nullptr;
-    g_pEngineResMgr = nullptr;
-    g_pEngineObjectFactory = nullptr;
-    g_pEngineSpare = nullptr;
-    g_pEngineWorldManager = nullptr;
+    ForgetEngineInterfaces();
     return 0;
 }
 

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -111,6 +113,21 @@ TEST(VelLibInit, EngineIsOnlyLoadedFromTheProgramFolder)
     EXPECT_EQ(EnterVantorraEngine(0xBAD, 0, 1, 0, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 1), 0);
     EXPECT_EQ(EngineReferenceCount(), 0);
     EXPECT_FALSE(IsEngineLoaded());
+}
+
+// A static object ended after exit() (a lost display ends the game so) finds no engine interface:
+// the module's own objects, which those pointers reach, are ended before it.
+TEST(VelLibInit, AnObjectEndedAtExitAfterTheEngineFindsNoInterface)
+{
+    const auto run = [] {
+        std::atexit([] { _exit(g_pEngineObjectFactory == nullptr && g_pRenderer2D == nullptr ? 3 : 4); });
+        EXPECT_EQ(EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_RECORDING, 1,
+                                      0, &g_pEngineErrorFactory, &g_pEngineDevice, &g_pRenderer2D, &g_pRenderer3D,
+                                      &g_pEngineResMgr, &g_pEngineObjectFactory, &g_pEngineSpare, 1),
+                  1);
+        std::exit(g_pEngineObjectFactory != nullptr ? 0 : 5);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
 }
 
 // A sound module without the player's start and end (the sound output's module under the
