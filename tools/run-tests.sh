@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the house format and the include layering, builds the debug
-# build with AddressSanitizer and UndefinedBehaviorSanitizer (every warning an error), runs
-# clang-tidy on the lines the last change touched, and runs every test. With TM2_SHUFFLE=1 each
+# Installs what is missing, checks the house format, the include layering and that every global
+# says why it is one, builds the debug build with AddressSanitizer and UndefinedBehaviorSanitizer
+# (every warning an error), runs clang-tidy on the lines the last change touched, and runs every
+# test. With TM2_SHUFFLE=1 each
 # test program then runs once more whole in shuffled order. With TM2_BENCH=ON the benchmark
 # programs are built too and each runs once as a test of its own (label "bench"), so that a
 # broken one fails (their timings come from the release build). On CI (CI=true), or with
@@ -12,6 +13,7 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/checks/format.sh
 python3 tools/checks/layers.py
+python3 tools/checks/globals.py
 cmake --preset debug-asan -DTM2_BENCH=${TM2_BENCH:-OFF} >/dev/null
 cmake --build --preset debug-asan
 # clang-tidy's checks on the lines the last change touched (its compile commands are the build's).

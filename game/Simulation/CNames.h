@@ -119,4 +119,6 @@ private:
     std::u16string m_townNames[TOWN_NAMES];
 };
 
+// One set of name pools for the world: the savegame holds it, and traders, captains and towns
+// take their names from it wherever they are made.
 extern CNames g_Names;

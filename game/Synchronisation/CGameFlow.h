@@ -253,6 +253,8 @@ bool ReadSavegameFile(const std::string& name, std::vector<std::uint8_t>& unpack
 // outside 1060-1089 are not listed. Nothing is written to disc.
 bool ReadSavegameInfo(const std::string& name, CGameInfo& info);
 
+// The one game clock of the program: every state that runs the game steps it, saves and loads
+// through it.
 extern CGameFlow g_GameFlow;
 
 // The time read at the start of the frame routine.

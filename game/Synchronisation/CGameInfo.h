@@ -85,4 +85,6 @@ public:
     bool logoInLastRead = false;
 };
 
+// The game being played: set by the new game and a load, read by the menus, the saves and the
+// scripts.
 extern CGameInfo g_GameInfo;

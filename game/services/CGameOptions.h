@@ -82,6 +82,7 @@ public:
     static std::string DefaultPath();
 };
 
+// One settings record for the program: the menus write it and every part of the game reads it.
 extern CGameOptions g_GameOptions;
 
 // The water detail the device allows; -1 without a Direct3D device (the engine here draws in a

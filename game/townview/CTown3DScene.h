@@ -136,4 +136,5 @@ private:
     int m_coastHits = 0;
 };
 
+// The 3D part of the one town shown; the town view, its battles and the town mode draw through it.
 extern CTown3DScene g_Town3DScene;

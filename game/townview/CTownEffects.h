@@ -74,4 +74,5 @@ private:
     int (*m_random)() = nullptr;
 };
 
+// One town is shown at a time: its fires are kept here for the view, the battles and the scene.
 extern CTownEffects g_TownEffects;

@@ -29,4 +29,5 @@ private:
     float m_intensity = 0;
 };
 
+// The rain of the one town shown; the view draws it and the weather starts and ends it.
 extern CTownRain g_TownRain;

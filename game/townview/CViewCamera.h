@@ -46,4 +46,5 @@ public:
     float m_sin = 0, m_tan = 0, m_sec = 0;
 };
 
+// Shared by every view that draws with the tilted camera, so that their pictures line up.
 extern CViewCamera g_ViewCamera;

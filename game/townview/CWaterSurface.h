@@ -49,4 +49,5 @@ private:
     std::uint8_t m_count = 0;
 };
 
+// The one water surface while a view that shows water exists; null otherwise.
 extern CWaterSurface* g_pWaterSurface;

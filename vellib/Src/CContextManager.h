@@ -32,6 +32,7 @@ private:
     CSmartPtr<CVantorraClient> m_current;
 };
 
+// Made by the library's start and ended by its stop; null outside them.
 extern CContextManager* g_pContextMgr;
 
 }  // namespace NVelLib

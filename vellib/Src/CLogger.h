@@ -81,6 +81,7 @@ private:
     std::unique_ptr<State> m_pState;
 };
 
+// Made by the library's start and ended by its stop; null outside them.
 extern CLogger* g_pLogger;
 
 }  // namespace NVelLib

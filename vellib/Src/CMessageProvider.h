@@ -35,6 +35,8 @@ private:
     Table* m_pTable;
 };
 
+// Made by the library's start and ended by its stop (null outside them), as every manager of the
+// library is: the library's parts reach their managers by these names.
 extern CMessageProvider* g_pMsgProvider;
 
 }  // namespace NVelLib

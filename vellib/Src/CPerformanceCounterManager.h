@@ -33,6 +33,7 @@ private:
     std::map<std::uint32_t, CPerformanceCounter*> m_counters;
 };
 
+// Made by the library's start and ended by its stop; null outside them.
 extern CPerformanceCounterManager* g_pPerfCounterMgr;
 
 }  // namespace NVelLib

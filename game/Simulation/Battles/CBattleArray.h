@@ -49,4 +49,6 @@ private:
     CBattle* OfType(CBattleHandle handle, std::uint8_t type) const;
 };
 
+// The world's battles, beside the world itself: the world's tick steps them, the savegame holds
+// them and the views find the battle they show by its handle.
 extern CBattleArray g_Battles;

@@ -32,6 +32,7 @@ struct STreasureState {
         v.U16(currentSpecialPos);
     }
 };
+// One per world, saved in its block; the treasure maps and finds read and set it.
 extern STreasureState g_TreasureState;
 
 class CSeaMarker : public CMapObject {
