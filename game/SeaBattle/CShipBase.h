@@ -33,6 +33,11 @@ public:
     virtual ~CShipBase() = default;
 
     virtual std::uint8_t GetState() const { return state; }
+    // Gone, fled or sinking (states 0, 1, 3 and 5): the battle's maps show no such ship.
+    static bool IsOffTheField(std::uint8_t shipState)
+    {
+        return shipState == 0 || shipState == 1 || shipState == 3 || shipState == 5;
+    }
     virtual CSchiffHandle GetShipHandle() const { return ship; }
     // Side 0 the first convoy's, 1 the second's.
     virtual std::uint8_t GetSide() const { return side; }

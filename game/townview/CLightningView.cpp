@@ -1338,6 +1338,29 @@ void CLightningView::AddMarker(int id)
         }
 }
 
+void CLightningView::PlaceBattleMarkers(bool reset)
+{
+    const CSeaBattle* sea = m_harbourBattle ? m_base.BattleScene() : nullptr;
+    if (sea == nullptr)
+        return;
+    if (reset)
+        ResetMarkers();
+    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
+        const CShipLocal* ship = sea->GetLocal(slot);
+        if (ship == nullptr)
+            break;
+        if (ship->GetShipHandle().IsEmpty())
+            continue;
+        if (reset)
+            AddMarker(slot);
+        if (!std::isfinite(ship->motion.x) || !std::isfinite(ship->motion.y))
+            continue;
+        const float y = g_ViewCamera.WorldToViewY(ship->motion.y);
+        if (std::fabs(ship->motion.x) < 1e6f && std::fabs(y) < 1e6f)
+            SetMarker(slot, int(ship->motion.x), int(y), CShipBase::IsOffTheField(ship->state) ? -1 : 1);
+    }
+}
+
 void CLightningView::SetMarker(int id, int x, int y, int kind)
 {
     for (SMarker& m : m_markers)

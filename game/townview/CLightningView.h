@@ -405,6 +405,11 @@ public:
     void AddMarker(int id);
     void SetMarker(int id, int x, int y, int kind);
     void RemoveMarker(int id);
+    // The markers of the battle's ships fought at the place, one per slot of a ship (slots 0-14 up
+    // to the first empty one; towers have none): made anew (reset), then placed where the ships
+    // are, in view points, as ships (kind 1). A ship gone, fled or sinking keeps its entry without a
+    // kind, so the town map leaves it out.
+    void PlaceBattleMarkers(bool reset);
     // The offer markers of the town shown, by place kind (1 palace, 2 market, 3 tavern): shown
     // while a character there has something for the player.
     bool OfferMarker(std::uint32_t place) const;

@@ -8,6 +8,7 @@
 #include "townview/CTownObject.h"
 #include "townview/ITownViewHooks.h"
 
+#include "OrvaneLogging.h"
 #include "Src/CEvent.h"
 #include "Src/CRenderData.h"
 #include "Src/VelLibGlobals.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -310,6 +312,9 @@ void CTownMap::RepaintMarkers()
     const auto toMap = [](int x, int y) {
         return NVelLib::CPoint(x * LAYER_SIZE / CLightningView::MAP_WIDTH, y * MAP_ROWS / CLightningView::MAP_HEIGHT);
     };
+    // Each marker painted, said in the log where the window shows its middle whenever that changes
+    // (for the window tests).
+    std::string said;
     if (view != nullptr) {
         for (const CLightningView::SMarker& m : view->Markers()) {
             if (m.id == -1 || m.kind == -1)
@@ -317,6 +322,8 @@ void CTownMap::RepaintMarkers()
             const std::uint32_t colour = m.kind == 1 ? 0xFFFFFFFFu : m.kind == 2 ? 0xFF0000FFu : 0xFFFF0000u;
             const NVelLib::CPoint at = toMap(m.x, m.y);
             PaintBlock(picture, w, at.x, at.y, 4, std::min(254, w - 1), std::min(224, h - 1), colour);
+            said += "TownMap: marker " + std::to_string(m.id) + " kind " + std::to_string(m.kind) + " at " +
+                    ShownAt(at.x + 2, at.y + 2) + "\n";
         }
         if (TownBattle())
             for (std::uint32_t i = 0; i <= view->HighestIndex() && i < view->CCreatureList::Capacity(); ++i) {
@@ -334,6 +341,18 @@ void CTownMap::RepaintMarkers()
             }
     }
     Write(m_markers, picture);
+    if (IsVisible() && said != m_markersSaid)
+        NOrvane::Log().Write(4, said.empty() ? "TownMap: no marker\n" : said.c_str());
+    m_markersSaid = said;
+}
+
+std::string CTownMap::ShownAt(int x, int y)
+{
+    NVelLib::CPoint origin;
+    AbsPos(origin);
+    int w = 0, h = 0;
+    Size(w, h);
+    return std::to_string(origin.x + x * w / LAYER_SIZE) + " " + std::to_string(origin.y + y * h / MAP_ROWS);
 }
 
 void CTownMap::SetOverlay(const std::uint8_t* cells)
@@ -459,6 +478,16 @@ void CTownMap::OnDraw(NVelLib::CDrawEvent* event)
     if (View() == nullptr)
         return;
     ViewFrame(px, py, w, h, a, b);
+    // Said in the log when the frame has gone a few pixels since it was said last.
+    if (std::abs(a.x - m_frameSaidFrom.x) + std::abs(a.y - m_frameSaidFrom.y) + std::abs(b.x - m_frameSaidTo.x) +
+            std::abs(b.y - m_frameSaidTo.y) >=
+        4) {
+        m_frameSaidFrom = a;
+        m_frameSaidTo = b;
+        NOrvane::Log().Write(4, ("TownMap: frame " + std::to_string(a.x) + " " + std::to_string(a.y) + " " +
+                                 std::to_string(b.x) + " " + std::to_string(b.y) + "\n")
+                                    .c_str());
+    }
     r->SetColorOp(3);
     data->SetConstantColor(0xFF000000u + m_brightness * 0x010101u);
     const NVantorra::LinePoint pts[5] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}, {a.x, a.y}};

@@ -76,6 +76,8 @@ public:
 
 private:
     bool TownBattle() const;
+    // "X Y": where the window shows the point of the marker layer.
+    std::string ShownAt(int x, int y);
     static void Make(Texture& texture, const char* name, int width, int height);
     static void Write(Texture& texture, const std::vector<std::uint32_t>& pixels);
 
@@ -89,4 +91,6 @@ private:
     std::uint8_t m_brightness = 0;
     std::int8_t m_step = 30;
     CLightningView* m_view = nullptr;
+    std::string m_markersSaid;
+    NVelLib::CPoint m_frameSaidFrom{-100000, -100000}, m_frameSaidTo{-100000, -100000};
 };

@@ -19,7 +19,6 @@
 #include "townview/CCreatureTemplate.h"
 #include "townview/CLightningView.h"
 #include "townview/CTownMap.h"
-#include "townview/CViewCamera.h"
 
 #include "Drawables/CTextBoxEx.h"
 #include "Src/CDrawable.h"
@@ -551,26 +550,8 @@ bool CTownMode::BattleShipOnScreen(std::uint8_t slot, float& x, float& y) const
 
 void CTownMode::PlaceBattleMarkers(bool reset)
 {
-    CLightningView* view = View();
-    const CSeaBattle* sea = view != nullptr && view->m_harbourBattle ? view->m_base.BattleScene() : nullptr;
-    if (sea == nullptr)
-        return;
-    if (reset)
-        view->ResetMarkers();
-    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS; ++slot) {
-        const CShipLocal* ship = sea->GetLocal(slot);
-        if (ship == nullptr)
-            break;
-        if (ship->GetShipHandle().IsEmpty())
-            continue;
-        if (reset) {
-            view->AddMarker(slot);
-        } else if (std::isfinite(ship->motion.x) && std::isfinite(ship->motion.y)) {
-            const float y = g_ViewCamera.WorldToViewY(ship->motion.y);
-            if (std::fabs(ship->motion.x) < 1e6f && std::fabs(y) < 1e6f)
-                view->SetMarker(slot, int(ship->motion.x), int(y), 1);
-        }
-    }
+    if (CLightningView* view = View())
+        view->PlaceBattleMarkers(reset);
 }
 
 void CTownMode::CenterCamera(bool battle)

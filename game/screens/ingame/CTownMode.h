@@ -66,9 +66,8 @@ public:
     // Centres the view on the ship the player steers in the battle (battle true; else the first of
     // the player's ships in it), or on the harbour (false).
     void CenterCamera(bool battle);
-    // The view's markers of the battle's ships, one per slot of a ship (slots 0-14 up to the
-    // first empty one; a town's towers have none): made anew (reset) or placed where the ships
-    // are, in view points.
+    // The view's markers of the battle's ships for the town map (the view's PlaceBattleMarkers):
+    // made anew and placed (reset), or placed where the ships are now.
     void PlaceBattleMarkers(bool reset);
     // Where a ship of the shown battle stands on the display; false for none.
     bool BattleShipOnScreen(std::uint8_t slot, float& x, float& y) const;

@@ -457,7 +457,7 @@ void CMapPanel::UpdateBattleMap()
         if (ship == nullptr || !display->Ship(slot, view))
             continue;
         const CSchiffHandle handle = ship->GetShipHandle();
-        if (view.state == 0 || view.state == 1 || view.state == 3 || view.state == 5) {
+        if (CShipBase::IsOffTheField(view.state)) {
             RemoveShipMarker(handle);
             continue;
         }

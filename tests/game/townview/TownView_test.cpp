@@ -1,6 +1,7 @@
 #include "townview/CCreatureClasses.h"
 #include "townview/CLightningView.h"
 #include "townview/CSoldierCreature.h"
+#include "townview/CTownMap.h"
 #include "townview/CViewCamera.h"
 #include "townview/LetWriter.h"
 
@@ -1777,6 +1778,70 @@ TEST_F(TownView, InTheHarbourBattleTheRightButtonHeldSteersThePlayersShipTowards
     const float released = ship.course.heading;
     view.OnMouse(onScreen(ship.motion.x + 600, ship.motion.y), 255);
     EXPECT_EQ(ship.course.heading, released);
+    g_Battles.Clear();
+}
+
+// The town map of a harbour battle: the battle's ship is marked where the view shows it from the
+// moment the battle is shown (the fight waits for the player's start key, and no battle step
+// places it yet), follows it, and leaves it out while it is gone, fled or sinking; the map's
+// frame follows the view's camera.
+TEST_F(TownView, TheTownMapOfAHarbourBattleMarksItsShipAndFramesWhatTheCameraShows)
+{
+    CLightningView view;
+    Load(view);
+    CShipLocal* ship = NTestSupport::HarbourBattleWithOneShip(*town, CONVOY_MILITARY);
+    ASSERT_NE(ship, nullptr);
+    view.SetTown(town->GetHandle());
+    ASSERT_TRUE(view.m_harbourBattle);
+    std::unique_ptr<CTownMap> map(static_cast<CTownMap*>(CTownMap::CreateDrawableRaw("TownMap", nullptr)));
+    map->SetSize(256, 226);
+    map->SetView(&view);
+    map->Setup();
+    ASSERT_NE(map->MarkerLayer(), nullptr);
+    // The ship at view point (2000, 1000): map pixel (2000 * 256 / 4352, 1000 * 226 / 2373).
+    const auto placeShip = [&](float x, float y) {
+        ship->motion.x = x;
+        ship->motion.y = g_ViewCamera.ViewToWorldY(y);
+    };
+    const auto marked = [&](int x, int y) {
+        map->RepaintMarkers();
+        const NVantorra::IResrcTexture* t = map->MarkerLayer();
+        return t->Pixels()[std::size_t(y) * std::size_t(t->Width()) + std::size_t(x)] == 0xFFFFFFFFu;
+    };
+    placeShip(2000, 1000);
+    ship->state = CShipBase::STATE_WAITING;
+    view.PlaceBattleMarkers(true);
+    EXPECT_TRUE(marked(117 + 1, 95 + 1));
+    // It follows the ship.
+    placeShip(3000, 500);
+    view.PlaceBattleMarkers(false);
+    EXPECT_FALSE(marked(117 + 1, 95 + 1));
+    EXPECT_TRUE(marked(176 + 1, 47 + 1));
+    // Gone (0, 1), fled (3) and sinking (5) leave it out; waiting (2), fighting, struck (6) and
+    // steered show it.
+    for (const auto& [state, shown] : std::vector<std::pair<std::uint8_t, bool>>{{0, false},
+                                                                                 {1, false},
+                                                                                 {2, true},
+                                                                                 {3, false},
+                                                                                 {4, true},
+                                                                                 {5, false},
+                                                                                 {6, true},
+                                                                                 {CShipBase::STATE_FIGHTING, true},
+                                                                                 {CShipBase::STATE_STEERED, true}}) {
+        ship->state = state;
+        view.PlaceBattleMarkers(false);
+        EXPECT_EQ(marked(176 + 1, 47 + 1), shown) << int(state);
+    }
+    // The frame is what the camera shows (without the interface's 20 pixels at the top and 202
+    // at the bottom), wherever it goes.
+    for (const auto& [x, y] : {std::pair{2000.0f, 1000.0f}, std::pair{3000.0f, 1500.0f}}) {
+        placeShip(x, y);
+        view.ScrollTo(ship->motion.x, ship->motion.y);
+        NVelLib::CPoint from, to;
+        map->ViewFrame(0, 0, 256, 226, from, to);
+        EXPECT_EQ(from, NVelLib::CPoint(int((x - 400) * 256 / 4352), int((y - 300 + 20) * 226 / 2373))) << x;
+        EXPECT_EQ(to, NVelLib::CPoint(int((x + 400) * 256 / 4352) - 1, int((y + 300 - 202) * 226 / 2373) - 1)) << x;
+    }
     g_Battles.Clear();
 }
 

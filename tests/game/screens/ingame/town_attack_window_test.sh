@@ -5,8 +5,9 @@
 # and with the clock run fast it sails there. On its arrival the coast battle asks from which
 # side to attack (its popup on the parchment); the sea side's button starts the harbour battle,
 # shown in the town view with its ships in 3D before the town: the player starts it, steers and
-# fires; it fights the town's towers and then asks its questions one after another (each popup
-# shown and answered with its first button) until its result; then both battles are gone and the
+# fires; the town map in the interface bar marks the player's ship and frames what the view shows,
+# and a press on it moves the view; it fights the town's towers and then asks its questions one
+# after another (each popup shown and answered with its first button) until its result; then both battles are gone and the
 # sea map stands again. A screenshot at each step is checked.
 #   town_attack_window_test.sh <Tidemark2> <data folder> <work folder>
 # Exit 77 (skipped) only when Xvfb, xwd or xdotool is not installed.
@@ -104,6 +105,28 @@ shore_reached() {
     tr '\n' ' ' | awk '{ print ($1 - $3) ^ 2 + ($2 - $4) ^ 2, 0 }')"
   [ "$a" -le 36 ]
 }
+# The town map in the interface bar's map panel: the steered ship's marker where the map last said
+# it painted it (a block a second), and the frame round what the view shows where the map last said
+# it drew it.
+map_frame() { grep "TownMap: frame " "$log" | tail -n1 | awk '{ print $(NF - 3) "," $(NF - 2) "," $(NF - 1) "," $NF }'; }
+frame_middle_x() { grep "TownMap: frame " "$log" | tail -n1 | awk '{ print int(($(NF - 3) + $(NF - 1)) / 2) }'; }
+steered_marker() {
+  local slot
+  slot=$(grep "TownMode: battle ship .* state 27 at" "$log" | tail -n1 | awk '{ print $4 }')
+  grep "TownMap: marker $slot kind 1 at" "$log" | tail -n1 | awk '{ print $(NF - 1) "," $NF }'
+}
+marker_logged() { [ -n "$(steered_marker)" ]; }
+town_map() {  # name, then the checker's own arguments
+  wait_for_lines "TownMap: frame " 1
+  check_shot "$here/check_town_map_shot.py" "$1" --frame "$(map_frame)" "${@:2}"
+}
+# A press on the town map moves the view there: the frame goes towards the point pressed (as far
+# as the town's edges let the view go).
+map_moved_towards() {
+  local now
+  now=$(frame_middle_x)
+  [ $((now > $1 ? now - $1 : $1 - now)) -le $(($2 - 20)) ]
+}
 # The harbour battle is shown in the town view, its ships in 3D before the town: zoomed out (Page
 # Up held) so that the town shows with them, pictured while it waits for the start key; the
 # player's ship is steered towards the town's land with the right button held and fires with the
@@ -118,6 +141,9 @@ harbour_battle() {
   key_up Prior
   sleep 2
   town_battle h1_harbour_battle
+  # The town map marks the player's ship while the battle waits for its start.
+  wait_until "the town map marks no ship of the battle" marker_logged
+  town_map h1_harbour_map --marker "$(steered_marker)"
   # The land lies away from the town's sea side (0 the north, on round the compass).
   local side sx sy lx ly
   side=$(grep "TownScene: the battle's coast is placed" "$log" | tail -n1 | sed 's/.* sea side \([0-7]\).*/\1/')
@@ -141,6 +167,7 @@ harbour_battle() {
   fi
   echo "town attack test: the ship steered towards $lx $ly (sea side $side) rests at $(steered_at)"
   town_battle h2_harbour_shore
+  town_map h2_harbour_shore_map --marker "$(steered_marker)"
   # Back out to sea, away from the land.
   steer_to $((sx - 300 * ${landx[$side]})) $((sy - 300 * ${landy[$side]} < 60 ? 60 : sy - 300 * ${landy[$side]}))
   wait_for_lines "TownView: the player's ship steers towards" 1 2
@@ -154,6 +181,15 @@ harbour_battle() {
   wait_for_lines "GameScreen: the fire key orders the player's ship to fire" 0
   sleep 1
   town_battle h2_harbour_fight
+  # A press on the town map, on the side away from its frame, moves the view there.
+  local before target
+  before=$(frame_middle_x)
+  target=$((before < 155 ? 280 : 30))
+  click "$target" 173
+  wait_until "the view did not move to the point pressed on the town map" map_moved_towards "$target" \
+    $((before > target ? before - target : target - before))
+  sleep 1
+  town_map h3_town_map_pressed
 }
 battles_over() {
   # A fight at sea is shown in 3D and waits for the player's start key; the battle then runs to
