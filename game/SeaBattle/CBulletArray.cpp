@@ -127,7 +127,7 @@ void CBulletArray::Launch(std::uint8_t munition, std::uint8_t side, std::uint8_t
     b.vel.y = std::min((grav * float(n) * float(n) * 0.5f - from.y + to.y) / float(n), t.mv[m] * 0.5f);
     m_balls.push_back(b);
     if (m_events != nullptr)
-        m_events->OnShot(from, b.munition);
+        m_events->OnShot(from, b.vel, b.munition);
 }
 
 void CBulletArray::Remove(std::size_t i)

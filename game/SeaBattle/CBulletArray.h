@@ -64,14 +64,15 @@ void PrepareBallistics();
 void SetGunneryFactors(std::uint8_t playerSide);
 std::uint8_t GunneryFactor(std::uint8_t side);
 
-// What a view shows of the balls: a ball leaves a cannon, falls into the water or onto the coast,
+// What a view shows of the balls: a ball leaves a cannon (at its muzzle, with its first step's
+// velocity), falls into the water or onto the coast,
 // strikes a ship (hull true when it struck the hull, else the rigging) or a gun tower (the
 // tower at that cell of the town keeps percent of its hull, 0 when it is destroyed). Called
 // during the battle's step, which OnBattleStep opens (the view's water waves decay by one step).
 class IBallEvents {
 public:
     virtual void OnBattleStep() = 0;
-    virtual void OnShot(const SVec3& from, std::uint8_t munition) = 0;
+    virtual void OnShot(const SVec3& from, const SVec3& velocity, std::uint8_t munition) = 0;
     virtual void OnSplash(const SVec3& at) = 0;
     virtual void OnCoastHit(const SVec3& at) = 0;
     virtual void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) = 0;

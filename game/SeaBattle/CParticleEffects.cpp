@@ -172,6 +172,17 @@ void CParticleEffects::SpawnTrail(const SVec3& at, bool rocket)
         Spawn(at, TRAIL, 1.0f);
 }
 
+SVec3 CParticleEffects::SpawnMuzzleSmoke(const SVec3& muzzle, const SVec3& velocity)
+{
+    SVec3 at = muzzle;
+    for (int puff = 0; puff < 4; ++puff) {
+        const float along = 0.75f * float(puff);
+        at = {muzzle.x + velocity.x * along, muzzle.y + velocity.y * along, muzzle.z + velocity.z * along};
+        Spawn(at, SMOKE, 0.25f * float(puff + 1));
+    }
+    return at;
+}
+
 void CParticleEffects::Spawn(const SVec3& at, int type, float scale)
 {
     CParticleEffects* m = g_current;

@@ -48,6 +48,10 @@ public:
     static void SpawnStrike(const SVec3& at, bool hull);
     // A point of a ball's path: a trail, or the smoke of a tower's rocket.
     static void SpawnTrail(const SVec3& at, bool rocket);
+    // A shot's smoke: four puffs growing along the ball's first steps from the muzzle (at 0, 0.75,
+    // 1.5 and 2.25 of its velocity, scales 0.25 to 1). Gives the last puff's point, where the shot
+    // sends its wave into the water.
+    static SVec3 SpawnMuzzleSmoke(const SVec3& muzzle, const SVec3& velocity);
     static void Tick();
     static void Draw();
     static void ShowRange(float cx, float cz, float radius);

@@ -502,12 +502,12 @@ void CSeaBattleView::OnBattleStep()
     CWaterSurface::Tick();
 }
 
-void CSeaBattleView::OnShot(const SVec3& from, std::uint8_t munition)
+void CSeaBattleView::OnShot(const SVec3& from, const SVec3& velocity, std::uint8_t /*munition*/)
 {
-    (void)munition;
     if (++m_shots == 1)
         NOrvane::Log().Write(4, "SeaBattleView: a shot is fired, the first of the battle\n");
-    CParticleEffects::Spawn(from, CParticleEffects::SMOKE, 1.5f);
+    const SVec3 wave = CParticleEffects::SpawnMuzzleSmoke(from, velocity);
+    CWaterSurface::AddImpulse(wave.x, wave.y, wave.z);
 }
 
 void CSeaBattleView::OnSplash(const SVec3& at)

@@ -106,7 +106,7 @@ public:
 
     // IBallEvents
     void OnBattleStep() override;
-    void OnShot(const SVec3& from, std::uint8_t munition) override;
+    void OnShot(const SVec3& from, const SVec3& velocity, std::uint8_t munition) override;
     void OnSplash(const SVec3& at) override;
     void OnCoastHit(const SVec3& at) override;
     void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;

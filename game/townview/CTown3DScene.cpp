@@ -476,11 +476,12 @@ void CTown3DScene::OnBattleStep()
     CWaterSurface::Tick();
 }
 
-void CTown3DScene::OnShot(const SVec3& from, std::uint8_t /*munition*/)
+void CTown3DScene::OnShot(const SVec3& from, const SVec3& velocity, std::uint8_t /*munition*/)
 {
     if (++m_effects == 1)
         NOrvane::Log().Write(4, "TownScene: a shot is fired at the town\n");
-    CParticleEffects::Spawn(from, CParticleEffects::SMOKE, 1.5f);
+    const SVec3 wave = CParticleEffects::SpawnMuzzleSmoke(from, velocity);
+    CWaterSurface::AddImpulse(wave.x, wave.y, wave.z);
 }
 
 void CTown3DScene::OnSplash(const SVec3& at)

@@ -90,7 +90,7 @@ public:
     // IBallEvents: each battle step lets the water's waves decay; the battle's shots smoke, its
     // balls splash (sending a wave into the water), hit the coast and strike.
     void OnBattleStep() override;
-    void OnShot(const SVec3& from, std::uint8_t munition) override;
+    void OnShot(const SVec3& from, const SVec3& velocity, std::uint8_t munition) override;
     void OnSplash(const SVec3& at) override;
     void OnCoastHit(const SVec3& at) override;
     void OnStrike(const SVec3& at, std::uint8_t slot, bool hull) override;

@@ -104,7 +104,7 @@ TEST_F(ParticleEffects, TheRangeRingIsFortyEightPointsRoundItsCentre)
 TEST_F(ParticleEffects, BallsLeaveTrailsAndRocketsSmokeAsTheyFly)
 {
     struct Trails : IBallEvents {
-        void OnShot(const SVec3&, std::uint8_t) override {}
+        void OnShot(const SVec3&, const SVec3&, std::uint8_t) override {}
         void OnSplash(const SVec3&) override {}
         void OnCoastHit(const SVec3&) override {}
         void OnStrike(const SVec3&, std::uint8_t, bool) override {}
@@ -140,6 +140,49 @@ TEST_F(ParticleEffects, BallsLeaveTrailsAndRocketsSmokeAsTheyFly)
             CParticleEffects::SpawnTrail(at, isRocket);
         EXPECT_EQ(Effects().Bursts(), before + int(trails.points.size()));
     }
+}
+
+// A shot smokes in four puffs growing along the ball's first steps, and its wave starts at the last.
+TEST_F(ParticleEffects, AShotSmokesInFourGrowingPuffsAlongItsFlightAndItsWaveStartsAtTheLast)
+{
+    struct Shots : IBallEvents {
+        void OnShot(const SVec3& from, const SVec3& velocity, std::uint8_t) override
+        {
+            shots.push_back({from, velocity});
+        }
+        void OnSplash(const SVec3&) override {}
+        void OnCoastHit(const SVec3&) override {}
+        void OnStrike(const SVec3&, std::uint8_t, bool) override {}
+        void OnTrail(const SVec3&, bool) override {}
+        void OnBattleStep() override {}
+        void OnTowerDamage(std::uint8_t, std::uint8_t, float) override {}
+        std::vector<std::pair<SVec3, SVec3>> shots;
+    };
+    PrepareBallistics();
+    CBulletArray balls;
+    Shots shots;
+    balls.SetEvents(&shots);
+    balls.Launch(2, 0, 0, {100.0f, 10.0f, 50.0f}, {700.0f, 0.0f, 350.0f});
+    ASSERT_EQ(shots.shots.size(), 1u);
+    const auto [from, v] = shots.shots[0];
+    EXPECT_FLOAT_EQ(v.x, balls.GetBalls()[0].vel.x);
+    EXPECT_FLOAT_EQ(v.z, balls.GetBalls()[0].vel.z);
+    EXPECT_FLOAT_EQ(v.y, balls.GetBalls()[0].vel.y);
+
+    CParticleEffects::Create(nullptr);
+    Effects().ClearCalls();
+    const SVec3 wave = CParticleEffects::SpawnMuzzleSmoke(from, v);
+    EXPECT_FLOAT_EQ(wave.x, from.x + 2.25f * v.x);
+    EXPECT_FLOAT_EQ(wave.y, from.y + 2.25f * v.y);
+    EXPECT_FLOAT_EQ(wave.z, from.z + 2.25f * v.z);
+    std::vector<std::string> puffs;
+    for (const std::string& call : Effects().Calls())
+        if (call.rfind("Burst ", 0) == 0)
+            puffs.push_back(call);
+    // Scales 0.25, 0.5, 0.75 and 1: a puff of 2, 3, 5 and 6 particles.
+    const std::vector<std::string> expected = {"Burst TM2Particle/Smoke.txt 2", "Burst TM2Particle/Smoke.txt 3",
+                                               "Burst TM2Particle/Smoke.txt 5", "Burst TM2Particle/Smoke.txt 6"};
+    EXPECT_EQ(puffs, expected);
 }
 
 // A sinking hull throws two splashes a step while it lies between 5 and 20 deep, not at either end.

@@ -585,9 +585,9 @@ TEST_F(SeaBattleRun, AGameReadBackDuringItsSeaBattleEndsTheBattleAlike)
 struct EffectsOfAView : IBallEvents {
     void OnBattleStep() override {}
     void OnTowerDamage(std::uint8_t, std::uint8_t, float) override {}
-    void OnShot(const SVec3& from, std::uint8_t) override
+    void OnShot(const SVec3& from, const SVec3& velocity, std::uint8_t) override
     {
-        CParticleEffects::Spawn(from, CParticleEffects::SMOKE, 1.5f);
+        (void)CParticleEffects::SpawnMuzzleSmoke(from, velocity);
     }
     void OnSplash(const SVec3& at) override { CParticleEffects::Spawn(at, CParticleEffects::SPLASH, 1.0f); }
     void OnCoastHit(const SVec3& at) override
