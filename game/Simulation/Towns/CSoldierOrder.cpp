@@ -45,7 +45,7 @@ CSoldierOrder::EAnswer CSoldierOrder::CanOrder(CStadtHandle town, CHaendlerHandl
     if (soldiers < 1)
         return EAnswer::NoRoom;
     return h->CanDonateToTown(town, CStadt::FUND_PLACE_GOLD * soldiers, FUND_GIFT) ? EAnswer::Allowed
-                                                                                  : EAnswer::Refused;
+                                                                                   : EAnswer::Refused;
 }
 
 CSoldierOrder::EAnswer CSoldierOrder::Order(CStadtHandle town, CHaendlerHandle trader, std::int32_t lot)
