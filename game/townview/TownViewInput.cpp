@@ -2,7 +2,6 @@
 // for the town, clicks on water and on empty ground, and the building placement of the build
 // menu.
 #include "SeaBattle/CSeaBattle.h"
-#include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Src/VelLibEngine.h"
 #include "services/CSfxManager.h"
@@ -395,8 +394,8 @@ void CLightningView::OnMouse(NVelLib::CPoint point, int action)
             m_placementRow = row;
             TileToScreen(column, row, m_placementX, m_placementY);
             m_markedColumn = m_markedRow = -1;
-            const std::uint8_t type = NBuildings::GetTypeOfViewCode(static_cast<unsigned>(code));
-            const bool blocked = town == nullptr || type == NBuildings::kNoType || !town->CanPlaceAt(type, column, row);
+            const bool blocked =
+                town == nullptr || !town->IsPlacementFree(static_cast<std::uint8_t>(code), column, row);
             m_placementTint = blocked ? BLOCKED_TINT : FREE_TINT;
             NOrvane::Log().Write(4, ("TownView: placement cell " + std::to_string(column) + " " + std::to_string(row) +
                                      (blocked ? " blocked" : " free") + " at " + std::to_string(point.x) + " " +

@@ -246,6 +246,37 @@ void CKontor::SetTradeLimits(unsigned mode, std::uint8_t good, std::uint16_t pri
     m_settings[40 * mode + 20 + good] = price;
 }
 
+void CKontor::SetGoodTraded(unsigned mode, std::uint8_t good, bool on)
+{
+    if (good >= GOODS_COUNT || mode > MODE_BUY)
+        return;
+    CreateTradeSettings();
+    SetTradeFlag(mode, good, on);
+    const CHaendler* owner = g_Traders.Get(m_link.owner);
+    std::int32_t price = std::int16_t(m_settings[40 * mode + 20 + good]);
+    if (price <= 0)
+        price = owner != nullptr ? owner->GetGoodsMark(good, mode) : 0;
+    const std::int32_t barrels = std::max<std::int32_t>(std::int16_t(m_settings[40 * mode + good]), 0);
+    SetTradeLimits(mode, good, std::uint16_t(std::clamp(price, 0, MAX_LIMIT)), std::uint16_t(barrels));
+}
+
+void CKontor::SetGoodLimits(unsigned mode, std::uint8_t good, std::int32_t price, std::int32_t barrels, bool priceGiven)
+{
+    if (m_settings == nullptr || good >= GOODS_COUNT || mode > MODE_BUY)
+        return;
+    price = std::clamp(price, 0, MAX_LIMIT);
+    SetTradeLimits(mode, good, std::uint16_t(price), std::uint16_t(std::clamp(barrels, 0, MAX_LIMIT)));
+    if (priceGiven)
+        if (CHaendler* owner = g_Traders.Get(m_link.owner))
+            owner->SetGoodsMark(good, mode, std::uint16_t(price));
+}
+
+void CKontor::SetTradeOption(unsigned mode, bool on)
+{
+    const std::uint8_t bit = mode == MODE_BUY ? 1 : 2;
+    m_settingsFlags = std::uint8_t(on ? m_settingsFlags | bit : m_settingsFlags & ~bit);
+}
+
 bool CKontor::HasOwnerReputation() const
 {
     const CHaendler* owner = g_Traders.Get(m_link.owner);

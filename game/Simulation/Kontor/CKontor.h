@@ -66,6 +66,17 @@ public:
     void SetTradeLimits(unsigned mode, std::uint8_t good, std::uint16_t price, std::uint16_t amount);
     std::uint8_t GetSettingsFlags() const { return m_settingsFlags; }
     void SetSettingsFlags(std::uint8_t flags) { m_settingsFlags = flags; }
+    // The player's orders of the warehouse manager. The highest limit an office keeps.
+    static constexpr std::int32_t MAX_LIMIT = 32767;
+    // The office trades a good by itself, or stops: its settings are made first; turned on, the
+    // good's barrels start at 0 and its price at the owner's mark; either way the price stays
+    // within 0..MAX_LIMIT, the owner's mark where the stored one is not above 0.
+    void SetGoodTraded(unsigned mode, std::uint8_t good, bool on);
+    // A good's limits as the player gives them, each kept to 0..MAX_LIMIT; a price the player
+    // gave becomes his goods mark too. Nothing without settings or for another good or mode.
+    void SetGoodLimits(unsigned mode, std::uint8_t good, std::int32_t price, std::int32_t barrels, bool priceGiven);
+    // The option of the buying (1) or the selling (2) side turned on or off.
+    void SetTradeOption(unsigned mode, bool on);
     std::int32_t GetSellableBarrels(std::uint8_t good) const;
     bool LimitPurchase(std::int16_t& barrels, std::uint8_t good) const;
 

@@ -755,20 +755,35 @@ void CStadtGebaeude::StreetToNewBuilding(int x, int y)
         ++m_streetExtensions;
 }
 
-void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
+bool CStadtGebaeude::IsPlacementFree(std::uint8_t code, int x, int y)
+{
+    const std::uint8_t type = GetTypeOfViewCode(code);
+    return type != kNoType && CanPlaceAt(type, x, y);
+}
+
+bool CStadtGebaeude::CanPlaceBuildingForPlayer(std::uint8_t code, int x, int y)
 {
     const std::uint8_t type = GetTypeOfViewCode(code);
     if (type == kNoType)
+        return false;
+    CBuildCost cost;
+    cost.Check(GetHandle(), type);
+    const CHaendler* player = g_Traders.Get(GetPlayerHandle());
+    if (player == nullptr || cost.result != 0 || !CanPlaceAt(type, x, y))
+        return false;
+    return type == TYPE_WAREHOUSE || FindKontor(player->GetHandle(), GetHandle()) != nullptr;
+}
+
+void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
+{
+    if (!CanPlaceBuildingForPlayer(code, x, y))
         return;
+    const std::uint8_t type = GetTypeOfViewCode(code);
     CBuildCost cost;
     cost.Check(GetHandle(), type);
     CHaendler* player = g_Traders.Get(GetPlayerHandle());
-    if (player == nullptr || cost.result != 0 || !CanPlaceAt(type, x, y))
-        return;
     CKontor* office = FindKontor(player->GetHandle(), GetHandle());
     if (office == nullptr) {
-        if (type != TYPE_WAREHOUSE)
-            return;
         office = g_Kontors.Get(CreateKontor(player->GetHandle(), GetHandle()));
         if (office == nullptr)
             throw NOrvane::CException(0, "CStadtGebaeude: cannot create office");
@@ -1202,13 +1217,42 @@ bool CStadtGebaeude::SellHouse(CGebaeudeHandle building, std::int32_t price)
     return SellBuilding(building, price);
 }
 
-bool CStadtGebaeude::DemolishBuilding(CGebaeudeHandle handle)
+bool CStadtGebaeude::CanDemolishBuilding(CGebaeudeHandle handle) const
 {
     const CHouse* h = m_houseList.Get(handle);
     const CKontor* office = FindKontor(GetPlayerHandle(), GetHandle());
-    if (h == nullptr || office == nullptr || h->GetOwner() != office->GetHandle() || !h->IsFinished())
+    return h != nullptr && office != nullptr && h->GetOwner() == office->GetHandle() && h->IsFinished();
+}
+
+bool CStadtGebaeude::DemolishBuilding(CGebaeudeHandle handle)
+{
+    if (!CanDemolishBuilding(handle))
         return false;
     RemoveBuilding(handle);
+    return true;
+}
+
+std::int32_t CStadtGebaeude::CountWarehouses(const CKontor& office)
+{
+    return std::int32_t(office.GetLink().warehouses) + office.GetLink().warehousesUnfinished;
+}
+
+bool CStadtGebaeude::CanDemolishWarehouse(CKontorHandle office) const
+{
+    const CKontor* o = office.Resolve();
+    return o != nullptr && o->GetTown() == GetHandle() && CountWarehouses(*o) > 1;
+}
+
+bool CStadtGebaeude::DemolishWarehouse(CKontorHandle office, CGebaeudeHandle clicked)
+{
+    if (!CanDemolishWarehouse(office))
+        return false;
+    const CHouse* h = m_houseList.Get(clicked);
+    const bool own = h != nullptr && h->GetType() == TYPE_WAREHOUSE && h->GetOwner() == office;
+    const CGebaeudeHandle target = own ? clicked : m_houseList.FindOfficeWarehouse(office);
+    if (m_houseList.Get(target) == nullptr)
+        return false;
+    RemoveBuilding(target);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class CKontor;
 class CTownDataList;
 class ITownLayout;
 
@@ -77,6 +78,13 @@ public:
 
     // The player's building through the town view.
     bool CanPlaceAt(std::uint8_t type, int x, int y);
+    // Whether the cell is free for the building of the view's code, as the placement's tint shows.
+    bool IsPlacementFree(std::uint8_t code, int x, int y);
+    // Whether the player may put the building of the view's code up at the cell now: the cell is
+    // free for it, the build check (licence, office, money and materials) passes and the player
+    // keeps an office here, or the building is the warehouse that opens one. The placing walks
+    // this check first; nothing changes where it refuses.
+    bool CanPlaceBuildingForPlayer(std::uint8_t code, int x, int y);
     std::uint32_t GetPlacementState(int x, int y, std::uint8_t code);
     void PlaceBuildingForPlayer(std::uint8_t code, int x, int y);
     void MakePlacementMask(std::uint8_t* buffer, std::uint8_t code, bool force);
@@ -95,7 +103,16 @@ public:
     bool SellHouse(CGebaeudeHandle building, std::int32_t price) override;
     // The player pulls down a finished building of his own; false, and nothing changes, for a
     // building of another owner or one that does not stand finished.
+    bool CanDemolishBuilding(CGebaeudeHandle handle) const;
     bool DemolishBuilding(CGebaeudeHandle handle);
+    // The warehouses an office has, finished and going up.
+    static std::int32_t CountWarehouses(const CKontor& office);
+    // The player's office pulls down one of its warehouses while it keeps another: the clicked
+    // building when it is a warehouse of that office, else the office's first warehouse. The
+    // check refuses an office of another town or one with a single warehouse; the doing also
+    // when no warehouse of the office stands; nothing changes then.
+    bool CanDemolishWarehouse(CKontorHandle office) const;
+    bool DemolishWarehouse(CKontorHandle office, CGebaeudeHandle clicked);
 
     // Store block, map block, house list, districts, licence, streets, layout index, street
     // extensions, zones.

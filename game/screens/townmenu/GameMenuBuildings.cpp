@@ -760,7 +760,8 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
     const bool trade = !playerTown && (finished ? players : !players);
     if (trade)
         panel(1, finished ? 2 : 3);
-    if (finished && players)
+    const bool demolish = town->CanDemolishBuilding(building);
+    if (demolish)
         panel(2, 4);
     // A residence's panels show the house and trade or pull it down; an enterprise's show it.
     const auto page = [&](int i, const char* pending) -> CBaseControl* {
@@ -794,7 +795,7 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
             tabs->EnableTab(keys.trade, own && own->GetLink().warehouses > 0);
         }
     }
-    if (finished && players)
+    if (demolish)
         AddTab(*tabs, keys.demolish, page(2, "IDT_FAC_DESTROY"), "IDT_FAC_DESTROY", 46);
     tabs->CreateCloseButton(kCloseIcon);
     tabs->SetCloseHandler(close);

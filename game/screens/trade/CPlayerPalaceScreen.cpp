@@ -12,6 +12,7 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNames.h"
 #include "Simulation/Kontor/CKontor.h"
+#include "Simulation/Towns/CSoldierOrder.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "Drawables/CButton.h"
@@ -137,15 +138,13 @@ void CPlayerPalaceScreen::Update()
     const std::int32_t price = SoldierPrice();
     SetBoxText(m_soldierCost, FillText("IDTM_PAL_SOLDATEN_KOSTEN", {FormatGoldInText(price, false)}));
     const std::int32_t free = town.GetFundShortfall();
-    const CHaendler* player = GetPlayerHandle().Resolve();
-    const std::int64_t cash = player != nullptr ? player->GetAccount().GetBalance() : 0;
-    static constexpr int lots[2] = {10, 100};
+    static constexpr int lots[2] = {CSoldierOrder::SMALL_LOT, CSoldierOrder::LARGE_LOT};
     if (free > 0) {
         const std::int32_t ordered = std::int32_t(town.GetFunds().fund / std::uint32_t(price));
         SetBoxText(m_soldierOrder, ordered > 0 ? FillText("IDTM_PAL_ORDER_SOLDIERS", {FormatNumber(ordered, true)})
                                                : LoadText("IDTM_PAL_NO_SOLDIERS_ORDERED"));
-        m_order[0]->Enable(std::int64_t(price) * lots[0] < cash);
-        m_order[1]->Enable(free >= lots[1] && std::int64_t(price) * lots[1] < cash);
+        for (std::size_t i = 0; i < m_order.size(); ++i)
+            m_order[i]->Enable(CSoldierOrder::CanOffer(m_town, GetPlayerHandle(), lots[i]));
     } else {
         SetBoxText(m_soldierOrder, LoadText("IDTM_PAL_MAX_SOLDIERS"));
         for (std::size_t i = 0; i < m_order.size(); ++i) {
@@ -184,16 +183,14 @@ std::int32_t CPlayerPalaceScreen::SoldierPrice()
 void CPlayerPalaceScreen::OnOrderSoldiers(const NVelLib::CButton* button)
 {
     const CStadt* town = m_town.Resolve();
-    CHaendler* player = GetPlayerHandle().Resolve();
-    if (town == nullptr || player == nullptr)
+    if (town == nullptr || GetPlayerHandle().Resolve() == nullptr)
         return;
-    const std::int32_t wanted = button == m_order[0] ? 10 : 100;
-    const std::int32_t n = std::min(wanted, town->GetFundShortfall());
-    const std::int64_t cost = std::int64_t(SoldierPrice()) * n;
-    if (cost >= player->GetAccount().GetBalance()) {
+    const std::int32_t lot = button == m_order[0] ? CSoldierOrder::SMALL_LOT : CSoldierOrder::LARGE_LOT;
+    const std::int32_t n = CSoldierOrder::CountSoldiers(m_town, lot);
+    const CSoldierOrder::EAnswer answer = CSoldierOrder::Order(m_town, GetPlayerHandle(), lot);
+    if (answer == CSoldierOrder::EAnswer::ShortOfMoney) {
         GetSfxManager().Play(SOUND_REFUSED);
-    } else if (n > 0) {
-        player->DonateToTown(m_town, std::int32_t(cost), 1);
+    } else if (answer == CSoldierOrder::EAnswer::Allowed) {
         NOrvane::Log().Write(4, ("Palace: " + std::to_string(n) + " soldiers ordered for town " +
                                  std::to_string(m_town.GetValue()) + ", fund " + std::to_string(town->GetFunds().fund) +
                                  "\n")

@@ -399,17 +399,8 @@ void CWarehouseManager::OnGoodToggled(bool on, int i)
         return;
     if (on)
         ShowHint(true);
-    office->CreateTradeSettings();
-    office->SetTradeFlag(Side(), std::uint8_t(i), on);
+    office->SetGoodTraded(Side(), std::uint8_t(i), on);
     ShowRowParts(i, on);
-    const std::uint16_t* s = office->GetTradeSettings();
-    const CHaendler* owner = office->GetOwner().Resolve();
-    std::int32_t price = std::int16_t(s[(Buying() ? 60 : 20) + i]);
-    if (price <= 0)
-        price = owner != nullptr ? owner->GetGoodsMark(unsigned(i), Side()) : 0;
-    const std::int32_t barrels = std::max<std::int32_t>(std::int16_t(s[(Buying() ? 40 : 0) + i]), 0);
-    office->SetTradeLimits(Side(), std::uint8_t(i), std::uint16_t(std::clamp(price, 0, MAX_LIMIT)),
-                           std::uint16_t(barrels));
     FillRowEdits(i);
     NOrvane::Log().Write(4, ("Warehouse: good " + std::to_string(i) + (Buying() ? " bought " : " sold ") +
                              (on ? "on" : "off") + "\nWarehouse: good " + std::to_string(i) + " held " +
@@ -437,17 +428,13 @@ void CWarehouseManager::StoreLimits(int i, bool priceEdited)
     // A number beyond what the office keeps is shown as the limit that is in force.
     m_filling = true;
     NVelLib::CEditBox* edited = priceEdited ? row.price : row.barrels;
-    const std::int32_t value = priceEdited ? price : barrels;
     if (ReadNumber(edited->Text()) == MAX_LIMIT && edited->Text() != FormatNumber(MAX_LIMIT, false))
         edited->Text(FormatNumber(MAX_LIMIT, false));
     m_filling = false;
-    office->SetTradeLimits(Side(), std::uint8_t(i), std::uint16_t(price), std::uint16_t(barrels));
+    office->SetGoodLimits(Side(), std::uint8_t(i), price, barrels, priceEdited);
     NOrvane::Log().Write(4, ("Warehouse: good " + std::to_string(i) + (Buying() ? " buying" : " selling") + " limits " +
                              std::to_string(barrels) + " barrels, " + std::to_string(price) + " gold\n")
                                 .c_str());
-    if (priceEdited)
-        if (CHaendler* owner = office->GetOwner().Resolve())
-            owner->SetGoodsMark(unsigned(i), Side(), std::uint16_t(value));
 }
 
 void CWarehouseManager::OnBarrelsEdited(int i)
@@ -465,8 +452,7 @@ void CWarehouseManager::OnOptionToggled(bool on)
     CKontor* office = m_office.Resolve();
     if (office == nullptr || m_mode == -1)
         return;
-    const std::uint8_t bit = Buying() ? 1 : 2;
-    office->SetSettingsFlags(std::uint8_t(on ? office->GetSettingsFlags() | bit : office->GetSettingsFlags() & ~bit));
+    office->SetTradeOption(Side(), on);
 }
 
 bool CWarehouseManager::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
@@ -28,7 +29,7 @@ public:
     static constexpr const char* SCREEN = "LAGER_VERWALTER_800x600.screen";
     static constexpr const char* VIEW_BLOCK = "Warehouse";
     // The largest limit the office keeps (its settings are signed 16-bit values).
-    static constexpr std::int32_t MAX_LIMIT = 32767;
+    static constexpr std::int32_t MAX_LIMIT = CKontor::MAX_LIMIT;
 
     CWarehouseManager();
     ~CWarehouseManager() override;

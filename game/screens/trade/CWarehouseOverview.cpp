@@ -9,8 +9,6 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Kontor/CKontor.h"
-#include "Simulation/Towns/BuildingGoods.h"
-#include "Simulation/Towns/CHouse.h"
 #include "Simulation/Towns/CStadt.h"
 
 #include "Drawables/CTextBox.h"
@@ -24,7 +22,7 @@ using NTradeScreens::SetBoxText;
 
 std::int32_t CWarehouseOverview::Warehouses(const CKontor& office)
 {
-    return std::int32_t(office.GetLink().warehouses) + office.GetLink().warehousesUnfinished;
+    return CStadtGebaeude::CountWarehouses(office);
 }
 
 void CWarehouseOverview::Create(NVelLib::CObject* parent)
@@ -88,7 +86,7 @@ void CWarehouseOverview::Update()
         SetBoxText(m_values[std::size_t(i)], row.value);
         SetBoxText(m_costs[std::size_t(i)], row.cost);
     }
-    m_demolish->Enable(Warehouses(*office) > 1);
+    m_demolish->Enable(m_town.Resolve()->CanDemolishWarehouse(office->GetHandle()));
     m_productions.Refresh(*m_town.Resolve(), office, CWarehouseProductions::EnterpriseOpener(m_menu, m_town));
 }
 
@@ -104,7 +102,7 @@ void CWarehouseOverview::OnDemolish(bool ask)
             m_menu->CloseMessageBox(m_question);
         m_question = nullptr;
     };
-    if (Warehouses(*office) <= 1) {
+    if (!town->CanDemolishWarehouse(office->GetHandle())) {
         closeQuestion();
         return;
     }
@@ -123,21 +121,13 @@ void CWarehouseOverview::OnDemolish(bool ask)
         });
         return;
     }
-    // The clicked building comes down only when it is a warehouse of this office.
-    CGebaeudeHandle target;
-    if (const CHouse* h = town->GetHouseByHandle(building);
-        h != nullptr && h->GetType() == NBuildings::TYPE_WAREHOUSE && h->GetOwner() == office->GetHandle())
-        target = building;
-    else
-        target = town->GetHouseList().FindOfficeWarehouse(office->GetHandle());
-    if (town->GetHouseByHandle(target) != nullptr) {
-        town->RemoveBuilding(target);
+    if (town->DemolishWarehouse(office->GetHandle(), building)) {
         NOrvane::Log().Write(
             4, ("Warehouse: a warehouse of office " + std::to_string(office->GetHandle().GetValue()) + " demolished\n")
                    .c_str());
     }
     building = CGebaeudeHandle();
     if (const CKontor* o = m_office.Resolve(); o != nullptr && m_demolish != nullptr)
-        m_demolish->Enable(Warehouses(*o) > 1);
+        m_demolish->Enable(town->CanDemolishWarehouse(o->GetHandle()));
     closeQuestion();
 }

@@ -216,6 +216,57 @@ TEST_F(OfficeTest, TradeSettings)
     EXPECT_EQ(office.GetSellableBarrels(4), 0);
 }
 
+// The warehouse manager's orders: a good traded by the office starts from the owner's mark, and
+// the limits the player gives are kept to 0..32767 at both ends, a given price becoming his mark.
+TEST_F(OfficeTest, ThePlayersLimitsAreKeptWithinWhatTheOfficeStores)
+{
+    CStadt& town = StockedTown();
+    CHaendler& player = NewTrader(CHaendler::KIND_PLAYER, 1000, true);
+    CKontor& office = NewOffice(player, town);
+    office.SetGoodLimits(CKontor::MODE_SELL, 4, 10, 10, true);
+    EXPECT_EQ(office.GetTradeSettings(), nullptr) << "limits without settings store nothing";
+    player.EnsureInfo();
+    player.SetGoodsMark(4, CKontor::MODE_BUY, 55);
+    office.SetGoodTraded(CKontor::MODE_BUY, 4, true);
+    const std::uint16_t* settings = office.GetTradeSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(office.IsTradeFlagSet(CKontor::MODE_BUY, 4));
+    EXPECT_EQ(settings[40 + 4], 0);
+    EXPECT_EQ(settings[60 + 4], 55);
+    const struct {
+        std::int32_t given, kept;
+    } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {32766, 32766}, {32767, 32767}, {32768, 32767}, {65535, 32767}};
+    for (const auto& c : cases) {
+        office.SetGoodLimits(CKontor::MODE_BUY, 4, 70, c.given, false);
+        EXPECT_EQ(settings[40 + 4], c.kept) << "barrels " << c.given;
+        EXPECT_EQ(settings[60 + 4], 70) << "barrels " << c.given;
+        office.SetGoodLimits(CKontor::MODE_BUY, 4, c.given, 20, true);
+        EXPECT_EQ(settings[60 + 4], c.kept) << "price " << c.given;
+        EXPECT_EQ(player.GetGoodsMark(4, CKontor::MODE_BUY), c.kept) << "price " << c.given;
+    }
+    office.SetGoodLimits(CKontor::MODE_BUY, 4, 80, 20, false);
+    EXPECT_EQ(player.GetGoodsMark(4, CKontor::MODE_BUY), 32767) << "only a given price becomes the mark";
+    // Turned off the good keeps its limits; on again it starts afresh from the mark.
+    office.SetGoodTraded(CKontor::MODE_BUY, 4, false);
+    EXPECT_FALSE(office.IsTradeFlagSet(CKontor::MODE_BUY, 4));
+    EXPECT_EQ(settings[40 + 4], 20);
+    EXPECT_EQ(settings[60 + 4], 80);
+    office.SetGoodTraded(CKontor::MODE_BUY, 4, true);
+    EXPECT_EQ(settings[40 + 4], 0);
+    EXPECT_EQ(settings[60 + 4], 32767);
+    office.SetGoodTraded(CKontor::MODE_BUY, std::uint8_t(GOODS_COUNT), true);
+    EXPECT_FALSE(office.IsTradeFlagSet(CKontor::MODE_BUY, std::uint8_t(GOODS_COUNT)));
+
+    // The options of the two sides.
+    office.SetSettingsFlags(0);
+    office.SetTradeOption(CKontor::MODE_BUY, true);
+    EXPECT_EQ(office.GetSettingsFlags(), 1);
+    office.SetTradeOption(CKontor::MODE_SELL, true);
+    EXPECT_EQ(office.GetSettingsFlags(), 3);
+    office.SetTradeOption(CKontor::MODE_BUY, false);
+    EXPECT_EQ(office.GetSettingsFlags(), 2);
+}
+
 // The office reads the town's stock and thresholds for its sales itself: each band edge of the
 // model, at the edge, one barrel below and one above, books what the price model asks.
 TEST_F(OfficeTest, SaleToTheTownBooksThePriceModelsPriceInEveryBand)

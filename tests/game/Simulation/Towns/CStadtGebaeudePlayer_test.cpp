@@ -153,6 +153,93 @@ TEST_F(PlayerBuildingTest, CheckResultsByType)
     EXPECT_EQ(cost.result, 1);
 }
 
+TEST_F(PlayerBuildingTest, ThePlacingCheckIsWhatThePlacingDoes)
+{
+    int x = 64, y = 113;
+    ASSERT_TRUE(town->GetHouseMap().FindPlot(x, y, false));
+    const std::uint8_t house = GetViewCode(TYPE_HOUSE + 2);
+    // Without an office only a warehouse may go up; without a licence nothing.
+    town->SetHasLicence(false);
+    EXPECT_FALSE(town->CanPlaceBuildingForPlayer(GetViewCode(TYPE_WAREHOUSE), x, y));
+    town->SetHasLicence(true);
+    EXPECT_FALSE(town->CanPlaceBuildingForPlayer(house, x, y));
+    EXPECT_TRUE(town->CanPlaceBuildingForPlayer(GetViewCode(TYPE_WAREHOUSE), x, y));
+    EXPECT_FALSE(town->CanPlaceBuildingForPlayer(0xfe, x, y)) << "a code of no building";
+    EXPECT_TRUE(town->IsPlacementFree(house, x, y)) << "the tint shows the cell, not the purse";
+    EXPECT_FALSE(town->IsPlacementFree(0xfe, x, y));
+    PlayerOffice();
+
+    // The money at the cost's boundary: one below refuses, equal and one above place.
+    CBuildCost cost;
+    cost.Check(town->GetHandle(), TYPE_HOUSE);
+    ASSERT_EQ(cost.result, 0);
+    const std::int32_t total = cost.GetTotal();
+    ASSERT_GT(total, 0);
+    for (const std::int32_t delta : {-1, 0, 1}) {
+        player->GetAccount().AddMoney(total + delta - player->GetAccount().GetBalance(), NBooking::Other);
+        const std::int32_t before = player->GetAccount().GetBalance();
+        const std::int32_t houses = town->GetHouseList().houses;
+        const bool can = town->CanPlaceBuildingForPlayer(house, x, y);
+        EXPECT_EQ(can, delta >= 0) << "balance cost" << delta;
+        town->PlaceBuildingForPlayer(house, x, y);
+        EXPECT_EQ(town->GetHouseList().houses, houses + (can ? 1 : 0)) << "balance cost" << delta;
+        EXPECT_EQ(player->GetAccount().GetBalance(), can ? before - total : before) << "balance cost" << delta;
+        if (can) {
+            // The cell is taken now: the check refuses it, as the tint does.
+            EXPECT_FALSE(town->IsPlacementFree(house, x, y));
+            EXPECT_FALSE(town->CanPlaceBuildingForPlayer(house, x, y));
+            ASSERT_TRUE(town->GetHouseMap().FindPlot(x, y, false));
+        }
+    }
+}
+
+TEST_F(PlayerBuildingTest, AWarehouseComesDownOnlyWhileTheOfficeKeepsAnother)
+{
+    town->SetHasLicence(true);
+    CKontor& office = PlayerOffice();
+    CHouseList& list = town->GetHouseList();
+    CHouse* first = list.AddBuilding(office.GetHandle(), TYPE_WAREHOUSE, 80, 80, 0, false);
+    CHouse* second = list.AddBuilding(office.GetHandle(), TYPE_WAREHOUSE, 90, 80, 0, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const CGebaeudeHandle firstHandle = first->GetHandle(), secondHandle = second->GetHandle();
+    // Finished and going up count alike: one refuses, two allow.
+    struct SCase {
+        std::uint16_t finished, unfinished;
+        bool can;
+    };
+    for (const SCase c : {SCase{0, 0, false}, SCase{1, 0, false}, SCase{0, 1, false}, SCase{2, 0, true},
+                          SCase{1, 1, true}, SCase{3, 0, true}}) {
+        office.GetLink().warehouses = c.finished;
+        office.GetLink().warehousesUnfinished = c.unfinished;
+        EXPECT_EQ(town->CanDemolishWarehouse(office.GetHandle()), c.can) << c.finished << "+" << c.unfinished;
+    }
+    office.GetLink().warehouses = 1;
+    office.GetLink().warehousesUnfinished = 0;
+    EXPECT_FALSE(town->DemolishWarehouse(office.GetHandle(), secondHandle));
+    EXPECT_NE(list.Get(secondHandle), nullptr) << "the last one stays";
+    EXPECT_FALSE(town->CanDemolishWarehouse(CKontorHandle()));
+
+    // An office of another town pulls down nothing here.
+    CStadt& elsewhere = NewTown(1);
+    CKontor& away = *g_Kontors.Get(CreateKontor(player->GetHandle(), elsewhere.GetHandle()));
+    away.GetLink().warehouses = 2;
+    EXPECT_FALSE(town->CanDemolishWarehouse(away.GetHandle()));
+    EXPECT_TRUE(elsewhere.CanDemolishWarehouse(away.GetHandle()));
+
+    // The clicked warehouse comes down when it is the office's; another click takes the first.
+    office.GetLink().warehouses = 3;
+    ASSERT_TRUE(town->DemolishWarehouse(office.GetHandle(), secondHandle));
+    EXPECT_EQ(list.Get(secondHandle), nullptr);
+    EXPECT_NE(list.Get(firstHandle), nullptr);
+    office.GetLink().warehouses = 2;
+    ASSERT_TRUE(town->DemolishWarehouse(office.GetHandle(), CGebaeudeHandle()));
+    EXPECT_EQ(list.Get(firstHandle), nullptr);
+    // No warehouse of the office stands: nothing to pull down, whatever the count says.
+    office.GetLink().warehouses = 2;
+    EXPECT_FALSE(town->DemolishWarehouse(office.GetHandle(), CGebaeudeHandle()));
+}
+
 TEST_F(PlayerBuildingTest, SellingAndBuying)
 {
     town->SetHasLicence(true);
