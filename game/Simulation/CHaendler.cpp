@@ -1,31 +1,26 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Bookings.h"
-#include "Simulation/Events/IMissionRuntime.h"
-#include "Simulation/Map/CSeaMarker.h"
 
-#include "OrvaneException.h"
-#include "OrvaneLogging.h"
 #include "Simulation/CAccountLedger.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CRandom.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/CTraderStanding.h"
+#include "Simulation/CTraderStart.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CConvoyCrew.h"
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventLoan.h"
 #include "Simulation/Events/CEventSystem.h"
-#include "Simulation/Events/Letters/CChroniclePlayerLevelup.h"
 #include "Simulation/Events/Letters/CLetterHandler.h"
 #include "Simulation/Events/Letters/CLetterHostile.h"
-#include "Simulation/Events/Letters/CLetterRep.h"
 #include "Simulation/Events/Letters/CLetterTownFull.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -49,12 +44,7 @@ const bool g_registered =
                             [](std::uint32_t v) -> void* { return g_Traders.Get(CHaendlerHandle(v)); }),
      true);
 CHaendlerHandle g_playerHandle;
-constexpr int32_t kRankThresholds[17] = {0,        100000,   150000,   250000,   400000,  800000,
-                                         1500000,  2500000,  4000000,  6000000,  9000000, 13000000,
-                                         20000000, 30000000, 40000000, 50000000, 60000000};
 constexpr const char* kModule = "menschen";
-// A message without an object: its subject is the plain number -1.
-constexpr uint32_t NO_SUBJECT = 0xffffffffu;
 }  // namespace
 
 CHaendlerHandle GetPlayerHandle()
@@ -266,143 +256,27 @@ void CHaendler::PaySettlerBonus(CStadtHandle town, int32_t settlers)
 
 void CHaendler::UpdateStatistics()
 {
-    if (m_info == nullptr)
-        return;
-    CHaendlerInfo& info = *m_info;
-    info.statisticsTime = g_Welt.GetTime();
-    uint32_t offices = 0, warehouses = 0, houses = 0, workshops = 0;
-    int64_t tenants = 0, workers = 0;
-    int guard = 0;
-    for (CKontor* office = g_Kontors.Get(m_firstOffice); office != nullptr && guard < 0x10000;
-         office = g_Kontors.Get(office->GetNextKontorOfTrader()), ++guard) {
-        const CKontorLink& link = office->GetLink();
-        ++offices;
-        warehouses += link.warehouses + link.warehousesUnfinished;
-        houses += link.houses;
-        workshops += link.workshops;
-        tenants += link.tenants;
-        workers += office->GetEnterprises().GetWorkers();
-    }
-    uint32_t ships = 0, capacity = 0;
-    int64_t sailors = 0, guns = 0;
-    uint8_t smallest = 15, largest = 0;
-    for (CObjectHandle h : m_ships) {
-        const CSchiff* ship = g_Ships.Get(CSchiffHandle(h.GetValue()));
-        if (ship == nullptr)
-            continue;
-        const CBattleConst::SShipType& type = CBattleConst::Type(ship->GetShipType());
-        ++ships;
-        sailors += ship->GetSailors();
-        guns += ship->GetGuns();
-        capacity += 2u * type.fass;
-        smallest = std::min(smallest, ship->GetShipType());
-        largest = std::max(largest, ship->GetShipType());
-    }
-    auto u16 = [](uint64_t v) { return uint16_t(std::min<uint64_t>(v, 0xffff)); };
-    info.offices = uint8_t(std::min<uint32_t>(offices, 255));
-    info.warehouses = u16(warehouses);
-    info.houses = u16(houses);
-    info.workshops = u16(workshops);
-    info.tenants = int32_t(std::min<int64_t>(tenants, INT32_MAX));
-    info.workers = int32_t(std::min<int64_t>(workers, INT32_MAX));
-    info.ships = u16(ships);
-    info.sailors = int32_t(std::min<int64_t>(sailors, INT32_MAX));
-    info.guns = int32_t(std::min<int64_t>(guns, INT32_MAX));
-    info.cargoCapacity = u16(capacity);
-    info.smallestShipType = ships == 0 ? 255 : smallest;
-    info.largestShipType = ships == 0 ? 255 : largest;
-    info.convoys = uint8_t(std::min<uint32_t>(m_convoys.GetCount(), 255));
+    CTraderStanding(*this).UpdateStatistics();
 }
 
 void CHaendler::UpdateWealth(int32_t extra)
 {
-    const uint8_t before = GetRank();
-    int64_t wealth = 0;
-    for (CObjectHandle h : m_convoys) {
-        const CKonvoi* convoy = g_Convoys.Get(CConvoyHandle(h.GetValue()));
-        if (convoy == nullptr)
-            continue;
-        for (unsigned g = 0; g < CConvoy::GOODS; ++g)
-            if (convoy->Goods[g] > 0)
-                wealth += int64_t(convoy->Goods[g]) * (convoy->GoodsValue[g] >> 16);
-    }
-    for (CObjectHandle h : m_ships)
-        if (const CSchiff* ship = g_Ships.Get(CSchiffHandle(h.GetValue())))
-            wealth += int64_t(CBattleConst::Type(ship->GetShipType()).wert) * 1000;
-    wealth += extra;
-    wealth += GetKontorGoodsValue();
-    CEventIterator events;
-    events.Reset(CEventLoan::CLASS_ID);
-    while (CEventBase* event = events.Next()) {
-        const auto* loan = static_cast<const CEventLoan*>(event);
-        if (loan->lender == m_handle)
-            wealth += loan->amountDue;
-        else if (loan->debtor == m_handle)
-            wealth -= loan->amountDue;
-    }
-    m_wealth = int32_t(std::clamp<int64_t>(wealth, INT32_MIN, INT32_MAX));
-    m_rankPoints = std::max(m_rankPoints, m_wealth);
-    OnRankChange(before, GetRank());
+    CTraderStanding(*this).UpdateWealth(extra);
 }
 
 void CHaendler::OnRankChange(uint8_t oldRank, uint8_t newRank)
 {
-    if (newRank <= oldRank)
-        return;
-    // The new rank is the messages' value: their texts and the rise's video are read from it.
-    GetMessageSystem().PostMessage(8, NO_SUBJECT, newRank, -1);
-    if (newRank < 11)
-        GetMessageSystem().PostMessage(48, NO_SUBJECT, newRank, -1);
-    // The level-up chronicle tells of the player in use: a loaded world may hold a trader of the
-    // player's kind without one, whose rise it cannot tell.
-    if (GetPlayerHandle().Resolve() != nullptr) {
-        CChroniclePlayerLevelup::CreateData levelUp;
-        FileLetter(&levelUp);
-    }
-    if (oldRank < 2 && newRank >= 2) {
-        g_Welt.UpdatePlayerPirates(false);
-        CLetterRep::CreateData rep;
-        FileLetter(&rep);
-    }
-    EnsurePirateIslandCount(newRank);
-    if (oldRank < 4 && newRank >= 4) {
-        // Artifact positions that do not match the artifacts held (a world set up without its
-        // treasure state) cost the marker, not the rank change: the fault is logged.
-        try {
-            CSeaMarker::Create(CSeaMarker::KIND_ARTIFACT, 255, 0xffffffffu);
-        } catch (const NOrvane::CException& e) {
-            const std::string line = std::string("level-up artifact marker: ") + e.what() + "\n";
-            NOrvane::Log().Write(1, line.c_str());
-        }
-    }
-    MissionRuntime().PlayerLevelUp(g_Welt.GetEventSource(), newRank);
+    CTraderStanding(*this).OnRankChange(oldRank, newRank);
 }
 
 void CHaendler::SetRank(uint32_t rank)
 {
-    if (rank > 16)
-        return;
-    const uint8_t before = GetRank();
-    m_rankPoints = kRankThresholds[rank];
-    OnRankChange(before, uint8_t(rank));
+    CTraderStanding(*this).SetRank(rank);
 }
 
 uint8_t CHaendler::GetSuccessLevel() const
 {
-    if (m_info == nullptr)
-        return 0;
-    const CAccountLedger& ledger = CAccountLedger::Get();
-    uint32_t annexed = 0;
-    for (unsigned i = 0; i < 4; ++i)
-        annexed += m_info->townsAnnexed[i];
-    const uint32_t score = 5 * (uint32_t(m_info->townAttacks) + ledger.pirateIslandsDestroyed + annexed) +
-                           ledger.shipsPlundered + ledger.shipsSunk + ledger.shipsCaptured;
-    static constexpr uint32_t kLevels[10] = {0, 10, 30, 60, 100, 150, 250, 500, 900, 1500};
-    uint8_t level = 0;
-    for (uint8_t l = 0; l < 10; ++l)
-        if (score >= kLevels[l])
-            level = l;
-    return level;
+    return CTraderStanding::SuccessLevel(m_info.get());
 }
 
 void CHaendler::SetInUse(CHaendlerHandle handle)
@@ -959,34 +833,22 @@ void CHaendler::CheckLoMs()
 
 uint8_t CHaendler::GetRank() const
 {
-    uint8_t rank = 0;
-    for (uint8_t r = 1; r < 17; ++r)
-        if (m_rankPoints >= kRankThresholds[r])
-            rank = r;
-    return rank;
+    return CTraderStanding::RankOf(m_rankPoints);
 }
-
-namespace {
-
-// The rank table's convoy and building-licence limits per rank 0-16.
-constexpr uint16_t kRankConvoys[17] = {1, 2, 3, 4, 6, 8, 10, 10, 10, 100, 100, 100, 100, 100, 100, 100, 100};
-constexpr uint8_t kRankLicences[17] = {1, 1, 2, 2, 3, 4, 5, 6, 8, 10, 255, 255, 255, 255, 255, 255, 255};
-
-}  // namespace
 
 uint16_t CHaendler::GetRankConvoyLimit(uint32_t rank)
 {
-    return kRankConvoys[rank < 17 ? rank : 16];
+    return CTraderStanding::ConvoyLimit(rank);
 }
 
 int32_t CHaendler::GetRankThreshold(uint32_t rank)
 {
-    return kRankThresholds[rank < 17 ? rank : 16];
+    return CTraderStanding::Threshold(rank);
 }
 
 uint8_t CHaendler::GetRankLicenceLimit(uint32_t rank)
 {
-    return kRankLicences[rank < 17 ? rank : 16];
+    return CTraderStanding::LicenceLimit(rank);
 }
 
 void CHaendler::FormatName(std::u16string& out) const
@@ -1209,155 +1071,12 @@ void CHaendler::SendTownFullLetter(CStadtHandle town)
     FileLetter(&letter);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The start of traders
-
-namespace {
-
-constexpr SStartTableRow kStartTable[9] = {
-    {30000, 2}, {40000, 1}, {50000, 0},  // difficulty 0
-    {20000, 2}, {30000, 1}, {40000, 0},  // difficulty 1
-    {5000, 2},  {15000, 1}, {25000, 0},  // difficulty 2
-};
-
-constexpr uint8_t kLocalShipTypes[4][8] = {
-    {0, 1, 2, 3, 5, 7, 8, 10},
-    {0, 1, 2, 3, 5, 7, 8, 9},
-    {0, 1, 2, 3, 5, 7, 6, 8},
-    {0, 1, 2, 3, 5, 7, 8, 11},
-};
-
-constexpr uint8_t kShipTypeNations[20] = {255, 255, 255, 255, 4, 255, 2, 255, 255, 1, 0, 3, 2, 1, 3, 0, 5, 5, 0, 0};
-
-// Start reputation by difficulty: own nation, a nation at peace, a nation at war.
-constexpr int32_t kStartReputation[3][3] = {{100, 100, 100}, {100, 74, 50}, {100, 50, 50}};
-
-constexpr int32_t kLocalBalance = 1000000;
-constexpr int32_t kLocalReputation = 75;
-constexpr unsigned kMaxLocalShips = 4;
-constexpr uint8_t kCutlass = 0, kCannon = 5;
-
-uint8_t PickLocalShip(uint8_t nation)
-{
-    uint8_t type = GetLocalShipType(nation, g_Welt.GetRandom().Next() & 7);
-    while (type > 0 && !ShipTypeAllowsNation(type, nation))
-        --type;
-    return type;
-}
-
-void ArmShip(CKonvoi& convoy, CSchiffHandle ship)
-{
-    if (const CSchiff* s = g_Ships.Get(ship))
-        CConvoyGoods(convoy).AddEquipment(kCutlass, int16_t(s->GetSailors()));
-}
-
-}  // namespace
-
-const SStartTableRow& GetStartTableRow(uint8_t difficulty, uint8_t capital)
-{
-    return kStartTable[std::min<unsigned>(difficulty, 2) * 3 + std::min<unsigned>(capital, 2)];
-}
-
-uint8_t GetLocalShipType(uint8_t nation, unsigned i)
-{
-    return kLocalShipTypes[nation & 3][i & 7];
-}
-
-bool ShipTypeAllowsNation(uint8_t type, uint8_t nation)
-{
-    return type < 20 && nation < 8 && (kShipTypeNations[type] >> nation & 1) != 0;
-}
-
 void CHaendler::InitReputation(uint8_t nation, uint32_t seed)
 {
-    const unsigned level = std::min<unsigned>(GetGameLevel(), 2);
-    const CNation* own = g_Welt.GetNation(nation);
-    for (unsigned i = 0; i < 4; ++i) {
-        const unsigned column = i == nation ? 0 : (own != nullptr && own->IsAtWar(i) ? 2 : 1);
-        const int32_t reputation = kStartReputation[level][column];
-        m_reputation[i] = reputation << 16;
-        const int32_t l = std::min(reputation / 25, 3);
-        m_priceSurcharge[i] = int32_t((int64_t(3 - l) * 65536) / 15);
-    }
-    if ((m_kind & KIND_OWN_NATION_REPUTATION) != 0) {
-        SetReputationRaw(nation, kLocalReputation << 16);
-        return;
-    }
-    DiscoverStartTowns(m_homeTown, seed);
+    CTraderStart(*this).InitReputation(nation, seed);
 }
 
 void CHaendler::DiscoverStartTowns(CStadtHandle home, uint32_t seed)
 {
-    CRandom random(seed);
-    CStadt* own = g_Towns.Get(home);
-    if (own == nullptr)
-        return;
-    struct SNear {
-        int64_t key;
-        CStadtHandle town;
-    };
-    std::vector<SNear> nearest;
-    const MapPos at = own->GetPosition();
-    for (CStadt* town = g_Towns.GetFirst(); town != nullptr; town = g_Towns.GetNext(town->GetHandle())) {
-        if (town == own || town->GetNation() != own->GetNation())
-            continue;
-        const int64_t dx = town->GetPosition().x - at.x, dy = town->GetPosition().y - at.y;
-        const SNear entry{dx * dx + dy * dy + (random.Next() & 4095), town->GetHandle()};
-        auto place = nearest.end();
-        while (place != nearest.begin() && (place - 1)->key > entry.key)
-            --place;
-        nearest.insert(place, entry);
-        if (nearest.size() > 4)
-            nearest.pop_back();
-    }
-    own->Discover();
-    for (const SNear& n : nearest)
-        if (CStadt* town = g_Towns.Get(n.town))
-            town->Discover();
-}
-
-CHaendler* CreateLocalTrader(CStadtHandle townHandle, uint32_t seed)
-{
-    CRandom random(seed);
-    CStadt* town = g_Towns.Get(townHandle);
-    if (town == nullptr)
-        return nullptr;
-    CHaendler* trader = g_Traders.Get(g_Traders.Alloc());
-    if (trader == nullptr)
-        return nullptr;
-    const uint8_t nation = town->GetNation();
-    trader->SetNation(nation);
-    trader->SetHomeTown(townHandle);
-    trader->GetAccount().Init(kLocalBalance, 0);
-    trader->SetKind(CHaendler::KIND_LOCAL);
-    town->CreateBuilding(trader->GetHandle(), NBuildings::TYPE_WAREHOUSE, false);
-
-    uint8_t type = GetLocalShipType(nation, g_Welt.GetRandom().Next() & 7);
-    const CSchiffHandle first = CreateSchiff(townHandle, trader->GetHandle(), type);
-    int32_t budget = 200 - 2 * int32_t(CBattleConst::Type(type).fass);
-    int32_t crewRoom = CBattleConst::Type(type).crew;
-    CKonvoi* convoy = CConvoyCreate::NewKonvoiFromShip(first, CCaptainHandle());
-    if (convoy != nullptr) {
-        ArmShip(*convoy, first);
-        while (budget >= 1 && convoy->ShipCount < kMaxLocalShips) {
-            type = PickLocalShip(nation);
-            const CSchiffHandle ship = CreateSchiff(townHandle, trader->GetHandle(), type);
-            if (!convoy->AddShip(ship))
-                break;
-            ArmShip(*convoy, ship);
-            budget -= 2 * int32_t(CBattleConst::Type(type).fass);
-            crewRoom += CBattleConst::Type(type).crew;
-        }
-        const uint32_t g = convoy->GunPlaces / 2;
-        CConvoyGoods goods(*convoy);
-        goods.AddEquipment(kCannon, int16_t(std::min<uint32_t>(g + g_Welt.GetRandom().Next() % (g + 1), 32767)));
-        goods.SetAmmunition(true);
-        CConvoyCrew(*convoy).AddCrew(int32_t((g_Welt.GetRandom().Next() % 41 + 60) * uint32_t(crewRoom) / 100));
-    }
-    std::uint8_t firstName = 0;
-    std::uint8_t lastName = 0;
-    g_Names.CreateRandomName(firstName, lastName, std::uint8_t(random.Next()), nation);
-    trader->SetNameIds(firstName, lastName);
-    trader->InitReputation(nation, random.Next());
-    return trader;
+    CTraderStart(*this).DiscoverStartTowns(home, seed);
 }

@@ -1,7 +1,9 @@
 #include "Drawables/CListBox.h"
 
+#include "Drawables/CListBoxCloning.h"
 #include "Drawables/CSlider.h"
 #include "Drawables/CWidgetRecord.h"
+#include "Drawables/ListBoxLog.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/CLogger.h"
 #include "Src/CVantorraClient.h"
@@ -16,7 +18,6 @@
 namespace NVelLib {
 
 namespace {
-constexpr const char* kSource = "VelListBox";
 constexpr const char* kFilterType = "CListboxFilter";
 constexpr const char* kFilter2Type = "CListboxFilter2";
 
@@ -26,33 +27,11 @@ constexpr std::int32_t kMaxColumns = 256;
 constexpr std::int32_t kMaxRows = 65536;
 constexpr std::int64_t kMaxSlots = 1 << 20;
 
-template <class... Args>
-void Error(unsigned line, unsigned message, const Args&... args)
-{
-    if (g_pLogger)
-        g_pLogger->Add(CLogger::ERROR, kSource, line, message, args...);
-}
-
-template <class... Args>
-void Warning(unsigned line, unsigned message, const Args&... args)
-{
-    if (g_pLogger)
-        g_pLogger->Add(CLogger::WARNING, kSource, line, message, args...);
-}
-
-template <class... Args>
-void ErrorText(unsigned line, const char* format, const Args&... args)
-{
-    if (g_pLogger)
-        g_pLogger->Add(CLogger::ERROR, kSource, line, format, args...);
-}
-
-template <class... Args>
-void WarningText(unsigned line, const char* format, const Args&... args)
-{
-    if (g_pLogger)
-        g_pLogger->Add(CLogger::WARNING, kSource, line, format, args...);
-}
+using NListBoxLog::Error;
+using NListBoxLog::ErrorText;
+using NListBoxLog::kSource;
+using NListBoxLog::Warning;
+using NListBoxLog::WarningText;
 
 int WidthOf(const CDrawable* d)
 {
@@ -81,12 +60,6 @@ bool GridFits(std::int32_t columns, std::int32_t rows)
            static_cast<std::int64_t>(columns) * rows <= kMaxSlots;
 }
 
-// The name of a copy: the source's name with its first characters, as many as the source box's
-// name has, replaced by the target box's name.
-std::string CopyName(const std::string& name, const std::string& from, const std::string& to)
-{
-    return to + name.substr(std::min(name.size(), from.size()));
-}
 }  // namespace
 
 CListBox::CListBox(const std::string& name, CObject* parent, int id) : CDrawable(name, parent, id)
@@ -831,43 +804,11 @@ void CListBox::Copy(CDrawable* target) const
         m_vslider->Copy(t->m_vslider);
     if (m_hslider && t->m_hslider)
         m_hslider->Copy(t->m_hslider);
-    t->CopyCells(*this);
+    CListBoxCloning(*t).CopyCells(*this);
     t->calcHH();
     for (int r = 0; r < t->RowCount(); ++r)
         t->calcRH(r);
     t->m_flags |= LB_CHANGED;
-}
-
-void CListBox::CopyCells(const CListBox& source)
-{
-    if (!g_pDrawableFab)
-        return;
-    auto copyOf = [&](CDrawable* d, CObject* parent) {
-        const std::string name = CopyName(d->GetName(), source.GetName(), GetName());
-        return g_pDrawableFab->CreateTypeCopy(d->ClassName().c_str(), name.c_str(), parent, d);
-    };
-    for (std::size_t c = 0; c < source.m_header.cells.size() && c < m_header.cells.size(); ++c)
-        if (CDrawable* d = source.m_header.cells[c]) {
-            if (!(m_header.cells[c] = copyOf(d, this)))
-                Warning(760, 10u, GetName(), static_cast<int>(c));
-        }
-    m_header.height = source.m_header.height;
-    for (std::size_t r = 0; r < source.m_cells.size() && r < m_cells.size(); ++r) {
-        for (std::size_t c = 0; c < source.m_cells[r].cells.size() && c < m_cells[r].cells.size(); ++c)
-            if (CDrawable* d = source.m_cells[r].cells[c]) {
-                if (!(m_cells[r].cells[c] = copyOf(d, m_filter)))
-                    Warning(770, 11u, GetName(), static_cast<int>(c), static_cast<int>(r));
-            }
-        m_cells[r].height = source.m_cells[r].height;
-    }
-    for (std::size_t r = 0; r < source.m_templates.size() && r < m_templates.size(); ++r) {
-        for (std::size_t c = 0; c < source.m_templates[r].cells.size() && c < m_templates[r].cells.size(); ++c)
-            if (CDrawable* d = source.m_templates[r].cells[c]) {
-                if (!(m_templates[r].cells[c] = copyOf(d, nullptr)))
-                    Warning(780, 11u, GetName(), static_cast<int>(c), static_cast<int>(r));
-            }
-        m_templates[r].height = source.m_templates[r].height;
-    }
 }
 
 // ---- templates and cloning -----------------------------------------------------------------
@@ -927,224 +868,32 @@ void CListBox::TemplateHeight(int r, int height)
 
 const CListBox::ERR CListBox::SetTEntry(int column, int r, CDrawable* d)
 {
-    if (!d) {
-        Error(850, 34u, GetName(), column, r);
-        return ERR(-5);
-    }
-    if (r < 0 || r >= TemplateRowCount()) {
-        Error(855, 35u, GetName(), r, TemplateRowCount());
-        return ERR(-6);
-    }
-    if (column < 0 || column >= static_cast<int>(m_templates[r].cells.size())) {
-        Error(860, 36u, GetName(), column, static_cast<int>(m_templates[r].cells.size()));
-        return ERR(-6);
-    }
-    if (d->GetParent()) {
-        WarningText(865, "Listbox Templates may not have a parent. Create it using NULL as parent.\n");
-        return ERR(-9);
-    }
-    CDrawable* old = m_templates[r].cells[column];
-    m_templates[r].cells[column] = d;
-    m_flags |= LB_SIZES;
-    calcTH(r);
-    if (old && old != d)
-        delete old;
-    return ERR(1);
-}
-
-std::string CListBox::CloneName()
-{
-    return GetName() + "_e_" + std::to_string(m_cloneCounter);
-}
-
-bool CListBox::CloneInto(CDrawable* tmpl, CDrawable*& slot, bool header)
-{
-    CDrawable* parent = header ? static_cast<CDrawable*>(this) : static_cast<CDrawable*>(m_filter);
-    CDrawable* clone = g_pDrawableFab && parent ? g_pDrawableFab->CreateTypeCopy(tmpl->ClassName().c_str(),
-                                                                                 CloneName().c_str(), parent, tmpl)
-                                                : nullptr;
-    if (!clone) {
-        Error(890, 22u, GetName());
-        return false;
-    }
-    slot = clone;
-    ++m_cloneCounter;
-    if (IsCreated()) {
-        clone->Create();
-        clone->Show(IsVisible());
-    }
-    if (header)
-        clone->InsertBefore(m_vslider);
-    else
-        clone->InsertAfter(m_filter);
-    clone->InstallEventFilter(m_filter);
-    return true;
+    return CListBoxCloning(*this).SetTEntry(column, r, d);
 }
 
 const CListBox::ERR CListBox::CloneTRow(int trow, int first, int last, bool overwrite)
 {
-    if (trow < 0 || trow >= TemplateRowCount()) {
-        Error(910, 23u, GetName(), trow, TemplateRowCount());
-        return ERR(-3);
-    }
-    if (last >= first && (first < 0 || first >= RowCount())) {
-        Error(915, 24u, GetName(), first, RowCount());
-        return ERR(-4);
-    }
-    if (last >= first && last >= RowCount()) {
-        Error(920, 25u, GetName(), last, RowCount());
-        return ERR(-4);
-    }
-    const int columns = ColumnCount();
-    if (columns == 0)
-        return ERR(1);
-    const int n = std::min(static_cast<int>(m_templates[trow].cells.size()), columns);
-    bool cloned = false;
-    for (int r = first; r <= last; ++r)
-        for (int c = 0; c < n; ++c) {
-            CDrawable* tmpl = m_templates[trow].cells[c];
-            if (!tmpl) {
-                WarningText(930, "templateentry[%i, %i] doesn't exist. skipping!\n", c, r);
-                continue;
-            }
-            CDrawable*& slot = m_cells[r].cells[c];
-            if (slot && !overwrite)
-                continue;
-            Replace(slot);
-            cloned |= CloneInto(tmpl, slot, false);
-        }
-    if (cloned) {
-        RecomputeColumnWidths();
-        RecomputeRowHeights(first, last);
-    }
-    return ERR(1);
+    return CListBoxCloning(*this).CloneTRow(trow, first, last, overwrite);
 }
 
 const CListBox::ERR CListBox::CloneTRowInsert(int trow, int first, int last)
 {
-    if (trow < 0 || trow >= TemplateRowCount()) {
-        Error(960, 23u, GetName(), trow, TemplateRowCount());
-        return ERR(-3);
-    }
-    if (first < 0 || first >= RowCount()) {
-        Error(965, 24u, GetName(), first, RowCount());
-        return ERR(-4);
-    }
-    if (last < 0 || last >= RowCount()) {
-        Error(970, 25u, GetName(), last, RowCount());
-        return ERR(-4);
-    }
-    for (int i = 0; i < last - first; ++i)
-        InsertRow(first, 0);
-    const int columns = ColumnCount();
-    for (int r = first; r <= last; ++r)
-        for (int c = 0; c < static_cast<int>(m_templates[trow].cells.size()); ++c) {
-            CDrawable* tmpl = m_templates[trow].cells[c];
-            if (!tmpl) {
-                Warning(980, 12u, GetName(), c, r);
-                continue;
-            }
-            // A template beyond the grid's columns has no slot to go to.
-            if (c >= columns)
-                continue;
-            // A cell already in the slot is the list box's own: destroyed, not left behind.
-            Replace(m_cells[r].cells[c]);
-            CloneInto(tmpl, m_cells[r].cells[c], false);
-        }
-    RecomputeColumnWidths();
-    RecomputeRowHeights(first, last);
-    return ERR(1);
+    return CListBoxCloning(*this).CloneTRowInsert(trow, first, last);
 }
 
 const CListBox::ERR CListBox::CloneTRowToHeader(int trow, bool overwrite)
 {
-    if (trow < 0 || trow >= TemplateRowCount()) {
-        Error(1000, 23u, GetName(), trow, TemplateRowCount());
-        return ERR(-3);
-    }
-    // A template row longer than the header row clones only what has a header slot.
-    const int n = std::min(m_templates[trow].cells.size(), m_header.cells.size());
-    for (int c = 0; c < n; ++c) {
-        CDrawable* tmpl = m_templates[trow].cells[c];
-        if (!tmpl) {
-            Warning(1010, 12u, GetName(), c, trow);
-            continue;
-        }
-        CDrawable*& slot = m_header.cells[c];
-        if (slot && !overwrite)
-            continue;
-        Replace(slot);
-        CloneInto(tmpl, slot, true);
-    }
-    m_flags |= LB_SIZES;
-    calcHH();
-    RecomputeColumnWidths();
-    return ERR(1);
+    return CListBoxCloning(*this).CloneTRowToHeader(trow, overwrite);
 }
 
 const CListBox::ERR CListBox::CloneTEntry(int tcolumn, int trow, int column, int r, bool overwrite)
 {
-    if (trow < 0 || trow >= TemplateRowCount()) {
-        Error(1040, 23u, GetName(), trow, TemplateRowCount());
-        return ERR(-3);
-    }
-    const int tcols = static_cast<int>(m_templates[trow].cells.size());
-    if (tcolumn < 0 || tcolumn >= tcols) {
-        Error(1045, 31u, GetName(), tcolumn, tcols);
-        return ERR(-3);
-    }
-    if (column < 0 || column >= ColumnCount()) {
-        Error(1050, 32u, GetName(), column, ColumnCount());
-        return ERR(-4);
-    }
-    if (r < 0 || r >= RowCount()) {
-        Error(1055, 33u, GetName(), r, RowCount());
-        return ERR(-4);
-    }
-    CDrawable* tmpl = m_templates[trow].cells[tcolumn];
-    if (!tmpl) {
-        Error(1060, 22u, GetName());
-        return ERR(-5);
-    }
-    // Without overwrite the cell is replaced all the same; it is the list box's own and is
-    // destroyed rather than left behind.
-    (void)overwrite;
-    Replace(m_cells[r].cells[column]);
-    if (!CloneInto(tmpl, m_cells[r].cells[column], false))
-        return ERR(-7);
-    m_flags |= LB_SIZES;
-    calcRH(r);
-    calcCW(column);
-    return ERR(1);
+    return CListBoxCloning(*this).CloneTEntry(tcolumn, trow, column, r, overwrite);
 }
 
 const CListBox::ERR CListBox::CloneTEntryToHeader(int tcolumn, int trow, int column)
 {
-    if (trow < 0 || trow >= TemplateRowCount()) {
-        Error(1080, 23u, GetName(), trow, TemplateRowCount());
-        return ERR(-3);
-    }
-    const int tcols = static_cast<int>(m_templates[trow].cells.size());
-    if (tcolumn < 0 || tcolumn >= tcols) {
-        Error(1085, 31u, GetName(), tcolumn, tcols);
-        return ERR(-3);
-    }
-    if (column < 0 || column >= ColumnCount() || column >= static_cast<int>(m_header.cells.size())) {
-        Error(1090, 32u, GetName(), column, ColumnCount());
-        return ERR(-4);
-    }
-    CDrawable* tmpl = m_templates[trow].cells[tcolumn];
-    if (!tmpl) {
-        Error(1095, 22u, GetName());
-        return ERR(-5);
-    }
-    Replace(m_header.cells[column]);
-    if (!CloneInto(tmpl, m_header.cells[column], true))
-        return ERR(-7);
-    calcHH();
-    m_flags |= LB_SIZES;
-    calcCW(column);
-    return ERR(1);
+    return CListBoxCloning(*this).CloneTEntryToHeader(tcolumn, trow, column);
 }
 
 // ---- scrolling -----------------------------------------------------------------------------
@@ -1404,169 +1153,6 @@ void CListBox::OnResize(CResizeEvent* event)
     for (CDrawable* f : {static_cast<CDrawable*>(m_filter), static_cast<CDrawable*>(m_filter2)})
         if (f)
             f->SetSize(event->X(), event->Y());
-}
-
-// ---- the cell filter -----------------------------------------------------------------------
-
-CListBox::filter::filter(const std::string& name, CListBox* box) : CDrawable(name, box, ID_NONE), m_box(box)
-{
-}
-
-CListBox::filter::~filter() = default;
-
-const std::string& CListBox::filter::ClassName() const
-{
-    return ClassNames::CListBoxFilter;
-}
-
-CDrawable* CListBox::filter::CreateRaw(const std::string& name, CObject* parent)
-{
-    auto* box = dynamic_cast<CListBox*>(parent);
-    return box ? new filter(name, box) : nullptr;
-}
-
-void CListBox::filter::Queue(CObject* source, const std::weak_ptr<void>& alive, int type, std::uint32_t buttons)
-{
-    m_queue.push_back(SQueued{source, alive, type, buttons, false});
-}
-
-bool CListBox::filter::EventFilter(CObject* target, CEvent* event)
-{
-    if (!m_box)
-        return false;
-    const auto* mouse = dynamic_cast<CMouseEvent*>(event);
-    // Left, middle, right in bits 0, 1, 2 become left, right, middle.
-    auto swapped = [&]() -> std::uint32_t {
-        const std::uint32_t b = mouse ? mouse->Buttons() : 0;
-        return (b & ~6u) | ((b & 2u) << 1) | ((b & 4u) >> 1);
-    };
-    bool queued = true;
-    switch (event->Type()) {
-    case CEvent::EV_MOUSEMOVE:
-        Queue(Current(), m_current, CEvent::EV_MOUSEMOVE, 0);
-        break;
-    case CEvent::EV_MOUSEDOWN:
-    case CEvent::EV_MOUSEUP:
-    case CEvent::EV_MOUSEDBLCLICK:
-        Queue(Current(), m_current, event->Type(), swapped());
-        break;
-    case CEvent::EV_ENTER: {
-        m_currentPtr = target;
-        auto* d = dynamic_cast<CDrawable*>(target);
-        m_current = d ? d->AliveToken() : std::weak_ptr<void>();
-        Queue(nullptr, {}, CEvent::EV_ENTER, 0);
-        break;
-    }
-    case CEvent::EV_LEAVE:
-        m_currentPtr = nullptr;
-        m_current.reset();
-        Queue(nullptr, {}, CEvent::EV_LEAVE, 0);
-        break;
-    default:
-        queued = false;
-        break;
-    }
-    if (Current())
-        m_box->InstallWheelFilter();
-    if (queued && !m_deferred)
-        HandleQueue();
-    return false;
-}
-
-void CListBox::filter::HandleQueue()
-{
-    if (m_queue.empty() || !m_box)
-        return;
-    // Handlers may delete cells, the list box or the filter itself, and new events may arrive
-    // meanwhile: the pass works on the queue as it stands and stops when the filter is gone.
-    std::list<SQueued> pass;
-    pass.swap(m_queue);
-    const bool entered =
-        std::any_of(pass.begin(), pass.end(), [](const SQueued& e) { return e.type == CEvent::EV_ENTER && !e.source; });
-    const std::weak_ptr<void> alive = AliveToken();
-    for (SQueued& e : pass) {
-        if (e.handled)
-            continue;
-        e.handled = true;
-        const CPoint cell = e.source && !e.alive.expired() ? m_box->findElement(e.source) : CPoint(-1, -1);
-        const bool inGrid = cell.x != -1 && cell.y != -1;
-        switch (e.type) {
-        case CEvent::EV_MOUSEMOVE:
-            if (inGrid)
-                m_box->MsgMouseOver(cell);
-            break;
-        case CEvent::EV_MOUSEDOWN:
-            if (inGrid)
-                m_box->MsgMouseDown(cell, e.buttons);
-            break;
-        case CEvent::EV_MOUSEUP:
-            if (inGrid)
-                m_box->MsgMouseUp(cell, e.buttons);
-            break;
-        case CEvent::EV_MOUSEDBLCLICK:
-            if (inGrid)
-                m_box->MsgMouseDoubleClick(cell, e.buttons);
-            break;
-        case CEvent::EV_LEAVE:
-            if (!entered)
-                m_box->MsgMouseLeave();
-            break;
-        default:
-            break;
-        }
-        if (alive.expired())
-            return;
-    }
-}
-
-void CListBox::filter::OnClip(CClipEvent* event)
-{
-    // Cells scrolled under the header or out of the box are cut off.
-    if (!m_box)
-        return;
-    int w = 0, h = 0;
-    m_box->Size(w, h);
-    CRect r(m_box->HeaderHeight(), 0, h, w);
-    if (r.bottom <= r.top || r.right <= r.left)
-        r = CRect(0, 0, 1, 1);
-    event->ClipRect(r);
-    event->Accept();
-}
-
-void CListBox::filter::OnFinishDraw(CDrawEvent* event)
-{
-    CDrawable::OnFinishDraw(event);
-    if (m_deferred)
-        HandleQueue();
-}
-
-// ---- the wheel filter ----------------------------------------------------------------------
-
-CListBox::filter2::filter2(const std::string& name, CListBox* box) : CDrawable(name, box, ID_NONE), m_box(box)
-{
-}
-
-const std::string& CListBox::filter2::ClassName() const
-{
-    return ClassNames::CListBoxFilter2;
-}
-
-CDrawable* CListBox::filter2::CreateRaw(const std::string& name, CObject* parent)
-{
-    auto* box = dynamic_cast<CListBox*>(parent);
-    return box ? new filter2(name, box) : nullptr;
-}
-
-bool CListBox::filter2::EventFilter(CObject*, CEvent* event)
-{
-    if (m_box && event->Type() == CEvent::EV_MOUSEWHEEL) {
-        const auto* mouse = dynamic_cast<CMouseEvent*>(event);
-        if (mouse && mouse->Wheel() > 0)
-            m_box->ScrollUp(false);
-        else
-            m_box->ScrollDown(false);
-    }
-    return false;
 }
 
 }  // namespace NVelLib

@@ -153,6 +153,7 @@ public:
 protected:
     friend class filter;
     friend class filter2;
+    friend class CListBoxCloning;
 
     virtual void MsgMouseUp(const CPoint&, unsigned) {}
     virtual void MsgMouseDown(const CPoint& cell, unsigned buttons);
@@ -195,15 +196,10 @@ private:
     // Empties the slot and destroys what it held.
     static void Replace(CDrawable*& slot);
     void DestroySliders();
-    // The clone step: a copy of the template into the slot; false when none could be made.
-    bool CloneInto(CDrawable* tmpl, CDrawable*& slot, bool header);
-    std::string CloneName();
     void RecomputeColumnWidths();
     void RecomputeRowHeights(int first, int last);
     void RemoveWheelFilter();
     void InstallWheelFilter();
-    // Cells, headers and templates of the source copied under this box's name.
-    void CopyCells(const CListBox& source);
 
     std::vector<row> m_templates;
     row m_header;
@@ -226,63 +222,7 @@ private:
     sigc::connection m_vslDragEnd;
 };
 
-// The cell filter: the parent of every cell; as event filter of every cloned cell and header it
-// queues the mouse events and hands them to the list box (at once, or after drawing when the
-// box draws on signal).
-class CListBox::filter : public CDrawable {
-public:
-    filter(const std::string& name, CListBox* box);
-    ~filter() override;
-
-    const std::string& ClassName() const override;
-    bool EventFilter(CObject* target, CEvent* event) override;
-    void OnClip(CClipEvent* event) override;
-    void OnFinishDraw(CDrawEvent* event) override;
-    void OnHit(CHitEvent*) override {}
-
-    static CDrawable* CreateRaw(const std::string& name, CObject* parent);
-
-    bool Deferred() const { return m_deferred; }
-    void Deferred(bool on) { m_deferred = on; }
-    CObject* Current() const { return m_current.expired() ? nullptr : m_currentPtr; }
-    void HandleQueue();
-
-private:
-    struct SQueued {
-        CObject* source = nullptr;
-        std::weak_ptr<void> alive;
-        int type = 0;
-        std::uint32_t buttons = 0;
-        bool handled = false;
-    };
-    void Queue(CObject* source, const std::weak_ptr<void>& alive, int type, std::uint32_t buttons);
-
-    friend class CListBox;
-    CListBox* m_box;
-    std::list<SQueued> m_queue;
-    CObject* m_currentPtr = nullptr;
-    std::weak_ptr<void> m_current;
-    bool m_deferred = false;
-};
-
-// The wheel filter: while installed on the client it turns every wheel event into a scroll of
-// its list box.
-class CListBox::filter2 : public CDrawable {
-public:
-    filter2(const std::string& name, CListBox* box);
-
-    const std::string& ClassName() const override;
-    bool EventFilter(CObject* target, CEvent* event) override;
-    void OnHit(CHitEvent*) override {}
-
-    static CDrawable* CreateRaw(const std::string& name, CObject* parent);
-
-    bool Installed() const { return m_installed; }
-
-private:
-    friend class CListBox;
-    CListBox* m_box;
-    bool m_installed = false;
-};
-
 }  // namespace NVelLib
+
+// The list box comes with its two filters.
+#include "Drawables/CListBoxFilters.h"
