@@ -1579,7 +1579,7 @@ TEST_F(VantorraGroundTest, KeptLayersLaidTogetherLeaveThePictureAndDepthsOfEachL
 
 TEST_F(VantorraGroundTest, AClearAndRectanglesUnderGroundThatCoversRowsLeaveThePictureOfTheGroundLaidAlone)
 {
-    // Each frame clears the picture and fills a grid of rectangles (opaque, see-through, added,
+    // Each frame clears the picture (or only its depths) and fills a grid of rectangles (opaque, see-through, added,
     // one under a clip, one wholly in the covered rows, one a row over their end), then lays two
     // kept layers at one depth: an opaque one over the top rows (their number changes from frame
     // to frame: the frame before covered others) and a see-through one over the whole picture.
@@ -1588,9 +1588,13 @@ TEST_F(VantorraGroundTest, AClearAndRectanglesUnderGroundThatCoversRowsLeaveTheP
     // in one case a sprite comes before the ground, and every row is drawn before it.
     struct SCase {
         const char* name;
+        bool clears;  // else only the depths are cleared: the rectangles go over the last frame
         bool spriteFirst;  // a sprite comes between the rectangles and the ground
     };
-    const SCase cases[] = {{"rectangles then ground", false}, {"a sprite before the ground", true}};
+    const SCase cases[] = {{"clear, rectangles, ground", true, false},
+                           {"rectangles, ground", false, false},
+                           {"clear, rectangles, a sprite, ground", true, true},
+                           {"rectangles, a sprite, ground", false, true}};
     const auto covering = [](int f) {
         const float bottom = f % 3 == 0 ? 60.0f : f % 3 == 1 ? 59.0f : 61.0f;
         return std::vector<GroundVertex>{{0, 0, 0.5f, 0.1f, 0.2f, 0.0f, 0.0f, 0xFFFFFFFFu},
@@ -1602,7 +1606,8 @@ TEST_F(VantorraGroundTest, AClearAndRectanglesUnderGroundThatCoversRowsLeaveTheP
         StartFrames("4");
         std::vector<SPicture> out;
         for (int f = 0; f < 12; ++f) {
-            in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040u + static_cast<std::uint32_t>(f), 1.0f, 0);
+            in.device->Clear((c.clears ? CLEAR_TARGET : 0u) | CLEAR_ZBUFFER,
+                             0xFF203040u + static_cast<std::uint32_t>(f), 1.0f, 0);
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i) {
                     in.r2d->SetColor(0xFF000000u | static_cast<std::uint32_t>(0x101010 * (i + 4 * j + f)));
@@ -1655,8 +1660,8 @@ TEST_F(VantorraGroundTest, AClearAndRectanglesUnderGroundThatCoversRowsLeaveTheP
         }
         // Laid apart no row is passed over. Laid together the top layer is laid from what was
         // kept from frame 6 on (each of its three forms is seen, kept, then laid), and from the
-        // frame after the first laid together the clear waits: frames 7 to 11 pass over the
-        // 59, 61, 60, 59 and 61 rows they cover, unless a sprite came first.
+        // frame after the first laid together the clear and the rectangles wait: frames 7 to 11
+        // pass over the 59, 61, 60, 59 and 61 rows they cover, unless a sprite came first.
         EXPECT_EQ(passedApart, 0u) << c.name;
         EXPECT_EQ(passed, c.spriteFirst ? 0u : 300u) << c.name;
     }

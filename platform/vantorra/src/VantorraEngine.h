@@ -408,8 +408,9 @@ public:
             LayWaiting(false);
     }
     // A clear of the picture waits, with the rectangles filled right after it, while the ground
-    // laid last covered rows opaquely: the ground that comes next may cover most of them. True
-    // when the clear of [x0, x1) x [y0, y1) waits; false when it is the caller's to fill.
+    // laid last covered rows opaquely: the ground that comes next may cover most of them (so do
+    // rectangles filled while nothing else waits). True when the clear of [x0, x1) x [y0, y1)
+    // waits; false when it is the caller's to fill.
     bool WaitClear(int x0, int y0, int x1, int y1, std::uint32_t colour);
     // Lays the backdrop that waits (into the picture only), except in the rows marked in
     // `covered` (null: every row).
@@ -508,7 +509,7 @@ private:
     struct SBackdrop {
         bool valid = false;
         int width = 0, height = 0;  // the picture's size at the clear
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the clear's region (none when empty)
         std::uint32_t colour = 0;
         struct SFill {
             int x0, y0, x1, y1;
@@ -518,6 +519,8 @@ private:
         std::vector<SFill> fills;  // in their order, clipped
     };
     SBackdrop m_backdrop;
+    // A backdrop waits from now on: the clear of [x0, x1) x [y0, y1) (none when empty).
+    void StartBackdrop(int x0, int y0, int x1, int y1, std::uint32_t colour);
     std::uint64_t m_backdropRowsPassed = 0;
     void LayWaiting(bool keepWater);
     void LayGroundRun();

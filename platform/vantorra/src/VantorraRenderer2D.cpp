@@ -852,7 +852,9 @@ void CRenderer2D::ClipBounds(int& x0, int& y0, int& x1, int& y1) const
 void CRenderer2D::BeginBatch()
 {
     m_inBatch = true;
-    EnsureFramebuffer();
+    // It draws nothing: the backdrop that waits may wait on.
+    LayWaitingOverBackdrop();
+    SizeFramebuffer();
     Record([&] { return std::string("BeginBatch"); }, false);
 }
 
@@ -1704,8 +1706,10 @@ void CRenderer2D::FillRect(int x, int y, int w, int h)
         true);
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || w <= 0 || h <= 0)
         return;
-    // Over a backdrop that waits alone the rectangle joins it.
-    const bool joins = m_backdrop.valid && m_waitingGround.empty() && !m_waterWaits && m_target == nullptr;
+    // Over a backdrop that waits alone the rectangle joins it; while the ground laid last covered
+    // rows opaquely it starts one (the ground that comes next may cover most of it).
+    const bool joins = m_waitingGround.empty() && !m_waterWaits && m_target == nullptr &&
+                       (m_backdrop.valid || m_groundRun.CoversRows());
     if (joins)
         SizeFramebuffer();
     else
@@ -1718,7 +1722,9 @@ void CRenderer2D::FillRect(int x, int y, int w, int h)
         return;
     const std::uint32_t argb = m_colorOp == R2D_COLOROP_MODULATE ? Modulate(m_colour, m_constant) : m_colour;
     const bool additive = IsAdditiveBlend(m_blend);
-    if (joins && m_backdrop.valid) {
+    if (joins) {
+        if (!m_backdrop.valid)
+            StartBackdrop(0, 0, 0, 0, 0);
         m_backdrop.fills.push_back(SBackdrop::SFill{x0, y0, x1, y1, argb, additive});
         return;
     }
@@ -1732,12 +1738,17 @@ bool CRenderer2D::WaitClear(int x0, int y0, int x1, int y1, std::uint32_t colour
         !m_waitingGround.empty() || m_waterWaits || m_backdrop.valid || x0 >= x1 || y0 >= y1)
         return false;
     SizeFramebuffer();
+    StartBackdrop(x0, y0, x1, y1, colour);
+    return true;
+}
+
+void CRenderer2D::StartBackdrop(int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
     m_backdrop.valid = true;
     m_backdrop.width = m_fbW, m_backdrop.height = m_fbH;
     m_backdrop.x0 = x0, m_backdrop.y0 = y0, m_backdrop.x1 = x1, m_backdrop.y1 = y1;
     m_backdrop.colour = colour;
     m_backdrop.fills.clear();
-    return true;
 }
 
 void CRenderer2D::LayBackdrop(const std::vector<std::uint8_t>* covered)
@@ -1752,8 +1763,10 @@ void CRenderer2D::LayBackdrop(const std::vector<std::uint8_t>* covered)
         return;
     if (covered != nullptr && covered->size() != static_cast<std::size_t>(m_fbH))
         covered = nullptr;
-    int top = b.y0, bottom = b.y1;
-    std::size_t pixels = static_cast<std::size_t>(b.x1 - b.x0) * static_cast<std::size_t>(b.y1 - b.y0);
+    const bool clears = b.x0 < b.x1 && b.y0 < b.y1;
+    int top = clears ? b.y0 : m_fbH, bottom = clears ? b.y1 : 0;
+    std::size_t pixels =
+        clears ? static_cast<std::size_t>(b.x1 - b.x0) * static_cast<std::size_t>(b.y1 - b.y0) : std::size_t{0};
     for (const SBackdrop::SFill& f : b.fills) {
         top = std::min(top, f.y0), bottom = std::max(bottom, f.y1);
         pixels += static_cast<std::size_t>(f.x1 - f.x0) * static_cast<std::size_t>(f.y1 - f.y0);
@@ -1767,7 +1780,7 @@ void CRenderer2D::LayBackdrop(const std::vector<std::uint8_t>* covered)
             if (isCovered(y))
                 continue;
             std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_fbW);
-            if (y >= b.y0 && y < b.y1)
+            if (clears && y >= b.y0 && y < b.y1)
                 std::fill(out + b.x0, out + b.x1, b.colour);
             for (const SBackdrop::SFill& f : b.fills)
                 if (y >= f.y0 && y < f.y1)
@@ -1926,7 +1939,8 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
         draw);
     if (!draw || m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_font)
         return;
-    EnsureFramebuffer();
+    // The picture's size only: a text that puts no pixel leaves what waits to be drawn waiting.
+    SizeFramebuffer();
     const auto* font = dynamic_cast<const CFontBase*>(m_font);
     if (!font)
         return;
@@ -1939,6 +1953,7 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
     ClipBounds(cx0, cy0, cx1, cy1);
     if (bx1 <= cx0 || by1 <= cy0 || bx0 >= cx1 || by0 >= cy1)
         return;
+    EnsureFramebuffer();
     STextPlot plot{m_fb.data(),
                    m_fbW,
                    cx0,
