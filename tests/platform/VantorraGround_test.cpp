@@ -504,6 +504,96 @@ TEST_F(VantorraGroundTest, KeptLayersLaidTogetherLeaveThePictureAndDepthsOfEachL
     }
 }
 
+TEST_F(VantorraGroundTest, AClearAndRectanglesUnderGroundThatCoversRowsLeaveThePictureOfTheGroundLaidAlone)
+{
+    // Each frame clears the picture (or only its depths) and fills a grid of rectangles (opaque, see-through, added,
+    // one under a clip, one wholly in the covered rows, one a row over their end), then lays two
+    // kept layers at one depth: an opaque one over the top rows (their number changes from frame
+    // to frame: the frame before covered others) and a see-through one over the whole picture.
+    // Laid together, the rows the opaque layer covers need no clear nor rectangle under them; laid
+    // apart (something between the layers) every row is drawn. A sprite reads the depths after;
+    // in one case a sprite comes before the ground, and every row is drawn before it.
+    struct SCase {
+        const char* name;
+        bool clears;  // else only the depths are cleared: the rectangles go over the last frame
+        bool spriteFirst;  // a sprite comes between the rectangles and the ground
+    };
+    const SCase cases[] = {{"clear, rectangles, ground", true, false},
+                           {"rectangles, ground", false, false},
+                           {"clear, rectangles, a sprite, ground", true, true},
+                           {"rectangles, a sprite, ground", false, true}};
+    const auto covering = [](int f) {
+        const float bottom = f % 3 == 0 ? 60.0f : f % 3 == 1 ? 59.0f : 61.0f;
+        return std::vector<GroundVertex>{{0, 0, 0.5f, 0.1f, 0.2f, 0.0f, 0.0f, 0xFFFFFFFFu},
+                                         {kW, 0, 0.5f, 0.9f, 0.2f, 3.5f, 0.0f, 0xFFFFFFFFu},
+                                         {kW, bottom, 0.5f, 0.9f, 0.8f, 3.5f, 2.5f, 0xFFFFFFFFu},
+                                         {0, bottom, 0.5f, 0.1f, 0.8f, 0.0f, 2.5f, 0xFFFFFFFFu}};
+    };
+    auto frames = [&](const SCase& c, bool apart, std::uint64_t* passed) {
+        StartFrames("4");
+        std::vector<SPicture> out;
+        for (int f = 0; f < 12; ++f) {
+            in.device->Clear((c.clears ? CLEAR_TARGET : 0u) | CLEAR_ZBUFFER,
+                             0xFF203040u + static_cast<std::uint32_t>(f), 1.0f, 0);
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    in.r2d->SetColor(0xFF000000u | static_cast<std::uint32_t>(0x101010 * (i + 4 * j + f)));
+                    in.r2d->FillRect(i * 40 - 5, j * 30 - 5, 40, 30);
+                }
+            in.r2d->SetColor(0x80FF8000u);
+            in.r2d->FillRect(20, 50, 100, 40);
+            const int old = in.r2d->SetBlendMode(R2D_BLEND_ADDITIVE);
+            in.r2d->SetColor(0xFF204000u);
+            in.r2d->FillRect(60, 10, 50, 100);
+            in.r2d->SetBlendMode(old);
+            in.r2d->SetClipMode(R2D_CLIP_ON);
+            in.r2d->SetClipRect(ClipRect{17, 23, 141, 101});
+            in.r2d->SetColor(0xC00080FFu);
+            in.r2d->FillRect(0, 0, kW, kH);
+            in.r2d->SetClipMode(R2D_CLIP_OFF);
+            in.r2d->SetColor(0xFFFF00FFu);
+            in.r2d->FillRect(5, 5, 10, 50);
+            in.r2d->FillRect(130, 58, 10, 4);
+            if (c.spriteFirst) {
+                in.r2d->SelectTexture(tiles.Get());
+                in.r2d->DrawSpriteDepth(70, 40, 0.7f, 30, 40, 0.0f, 0, 0, 2, 2);
+            }
+            const std::vector<GroundVertex> top = covering(f);
+            in.r2d->DrawGroundQuads(detail4.Get(), other4.Get(), top.data(), quad.data(), 4, 1);
+            if (apart)
+                in.r2d->FillRect(-10, -10, 1, 1);  // draws nothing, but comes between the layers
+            in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), screen.data(), quad.data(), 4, 1);
+            in.r2d->SelectTexture(tiles.Get());
+            in.r2d->DrawSpriteDepth(40, 30, 0.49f, 30, 60, 0.0f, 0, 0, 2, 2);
+            out.push_back(Picture());
+        }
+        if (passed) {
+            using PassedFn = std::uint64_t (*)();
+            auto* rowsPassed = reinterpret_cast<PassedFn>(GetProcAddress(module, "VantorraBackdropRowsPassed"));
+            EXPECT_NE(rowsPassed, nullptr);
+            *passed = rowsPassed != nullptr ? rowsPassed() : 0;
+        }
+        EndFrames();
+        return out;
+    };
+    for (const SCase& c : cases) {
+        std::uint64_t passed = 0, passedApart = 0;
+        const std::vector<SPicture> together = frames(c, false, &passed), apart = frames(c, true, &passedApart);
+        ASSERT_EQ(together.size(), apart.size());
+        for (std::size_t f = 0; f < together.size(); ++f) {
+            const auto [pixels, depths] = Differences(together[f], apart[f]);
+            EXPECT_EQ(pixels, 0) << c.name << ", frame " << f;
+            EXPECT_EQ(depths, 0) << c.name << ", frame " << f;
+        }
+        // Laid apart no row is passed over. Laid together the top layer is laid from what was
+        // kept from frame 6 on (each of its three forms is seen, kept, then laid), and from the
+        // frame after the first laid together the clear and the rectangles wait: frames 7 to 11
+        // pass over the 59, 61, 60, 59 and 61 rows they cover, unless a sprite came first.
+        EXPECT_EQ(passedApart, 0u) << c.name;
+        EXPECT_EQ(passed, c.spriteFirst ? 0u : 300u) << c.name;
+    }
+}
+
 TEST_F(VantorraGroundTest, GroundIsFilledAnewWhenAnyOfItsInputsChanges)
 {
     using E = EChange;

@@ -256,7 +256,8 @@ void CWaterSurface::Triangles(std::vector<NRaster::SFilled>& triangles) const
 {
     triangles.clear();
     int w = 0, h = 0;
-    if (!m_ready || !m_renderer.Renderer2D().Pixels(w, h))
+    // Only the picture's size is asked: what waits to be drawn may wait on.
+    if (!m_ready || !m_renderer.Renderer2D().RawPixels(w, h))
         return;
     const Viewport vp = m_renderer.CurrentViewport();
     const int nx = m_columns * m_split, nz = m_rows * m_split;

@@ -396,9 +396,28 @@ public:
     // or the picture or its depths are looked at.
     void LayWaitingGround()
     {
+        LayWaitingOverBackdrop();
+        if (m_backdrop.valid)
+            LayBackdrop(nullptr);
+    }
+    // The same, leaving the backdrop that waits when nothing waits over it (what is drawn next
+    // writes only depths, or decides itself where the backdrop goes first).
+    void LayWaitingOverBackdrop()
+    {
         if (!m_waitingGround.empty() || m_waterWaits)
             LayWaiting(false);
     }
+    // A clear of the picture waits, with the rectangles filled right after it, while the ground
+    // laid last covered rows opaquely: the ground that comes next may cover most of them (so do
+    // rectangles filled while nothing else waits). True when the clear of [x0, x1) x [y0, y1)
+    // waits; false when it is the caller's to fill.
+    bool WaitClear(int x0, int y0, int x1, int y1, std::uint32_t colour);
+    // Lays the backdrop that waits (into the picture only), except in the rows marked in
+    // `covered` (null: every row).
+    void LayBackdrop(const std::vector<std::uint8_t>* covered);
+    // The rows of the picture the backdrop's clear and fills passed over so far, as the ground
+    // covered them.
+    std::uint64_t BackdropRowsPassed() const { return m_backdropRowsPassed; }
     // The same, leaving the water that waits (only the depths are cleared next).
     void LayWaitingGroundOnly()
     {
@@ -486,6 +505,23 @@ private:
     std::vector<const CKeptGround*> m_waitingGround;
     CGroundRun m_groundRun;
     bool m_waterWaits = false;
+    // The clear and the rectangles filled after it that wait to be laid (see WaitClear).
+    struct SBackdrop {
+        bool valid = false;
+        int width = 0, height = 0;  // the picture's size at the clear
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the clear's region (none when empty)
+        std::uint32_t colour = 0;
+        struct SFill {
+            int x0, y0, x1, y1;
+            std::uint32_t argb;
+            bool additive;
+        };
+        std::vector<SFill> fills;  // in their order, clipped
+    };
+    SBackdrop m_backdrop;
+    // A backdrop waits from now on: the clear of [x0, x1) x [y0, y1) (none when empty).
+    void StartBackdrop(int x0, int y0, int x1, int y1, std::uint32_t colour);
+    std::uint64_t m_backdropRowsPassed = 0;
     void LayWaiting(bool keepWater);
     void LayGroundRun();
     int m_fbW = 0;
@@ -743,7 +779,8 @@ private:
     // The depth buffer written out (see SDepthOwed).
     float* Depth()
     {
-        m_renderer2D.LayWaitingGround();
+        // The backdrop that waits writes no depth: it may wait on.
+        m_renderer2D.LayWaitingOverBackdrop();
         if (m_owed.valid)
             PayDepth(0, m_depthH);
         return m_depth.data();

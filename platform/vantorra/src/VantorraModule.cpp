@@ -213,6 +213,14 @@ extern "C" __attribute__((visibility("default"))) int VantorraExitCalls()
     return g_exitCalls;
 }
 
+// "VantorraBackdropRowsPassed": the rows of the picture in which the running engine's software
+// renderer passed over a clear and the rectangles after it, as the ground laid next covered them
+// (0 when the engine is not started; for tests and measurements).
+extern "C" __attribute__((visibility("default"))) std::uint64_t VantorraBackdropRowsPassed()
+{
+    return g_engine ? g_engine->renderer2D.BackdropRowsPassed() : 0;
+}
+
 extern "C" __attribute__((visibility("default"))) NVantorra::ISeaMapRenderer* VantorraCreateSeaMapRenderer()
 {
     return NewSeaMapRenderer();

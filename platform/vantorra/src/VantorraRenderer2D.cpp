@@ -464,6 +464,18 @@ inline std::uint32_t MixBy(std::uint32_t dst, std::uint32_t src)
     return Additive ? Add(dst, src) : Blend(dst, src);
 }
 
+// Puts one colour over the pixels [x0, x1) of a row: an opaque one copied, any other mixed.
+void FillRow(std::uint32_t* out, int x0, int x1, std::uint32_t argb, bool additive)
+{
+    if (!additive && (argb >> 24) == 255)
+        std::fill(out + x0, out + x1, argb);
+    else if (additive)
+        for (int px = x0; px < x1; ++px)
+            out[px] = MixBy<true>(out[px], argb);
+    else
+        BlendRun(out + x0, argb, x1 - x0);
+}
+
 // One triangle of a ground quad, ready to be filled row by row: its edges, its attributes in the
 // units they are used in (depth, and texel coordinates of both stages), their change per pixel to
 // the right and the corners' colours.
@@ -758,6 +770,8 @@ void CRenderer2D::SizeFramebuffer()
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
         return;
     if (m_target == nullptr && (m_fbW != m_device.Width() || m_fbH != m_device.Height())) {
+        // A picture made anew holds nothing drawn before, and nothing that waited.
+        m_backdrop.valid = false;
         m_fbW = m_device.Width();
         m_fbH = m_device.Height();
         m_fb.assign(static_cast<std::size_t>(m_fbW) * m_fbH, 0xFF000000u);
@@ -769,7 +783,8 @@ void CRenderer2D::DrawInto(CTexture* target)
     if (target == m_target)
         return;
     Record([&] { return std::string("DrawInto ") + (target ? target->Name() : "picture"); }, false);
-    LayWaitingGround();
+    // The backdrop that waits is the picture's: it waits on while a texture is drawn into.
+    LayWaitingOverBackdrop();
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER) {
         m_target = target;
         return;
@@ -782,7 +797,7 @@ void CRenderer2D::DrawInto(CTexture* target)
         m_target = nullptr;
     }
     if (target != nullptr) {
-        EnsureFramebuffer();
+        SizeFramebuffer();
         m_screen = std::move(m_fb);
         m_screenW = m_fbW;
         m_screenH = m_fbH;
@@ -837,7 +852,9 @@ void CRenderer2D::ClipBounds(int& x0, int& y0, int& x1, int& y1) const
 void CRenderer2D::BeginBatch()
 {
     m_inBatch = true;
-    EnsureFramebuffer();
+    // It draws nothing: the backdrop that waits may wait on.
+    LayWaitingOverBackdrop();
+    SizeFramebuffer();
     Record([&] { return std::string("BeginBatch"); }, false);
 }
 
@@ -1597,11 +1614,13 @@ std::uint32_t* CRenderer2D::RawPixels(int& width, int& height)
 
 void CRenderer2D::LayWaiting(bool keepWater)
 {
-    // The ground draws the water that waits under it first.
-    if (!m_waitingGround.empty())
+    // The ground draws the backdrop and the water that wait under it first.
+    if (!m_waitingGround.empty()) {
         LayGroundRun();
-    else if (!keepWater && m_waterWaits && m_device.m_renderer3D)
+    } else if (!keepWater && m_waterWaits && m_device.m_renderer3D) {
+        LayBackdrop(nullptr);
         m_device.m_renderer3D->DrawWaitingWater(nullptr);
+    }
 }
 
 void CRenderer2D::LayGroundRun()
@@ -1610,6 +1629,7 @@ void CRenderer2D::LayGroundRun()
     layers.swap(m_waitingGround);
     CRenderer3D& renderer3D = *m_device.m_renderer3D;
     const auto waterEverywhere = [&] {
+        LayBackdrop(nullptr);
         if (renderer3D.WaterWaits())
             renderer3D.DrawWaitingWater(nullptr);
     };
@@ -1620,7 +1640,7 @@ void CRenderer2D::LayGroundRun()
         return;
     }
     // Water whose depths still stand decides where the ground lies: it is drawn first.
-    if (!renderer3D.WaitingWaterUnderClear())
+    if (renderer3D.WaterWaits() && !renderer3D.WaitingWaterUnderClear())
         waterEverywhere();
     if (layers.size() == 1) {
         waterEverywhere();
@@ -1658,6 +1678,7 @@ void CRenderer2D::LayGroundRun()
             waterEverywhere();
             return;
         }
+        LayBackdrop(&run.CoveredRows());
         if (renderer3D.WaterWaits())
             renderer3D.DrawWaitingWater(&run.CoveredRows());
         over([&](int, int y0, int y1) { run.Put(y0, y1, picture, stride); });
@@ -1685,26 +1706,91 @@ void CRenderer2D::FillRect(int x, int y, int w, int h)
         true);
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || w <= 0 || h <= 0)
         return;
-    EnsureFramebuffer();
+    // Over a backdrop that waits alone the rectangle joins it; while the ground laid last covered
+    // rows opaquely it starts one (the ground that comes next may cover most of it).
+    const bool joins = m_waitingGround.empty() && !m_waterWaits && m_target == nullptr &&
+                       (m_backdrop.valid || m_groundRun.CoversRows());
+    if (joins)
+        SizeFramebuffer();
+    else
+        EnsureFramebuffer();
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + w, m_fbW));
     int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + h, m_fbH));
     ClipBounds(x0, y0, x1, y1);
     if (x0 >= x1 || y0 >= y1)
         return;
-    // One colour for the whole rectangle: an opaque one is copied into each row, any other mixed.
     const std::uint32_t argb = m_colorOp == R2D_COLOROP_MODULATE ? Modulate(m_colour, m_constant) : m_colour;
     const bool additive = IsAdditiveBlend(m_blend);
-    for (int py = y0; py < y1; ++py) {
-        std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(py) * m_fbW;
-        if (!additive && (argb >> 24) == 255)
-            std::fill(out + x0, out + x1, argb);
-        else if (additive)
-            for (int px = x0; px < x1; ++px)
-                out[px] = MixBy<true>(out[px], argb);
-        else
-            BlendRun(out + x0, argb, x1 - x0);
+    if (joins) {
+        if (!m_backdrop.valid)
+            StartBackdrop(0, 0, 0, 0, 0);
+        m_backdrop.fills.push_back(SBackdrop::SFill{x0, y0, x1, y1, argb, additive});
+        return;
     }
+    for (int py = y0; py < y1; ++py)
+        FillRow(m_fb.data() + static_cast<std::size_t>(py) * m_fbW, x0, x1, argb, additive);
+}
+
+bool CRenderer2D::WaitClear(int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || m_target != nullptr || !m_groundRun.CoversRows() ||
+        !m_waitingGround.empty() || m_waterWaits || m_backdrop.valid || x0 >= x1 || y0 >= y1)
+        return false;
+    SizeFramebuffer();
+    StartBackdrop(x0, y0, x1, y1, colour);
+    return true;
+}
+
+void CRenderer2D::StartBackdrop(int x0, int y0, int x1, int y1, std::uint32_t colour)
+{
+    m_backdrop.valid = true;
+    m_backdrop.width = m_fbW, m_backdrop.height = m_fbH;
+    m_backdrop.x0 = x0, m_backdrop.y0 = y0, m_backdrop.x1 = x1, m_backdrop.y1 = y1;
+    m_backdrop.colour = colour;
+    m_backdrop.fills.clear();
+}
+
+void CRenderer2D::LayBackdrop(const std::vector<std::uint8_t>* covered)
+{
+    // Drawing into a texture, the backdrop waits for the picture to come back.
+    if (!m_backdrop.valid || m_target != nullptr)
+        return;
+    m_backdrop.valid = false;
+    const SBackdrop& b = m_backdrop;
+    if (b.width != m_fbW || b.height != m_fbH ||
+        m_fb.size() != static_cast<std::size_t>(m_fbW) * static_cast<std::size_t>(m_fbH))
+        return;
+    if (covered != nullptr && covered->size() != static_cast<std::size_t>(m_fbH))
+        covered = nullptr;
+    const bool clears = b.x0 < b.x1 && b.y0 < b.y1;
+    int top = clears ? b.y0 : m_fbH, bottom = clears ? b.y1 : 0;
+    std::size_t pixels =
+        clears ? static_cast<std::size_t>(b.x1 - b.x0) * static_cast<std::size_t>(b.y1 - b.y0) : std::size_t{0};
+    for (const SBackdrop::SFill& f : b.fills) {
+        top = std::min(top, f.y0), bottom = std::max(bottom, f.y1);
+        pixels += static_cast<std::size_t>(f.x1 - f.x0) * static_cast<std::size_t>(f.y1 - f.y0);
+    }
+    const auto isCovered = [&](int y) { return covered != nullptr && (*covered)[static_cast<std::size_t>(y)] != 0; };
+    for (int y = top; y < bottom; ++y)
+        m_backdropRowsPassed += isCovered(y) ? 1 : 0;
+    // Row by row the clear and then each rectangle in its order: the rows apart are apart.
+    const auto rows = [&](int, int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            if (isCovered(y))
+                continue;
+            std::uint32_t* out = m_fb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_fbW);
+            if (clears && y >= b.y0 && y < b.y1)
+                std::fill(out + b.x0, out + b.x1, b.colour);
+            for (const SBackdrop::SFill& f : b.fills)
+                if (y >= f.y0 && y < f.y1)
+                    FillRow(out, f.x0, f.x1, f.argb, f.additive);
+        }
+    };
+    if (static_cast<double>(pixels) >= kBandedPixels && m_bands->Bands(bottom - top) > 1)
+        m_bands->Run(top, bottom, rows);
+    else
+        rows(0, top, bottom);
 }
 
 void CRenderer2D::DrawIndexedTriangles(const Vertex2D* vertices, const std::uint16_t* indices, int vertexCount,
@@ -1853,7 +1939,8 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
         draw);
     if (!draw || m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_font)
         return;
-    EnsureFramebuffer();
+    // The picture's size only: a text that puts no pixel leaves what waits to be drawn waiting.
+    SizeFramebuffer();
     const auto* font = dynamic_cast<const CFontBase*>(m_font);
     if (!font)
         return;
@@ -1866,6 +1953,7 @@ void CRenderer2D::DrawText(const std::u16string& text, int x, int y, bool draw, 
     ClipBounds(cx0, cy0, cx1, cy1);
     if (bx1 <= cx0 || by1 <= cy0 || bx0 >= cx1 || by0 >= cy1)
         return;
+    EnsureFramebuffer();
     STextPlot plot{m_fb.data(),
                    m_fbW,
                    cx0,

@@ -206,7 +206,7 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
               y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{vp.y} + vp.height, 0, h));
     if (x0 >= x1)
         return;
-    if (flags & CLEAR_TARGET)
+    if ((flags & CLEAR_TARGET) && !m_renderer2D.WaitClear(x0, y0, x1, y1, colour))
         FillRegion(pixels, w, x0, y0, x1, y1, colour);
     if (flags & CLEAR_ZBUFFER) {
         if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) {
@@ -844,11 +844,15 @@ void CRenderer3D::SetLevelOfDetail(float level)
 
 void CRenderer3D::DrawNode(ITransformationNode* node)
 {
-    m_renderer2D.LayWaitingGround();
+    // Into the mirror image the picture is not drawn: the backdrop that waits may wait on.
+    if (m_mirroring)
+        m_renderer2D.LayWaitingOverBackdrop();
+    else
+        m_renderer2D.LayWaitingGround();
     auto* start = dynamic_cast<CNode*>(node);
     m_renderer2D.RecordCall(std::string("DrawNode ") + (start ? start->Name() : "-") + (m_mirroring ? " mirror" : ""));
     int w = 0, h = 0;
-    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    std::uint32_t* pixels = m_renderer2D.RawPixels(w, h);
     if (!pixels || !start)
         return;
     EnsureDepth(w, h);
@@ -965,7 +969,8 @@ void CRenderer3D::BeginMirror()
     m_renderer2D.RecordCall("BeginMirror");
     int w = 0, h = 0;
     m_mirroring = true;
-    if (!m_renderer2D.Pixels(w, h))
+    m_renderer2D.LayWaitingOverBackdrop();
+    if (!m_renderer2D.RawPixels(w, h))
         return;
     m_mirrorW = w;
     m_mirrorH = h;
@@ -982,7 +987,8 @@ void CRenderer3D::EndMirror()
 const std::vector<NRaster::SFilled>& CRenderer3D::WaterTriangles()
 {
     int w = 0, h = 0;
-    m_renderer2D.Pixels(w, h);
+    m_renderer2D.LayWaitingOverBackdrop();
+    m_renderer2D.RawPixels(w, h);
     const Viewport vp = m_device.GetViewport();
     std::vector<std::uint32_t> key;
     const auto put = [&key](const void* from, std::size_t words) {
@@ -1010,9 +1016,10 @@ const std::vector<NRaster::SFilled>& CRenderer3D::WaterTriangles()
 void CRenderer3D::DrawWater(bool mirror)
 {
     m_renderer2D.RecordCall(std::string("DrawWater") + (mirror ? " mirror" : ""));
-    m_renderer2D.LayWaitingGround();
+    // The backdrop that waits alone may wait on under water that waits.
+    m_renderer2D.LayWaitingOverBackdrop();
     int w = 0, h = 0;
-    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    std::uint32_t* pixels = m_renderer2D.RawPixels(w, h);
     if (!pixels || !m_water.IsReady())
         return;
     EnsureDepth(w, h);
@@ -1068,6 +1075,7 @@ void CRenderer3D::DrawWater(bool mirror)
     const std::size_t width = static_cast<std::size_t>(w);
     const std::size_t afterAt = static_cast<std::size_t>(reach.y0) * width + static_cast<std::size_t>(reach.x0);
     if (kept.valid && kept.key == key) {
+        m_renderer2D.LayBackdrop(nullptr);
         // The same key reaches the same part.
         const bool sameDepths = (kept.depthBeforeCleared && clearedOver(reach) &&
                                  SameBits(&m_cleared.value, &kept.depthBeforeValue, sizeof kept.depthBeforeValue)) ||
@@ -1107,6 +1115,7 @@ void CRenderer3D::DrawWater(bool mirror)
         DepthWritten();
         return;
     }
+    m_renderer2D.LayBackdrop(nullptr);
     // Water drawn from other than the last time is most often drawn from other again the next
     // time (it runs on): kept only once it is drawn from the same twice in a row.
     if (key != m_lastWaterKey) {
