@@ -3,6 +3,8 @@
 // the same bytes.
 #pragma once
 
+#include "Simulation/CRandom.h"
+#include "Simulation/CWelt.h"
 #include "Simulation/Templates/CMemStream.h"
 #include "Synchronisation/CGameFlow.h"
 #include "services/CQuestionStore.h"
@@ -31,6 +33,13 @@ protected:
     static std::vector<std::uint8_t> Bytes()
     {
         return WriteTwoPass([](CMemStream& s) { g_GameFlow.WriteGame(s); });
+    }
+    // Both generators where reading a savegame leaves them (a savegame does not hold them): a
+    // run of the live game from here and a run of its savegame draw the same numbers.
+    static void PutGeneratorsWhereALoadDoes()
+    {
+        g_Welt.GetRandom() = CRandom();
+        g_GameFlow.GetRandom() = CRandom();
     }
     // Save, load, save: the same bytes; the step is named with the first difference.
     static void RoundTrip(const char* step)

@@ -95,6 +95,7 @@ void CConvoyCreate::InitInTownWithShips(CKonvoi& convoy, CSchiffHandle ship, std
         const CStadt* t = town.Resolve();
         convoy.AddToNationList(type, t != nullptr ? t->GetNation() : 4);
     }
+    CreateConvoyCaptain(convoy.GetHandle());
     DockWith(convoy, ship, town);
 }
 
@@ -143,6 +144,7 @@ void CConvoyCreate::InitAtSea(CKonvoi& convoy, std::int32_t x, std::int32_t y, C
     convoy.SetPosIfOffMap(p.x, p.y);
     convoy.ClearBattle();
     convoy.PlaceOnMap();
+    CreateConvoyCaptain(convoy.GetHandle());
     convoy.InitTradePhase();
 }
 

@@ -1,7 +1,9 @@
 #include "screens/interfacebar/CControlInterface.h"
 
+#include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CDynamicImg.h"
 #include "Frontend2D/Drawables/CFlag.h"
+#include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/TextFormat.h"
@@ -31,6 +33,7 @@
 #include "Src/StringHelpers.h"
 
 #include "OrvaneLogging.h"
+#include "Win32Compat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,6 +325,13 @@ void CControlInterface::OnTab(int newKey, int oldKey)
         m_rememberedTab = newKey;
     RecordMenu();
     NOrvane::Log().Write(4, ("ControlInterface: tab " + std::to_string(newKey) + "\n").c_str());
+    // The crew page heads with the convoy's captain: his name as it stands on the placed page.
+    if (newKey == TAB_CREW && m_crewCargoTab && m_crewCargoTab->captainText != nullptr)
+        NOrvane::Log().Write(4,
+                             ("ControlInterface: the crew page's captain '" +
+                              NVelLib::WStringToString(NDialogTextParts::Text(m_crewCargoTab->captainText), CP_UTF8) +
+                              "' at " + ScreenRectText(m_crewCargoTab->captainText) + "\n")
+                                 .c_str());
     if (oldKey == TAB_SHIPS)
         NGameMenuEvents::Raise(14, 1, 0, std::int32_t(m_convoy.GetValue()), -1);
     if (newKey == TAB_SHIPS)

@@ -56,10 +56,11 @@ struct SeaBattleRun : ::testing::Test, CWorld {
         property = g_GameInfo.property;
         g_GameInfo.level = 0;
         g_GameInfo.property = 0;
-        g_Welt.GetRandom().Seed(77);
-        g_GameFlow.GetRandom().Seed(78);
         own = Fleet(player, CONVOY_PLAYER, {7, 7, 5}, 3)->GetHandle();
         pirate = Fleet(CHaendlerHandle(), CONVOY_PIRATE, {4, 4}, 2)->GetHandle();
+        // The battle's seeds, once the fleets (and the draws their captains took) are made.
+        g_Welt.GetRandom().Seed(77);
+        g_GameFlow.GetRandom().Seed(78);
     }
     void TearDown() override
     {

@@ -178,6 +178,7 @@ TEST_F(DemoTownBattles, APirateRaidRunsToItsEndRecordsItsTimeAndGoesTheSameAfter
     ASSERT_NE(g_Battles.First(), nullptr);
     const std::uint32_t raidTime = g_Welt.GetTime();
     EXPECT_EQ(g_LastPirateRaidTime, raidTime);
+    PutGeneratorsWhereALoadDoes();
     const std::vector<std::uint8_t> saved = Bytes();
     const auto snapshot = [&] { return ConvoyAndTown(convoy, town); };
     const SEnd first = RunToEnd(snapshot);

@@ -3,10 +3,10 @@
 the window at every step, with the sea map above it; with the new game's convoy selected
 ("goods") the head's health bar (red) and, beside the head, the goods page with the greyed icons
 of the goods the empty convoy does not carry; on the crew page ("crew") the greyed icons are gone
-and the page's dark letters stand in their place. Writes the
-screenshot as a PNG.
+and the page's dark letters stand in their place; with a rectangle after "crew" the captain's
+name is written in its box there. Writes the screenshot as a PNG.
 
-  check_bar_shot.py shot.xwd shot.png bar|goods|crew"""
+  check_bar_shot.py shot.xwd shot.png bar|goods|crew [x y w h]"""
 import os
 import sys
 
@@ -50,6 +50,12 @@ def main():
             failures.append('%d grey pixels on the page, the goods are still shown' % page_grey)
         if page_dark < 200:
             failures.append('%d dark pixels on the page, expected the crew page\'s texts' % page_dark)
+    if step == 'crew' and len(sys.argv) > 7:
+        x, y, rw, rh = (int(v) for v in sys.argv[4:8])
+        letters = count(x, y, x + rw, y + rh, lambda p: max(p) < 90)
+        print('captain\'s name: %d dark pixels' % letters)
+        if letters < 60:
+            failures.append('%d dark pixels in the captain\'s box, expected his name' % letters)
     print('%s: paper %d, water %d, red %d, page dark %d, page grey %d' % (step, paper, water, red, page_dark, page_grey))
     if failures:
         print('\n'.join(failures))
