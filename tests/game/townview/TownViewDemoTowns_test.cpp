@@ -45,8 +45,8 @@ TEST(TownViewDemoTowns, EveryTownEnteredOpensOverItsBuildings)
         for (const SPlacedNode& n : view->Nodes()) {
             float x = 0, y = 0;
             CLightningView::TileToWorld(n.column, n.row, x, y);
-            const bool inView = x >= view->m_visLeft && x <= view->m_visRight && y >= view->m_visTop &&
-                                y <= view->m_visBottom;
+            const bool inView =
+                x >= view->m_visLeft && x <= view->m_visRight && y >= view->m_visTop && y <= view->m_visBottom;
             if (n.typeCode == 62) {
                 ++well;
                 // The view stands 70 map units above the well.
