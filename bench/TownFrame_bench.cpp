@@ -12,15 +12,8 @@
 // renderer's threads and of the ground calls per frame laid from the layers kept from the frames
 // before are reported.
 #include "Simulation/CArchiveFile.h"
-#include "Simulation/CHaendler.h"
-#include "Src/VelLibEngine.h"
-#include "Support/CArchiveManager.h"
-#include "Synchronisation/CGameFlow.h"
-#include "services/CTM2ExtLoader.h"
+#include "support/DemoTownView.h"
 #include "support/ProgramHome.h"
-#include "townview/CLightningView.h"
-#include "townview/CTownEffects.h"
-#include "townview/CTownSceneHooks.h"
 
 #include "FullScreenBlit.h"
 
@@ -34,47 +27,8 @@ const NTestSupport::CProgramHome g_home(TM2_BENCH_HOME);
 template <class F>
 void WithTown(benchmark::State& state, F&& run)
 {
-    static NVelLib::CArchiveManager archives;
-    static const bool mounted = archives.AddArchive(TM2_GAMEDATA_DIR);
-    NVelLib::g_pArchiveMgr = &archives;
-    if (!mounted) {
-        state.SkipWithError("no demo data set");
-        return;
-    }
-    EnterVantorraEngine(NVantorra::VANTORRA_INTERFACE_VERSION, NVantorra::VANTORRA_BACKEND_FRAMEBUFFER, 1, 0,
-                        &NVelLib::g_pEngineErrorFactory, &NVelLib::g_pEngineDevice, &NVelLib::g_pRenderer2D,
-                        &NVelLib::g_pRenderer3D, &NVelLib::g_pEngineResMgr, &NVelLib::g_pEngineObjectFactory,
-                        &NVelLib::g_pEngineSpare, 1);
-    NVelLib::g_pEngineResMgr->SetContainer(NVelLib::ArchiveContainer());
-    const std::uint32_t params[14] = {1024, 768, 0, 0, 0, 0, 0, 1};
-    NVelLib::g_pEngineDevice->SetPresentationParameters(params);
-    g_GameFlow.StartNewGame();
-    CHaendler* player = GetPlayerHandle().Resolve();
-    GetExtLoader();
-    {
-        CLightningView view;
-        CTownSceneHooks hooks(&view);
-        view.SetHooks(&hooks);
-        view.SetSize(1024, 768);
-        view.Init(CStadtHandle(), true);
-        if (player == nullptr) {
-            state.SkipWithError("no player");
-        } else {
-            view.SetTown(player->GetHomeTown());
-            view.Show(true);
-            view.m_frameTime = 0.02f;
-            // A fire burns in the middle of the view.
-            for (int k = 0; k < 3; ++k)
-                g_TownEffects.AddFire(k, view.m_centreX - 12.0f + 12.0f * static_cast<float>(k), view.m_centreY, 0.0f,
-                                      view.m_centreY + 30.0f);
-            run(view);
-            view.ReleaseTown();
-        }
-        view.SetHooks(nullptr);
-    }
-    // The game's state goes before the program ends, as after every new game.
-    g_GameFlow.Reset();
-    ReleaseVantorraEngine();
+    if (const char* error = NTestSupport::WithDemoTownView(TM2_GAMEDATA_DIR, run))
+        state.SkipWithError(error);
 }
 
 // Frames of the view; with `scrolling` the view moves one pixel sideways before each frame (to

@@ -10,13 +10,22 @@
 #include "Src/CDrawable.h"
 #include "Src/CWindowManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace NResolutionLayout {
 
 namespace {
+
+// Layout files give any 32-bit positions and sizes; a sum of them stays at the range's end.
+std::int32_t Clamp32(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 const SResolutionSet kSets[2] = {
     {"RESOLUTION_1024_768_TMPL_800x600.screen", "MAINMENU_LAYOUT_1024_768_800x600.screen", "_1024", 1024, 768},
@@ -143,12 +152,12 @@ void PlaceDialogRoot(NVelLib::CDrawable* root, bool centred)
     root->Size(w, h);
     if (centred) {
         const SResolutionSet& set = ResolutionSet(State().set);
-        root->SetAbsPos((set.width - w) / 2, (set.height - h) / 2);
+        root->SetAbsPos(Clamp32((std::int64_t{set.width} - w) / 2), Clamp32((std::int64_t{set.height} - h) / 2));
         return;
     }
     const NVelLib::CPoint p = GetLayoutPos("TMPL_Dialoge");
     const NVelLib::CRect r = GetLayoutRect("TMPL_Dialoge");
-    root->SetAbsPos(p.x, p.y + (r.Height() - h) / 2);
+    root->SetAbsPos(p.x, Clamp32(p.y + (std::int64_t{r.Height()} - h) / 2));
 }
 
 void PlaceDialog(CBaseControl* controller, bool centred)
@@ -247,6 +256,8 @@ NVelLib::CRect GetDisplayRect()
 
 NVelLib::CRect OffsetRect(const NVelLib::CRect& rect, const NVelLib::CPoint& point)
 {
-    const std::int32_t left = rect.left + point.x, top = rect.top + point.y;
-    return NVelLib::CRect(top, left, top + rect.Height(), left + rect.Width());
+    const std::int32_t left = NResolutionLayout::Clamp32(std::int64_t{rect.left} + point.x);
+    const std::int32_t top = NResolutionLayout::Clamp32(std::int64_t{rect.top} + point.y);
+    return NVelLib::CRect(top, left, NResolutionLayout::Clamp32(std::int64_t{top} + rect.Height()),
+                          NResolutionLayout::Clamp32(std::int64_t{left} + rect.Width()));
 }

@@ -21,4 +21,7 @@ enum EBooking : unsigned {
     Other = 12,  // letters of marque, donations, licences, loans, battles and dialogs, storage
 };
 
+// The kinds there are: the ledger's rows.
+constexpr unsigned COUNT = Other + 1;
+
 }  // namespace NBooking

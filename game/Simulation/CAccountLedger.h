@@ -4,11 +4,13 @@
 // the player's; it is cleared when an account is made active and when a game ends.
 #pragma once
 
+#include "Simulation/Bookings.h"
+
 #include <cstdint>
 
 class CAccountLedger {
 public:
-    static constexpr unsigned kCategories = 13;
+    static constexpr unsigned kCategories = NBooking::COUNT;
     static constexpr unsigned kPeriods = 11;
     static constexpr unsigned kIslands = 30;
 

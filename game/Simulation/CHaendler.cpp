@@ -197,7 +197,7 @@ void CHaendler::BookConvoyCosts()
         if (const CCaptain* captain = convoy->GetCaptain())
             captainWages += captain->GetWage();
     }
-    auto book = [this](int64_t cost, unsigned category) {
+    auto book = [this](int64_t cost, NBooking::EBooking category) {
         m_account.AddMoney(-static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX)), category);
     };
     book(shipCosts, NBooking::ShipCosts);
@@ -793,11 +793,17 @@ void CHaendler::SetReputation(unsigned nation, int32_t value)
         MarkHostileTowns(nation, false);
 }
 
+bool CHaendler::CanDonateToTown(CStadtHandle town, int32_t amount, uint8_t kind) const
+{
+    return TakesReputation(0) && g_Towns.Get(town) != nullptr && amount >= 1 && kind <= 2 &&
+           m_account.GetBalance() >= amount;
+}
+
 void CHaendler::DonateToTown(CStadtHandle townHandle, int32_t amount, uint8_t kind)
 {
-    CStadt* town = g_Towns.Get(townHandle);
-    if (!TakesReputation(0) || town == nullptr || amount < 1 || kind > 2 || m_account.GetBalance() < amount)
+    if (!CanDonateToTown(townHandle, amount, kind))
         return;
+    CStadt* town = g_Towns.Get(townHandle);
     // The fund takes no more than it lacks; only what it takes is given and counts.
     int32_t given = amount;
     if (kind == 1) {

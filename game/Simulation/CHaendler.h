@@ -166,8 +166,11 @@ public:
     void ReputationAllNations();
     // The player's gift to a town (kind 0 its harbour towers, 1 its fund, 2 its donations): the
     // reputation with the town's nation and the town's trade counter grow, and the money given
-    // is paid (category 12). Nothing unless the balance covers the amount.
+    // is paid (category 12). Nothing unless the check allows it.
     void DonateToTown(CStadtHandle town, int32_t amount, uint8_t kind);
+    // The check of a gift, which the dialogs that offer one ask: the human player gives at least
+    // 1 and no more than the balance (the whole balance may go) to a town, of kind 0-2.
+    bool CanDonateToTown(CStadtHandle town, int32_t amount, uint8_t kind) const;
 
     // Fights against a town or convoy of nation n. A town attacked costs 25 points with n alone
     // when another nation's letter of marque against n covers it, else with all four nations;

@@ -67,7 +67,7 @@ void CTraderAccount::TakeFrom(CTraderAccount& source)
     source.m_active = 0;
 }
 
-void CTraderAccount::AddMoney(int32_t amount, unsigned category)
+void CTraderAccount::AddMoney(int32_t amount, NBooking::EBooking category)
 {
     if (!m_active || category >= CAccountLedger::kCategories)
         return;
@@ -77,7 +77,7 @@ void CTraderAccount::AddMoney(int32_t amount, unsigned category)
     m_balance = SaturatedAdd(m_balance, amount);
 }
 
-void CTraderAccount::AddPending(int32_t amount, unsigned category)
+void CTraderAccount::AddPending(int32_t amount, NBooking::EBooking category)
 {
     if (!m_active || category >= CAccountLedger::kCategories)
         return;

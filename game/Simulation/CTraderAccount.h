@@ -3,6 +3,8 @@
 // records every booking in the process-wide ledger (CAccountLedger).
 #pragma once
 
+#include "Simulation/Bookings.h"
+
 #include <cstdint>
 
 class CMemStream;
@@ -18,12 +20,12 @@ public:
     // Copies balance and active flag and deactivates the source.
     void TakeFrom(CTraderAccount& source);
 
-    // Books an amount on a category (0-12): the ledger cell of the current period receives the
-    // amount, the balance changes by it with saturation at +-2000000000. A category of 13 or more
-    // is refused.
-    void AddMoney(int32_t amount, unsigned category);
+    // Books an amount on a category, one of the booking kinds (NBooking): the ledger cell of the
+    // current period receives the amount, the balance changes by it with saturation at
+    // +-2000000000. A value beyond the kinds is refused.
+    void AddMoney(int32_t amount, NBooking::EBooking category);
     // Books into the ledger and the pending sum; the balance follows at the next period change.
-    void AddPending(int32_t amount, unsigned category);
+    void AddPending(int32_t amount, NBooking::EBooking category);
     // The day's change: the ring moves on, the new column is zeroed, the pending sum is added to
     // the balance (saturating) and cleared.
     void NextPeriod();

@@ -568,8 +568,11 @@ std::u16string FormatCaptainName(CCaptainHandle captain, bool withRankSymbol)
         g_Names.FormatName(CNames::KIND_LAST_NAME, record->LastName, last);
         name = FormatFullName(first, last);
     } else if (record->LastName < 100) {
+        // A captain known by a buccaneer's name alone: a warship's captain who sails or sailed as a
+        // buccaneer, or one the player holds captive after a duel.
         const CKonvoi* convoy = record->GetConvoy();
-        if (convoy != nullptr && convoy->GetDisplayKind() == 4)
+        const std::uint32_t kind = convoy != nullptr ? convoy->GetDisplayKind() : 0;
+        if (kind == CONVOY_MILITARY || kind == CONVOY_BUCCANEER || (convoy == nullptr && record->IsCaptive()))
             g_Names.FormatName(CNames::KIND_BUCCANEER, record->LastName, name);
     }
     if (!withRankSymbol)

@@ -33,6 +33,7 @@
 #include "Src/CStringManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -480,11 +481,236 @@ void CQuestionPopups::Display(const SPopup& popup)
                                         .c_str());
 }
 
+namespace {
+
+// A message box that only a text key chosen by p1, p2 or the handle, the values it names, its
+// buttons and its music tell apart from the others.
+enum class EChoice : std::uint8_t {
+    FIXED,  // the first text
+    BY_P1,  // p1 0, 1, or more
+    BY_P2,  // p2 0 or not
+    BY_HANDLE,  // the handle 0 or not
+};
+enum class EValues : std::uint8_t {
+    NONE,
+    GOLD_P1,
+    GOLD_HANDLE,
+    TOWN_HANDLE,
+    ISLAND,  // the battle's island
+    ISLAND_GOLD_P1,
+    TOWN_NATION,  // the battle's town and its nation
+};
+struct SMessageRow {
+    std::uint8_t type;
+    const char* header;
+    EChoice choice;
+    std::array<const char*, 3> texts;
+    EValues values;
+    // The two answers' buttons; none for the OK button alone.
+    const char* first;
+    const char* second;
+    int musicGroup;
+    int musicKey;
+};
+
+constexpr SMessageRow MESSAGE_ROWS[] = {
+    {3,
+     "ID_QST_TOWNBATTLE_PLAYER_LOST_HDR",
+     EChoice::FIXED,
+     {"ID_QST_TOWNBATTLE_PLAYER_LOST"},
+     EValues::NONE,
+     nullptr,
+     nullptr,
+     4,
+     6},
+    {6,
+     "ID_QST_TOWNBATTLE_RAID_HDR",
+     EChoice::FIXED,
+     {"ID_QST_TOWNBATTLE_RAID"},
+     EValues::GOLD_P1,
+     nullptr,
+     nullptr,
+     4,
+     5},
+    {7,
+     "ID_QST_TOWNBATTLE_ANNEX_HDR",
+     EChoice::BY_P1,
+     {"ID_QST_TOWNBATTLE_ANNEX_00", "ID_QST_TOWNBATTLE_ANNEX_01", "ID_QST_TOWNBATTLE_ANNEX_02"},
+     EValues::TOWN_NATION,
+     nullptr,
+     nullptr,
+     4,
+     5},
+    {8,
+     "ID_QST_TOWNBATTLE_FENCING_START_HDR",
+     EChoice::BY_P1,
+     {"ID_QST_TOWNBATTLE_FENCING_START_LAND_SUR", "ID_QST_TOWNBATTLE_FENCING_START_LAND_WON",
+      "ID_QST_TOWNBATTLE_FENCING_START_SEA_WON"},
+     EValues::NONE,
+     nullptr,
+     nullptr,
+     8,
+     11},
+    {12,
+     "ID_QST_TOWNBATTLE_FENCING_LOST_HDR",
+     EChoice::FIXED,
+     {"ID_QST_TOWNBATTLE_FENCING_LOST"},
+     EValues::NONE,
+     nullptr,
+     nullptr,
+     8,
+     11},
+    {14,
+     "ID_QST_ISLANDBATTLE_LOST_HDR",
+     EChoice::FIXED,
+     {"ID_QST_ISLANDBATTLE_LOST"},
+     EValues::NONE,
+     nullptr,
+     nullptr,
+     4,
+     6},
+    {15,
+     "ID_QST_ISLANDBATTLE_FENCING_START_HDR",
+     EChoice::FIXED,
+     {"ID_QST_ISLANDBATTLE_FENCING_START"},
+     EValues::ISLAND,
+     nullptr,
+     nullptr,
+     8,
+     11},
+    {16,
+     "ID_QST_ISLANDBATTLE_FENCING_WON_HDR",
+     EChoice::BY_P2,
+     {"ID_QST_ISLANDBATTLE_FENCING_WON_00", "ID_QST_ISLANDBATTLE_FENCING_WON_01"},
+     EValues::ISLAND_GOLD_P1,
+     nullptr,
+     nullptr,
+     8,
+     10},
+    {17,
+     "ID_QST_ISLANDBATTLE_FENCING_LOST_HDR",
+     EChoice::FIXED,
+     {"ID_QST_ISLANDBATTLE_FENCING_LOST"},
+     EValues::ISLAND,
+     nullptr,
+     nullptr,
+     8,
+     11},
+    {18,
+     "ID_QST_ISLANDBATTLE_FENCING_WON_HDR",
+     EChoice::FIXED,
+     {"ID_QST_ISLANDBATTLE_WON"},
+     EValues::ISLAND_GOLD_P1,
+     nullptr,
+     nullptr,
+     4,
+     5},
+    {20, "ID_QST_SHIP_SENDTO_HDR", EChoice::FIXED, {"ID_QST_SHIP_SENDTO"}, EValues::NONE, nullptr, nullptr, 8, 12},
+    {22,
+     "ID_SEAMAP_POPUP_TREASURE_HDR",
+     EChoice::FIXED,
+     {"ID_SEAMAP_POPUP_TREASURE"},
+     EValues::GOLD_HANDLE,
+     nullptr,
+     nullptr,
+     8,
+     10},
+    {24,
+     "ID_SEAMAP_POPUP_TMAP_HDR",
+     EChoice::BY_HANDLE,
+     {"ID_SEAMAP_POPUP_TMAP_00", "ID_SEAMAP_POPUP_TMAP_01"},
+     EValues::NONE,
+     nullptr,
+     nullptr,
+     8,
+     10},
+    {35,
+     "ID_QST_CONVOY_REPAIR_HDR",
+     EChoice::FIXED,
+     {"ID_QST_CONVOY_STOP_REPAIR"},
+     EValues::NONE,
+     "IDTM_JA",
+     "IDTM_NEIN",
+     -1,
+     -1},
+    {38,
+     "ID_QST_SEABATTLE_FORK_HDR",
+     EChoice::FIXED,
+     {"ID_QST_SEABATTLE_FORK_TXT"},
+     EValues::NONE,
+     "IDTM_JA",
+     "IDTM_NEIN",
+     -1,
+     -1},
+    {39,
+     "ID_QST_TOWNBATTLE_FORBIDDEN_HDR",
+     EChoice::FIXED,
+     {"ID_QST_TOWNBATTLE_FORBIDDEN_TXT"},
+     EValues::TOWN_HANDLE,
+     nullptr,
+     nullptr,
+     -1,
+     -1},
+};
+
+const SMessageRow* FindMessageRow(std::uint8_t type)
+{
+    for (const SMessageRow& row : MESSAGE_ROWS)
+        if (row.type == type)
+            return &row;
+    return nullptr;
+}
+
+std::vector<std::string> RowValues(EValues values, const SQuestion& q)
+{
+    switch (values) {
+    case EValues::NONE:
+        return {};
+    case EValues::GOLD_P1:
+        return {Gold(q.p1)};
+    case EValues::GOLD_HANDLE:
+        return {Gold(q.handle)};
+    case EValues::TOWN_HANDLE:
+        return {"town " + Num(q.handle)};
+    case EValues::ISLAND:
+        return {IslandOf(q)};
+    case EValues::ISLAND_GOLD_P1:
+        return {IslandOf(q), Gold(q.p1)};
+    case EValues::TOWN_NATION:
+        return {TownOf(q), "nation " + Num(CStadtHandle(NeedBattle(q).GetTown()).Resolve()->GetNation())};
+    }
+    return {};
+}
+
+void ApplyMessageRow(SPopup& p, const SMessageRow& row, const SQuestion& q)
+{
+    std::size_t text = 0;
+    if (row.choice == EChoice::BY_P1)
+        text = std::min<std::uint32_t>(q.p1, 2);
+    else if (row.choice == EChoice::BY_P2)
+        text = q.p2 != 0 ? 1 : 0;
+    else if (row.choice == EChoice::BY_HANDLE)
+        text = q.handle != 0 ? 1 : 0;
+    Popup(p, row.header, row.texts[text]);
+    if (row.first)
+        TwoButtons(p, row.first, row.second);
+    p.values = RowValues(row.values, q);
+    Music(p, row.musicGroup, row.musicKey);
+}
+
+}  // namespace
+
 SPopup CQuestionPopups::Build(const SQuestion& q) const
 {
     SPopup p;
     p.type = q.type;
     Popup(p, "", "");
+    if (const SMessageRow* row = FindMessageRow(q.type)) {
+        ApplyMessageRow(p, *row, q);
+        return p;
+    }
+    // The popups that are more than a row: the battle dialogs, the choices by p1 and p2, the
+    // missions' texts.
     switch (q.type) {
     case 0: {
         CBattle& b = NeedBattle(q);
@@ -524,10 +750,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Music(p, 8, 11);
         break;
     }
-    case 3:
-        Popup(p, "ID_QST_TOWNBATTLE_PLAYER_LOST_HDR", "ID_QST_TOWNBATTLE_PLAYER_LOST");
-        Music(p, 4, 6);
-        break;
     case 4:
         if (q.p1 == 0) {
             Popup(p, "ID_QST_TOWNBATTLE_TOWN_SURRENDERS_HDR", "ID_QST_TOWNBATTLE_TOWN_SURRENDERS_RAID");
@@ -553,26 +775,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Music(p, 4, 5);
         break;
     }
-    case 6:
-        Popup(p, "ID_QST_TOWNBATTLE_RAID_HDR", "ID_QST_TOWNBATTLE_RAID");
-        p.values = {Gold(q.p1)};
-        Music(p, 4, 5);
-        break;
-    case 7:
-        Popup(p, "ID_QST_TOWNBATTLE_ANNEX_HDR",
-              q.p1 == 0   ? "ID_QST_TOWNBATTLE_ANNEX_00"
-              : q.p1 == 1 ? "ID_QST_TOWNBATTLE_ANNEX_01"
-                          : "ID_QST_TOWNBATTLE_ANNEX_02");
-        p.values = {TownOf(q), "nation " + Num(CStadtHandle(NeedBattle(q).GetTown()).Resolve()->GetNation())};
-        Music(p, 4, 5);
-        break;
-    case 8:
-        Popup(p, "ID_QST_TOWNBATTLE_FENCING_START_HDR",
-              q.p1 == 0   ? "ID_QST_TOWNBATTLE_FENCING_START_LAND_SUR"
-              : q.p1 == 1 ? "ID_QST_TOWNBATTLE_FENCING_START_LAND_WON"
-                          : "ID_QST_TOWNBATTLE_FENCING_START_SEA_WON");
-        Music(p, 8, 11);
-        break;
     case 9:
         // The battle's town and the attacking convoy the question names.
         p.kind = SPopup::TROOPS;
@@ -605,10 +807,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Music(p, 8, 10);
         break;
     }
-    case 12:
-        Popup(p, "ID_QST_TOWNBATTLE_FENCING_LOST_HDR", "ID_QST_TOWNBATTLE_FENCING_LOST");
-        Music(p, 8, 11);
-        break;
     case 13: {
         CBattle& b = NeedBattle(q);
         p.kind = SPopup::ENCOUNTER;
@@ -618,31 +816,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
             p.buttons.push_back(B{"ID_STADTANGRIFF_ANGREIFEN", 1});
         break;
     }
-    case 14:
-        Popup(p, "ID_QST_ISLANDBATTLE_LOST_HDR", "ID_QST_ISLANDBATTLE_LOST");
-        Music(p, 4, 6);
-        break;
-    case 15:
-        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_START_HDR", "ID_QST_ISLANDBATTLE_FENCING_START");
-        p.values = {IslandOf(q)};
-        Music(p, 8, 11);
-        break;
-    case 16:
-        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_WON_HDR",
-              q.p2 == 0 ? "ID_QST_ISLANDBATTLE_FENCING_WON_00" : "ID_QST_ISLANDBATTLE_FENCING_WON_01");
-        p.values = {IslandOf(q), Gold(q.p1)};
-        Music(p, 8, 10);
-        break;
-    case 17:
-        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_LOST_HDR", "ID_QST_ISLANDBATTLE_FENCING_LOST");
-        p.values = {IslandOf(q)};
-        Music(p, 8, 11);
-        break;
-    case 18:
-        Popup(p, "ID_QST_ISLANDBATTLE_FENCING_WON_HDR", "ID_QST_ISLANDBATTLE_WON");
-        p.values = {IslandOf(q), Gold(q.p1)};
-        Music(p, 4, 5);
-        break;
     case 19: {
         static const std::pair<std::uint32_t, const char*> faults[] = {
             {0x18, "ID_QST_CONVOY_LOW_HP"}, {0x01, "ID_QST_CONVOY_REPAIR"},  {0x02, "ID_QST_CONVOY_LOW_MORALE"},
@@ -657,10 +830,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Music(p, 8, 12);
         break;
     }
-    case 20:
-        Popup(p, "ID_QST_SHIP_SENDTO_HDR", "ID_QST_SHIP_SENDTO");
-        Music(p, 8, 12);
-        break;
     case 21:
     case 23: {
         // The mission's script gives header, text and buttons.
@@ -676,15 +845,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
             Music(p, 8, 10);
         break;
     }
-    case 22:
-        Popup(p, "ID_SEAMAP_POPUP_TREASURE_HDR", "ID_SEAMAP_POPUP_TREASURE");
-        p.values = {Gold(q.handle)};
-        Music(p, 8, 10);
-        break;
-    case 24:
-        Popup(p, "ID_SEAMAP_POPUP_TMAP_HDR", q.handle != 0 ? "ID_SEAMAP_POPUP_TMAP_01" : "ID_SEAMAP_POPUP_TMAP_00");
-        Music(p, 8, 10);
-        break;
     case 25:
         p.kind = SPopup::NONE;
         p.buttons.clear();
@@ -779,10 +939,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         Welcome(p);
         Music(p, 8, 12);
         break;
-    case 35:
-        Popup(p, "ID_QST_CONVOY_REPAIR_HDR", "ID_QST_CONVOY_STOP_REPAIR");
-        TwoButtons(p, "IDTM_JA", "IDTM_NEIN");
-        break;
     case 36:
         // A buccaneer captain to fight, named; else the plain duel.
         if (CCaptainHandle(q.handle).Resolve()) {
@@ -806,14 +962,6 @@ SPopup CQuestionPopups::Build(const SQuestion& q) const
         } else {
             Popup(p, "ID_QST_SWORDBATTLE_WON_HDR", "ID_QST_SWORDBATTLE_WON");
         }
-        break;
-    case 38:
-        Popup(p, "ID_QST_SEABATTLE_FORK_HDR", "ID_QST_SEABATTLE_FORK_TXT");
-        TwoButtons(p, "IDTM_JA", "IDTM_NEIN");
-        break;
-    case 39:
-        Popup(p, "ID_QST_TOWNBATTLE_FORBIDDEN_HDR", "ID_QST_TOWNBATTLE_FORBIDDEN_TXT");
-        p.values = {"town " + Num(q.handle)};
         break;
     default:
         throw NOrvane::CException(0, "CQuestionStore::Open - Unknown question type %u", q.type);

@@ -512,6 +512,17 @@ CKonvoi* FirstPlayerConvoyWith(Found found)
 
 }  // namespace
 
+CStadt* CSwitchTestHook::StageInPlayerConvoysTown()
+{
+    if (!Armed())
+        return nullptr;
+    const CKonvoi* convoy =
+        FirstPlayerConvoyWith([](const CKonvoi& k) { return CStadtHandle(k.Town).Resolve() != nullptr; });
+    CStadt* town = convoy != nullptr ? CStadtHandle(convoy->Town).Resolve() : nullptr;
+    m_staged = town != nullptr;
+    return town;
+}
+
 void CDamagedShipTestHook::AfterFrame()
 {
     if (!Armed())
@@ -537,14 +548,9 @@ void CDamagedShipTestHook::AfterFrame()
 
 void CBuildingStockTestHook::AfterFrame()
 {
-    if (!Armed())
+    CStadt* town = StageInPlayerConvoysTown();
+    if (town == nullptr)
         return;
-    const CKonvoi* convoy =
-        FirstPlayerConvoyWith([](const CKonvoi& k) { return CStadtHandle(k.Town).Resolve() != nullptr; });
-    if (convoy == nullptr)
-        return;
-    CStadt* town = CStadtHandle(convoy->Town).Resolve();
-    m_staged = true;
     for (const std::uint8_t good : {std::uint8_t(2), std::uint8_t(3)}) {
         const std::int32_t held = town->GetGoods().GetBarrels(good);
         if (held < 40)
@@ -553,6 +559,18 @@ void CBuildingStockTestHook::AfterFrame()
     Say("town " + std::to_string(town->GetHandle().GetValue()) + " holds wood " +
         std::to_string(town->GetGoods().GetBarrels(2)) + " and bricks " +
         std::to_string(town->GetGoods().GetBarrels(3)));
+}
+
+void CRaidTestHook::AfterFrame()
+{
+    CStadt* town = StageInPlayerConvoysTown();
+    if (town == nullptr)
+        return;
+    // Raid action 3: the stock destroyed.
+    town->DestroyStock();
+    town->ScheduleEventOnce(3);
+    Say("town " + std::to_string(town->GetHandle().GetValue()) + " raided, alert state " +
+        std::to_string(town->GetAlertState()));
 }
 
 void CLetterTestHook::AfterFrame()

@@ -67,6 +67,9 @@ protected:
     // Whether the main game's sea map has now stood READY_FRAMES frames in a row with the clock
     // running and no question open.
     bool SeaMapReady();
+    // Once armed: the town where the player's first convoy in a town lies, the scene then marked
+    // staged; null (nothing staged) while the switch waits or no such convoy is in a town.
+    CStadt* StageInPlayerConvoysTown();
 
     bool m_on;
     bool m_staged = false;
@@ -121,6 +124,15 @@ public:
 // the town where the player's first convoy lies holds at least 40 barrels of wood and of bricks,
 // once, so that the first enterprise can be placed whatever the world's first days left there.
 class CBuildingStockTestHook : public CSwitchTestHook {
+public:
+    using CSwitchTestHook::CSwitchTestHook;
+    void AfterFrame();
+};
+
+// A switch for the town information's window test (--test-raid): once the main game runs, a
+// buccaneer's raid destroys the stock of the town where the player's first convoy lies and leaves
+// the town in that raid's state, once, as the raid's own code leaves it.
+class CRaidTestHook : public CSwitchTestHook {
 public:
     using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();

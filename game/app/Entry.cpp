@@ -308,6 +308,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.testBuildingStock = true;
         else if (a == "--test-governor-offer")
             o.testGovernorOffer = true;
+        else if (a == "--test-raid")
+            o.testRaid = true;
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -440,6 +442,7 @@ int RunProgram(const SEntryOptions& options)
         CTownAttackTestHook townAttackHook(options.testTownAttack);
         CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
         CBuildingStockTestHook buildingStockHook(options.testBuildingStock);
+        CRaidTestHook raidHook(options.testRaid);
         CPropertyTestHook propertyHook(options.testProperty);
         CGovernorOfferTestHook governorOfferHook(options.testGovernorOffer);
         CLetterTestHook letterHook(options.testLetter);
@@ -497,6 +500,7 @@ int RunProgram(const SEntryOptions& options)
             townAttackHook.AfterFrame();
             goodsPopupHook.AfterFrame();
             buildingStockHook.AfterFrame();
+            raidHook.AfterFrame();
             propertyHook.AfterFrame();
             governorOfferHook.AfterFrame();
             letterHook.AfterFrame();

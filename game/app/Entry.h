@@ -52,6 +52,8 @@ struct SEntryOptions {
     bool testBuildingStock = false;
     // The palace marker's window test: the governor where the player's convoy lies makes an offer.
     bool testGovernorOffer = false;
+    // The town information's window test: a buccaneer's raid in the town of the player's convoy.
+    bool testRaid = false;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.

@@ -48,7 +48,9 @@ void CChurchDonateNPC::DialogData(CNPCDialogData& page)
         page.SetSelection(CNPCDialogData::KIND_GOLD);
         m_amount.FillPage(page);
         const std::int32_t a = m_amount.GetValue();
-        page.AddButton(LoadText("ID_NPC_CDONATE_DONATE_BTN"), a > 0 && g_Welt.CanAfford(m_talkTrader, a));
+        const CHaendler* giver = g_Traders.Get(m_talkTrader);
+        page.AddButton(LoadText("ID_NPC_CDONATE_DONATE_BTN"),
+                       giver != nullptr && giver->CanDonateToTown(m_talkTown, a, DONATION_CHURCH));
         break;
     }
     case STATE_THANKED:
@@ -65,7 +67,7 @@ int CChurchDonateNPC::ProcessAnswer(std::int32_t button, std::int32_t)
         return 0;
     const std::int32_t a = m_amount.GetValue();
     CHaendler* trader = g_Traders.Get(m_talkTrader);
-    if (a <= 0 || trader == nullptr || !g_Welt.CanAfford(m_talkTrader, a))
+    if (trader == nullptr || !trader->CanDonateToTown(m_talkTown, a, DONATION_CHURCH))
         return 0;
     trader->DonateToTown(m_talkTown, a, DONATION_CHURCH);
     m_generous = (m_maximum + 1) / 4 < a ? 1 : 0;

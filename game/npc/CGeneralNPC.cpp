@@ -192,7 +192,7 @@ void CGeneralNPC::DialogData(CNPCDialogData& page)
         }
         page.SetSelection(CNPCDialogData::KIND_GOLD);
         m_amount.FillPage(page);
-        page.AddButton(LoadText("ID_NPC_GENERAL_DONATE"), g_Welt.CanAfford(m_talkTrader, m_amount.GetValue()));
+        page.AddButton(LoadText("ID_NPC_GENERAL_DONATE"), CanGive(m_amount.GetValue()));
         break;
     case STATE_SOLDIERS_PAID:
         page.SetText(LoadText("ID_NPC_GENERAL_THX_SOLDIERS"));
@@ -205,13 +205,20 @@ void CGeneralNPC::DialogData(CNPCDialogData& page)
     }
 }
 
+bool CGeneralNPC::CanGive(std::int32_t amount) const
+{
+    const CHaendler* trader = g_Traders.Get(m_talkTrader);
+    return trader != nullptr &&
+           trader->CanDonateToTown(m_talkTown, amount, m_state == STATE_SOLDIERS ? DONATION_SOLDIERS : DONATION_TOWERS);
+}
+
 int CGeneralNPC::ProcessAnswer(std::int32_t button, std::int32_t)
 {
     if (!Offers() || button != 0)
         return 0;
     const std::int32_t a = m_amount.GetValue();
     CHaendler* trader = g_Traders.Get(m_talkTrader);
-    if (a <= 0 || trader == nullptr || !g_Welt.CanAfford(m_talkTrader, a))
+    if (!CanGive(a))
         return 0;
     if (m_state == STATE_SOLDIERS) {
         trader->DonateToTown(m_talkTown, a, DONATION_SOLDIERS);

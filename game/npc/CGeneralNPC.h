@@ -52,6 +52,8 @@ public:
 private:
     void ResetConversation();
     bool Offers() const { return m_state == STATE_SOLDIERS || m_state == STATE_TOWERS; }
+    // Whether the talking trader may give the amount for the state's offer (the world's check).
+    bool CanGive(std::int32_t amount) const;
 
     // The talk's defence record, rebuilt at each start.
     CHaendlerHandle m_talkTrader;

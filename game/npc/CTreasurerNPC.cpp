@@ -120,11 +120,6 @@ void CTreasurerNPC::OnDialogEnd()
     m_state = 0;
 }
 
-void CTreasurerNPC::StartLoan(const CEventLoan& offer)
-{
-    CEventLoan::Accept(offer, g_Welt.GetTime() + std::uint32_t(offer.termDays) * 256);
-}
-
 int CTreasurerNPC::ProcessAnswer(std::int32_t button, std::int32_t)
 {
     CHaendler* trader = g_Traders.Get(m_talker);
@@ -133,18 +128,14 @@ int CTreasurerNPC::ProcessAnswer(std::int32_t button, std::int32_t)
     if (m_state == STATE_OFFERS) {
         if (m_offerCount <= m_chosen)
             return 0;
-        const CEventLoan& offer = m_offers[m_chosen];
-        StartLoan(offer);
-        trader->GetAccount().AddMoney(offer.principal, NBooking::Other);
+        if (!CEventLoan::Take(m_offers[m_chosen], m_talker))
+            return 0;
         m_state = STATE_TAKEN;
     } else if (m_state == STATE_REQUEST) {
-        const CEventLoan& offer = m_offers[m_chosen];
-        if (trader->GetAccount().GetBalance() < offer.principal) {
+        if (!CEventLoan::Grant(m_offers[m_chosen], m_talker)) {
             m_state = STATE_NO_GOLD;
             return 0;
         }
-        StartLoan(offer);
-        trader->GetAccount().AddMoney(-offer.principal, NBooking::Other);
         m_state = STATE_RUNNING;
     }
     return 0;

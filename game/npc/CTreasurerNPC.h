@@ -47,7 +47,6 @@ public:
 
 private:
     bool Refuses() const;
-    void StartLoan(const CEventLoan& offer);
 
     CHaendlerHandle m_talker;
     CStadtHandle m_talkTown;

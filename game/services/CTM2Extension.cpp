@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -193,6 +194,21 @@ void CEffectsFeature::Release(int effect)
     m_effects.erase(effect);
 }
 
+void CSteppedFeature::Begin(std::string call)
+{
+    Record(std::move(call));
+    m_running = true;
+    m_ticks = m_draws = 0;
+}
+
+void CSeaDecoration::Init(int first, int second, int third)
+{
+    m_counts[0] = first;
+    m_counts[1] = second;
+    m_counts[2] = third;
+    Begin("Init " + std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(third));
+}
+
 CExtFeature* CTM2Extension::Feature(int n)
 {
     if (n == 0)
@@ -203,12 +219,16 @@ CExtFeature* CTM2Extension::Feature(int n)
         return &m_water;
     if (n == 3)
         return &m_coast;
+    if (n == 4)
+        return &m_cameraMove;
     if (n == 5)
         return &m_mirror;
     if (n == 7)
         return &m_grid;
     if (n == 8)
         return &m_particles;
+    if (n == 10)
+        return &m_decoration;
     if (n == 11)
         return &m_particleEffects;
     if (n == 12)

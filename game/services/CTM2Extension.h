@@ -3,7 +3,8 @@
 // out the engine's sea-map renderers; 2 (water) is the engine's water surface, 8 (the particle
 // system) and 11 (particle effects) its particle system, each reached anew at every call so that
 // they follow the engine's stops and starts; 3 (the coast), 5 (the mirror target) and 7 (the
-// landscape grid) draw the town's shore, mirror image and sea bed; 1 (the battle renderer) and 12
+// landscape grid) draw the town's shore, mirror image and sea bed, 7 also the open sea battle's coast
+// scenery, 4 its end scene's camera move and 10 its sea decoration; 1 (the battle renderer) and 12
 // (the effects of a game) keep what they are asked. All of them count their calls for tests; the
 // others are not built and answer null.
 // The display settings come from "VanExtTM2.ini" in the data folder ([Settings] KEY=value).
@@ -200,8 +201,66 @@ public:
     int Rows() const { return m_rows; }
 
 private:
+    void Clear();
+
     int m_town = 0, m_columns = 0, m_rows = 0, m_cellX = 0, m_cellY = 0;
     std::vector<std::uint32_t> m_shades;
+};
+
+// A feature the sea battle's scene starts, steps with its 40 ms ticks, draws each frame and
+// releases with the scene; it keeps its steps and draws for tests.
+class CSteppedFeature : public CExtFeature {
+public:
+    explicit CSteppedFeature(int number) : CExtFeature(number) {}
+    void Tick()
+    {
+        if (m_running)
+            ++m_ticks;
+    }
+    void Draw()
+    {
+        if (m_running)
+            ++m_draws;
+    }
+    void Release()
+    {
+        Record("Release");
+        m_running = false;
+    }
+    bool IsRunning() const { return m_running; }
+    int Ticks() const { return m_ticks; }
+    int Draws() const { return m_draws; }
+
+protected:
+    // Runs from now on, its steps and draws counted anew; the call is recorded.
+    void Begin(std::string call);
+
+private:
+    bool m_running = false;
+    int m_ticks = 0, m_draws = 0;
+};
+
+// Feature 4: the camera-move object of a sea battle's end scene, started for each move.
+class CCameraMoveFeature final : public CSteppedFeature {
+public:
+    CCameraMoveFeature() : CSteppedFeature(4) {}
+    bool Start()
+    {
+        Begin("Start");
+        return true;
+    }
+};
+
+// Feature 10: the sea decoration of an open sea battle, what drifts and flies over its water:
+// made with its three counts and drawn over the coast scenery.
+class CSeaDecoration final : public CSteppedFeature {
+public:
+    CSeaDecoration() : CSteppedFeature(10) {}
+    void Init(int first, int second, int third);
+    int Count(int i) const { return i >= 0 && i < 3 ? m_counts[i] : 0; }
+
+private:
+    int m_counts[3] = {};
 };
 
 // Feature 8: the particle system that steps and draws the effects' particles.
@@ -286,6 +345,8 @@ private:
     CCoastFeature m_coast;
     CLandscapeGrid m_grid;
     CParticleFeature m_particles;
+    CCameraMoveFeature m_cameraMove;
+    CSeaDecoration m_decoration;
     CEffectsFeature m_particleEffects;
     CExtFeature m_effects{12};
     int m_lost = 0;

@@ -262,7 +262,7 @@ void CLandscapeGrid::Setup(int detail, int town, int columns, int rows, int cell
 {
     Record("Setup " + std::to_string(detail) + " " + std::to_string(town) + " " + std::to_string(columns) + " " +
            std::to_string(rows) + " " + std::to_string(cellX) + " " + std::to_string(cellY));
-    Release();
+    Clear();
     if (columns < 1 || rows < 1 || columns > 256 || rows > 256 || detail < 1 || detail > 1024)
         return;
     m_town = town;
@@ -311,6 +311,12 @@ void CLandscapeGrid::Draw(NVantorra::IRenderer2D* r, float left, float top, floa
 }
 
 void CLandscapeGrid::Release()
+{
+    Record("Release");
+    Clear();
+}
+
+void CLandscapeGrid::Clear()
 {
     m_columns = m_rows = 0;
     m_shades.clear();

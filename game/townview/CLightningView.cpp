@@ -7,6 +7,7 @@
 #include "SeaBattle/CSeaBattle.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/CArchiveFile.h"
+#include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Kontor/CKontor.h"
@@ -135,7 +136,9 @@ void CLightningBase::ComputeBuildMap(int typeCode)
 
 bool CLightningBase::HasStorm() const
 {
-    return m_townRecord != nullptr && m_townRecord->GetStormDays() != 0;
+    if (m_townRecord != nullptr)
+        return m_townRecord->GetStormDays() != 0;
+    return m_island != nullptr && m_island->IsStormTouched();
 }
 
 void CLightningBase::LayOutTown(ITownLayout& view)
@@ -310,6 +313,7 @@ void CLightningView::Reset()
     m_progressBars.clear();
     m_towers.clear();
     ResetMarkers();
+    m_harbourMarkers.clear();
     ClearTown();
     m_mapWidth = m_mapHeight = 0;
     m_base.Clear();
@@ -364,6 +368,7 @@ void CLightningView::SetTown(CStadtHandle town)
 {
     m_landBattle = false;
     ResetMarkers();
+    m_harbourMarkers.clear();
     m_hooks->RainReset();
     ReleaseTown();
     m_base.SetActCity(town);
@@ -505,14 +510,38 @@ void CLightningView::ReleaseTown()
     m_base.Clear();
 }
 
+void CLightningView::ReleaseHarbourShips()
+{
+    m_harbourShips.Clear();
+    PlaceHarbourMarkers();
+}
+
+void CLightningView::PlaceHarbourMarkers()
+{
+    const std::vector<SHarbourShip>& ships = m_harbourShips.Ships();
+    for (const int id : m_harbourMarkers)
+        if (std::none_of(ships.begin(), ships.end(), [id](const SHarbourShip& s) { return int(s.handle) == id; }))
+            RemoveMarker(id);
+    m_harbourMarkers.clear();
+    for (const SHarbourShip& ship : ships) {
+        const int id = int(ship.handle);
+        if (std::none_of(m_markers.begin(), m_markers.end(), [id](const SMarker& m) { return m.id == id; }))
+            AddMarker(id);
+        SetMarker(id, int(ship.x), int(ship.y), ship.type5 ? 2 : 1);
+        m_harbourMarkers.push_back(id);
+    }
+}
+
 void CLightningView::CreateHarbourShips()
 {
     m_harbourShips.Clear();
+    PlaceHarbourMarkers();
     CStadt* town = m_base.Town();
     if (town == nullptr || m_base.m_battleScene != nullptr || m_base.m_houseMap == nullptr)
         return;
     m_harbourShips.FindBerths(*m_base.m_houseMap);
     m_harbourShips.Create(*town);
+    PlaceHarbourMarkers();
 }
 
 const SHarbourShip* CLightningView::HarbourShipAt(int x, int y) const
@@ -596,8 +625,10 @@ void CLightningView::Update()
         m_markerTimer -= 1;
     }
     // Convoys come and go: the harbour shows what its picture holds, ships sailing out move on.
-    if (CStadt* record = m_base.Town(); record != nullptr && m_base.m_battleScene == nullptr)
+    if (CStadt* record = m_base.Town(); record != nullptr && m_base.m_battleScene == nullptr) {
         m_harbourShips.Update(record->GetPlaceLists().Picture(), dt);
+        PlaceHarbourMarkers();
+    }
     const bool storm = m_base.HasStorm();
     if (storm && !m_hooks->RainActive()) {
         if (CMusicManager* music = GetMusicManager())
@@ -917,17 +948,9 @@ void CLightningView::DrawTileAnims(NVantorra::IRenderer2D* r)
         const float x = static_cast<float>(ix + m_pixelOffsetX), y = static_cast<float>(iy + m_pixelOffsetY);
         if (Culled(x - 60, y - 200, 120, 220))
             continue;
-        if (!a.large) {
-            // Smoke of the work rising from the roof: more puffs the higher the level.
-            const int puffs = 1 + std::clamp(a.frame, 0, 99) / 34;
-            for (int i = 0; i < puffs; ++i) {
-                const float phase = std::fmod(t * 0.5f + static_cast<float>(i) / static_cast<float>(puffs), 1.0f);
-                const float size = 6 + phase * 12;
-                const auto alpha = static_cast<std::uint32_t>((1 - phase) * 200) << 24;
-                box(x - size / 2 + phase * 10, y - 90 - phase * 60, size, size, alpha | 0xd8d8d8u);
-            }
+        // A building's working level is the office's warning symbol (DrawOfficeWarnings).
+        if (!a.large)
             continue;
-        }
         switch (a.frame) {
         case 0: {
             // The palace's banner waves on its pole.
@@ -1366,6 +1389,19 @@ void CLightningView::DrawOfferMarkers()
         return;
     town->DrawSymbols(OfferMarker(CNPC::PLACE_PALACE), OfferMarker(CNPC::PLACE_TAVERN), OfferMarker(CNPC::PLACE_MARKET),
                       [this](int column, int row, int height) { DrawMissionSymbol(column, row, height); });
+}
+
+void CLightningView::DrawOfficeWarnings()
+{
+    // The office reports this frame's levels afresh; a building back at full work shows none.
+    std::erase_if(m_tileAnims, [](const STileAnim& a) { return !a.large; });
+    const CKontor* office = FindKontor(GetPlayerHandle(), m_base.m_town);
+    if (office == nullptr)
+        return;
+    office->UpdateBuildingStates();
+    for (const STileAnim& a : m_tileAnims)
+        if (!a.large)
+            DrawWarningSymbol(a.column, a.row, a.frame);
 }
 
 void CLightningView::RemoveMarker(int id)

@@ -44,6 +44,8 @@ public:
     void Clear();
     // -1 marks the build map invalid; else the town fills it for the type code.
     void ComputeBuildMap(int typeCode);
+    // A town during its storm days; a pirate island a storm has passed over since its last daily
+    // step.
     bool HasStorm() const;
     void LayOutTown(ITownLayout& view);
     CStadt* Town() const { return m_townRecord; }
@@ -243,6 +245,8 @@ public:
     void ScrollTo(float x, float y);
     void ZoomOut();
     void ZoomIn();
+    // The wheel's steps as the game screen hands them on; the drawable's own mouse-event form stays.
+    using NVelLib::CDrawable::OnMouseWheel;
     void OnMouseWheel(int delta);
     void UpdateZoom();
     // Mouse actions: 255 move, 0 left press, 1 left release, 2 right press, 3 right release, 4
@@ -468,7 +472,10 @@ public:
     // whose ships are the sea battle's). SetTown finds the berths and fills them, the view
     // refreshes them once a second.
     void CreateHarbourShips();
-    void ReleaseHarbourShips() { m_harbourShips.Clear(); }
+    void ReleaseHarbourShips();
+    // Each harbour ship shown has its marker on the town map where it lies (kind 2 the player's
+    // ships, 1 the others); the markers of ships no longer shown go.
+    void PlaceHarbourMarkers();
     const std::vector<SHarbourShip>& HarbourShips() const { return m_harbourShips.Ships(); }
     // The harbour ship whose model covers the view point (pixels), the front one where models
     // overlap; null when none does.
@@ -590,6 +597,8 @@ private:
     TTownTexture m_plotTexture;
     std::array<TTownTexture, 4> m_mapSymbols;
     CTownHarbourShips m_harbourShips;
+    // The marker ids of the harbour ships shown (their handles).
+    std::vector<int> m_harbourMarkers;
     CCreature* m_remarkCreature = nullptr;
     std::string m_remarkText;
     int m_crossX = 0, m_crossY = 0;
@@ -608,6 +617,9 @@ private:
     sigc::connection m_offerConnection;
     void OnOfferChanged(CStadtHandle town, std::uint32_t place);
     void DrawOfferMarkers();
+    // The player's trading office here: a warning symbol, tinted by the working level, over each of
+    // its production buildings that works below full this frame.
+    void DrawOfficeWarnings();
     std::array<std::uint8_t, 17> m_groupTable{};
     std::vector<STileAnim> m_tileAnims;
     std::uint32_t m_viewSeed = 0;

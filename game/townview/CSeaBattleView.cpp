@@ -107,7 +107,15 @@ bool CSeaBattleView::Open()
     g_ViewCamera.SetZoom(m_zoom);
     g_ViewCamera.SetPosition(1.0f, 1.0f);
     g_ViewCamera.UpdateView();
+    // The battle is lit by the scene's first light.
+    if (NVantorra::IObjectFactory* f = NVelLib::g_pEngineObjectFactory) {
+        f->EnableLight(0, 1);
+        f->ResetLight(0);
+    }
     m_mirror = nullptr;
+    m_coastScenery = nullptr;
+    m_decoration = nullptr;
+    m_cameraMove = nullptr;
     CTM2ExtLoader* loader = ExistingExtLoader();
     if (loader != nullptr && loader->GetBoolSetting("REFLECTION") && detail > 1) {
         m_mirror = dynamic_cast<CMirrorFeature*>(loader->CallFeature(5));
@@ -120,7 +128,18 @@ bool CSeaBattleView::Open()
         g_pWaterSurface->Water()->Place(FIELD * 0.5f, FIELD * 0.5f, CWaterSurface::Size);
     m_renderer.Init(battle);
     m_renderer.SetDetail(g_GameOptions.block.shipDetail);
+    // The scenery follows the battle's field: its rock level in the open sea, 255 at a coast.
+    if (loader != nullptr && detail > 0 && battle != nullptr) {
+        m_coastScenery = dynamic_cast<CLandscapeGrid*>(loader->CallFeature(7));
+        if (m_coastScenery != nullptr)
+            m_coastScenery->Setup(battle->GetKindOfField(), -1, 0, 0, 0, 0);
+    }
     CParticleEffects::Create(battle);
+    if (loader != nullptr && detail > 0) {
+        m_decoration = dynamic_cast<CSeaDecoration*>(loader->CallFeature(10));
+        if (m_decoration != nullptr)
+            m_decoration->Init(5, 15, 5);
+    }
     m_cinematic = false;
     m_shipCamera = false;
     m_nextTick = timeGetTime();
@@ -160,6 +179,15 @@ void CSeaBattleView::ReleaseScene()
     if (m_mirror != nullptr)
         m_mirror->Release();
     m_mirror = nullptr;
+    if (m_coastScenery != nullptr)
+        m_coastScenery->Release();
+    m_coastScenery = nullptr;
+    if (m_decoration != nullptr)
+        m_decoration->Release();
+    m_decoration = nullptr;
+    if (m_cameraMove != nullptr)
+        m_cameraMove->Release();
+    m_cameraMove = nullptr;
     CParticleEffects::Destroy();
     m_open = false;
 }
@@ -284,10 +312,15 @@ int CSeaBattleView::StartCinematic(const CShipBase* ship, std::uint8_t direction
     m_cinematicDuration = std::max<std::uint32_t>(durationMs, 1);
     m_cinematic = true;
     m_cinematicDrawn = false;
+    // The engine's camera-move object is made by the scene's first move and started for each.
+    CTM2ExtLoader* loader = ExistingExtLoader();
+    if (m_cameraMove == nullptr && loader != nullptr)
+        m_cameraMove = dynamic_cast<CCameraMoveFeature*>(loader->CallFeature(4));
+    const bool started = m_cameraMove == nullptr || m_cameraMove->Start();
     NOrvane::Log().Write(4, ("SeaBattleView: the camera moves round the ship of slot " +
                              std::to_string(m_cinematicSlot) + " for " + std::to_string(m_cinematicDuration) + " ms\n")
                                 .c_str());
-    return 1;
+    return started ? 1 : 0;
 }
 
 void CSeaBattleView::FollowShip(std::uint8_t slot, std::uint32_t mode, std::uint32_t time)
@@ -392,6 +425,10 @@ void CSeaBattleView::Animate(std::uint32_t now)
         ++m_ticks;
         CWaterSurface::Step();
         CParticleEffects::Tick();
+        if (m_cameraMove != nullptr)
+            m_cameraMove->Tick();
+        if (m_decoration != nullptr)
+            m_decoration->Tick();
     }
     if (const CSeaBattle* battle = ResolveBattle())
         m_renderer.Update(*battle);
@@ -447,8 +484,14 @@ void CSeaBattleView::OnDraw(NVelLib::CDrawEvent* event)
         m_mirror->End();
     }
     --m_frameCounter;
+    if (m_coastScenery != nullptr)
+        m_coastScenery->Draw(r2d, m_left, m_top, m_zoom > 0 ? 1.0f / m_zoom : 1.0f);
+    if (m_decoration != nullptr)
+        m_decoration->Draw();
     CWaterSurface::Draw(m_mirror);
     m_renderer.Draw();
+    if (m_cameraMove != nullptr)
+        m_cameraMove->Draw();
     CParticleEffects::Draw();
     device->SetViewport(before);
     r2d->BeginBatch();

@@ -2,7 +2,8 @@
 // models of the data set, the cannon balls, the rocks, smoke, fire and splashes, seen through the
 // tilted camera the town view shares, over the 8000-unit field at four zoom levels. It turns the
 // player's mouse into broadsides and a steering target for the player's ship, moves the battle's
-// ear with its camera, and shows each shot, splash and strike the battle reports. The sea
+// ear with its camera, lays the coast scenery and the sea decoration the battle's field asks for
+// (from the water detail 1 up), and shows each shot, splash and strike the battle reports. The sea
 // battle's mode of the in-game screen makes one full-screen view named "SeaBattleView", binds it
 // to the battle (SetBattle opens the scene), moves its camera and closes it when the battle ends.
 #pragma once
@@ -21,6 +22,9 @@
 
 class CSeaBattle;
 class CMirrorFeature;
+class CLandscapeGrid;
+class CSeaDecoration;
+class CCameraMoveFeature;
 
 class CSeaBattleView : public NVelLib::CDrawable, public IBallEvents {
 public:
@@ -89,6 +93,11 @@ public:
     bool IsOpen() const { return m_open; }
     int Ticks() const { return m_ticks; }
     const CShipRenderer& Renderer() const { return m_renderer; }
+    // The coast scenery and the sea decoration of the scene (null at the lowest water detail).
+    const CLandscapeGrid* CoastScenery() const { return m_coastScenery; }
+    const CSeaDecoration* Decoration() const { return m_decoration; }
+    // The end scene's camera-move object, made by the first move of the scene.
+    const CCameraMoveFeature* CameraMove() const { return m_cameraMove; }
     CSeaBattle* ResolveBattle() const;
     // The shots, splashes and strikes shown so far.
     int Shots() const { return m_shots; }
@@ -111,6 +120,9 @@ private:
     CBattleHandle m_battle;
     CShipRenderer m_renderer;
     CMirrorFeature* m_mirror = nullptr;
+    CLandscapeGrid* m_coastScenery = nullptr;
+    CSeaDecoration* m_decoration = nullptr;
+    CCameraMoveFeature* m_cameraMove = nullptr;
     int m_yOffset = 0;
     float m_width = 800, m_height = 600, m_halfHeight = 300, m_bottomReserve = 0;
     int m_zoomLevel = 1, m_targetZoomLevel = 1;

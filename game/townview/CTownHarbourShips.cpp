@@ -62,7 +62,8 @@ void CTownHarbourShips::FindBerths(const CHouseMap& map)
 
 void CTownHarbourShips::Create(CStadt& town)
 {
-    // The picture's berths are the tiles of the view's berths, the first one as its first point.
+    // The picture's berths are the tiles of the view's berths in their order, the last one its
+    // special berth.
     std::vector<std::uint8_t> tiles;
     for (const std::array<float, 2>& b : m_berths) {
         int column = 0, row = 0;
@@ -72,8 +73,9 @@ void CTownHarbourShips::Create(CStadt& town)
     }
     if (tiles.empty())
         return;
+    const std::size_t last = tiles.size() - 2;
     CHarbourPicture& picture =
-        town.CreateHarbourShips(tiles.data() + 2, static_cast<int>(tiles.size() / 2) - 1, m_side, tiles[0], tiles[1]);
+        town.CreateHarbourShips(tiles.data(), static_cast<int>(last / 2), m_side, tiles[last], tiles[last + 1]);
     Update(&picture, 0);
 }
 
@@ -82,8 +84,9 @@ void CTownHarbourShips::Update(CHarbourPicture* picture, float frameSeconds)
     m_ships.clear();
     if (picture == nullptr)
         return;
-    std::vector<std::uint32_t> sailedOut;
-    std::vector<std::pair<std::uint32_t, float>> sailing;
+    std::vector<std::uint32_t> sailedOut, arrived;
+    std::vector<STrip> sailing;
+    const float step = frameSeconds / SAIL_OUT_SECONDS;
     for (const SHarbourModel& m : picture->Models()) {
         if (m.berth < 0 || m.berth >= static_cast<int>(m_berths.size()) || m.sailedOut)
             continue;
@@ -95,24 +98,42 @@ void CTownHarbourShips::Update(CHarbourPicture* picture, float frameSeconds)
         s.flagKind = std::min<std::uint8_t>(m.flag, 5);
         s.flagMark = m.flagBit;
         s.inBattle = m.inBattle;
+        s.type5 = m.type5;
         s.condition = m.ConditionPercent();
-        if (m.sailingOut) {
-            auto it =
-                std::find_if(m_sailing.begin(), m_sailing.end(), [&](const auto& p) { return p.first == m.handle; });
-            s.out = std::min(1.0f, (it != m_sailing.end() ? it->second : 0) + frameSeconds / SAIL_OUT_SECONDS);
-            if (s.out >= 1) {
+        auto it =
+            std::find_if(m_sailing.begin(), m_sailing.end(), [&](const STrip& t) { return t.handle == m.handle; });
+        STrip trip = it != m_sailing.end() ? *it : STrip{m.handle, 0, false};
+        const bool onTrip = it != m_sailing.end();
+        if (m.sailIn) {
+            // The trip in starts far out.
+            trip = STrip{m.handle, 1, true};
+            arrived.push_back(m.handle);
+        } else if (trip.arriving) {
+            trip.out = std::max(0.0f, trip.out - step);
+            if (trip.out <= 0)
+                trip.arriving = false;
+        } else if (m.sailingOut) {
+            trip.out = std::min(1.0f, (onTrip ? trip.out : 0) + step);
+            if (trip.out >= 1) {
                 sailedOut.push_back(m.handle);
                 continue;
             }
-            sailing.emplace_back(m.handle, s.out);
+        } else {
+            trip.out = 0;
         }
-        // Out of the harbour along the way to the sea, slowly first.
+        s.out = trip.out;
+        s.arriving = trip.arriving;
+        if (trip.arriving || (m.sailingOut && trip.out > 0))
+            sailing.push_back(trip);
+        // Along the way to the sea, slowly near the berth.
         const float way = (1 - std::cos(s.out * 1.5707963f)) * 2000;
         s.x = m_berths[std::size_t(s.berth)][0] + m_seaX * way;
         s.y = m_berths[std::size_t(s.berth)][1] + m_seaY * way;
         m_ships.push_back(s);
     }
     m_sailing = std::move(sailing);
+    for (std::uint32_t h : arrived)
+        picture->TakeSailIn(h);
     for (std::uint32_t h : sailedOut)
         picture->SetSailedOut(h);
     // Ships that waited for a berth lie at the freed ones at once.
@@ -137,10 +158,12 @@ void CTownHarbourShips::Clear()
 
 std::array<float, 2> CTownHarbourShips::Bow(const SHarbourShip& ship) const
 {
-    if (ship.out > 0)
+    if (ship.out > 0 && !ship.arriving)
         return {m_seaX, m_seaY};
-    // Moored turned from the docks' line, so that the hulls, sails and flags show their sides.
-    const float c = std::cos(BERTH_TURN), s = std::sin(BERTH_TURN);
+    // Moored turned from the docks' line, so that the hulls, sails and flags show their sides; a
+    // ship sailing in comes bow first toward the docks and turns so as it nears its berth.
+    const float turn = ship.arriving ? BERTH_TURN * (1 - ship.out) : BERTH_TURN;
+    const float c = std::cos(turn), s = std::sin(turn);
     return {-m_seaX * c + m_seaY * s, -m_seaY * c - m_seaX * s};
 }
 

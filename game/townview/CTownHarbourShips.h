@@ -1,8 +1,9 @@
 // The ships lying in the shown town's harbour, as the town's harbour picture holds them, each at
 // a berth on the water before the trade docks, its bow turned toward the docks. The town's 3D scene
-// draws them as the ship models of the sea battle, through the same ship renderer; a ship that
-// left for the sea turns its bow to the sea and sails out of the harbour before it goes from the
-// picture.
+// draws them as the ship models of the sea battle, through the same ship renderer; a convoy that
+// comes in from the sea sails in to its berth, bow first, turning to its berth's pose on the way;
+// a ship that left for the sea turns its bow to the sea and sails out of the harbour before it
+// goes from the picture.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
@@ -34,8 +35,12 @@ struct SHarbourShip {
     // Bit 18 of the convoy's flags, shown with its flag.
     bool flagMark = false;
     bool inBattle = false;
-    // How far it has sailed out, 0 at its berth, 1 out of the harbour.
+    // The player's ship (it came under the player's flag): its marker on the town map is his.
+    bool type5 = false;
+    // How far it is out, 0 at its berth, 1 out of the harbour.
     float out = 0;
+    // It sails in from the sea to its berth (else, when out, it sails out).
+    bool arriving = false;
 };
 
 class CTownHarbourShips {
@@ -58,7 +63,9 @@ public:
     // shows what it holds.
     void Create(CStadt& town);
     // The ships as the picture holds them now (the models at a berth of this view); a ship
-    // sailing out moves on with the frame time and is let go by the picture once out.
+    // sailing in or out moves on with the frame time (the trip takes SAIL_OUT_SECONDS), one asked
+    // to sail out while it sails in turns once it is in, and a ship sailing out is let go by the
+    // picture once out.
     void Update(CHarbourPicture* picture, float frameSeconds);
     // Seconds a ship takes to sail out of the harbour.
     static constexpr float SAIL_OUT_SECONDS = 20;
@@ -84,6 +91,11 @@ private:
     float m_seaX = 0, m_seaY = 1;
     std::uint8_t m_side = 0;
     std::vector<SHarbourShip> m_ships;
-    // How far each ship sailing out has come, by handle.
-    std::vector<std::pair<std::uint32_t, float>> m_sailing;
+    // How far each ship sailing in or out is out, by handle.
+    struct STrip {
+        std::uint32_t handle = 0;
+        float out = 0;
+        bool arriving = false;
+    };
+    std::vector<STrip> m_sailing;
 };

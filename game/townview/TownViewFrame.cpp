@@ -269,6 +269,7 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
         PlaceRemarkBox();
         if (m_base.Town() != nullptr && m_base.m_battleScene == nullptr) {
             DrawOfferMarkers();
+            DrawOfficeWarnings();
             m_hooks->DrawTownSymbols();
         }
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +208,24 @@ TEST_F(VantorraTest, TheImageReaderDecodesFromMemoryAndFromDiscInBothBackends)
         }
         exitFn();
     }
+}
+
+// The scene's eight lights start off; a switch outside 0-7 changes none, and a reset keeps
+// whether the light is on.
+TEST_F(VantorraTest, TheScenesLightsSwitchByIndexAndAResetKeepsThemOn)
+{
+    Start(VANTORRA_BACKEND_RECORDING);
+    for (int i = -1; i <= 8; ++i)
+        EXPECT_FALSE(in.objects->IsLightOn(i)) << i;
+    for (const int i : {-1, 0, 7, 8})
+        in.objects->EnableLight(i, 1);
+    for (int i = -1; i <= 8; ++i)
+        EXPECT_EQ(in.objects->IsLightOn(i), i == 0 || i == 7) << i;
+    in.objects->ResetLight(0);
+    EXPECT_TRUE(in.objects->IsLightOn(0));
+    EXPECT_EQ(in.spare->CallLog().back(), "ResetLight 0");
+    in.objects->EnableLight(7, 0);
+    EXPECT_FALSE(in.objects->IsLightOn(7));
 }
 
 TEST_F(VantorraTest, RecordingBackendLogsCallsWithState)
@@ -1500,6 +1519,64 @@ TEST_F(VantorraGroundTest, KeptGroundOverMovingWaterIsTheGroundFilledAfreshWithO
     }
 }
 
+TEST_F(VantorraGroundTest, KeptLayersLaidTogetherLeaveThePictureAndDepthsOfEachLaidAlone)
+{
+    // Three kept layers at one depth right after each other (laid together) and with another
+    // draw between them (each laid alone), over what lies under them: depths all owed at a value
+    // behind, equal to, just in front of and just behind the layers' depth, and the moving water
+    // whose pictures lie before, at and behind the layers. After the layers a sprite reads the
+    // depths of its rows only.
+    struct SCase {
+        const char* name;
+        bool water;
+        float under;
+    };
+    const SCase cases[] = {{"owed behind", false, 1.0f},
+                           {"owed equal", false, 0.5f},
+                           {"owed just in front", false, std::nextafter(0.5f, 0.0f)},
+                           {"owed just behind", false, std::nextafter(0.5f, 1.0f)},
+                           {"water", true, 1.0f}};
+    std::vector<GroundVertex> shifted = screen;
+    for (GroundVertex& v : shifted)
+        v.u0 += 0.31f, v.v1 += 0.6f;
+    auto frames = [&](const SCase& c, bool apart) {
+        StartFrames("4");
+        std::vector<SPicture> out;
+        const auto between = [&] {
+            if (apart)
+                in.r2d->FillRect(-10, -10, 1, 1);  // draws nothing, but comes between the layers
+        };
+        for (int f = 0; f < 5; ++f) {
+            if (c.water)
+                Water(f);
+            else
+                in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF203040u, c.under, 0);
+            in.r2d->DrawGroundQuads(stage0.Get(), detail4.Get(), screen.data(), quad.data(), 4, 1);
+            between();
+            in.r2d->DrawGroundQuads(stage0.Get(), detail3.Get(), shifted.data(), quad.data(), 4, 1);
+            between();
+            in.r2d->DrawGroundQuads(stage0.Get(), other4.Get(), shifted.data(), quad.data(), 4, 1);
+            in.r2d->SelectTexture(tiles.Get());
+            in.r2d->DrawSpriteDepth(40, 30, 0.49f, 30, 20, 0.0f, 0, 0, 2, 2);
+            out.push_back(Picture());
+        }
+        EndFrames();
+        return out;
+    };
+    for (const SCase& c : cases) {
+        const std::vector<SPicture> together = frames(c, false), apart = frames(c, true);
+        ASSERT_EQ(together.size(), apart.size());
+        for (std::size_t f = 0; f < together.size(); ++f) {
+            const auto [pixels, depths] = Differences(together[f], apart[f]);
+            EXPECT_EQ(pixels, 0) << c.name << ", frame " << f;
+            EXPECT_EQ(depths, 0) << c.name << ", frame " << f;
+        }
+        // The layers drew where they lie in front.
+        const bool drawn = !(c.under < 0.5f);
+        EXPECT_EQ(together.back().depths[5] == 0.5f, drawn) << c.name;
+    }
+}
+
 TEST_F(VantorraGroundTest, GroundIsFilledAnewWhenAnyOfItsInputsChanges)
 {
     using E = EChange;
@@ -1984,6 +2061,38 @@ TEST_F(VantorraTest, ParticlesRiseFromTheirEmitterAsDepthSpritesAndAreLogged)
     particles->Stop();
     EXPECT_EQ(particles->LiveParticles(), 0);
     EXPECT_EQ(particles->NewEmitter(effect, 0, 0, 0, 1), 0) << "the stop gave the effect up";
+}
+
+// Under a camera whose near plane lies behind the eye (the sea battle's orthographic one and its
+// end scene's move) a particle may lie exactly at the eye's depth: it is left out, and drawing
+// it divides by nothing, with the game's division-by-zero trap on.
+TEST_F(VantorraTest, AParticleAtTheEyesDepthIsLeftOutWithoutADivisionByZero)
+{
+    PutText(root / "Scenes/fire.txt", "camera view 0 0 -10 0 0 0 60\n");
+    PutText(root / "Fx/still.txt", "particles\n  rate 0\n  life 400\n  velocity 0 0 0\n  spread 0\n  size 0 1\n"
+                                   "  colour FFFF8000 FFFF8000\n  blend additive\n");
+    ASSERT_NO_FATAL_FAILURE(StartScene("scenes/fire.txt", 64, 64, nullptr));
+    auto* particles = reinterpret_cast<VantorraParticlesFn>(GetProcAddress(module, "VantorraParticles"))();
+    ASSERT_NE(particles, nullptr);
+    const int effect = particles->LoadEffect("fx/still.txt");
+    ASSERT_NE(effect, 0);
+    particles->Start();
+    // Grown from nothing, so that they stand on the point itself.
+    particles->Burst(effect, 0.0f, 0.0f, 0.0f, 3);
+    particles->Step();
+    ASSERT_EQ(particles->LiveParticles(), 3);
+    // The eye at the particles' point, its near plane 100 behind it.
+    float identity[16] = {};
+    for (int i = 0; i < 4; ++i)
+        identity[i * 5] = 1.0f;
+    in.r3d->SetMatrices(identity, identity, -100.0f);
+    in.device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    const int traps = fegetexcept();
+    feenableexcept(FE_DIVBYZERO | FE_INVALID);
+    particles->Draw();
+    fedisableexcept(FE_ALL_EXCEPT);
+    feenableexcept(traps);
+    particles->Stop();
 }
 
 TEST_F(VantorraTest, ParticleDescriptionsAreCheckedLineByLine)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Simulation/CGoods.h"
+#include "Simulation/CTradePrice.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/BuildingGoods.h"
 #include "Simulation/Towns/CStadt.h"
@@ -46,6 +47,20 @@ protected:
         if (nation < 4)
             town->AddToNation(nation);
         return *town;
+    }
+
+    // A market town of nation 0-3: 2000 inhabitants, 500 barrels of each of the goods 0-18, and
+    // every good (the settlers too) at the base price 20.
+    static CStadt& NewMarketTown(uint8_t nation)
+    {
+        for (uint8_t g = 0; g < 20; ++g)
+            CTradePrice::SetBasePrice(g, 20);
+        CStadt& town = NewTown(nation);
+        town.SetPopulation(2000);
+        town.UpdateThresholds();
+        for (uint8_t g = 0; g < 19; ++g)
+            town.GetGoods().SetBarrels(g, 500);
+        return town;
     }
 
 private:

@@ -108,9 +108,27 @@ start_xvfb() {
 }
 
 close_game_window() {
-  local work=$1 here_support
+  local work=$1 here_support id= rc
   here_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  DISPLAY=$display python3 "$here_support/../app/close_window.py" "$(DISPLAY=$display xdotool search --name "Tidemark 2" | head -n1)"
+  # A search that runs while the server is busy may come back empty: it is asked again as long as
+  # the program runs. A program that ended before it was asked to is a failure of its own, told
+  # with its exit status and the end of its logs.
+  for _ in $(seq 50); do
+    id=$(DISPLAY=$display xdotool search --name "Tidemark 2" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$id" ]; then
+    set +e
+    kill -0 "$program_pid" 2>/dev/null && rc="still running" || { wait "$program_pid"; rc="exit status $?"; }
+    set -e
+    echo "window test: the game's window was gone before it was closed (the game: $rc)"
+    tail -n 40 "$work/game.log"
+    tail -n 40 "$log" 2>/dev/null || true
+    exit 1
+  fi
+  DISPLAY=$display python3 "$here_support/../app/close_window.py" "$id"
   # A running game autosaves before it ends, which a sanitized build on a busy machine takes a
   # while for: the wait ends as soon as the program does.
   for _ in $(seq 1200); do

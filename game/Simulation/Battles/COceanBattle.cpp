@@ -76,22 +76,29 @@ std::int32_t GoodsLoad(const CKonvoi& k)
 
 }  // namespace
 
-CBattleHandle NewShipBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent)
+namespace {
+
+// A new ocean battle in the battle list, set up by `setup` once it has its handle.
+template <class Setup>
+CBattleHandle AddOceanBattle(const char* caller, Setup&& setup)
 {
     (void)g_registered;
     auto* battle = new (std::nothrow) COceanBattle();
     if (battle == nullptr)
-        throw NOrvane::CException(0, "NewShipBattle: COceanBattle can not be created");
-    return g_Battles.AddNew(battle, [&](COceanBattle& made) { made.Setup(a, b, parent); });
+        throw NOrvane::CException(0, "%s: COceanBattle can not be created", caller);
+    return g_Battles.AddNew(battle, std::forward<Setup>(setup));
+}
+
+}  // namespace
+
+CBattleHandle NewShipBattle(CConvoyHandle a, CConvoyHandle b, CBattleHandle parent)
+{
+    return AddOceanBattle("NewShipBattle", [&](COceanBattle& made) { made.Setup(a, b, parent); });
 }
 
 CBattleHandle NewBoardingBattle(CConvoyHandle a, CConvoyHandle b)
 {
-    (void)g_registered;
-    auto* battle = new (std::nothrow) COceanBattle();
-    if (battle == nullptr)
-        throw NOrvane::CException(0, "NewBoardingBattle: COceanBattle can not be created");
-    return g_Battles.AddNew(battle, [&](COceanBattle& made) { made.SetupBoarding(a, b); });
+    return AddOceanBattle("NewBoardingBattle", [&](COceanBattle& made) { made.SetupBoarding(a, b); });
 }
 
 COceanBattle::COceanBattle() : m_seaBattle(CSeaBattle::Create())

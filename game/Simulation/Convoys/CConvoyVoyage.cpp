@@ -536,7 +536,8 @@ void CConvoyVoyage::OnArrival()
         m_convoy.RemoveFromMap();
         if (m_convoy.Type == CONVOY_PLAYER)
             m_convoy.NextEncounterTick = 0;
-        m_convoy.SetTownHandle(goal);
+        // In from the sea: the harbour shows it sailing in to its berth.
+        m_convoy.SetTownHandle(goal, true);
         m_convoy.TradePhase = 0;
         MissionRuntime().ConvoyEnterTown(m_convoy.GetEventSource(), goal, m_convoy.m_handle);
         MissionRuntime().ConvoyEnterTown(g_Welt.GetEventSource(), goal, m_convoy.m_handle);

@@ -465,7 +465,7 @@ void CKonvoi::LeavePlaceAndSink()
     DestroyKonvoi(m_handle);
 }
 
-void CKonvoi::SetTownHandle(CStadtHandle town)
+void CKonvoi::SetTownHandle(CStadtHandle town, bool fromSea)
 {
     const CStadt* t = town.Resolve();
     if (t == nullptr)
@@ -509,7 +509,7 @@ void CKonvoi::SetTownHandle(CStadtHandle town)
         break;
     }
     if (CPlaceLists* places = TownListsOf(town).places)
-        places->AddConvoyModel(*this);
+        places->AddConvoyModel(*this, fromSea);
 }
 
 void CKonvoi::SetBattle(CBattleHandle battle)

@@ -189,7 +189,9 @@ public:
     void EnsureIsland(MapPos position);
     // Lies at the island (state 7, in its lying convoys).
     void SetIsland(CIslandHandle island);
-    void SetTownHandle(CStadtHandle town);
+    // Lies in the town (admitted or landed); fromSea: it came in from the sea, and the town's
+    // harbour picture shows it sailing in to its berth.
+    void SetTownHandle(CStadtHandle town, bool fromSea = false);
     void LeavePlace();
     // A storm sank the last ship: a player convoy stays as sunk (state 1), any other is destroyed
     // (the object is gone afterwards).

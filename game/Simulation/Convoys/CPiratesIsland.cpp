@@ -378,6 +378,11 @@ void CPiratesIsland::ArmConvoy(CKonvoi& convoy, bool fromPlaces)
     convoy.UpdateDerived();
 }
 
+void CPiratesIsland::OnTouch(std::uint32_t, std::int32_t)
+{
+    m_flags |= FLAG_TOUCHED;
+}
+
 void CPiratesIsland::LaunchConvoy()
 {
     m_flags &= ~FLAG_TOUCHED;

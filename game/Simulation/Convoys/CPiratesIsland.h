@@ -55,6 +55,10 @@ public:
     void SetFlags(std::uint32_t flags) { m_flags = flags; }
     bool IsPlayerIsland() const { return (m_flags & FLAG_PLAYER) != 0; }
     bool IsKnown() const { return (m_flags & FLAG_KNOWN) != 0; }
+    // A storm that passes over the island touches it; the mark stays until the island's next
+    // daily step, and the island's view rains while it is set.
+    void OnTouch(std::uint32_t handle, std::int32_t amount) override;
+    bool IsStormTouched() const { return (m_flags & FLAG_TOUCHED) != 0; }
     std::uint8_t GetPositionKind() const { return std::uint8_t((m_flags >> 8) & 7); }
     // Pirates on, and the player's island or strength above 170 + 2 x slot.
     bool IsActive() const;

@@ -40,15 +40,16 @@ CHarbourPicture& CPlaceLists::BuildPicture(const std::uint8_t* berths, int count
     return *m_picture;
 }
 
-void CPlaceLists::AddConvoyModel(const CKonvoi& convoy)
+void CPlaceLists::AddConvoyModel(const CKonvoi& convoy, bool sailIn)
 {
     if (m_picture == nullptr)
         return;
     const bool inBattle = convoy.State == SHIPSTATE_BATTLE;
     SHarbourModel& model =
-        inBattle ? m_picture->AddOrUpdateShip(convoy.LeadShipType, convoy.GetHandle().GetValue(), 5, true, true, false)
+        inBattle ? m_picture->AddOrUpdateShip(convoy.LeadShipType, convoy.GetHandle().GetValue(), 5, true, true, false,
+                                              true, sailIn)
                  : m_picture->AddOrUpdateShip(convoy.LeadShipType, convoy.GetHandle().GetValue(), convoy.Nation, true,
-                                              false, (convoy.Flags & NConvoyRules::FLAG_AT_ENTRY) != 0);
+                                              false, (convoy.Flags & NConvoyRules::FLAG_AT_ENTRY) != 0, true, sailIn);
     model.condition = convoy.Condition;
     model.conditionMax = 100;
 }
@@ -77,7 +78,7 @@ void CPlaceLists::AddShipModel(const CSchiff& ship)
 {
     if (m_picture == nullptr)
         return;
-    m_picture->AddOrUpdateShip(ship.GetShipType(), ship.GetHandle().GetValue(), 5, false, false, false);
+    m_picture->AddOrUpdateShip(ship.GetShipType(), ship.GetHandle().GetValue(), 5, false, false, false, false);
     UpdateShipCondition(ship);
 }
 

@@ -61,14 +61,16 @@ public:
     void DropPicture() { m_picture.reset(); }
     // The picture's models of convoys and ships; each does nothing while the picture is not built.
     // A convoy in a battle shows the player's flag and the battle mark, any other its nation's
-    // flag and bit 18 of its flags; both show their condition.
-    void AddConvoyModel(const CKonvoi& convoy);
+    // flag and bit 18 of its flags; both show their condition. A convoy that came in from the
+    // sea (sailIn) sails in to its berth.
+    void AddConvoyModel(const CKonvoi& convoy, bool sailIn = false);
     // Type and condition again, and the flag of the convoy's nation.
     void UpdateConvoyModel(const CKonvoi& convoy);
     // The model goes at once when the convoy is gone or not at sea (in a battle, sunk, at another
     // place); a convoy that left for the sea sails out first.
     void RemoveConvoyModel(CConvoyHandle convoy);
-    // A player's ship laid up in the harbour, with its hull out of its most.
+    // A player's ship laid up in the harbour, with its hull out of its most: it lies still, one of
+    // each ship type at a berth.
     void AddShipModel(const CSchiff& ship);
     void UpdateShipCondition(const CSchiff& ship);
     // A ship that left the harbour list leaves the picture.

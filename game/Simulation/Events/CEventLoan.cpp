@@ -79,6 +79,38 @@ void CEventLoan::Accept(const CEventLoan& loan, std::uint32_t dueTime)
     StartEvent(event, dueTime);
 }
 
+bool CEventLoan::CanTake(const CEventLoan& offer, CHaendlerHandle trader)
+{
+    return offer.termDays >= 1 && g_Traders.Get(trader) != nullptr;
+}
+
+bool CEventLoan::CanGrant(const CEventLoan& request, CHaendlerHandle trader)
+{
+    const CHaendler* t = g_Traders.Get(trader);
+    return CanTake(request, trader) && t->GetAccount().GetBalance() >= request.principal;
+}
+
+namespace {
+
+bool StartAndBook(const CEventLoan& loan, CHaendlerHandle trader, std::int32_t booked)
+{
+    CEventLoan::Accept(loan, g_Welt.GetTime() + std::uint32_t(loan.termDays) * 256);
+    g_Traders.Get(trader)->GetAccount().AddMoney(booked, NBooking::Other);
+    return true;
+}
+
+}  // namespace
+
+bool CEventLoan::Take(const CEventLoan& offer, CHaendlerHandle trader)
+{
+    return CanTake(offer, trader) && StartAndBook(offer, trader, offer.principal);
+}
+
+bool CEventLoan::Grant(const CEventLoan& request, CHaendlerHandle trader)
+{
+    return CanGrant(request, trader) && StartAndBook(request, trader, -request.principal);
+}
+
 void CreateBorrowOffer(CEventLoan& loan, CStadtHandle town, std::uint32_t size, std::int32_t previousAmount)
 {
     const std::uint32_t r = OfferDraw();

@@ -36,6 +36,14 @@ public:
 
     // The treasurer's dialog: starts a copy of the loan at the due time when it lies after now.
     static void Accept(const CEventLoan& loan, std::uint32_t dueTime);
+    // A trader's answer at the treasurer. Taking the town's offer pays its principal to the
+    // trader; granting the citizens' request takes it from the trader, whose balance must cover
+    // it (the whole balance may go). Either starts the loan, due when its term of days is over,
+    // and needs a term of at least a day; the doings change nothing when their check refuses.
+    static bool CanTake(const CEventLoan& offer, CHaendlerHandle trader);
+    static bool CanGrant(const CEventLoan& request, CHaendlerHandle trader);
+    static bool Take(const CEventLoan& offer, CHaendlerHandle trader);
+    static bool Grant(const CEventLoan& request, CHaendlerHandle trader);
 
     CStadtHandle town;
     CHaendlerHandle debtor;

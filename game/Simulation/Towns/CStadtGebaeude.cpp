@@ -658,7 +658,7 @@ void ForEachBlockCell(int anchor, int rows, int cells, int (*rowStep)(int), int 
     }
 }
 
-void ChargePlayer(std::int32_t amount, unsigned category)
+void ChargePlayer(std::int32_t amount, NBooking::EBooking category)
 {
     if (CHaendler* player = g_Traders.Get(GetPlayerHandle()))
         player->GetAccount().AddMoney(-amount, category);
@@ -865,8 +865,10 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
             view->PlaceObject(px, py, 26, CHouseMap::SquareTileVariant(px, py), 0);
         return;
     } else if (type == TYPE_TREE) {
-        if (m_houseList.AddBuilding(CKontorHandle(), type, px, py, 0, IsShown()) != nullptr)
+        if (m_houseList.AddBuilding(CKontorHandle(), type, px, py, 0, IsShown()) != nullptr) {
             m_houseMap.SetTreePair(px, py);
+            NOrvane::Log().Write(4, FormatBuildingPlaced(type, x, y).c_str());
+        }
         buildingsChanged.emit();
         return;
     }

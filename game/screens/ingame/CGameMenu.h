@@ -171,6 +171,12 @@ public:
     // The right mouse button while windows are open: a building's page of the construction menu
     // goes back to the menu's help text, else the top window closes.
     void OnRightPress();
+    // The right button as the game's window passes it on: a press answers whether it was taken
+    // (see OnRightPress). A press already held when a window opened (the player steering a ship
+    // with it, say) is not a new click: it closes nothing, and neither does a press that comes
+    // again before that button was let go.
+    bool OnRightButtonDown();
+    void OnRightButtonUp();
     // A paid card game runs on the pub's card game page.
     bool CardGameRunning() const;
     CBaseControl* CardGamePage() const { return m_cardGamePage.get(); }
@@ -523,6 +529,9 @@ private:
     std::array<SWindow, WINDOW_COUNT> m_windows{};
     int m_openWindows = 0;
     int m_modalWindows = 0;
+    // The right button is down, and it was down when a window last opened.
+    bool m_rightHeld = false;
+    bool m_rightHeldAtOpen = false;
     // Cut when the menu dies, so that a late close request of a box reaches nothing.
     std::shared_ptr<bool> m_alive;
     // The building windows' own objects.

@@ -6,6 +6,7 @@
 #include "Frontend2D/Drawables/CProgressBarEx.h"
 #include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CShipLocal.h"
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -27,10 +28,12 @@
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBox.h"
 #include "Src/CDrawable.h"
+#include "Src/StringHelpers.h"
 
 #include "OrvaneLogging.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using NInterfaceParts::SetText;
@@ -58,6 +61,12 @@ std::int32_t SkillSum(const CCaptain& captain)
 std::u16string Number(std::int32_t n)
 {
     return FormatNumber(n, true);
+}
+
+// The rank of a captain as the heads show it: 4 x his skills / 15.
+std::int32_t CaptainRank(const CCaptain& captain)
+{
+    return 4 * SkillSum(captain) / 15;
 }
 
 }  // namespace
@@ -340,6 +349,7 @@ void CControlInterface::ClearHead()
     m_parts = SHead();
     m_tips.Clear();
     m_ship = CSchiffHandle();
+    m_battleShip = nullptr;
 }
 
 void CControlInterface::BuildHead()
@@ -504,19 +514,7 @@ void CControlInterface::RefreshConvoyHead()
         p.goodsBar->SetPulse(m_goodsWarning);
     NInterfaceParts::SetBarValue(p.goodsBar, m_goodsPercent);
     m_tips.Set(p.goodsBar, FillText("IDT_IFB_BELADUNG", {FormatPercent(m_goodsPercent)}));
-    if (const CCaptain* captain = c->GetCaptain()) {
-        const std::int32_t r = 4 * SkillSum(*captain) / 15;
-        for (int i = 0; i < 5; ++i)
-            if (NVelLib::CStatic* icon = p.rankIcons[std::size_t(i)]) {
-                icon->Show(i == r);
-                if (i == r)
-                    m_tips.Set(icon, FillText("IDT_IFB_KAPITAENSRANG", {Number(r + 1)}));
-            }
-    }
-    const std::int32_t morale = std::min(c->Morale.Get() >> 16, 5);
-    for (int i = 0; i < 5; ++i)
-        if (NVelLib::CStatic* icon = p.moraleIcons[std::size_t(i)])
-            icon->Show(morale >= i);
+    ShowRankAndMorale(*c);
     if (p.actionTownText != nullptr) {
         for (NVelLib::CStatic* s : p.statusSymbols)
             s->Show(false);
@@ -596,9 +594,13 @@ void CControlInterface::RefreshShipHead()
     SetText(p.caption, FormatShipType(s->GetShipType()));
     if (p.battleShipToggle != nullptr)
         p.battleShipToggle->Checked(s->IsBattleShip());
+    if (m_headMode == HEAD_SEA_BATTLE && m_battleShip != nullptr) {
+        RefreshBattleShipHead(*s, *m_battleShip);
+        return;
+    }
     SetText(p.crewText, Number(type.crew));
     SetText(p.cannonsText, Number(type.guns));
-    SetText(p.hullText, Number(s->GetHull()));
+    SetText(p.hullText, Number(HullPoints(*s)));
     SetText(p.speedText, FormatFromTo(type.vmin, type.vmax));
     if (p.hammerIcon != nullptr) {
         const bool repairing = s->GetState() == SHIPSTATE_TOWNREP;
@@ -610,6 +612,78 @@ void CControlInterface::RefreshShipHead()
             SetText(p.repairDaysText, convoy != nullptr ? Number(std::int32_t(convoy->GetRepairTicksLeft() / 256))
                                                         : LoadText("IDTM_NIL_VALUE"));
     }
+}
+
+void CControlInterface::ShowRankAndMorale(const CKonvoi& convoy)
+{
+    SHead& p = m_parts;
+    if (const CCaptain* captain = convoy.GetCaptain()) {
+        const std::int32_t r = CaptainRank(*captain);
+        for (int i = 0; i < 5; ++i)
+            if (NVelLib::CStatic* icon = p.rankIcons[std::size_t(i)]) {
+                icon->Show(i == r);
+                if (i == r)
+                    m_tips.Set(icon, FillText("IDT_IFB_KAPITAENSRANG", {Number(r + 1)}));
+            }
+    }
+    const std::int32_t morale = std::min(convoy.Morale.Get() >> 16, 5);
+    for (int i = 0; i < 5; ++i)
+        if (NVelLib::CStatic* icon = p.moraleIcons[std::size_t(i)])
+            icon->Show(morale >= i);
+}
+
+std::int32_t CControlInterface::HullPoints(const CSchiff& ship)
+{
+    // The hull is kept in 16.16 points: the head shows the whole points, and a ship still afloat
+    // on less than one point shows 1 rather than 0.
+    const std::int32_t hull = ship.GetHull();
+    if (hull <= 0)
+        return 0;
+    return std::max(hull >> 16, 1);
+}
+
+std::u16string CControlInterface::BoardingCountText(std::int32_t countdown, std::int32_t start)
+{
+    if (countdown <= 0)
+        return LoadText("IDTM_IFB_ENTERN_BEREIT");
+    if (start <= countdown)
+        return Number(5);
+    return Number(5 - std::int32_t(5.0 * (1.0 - double(countdown) / double(start))));
+}
+
+void CControlInterface::RefreshBattleShipHead(const CSchiff& ship, const CShipLocal& battleShip)
+{
+    SHead& p = m_parts;
+    // The shot of the three kinds the ship's convoy carries: solid, chain and grape.
+    const CKonvoi* convoy = battleShip.GetConvoy();
+    static constexpr std::size_t KINDS[3] = {3, 4, 2};
+    for (std::size_t i = 0; i < 3; ++i)
+        SetText(p.ammoTexts[i], FormatNumber(convoy != nullptr ? convoy->Arms[KINDS[i]] : 0, false));
+    const float speed = battleShip.motion.speed;
+    SetText(p.speedText, Number(std::isfinite(speed) ? std::int32_t(speed) : 0));
+    const std::uint8_t loaded = battleShip.deck.munition;
+    int selection = loaded == 3 ? 0 : loaded == 4 ? 1 : loaded == 2 ? 2 : int(loaded);
+    if (p.boardButton != nullptr)
+        p.boardButton->Enable(!m_boardingBlocked && battleShip.crew > 0);
+    if (battleShip.IsPreparedToBoard()) {
+        selection = 3;
+        SetText(p.boardCountText, BoardingCountText(battleShip.deck.timer[0], battleShip.deck.reloadDuration[0]));
+    } else {
+        SetText(p.boardCountText, LoadText("IDTM_LEER"));
+    }
+    if (selection < m_ammoGroup.Count() && selection != m_ammoGroup.SelectedIndex())
+        m_ammoGroup.Select(selection);
+    SetText(p.crewText, Number(ship.GetSailors()));
+    SetText(p.cannonsText, Number(ship.GetGuns()));
+    const std::u16string hull = Number(HullPoints(ship));
+    if (p.hullText != nullptr && NInterfaceParts::Text(p.hullText) != hull)
+        NOrvane::Log().Write(
+            4, ("ControlInterface: the battle ship's head reads hull '" + NVelLib::WStringToString(hull, CP_UTF8) +
+                "', crew " + std::to_string(ship.GetSailors()) + ", cannons " + std::to_string(ship.GetGuns()) + "\n")
+                   .c_str());
+    SetText(p.hullText, hull);
+    if (convoy != nullptr)
+        ShowRankAndMorale(*convoy);
 }
 
 void CControlInterface::SetBattleShip(bool on)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace NVelLib {
 class CButton;
@@ -31,6 +32,7 @@ class CFlag;
 class CIconButton;
 class CKonvoi;
 class CProgressBarEx;
+class CSchiff;
 class CShipLocal;
 
 // The automatic trade tab's page as the control interface drives it: given the convoy shown, and its
@@ -130,12 +132,22 @@ public:
         NVelLib::CTextBox* boardCountText = nullptr;
     };
     const SHead& Head() const { return m_parts; }
+    const CExRadioButtonGroup& AmmoGroup() const { return m_ammoGroup; }
+
+    // A ship's hull as the heads show it: its whole points (a ship afloat on less than one shows 1).
+    static std::int32_t HullPoints(const CSchiff& ship);
+    // The boarding button's countdown: ready at 0 and below, else 5 down to 1 as it runs out.
+    static std::u16string BoardingCountText(std::int32_t countdown, std::int32_t start);
 
 private:
     void ClearHead();
     void BuildHead();
     void RefreshConvoyHead();
     void RefreshShipHead();
+    // The ship head in a sea battle: the ship's crew, cannons and hull, its speed, its convoy's
+    // shot, the loaded kind or the boarding with its countdown, the captain's rank and the morale.
+    void RefreshBattleShipHead(const CSchiff& ship, const CShipLocal& battleShip);
+    void ShowRankAndMorale(const CKonvoi& convoy);
     // Remembers the active tab for the player's convoy, disables all tabs and updates the page.
     void LeavePlayerTabs();
     void RecordMenu() const;

@@ -21,19 +21,19 @@ public:
     static constexpr const char* INFO_SCREEN = "BILANZ_INFO_PAGE_800x600.screen";
     static constexpr int COLUMNS = 14;
     // The booking each of the first 13 rows shows, beside its name.
-    static constexpr NBooking::EBooking COLUMN_BOOKING[13] = {NBooking::ShipsAndBuildings,
-                                                              NBooking::ShipCosts,
-                                                              NBooking::CrewWages,
-                                                              NBooking::CaptainWages,
-                                                              NBooking::BuildingUpkeep,
-                                                              NBooking::WorkerWages,
-                                                              NBooking::Rents,
-                                                              NBooking::GoodsBought,
-                                                              NBooking::GoodsSold,
-                                                              NBooking::Missions,
-                                                              NBooking::PirateIslands,
-                                                              NBooking::CardGame,
-                                                              NBooking::Other};
+    static constexpr NBooking::EBooking COLUMN_BOOKING[NBooking::COUNT] = {NBooking::ShipsAndBuildings,
+                                                                           NBooking::ShipCosts,
+                                                                           NBooking::CrewWages,
+                                                                           NBooking::CaptainWages,
+                                                                           NBooking::BuildingUpkeep,
+                                                                           NBooking::WorkerWages,
+                                                                           NBooking::Rents,
+                                                                           NBooking::GoodsBought,
+                                                                           NBooking::GoodsSold,
+                                                                           NBooking::Missions,
+                                                                           NBooking::PirateIslands,
+                                                                           NBooking::CardGame,
+                                                                           NBooking::Other};
 
     // The text key of a booking's name on the page.
     static std::string BookingNameKey(NBooking::EBooking booking);

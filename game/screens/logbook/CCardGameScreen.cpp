@@ -6,9 +6,7 @@
 #include "Frontend2D/Drawables/CScrollObject.h"
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/TextFormat.h"
-#include "Simulation/Bookings.h"
 #include "Simulation/CHaendler.h"
-#include "Simulation/CWelt.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/logbook/CCardTable.h"
@@ -29,23 +27,9 @@
 
 namespace {
 
-CStadt* ResolveTown(CStadtHandle town)
+const CTraderAccount* PlayerAccount()
 {
-    return town.GetTypeId() == CStadtHandle::TYPE_ID ? town.Resolve() : nullptr;
-}
-
-// The balance set back to 0 when three days have passed since its last change.
-CStadt* FreshTown(CStadtHandle town)
-{
-    CStadt* t = ResolveTown(town);
-    if (t != nullptr && g_Welt.GetTime() - t->GetGamblingDate() >= CCardGameScreen::BALANCE_RESET_TICKS)
-        t->SetGambling(t->GetGamblingDate(), 0);
-    return t;
-}
-
-CTraderAccount* PlayerAccount()
-{
-    CHaendler* player = GetPlayerHandle().Resolve();
+    const CHaendler* player = GetPlayerHandle().Resolve();
     return player != nullptr ? &player->GetAccount() : nullptr;
 }
 
@@ -55,19 +39,6 @@ void Log(const std::string& line)
 }
 
 }  // namespace
-
-std::int32_t GetTavernBalance(CStadtHandle town)
-{
-    const CStadt* t = FreshTown(town);
-    return t != nullptr ? t->GetGamblingBalance() : 0;
-}
-
-void AddTavernBalance(CStadtHandle town, std::int32_t amount)
-{
-    CStadt* t = FreshTown(town);
-    if (t != nullptr)
-        t->SetGambling(g_Welt.GetTime(), CTraderAccount::SaturatedAdd(t->GetGamblingBalance(), amount));
-}
 
 std::u16string GetCardSuitName(std::int32_t suit)
 {
@@ -175,8 +146,7 @@ NVelLib::CButton* CCardGameScreen::OverbidToggle() const
 void CCardGameScreen::Destroy()
 {
     if (m_tabsLocked && m_closedByBattle) {
-        if (CTraderAccount* account = PlayerAccount())
-            account->AddMoney(m_game.pot / 2, NBooking::CardGame);
+        CTavernStakes::ReturnStake(GetPlayerHandle(), m_game.pot / 2);
         Log("stake of " + std::to_string(m_game.pot / 2) + " given back");
     }
     Reset();
@@ -217,22 +187,12 @@ void CCardGameScreen::Reset()
 
 std::int32_t CCardGameScreen::GetStakeUnit() const
 {
-    const CHaendler* player = GetPlayerHandle().Resolve();
-    const int rank = player != nullptr ? player->GetRank() : 0;
-    if (rank <= 2)
-        return 1000;
-    if (rank <= 5)
-        return 2000;
-    if (rank <= 8)
-        return 5000;
-    if (rank <= 11)
-        return 10000;
-    return 20000;
+    return CTavernStakes::StakeUnit(GetPlayerHandle());
 }
 
 bool CCardGameScreen::CanPlayHere() const
 {
-    return GetTavernBalance(m_town) > -MAX_UNITS * GetStakeUnit();
+    return CTavernStakes::CanStartGame(m_town, GetPlayerHandle()) != CTavernStakes::EStart::TavernClosed;
 }
 
 void CCardGameScreen::OnStakeStep(int index)
@@ -249,7 +209,7 @@ void CCardGameScreen::OnStakeEdited()
     if (m_stakeEdit == nullptr || m_continueButton == nullptr)
         return;
     const std::int32_t stake = LeadingNumber(m_stakeEdit->Text());
-    m_continueButton->Enable(stake > 0 && stake <= MAX_UNITS * GetStakeUnit());
+    m_continueButton->Enable(CTavernStakes::CanStake(GetPlayerHandle(), stake));
 }
 
 // ---- the state machine ----------------------------------------------------------------------
@@ -268,10 +228,10 @@ void CCardGameScreen::OnContinue()
     CCardHand* opponent = m_game.Opponent();
     switch (m_state) {
     case ST_START: {
-        const CTraderAccount* account = PlayerAccount();
-        if (!CanPlayHere()) {
+        const CTavernStakes::EStart start = CTavernStakes::CanStartGame(m_town, GetPlayerHandle());
+        if (start == CTavernStakes::EStart::TavernClosed) {
             m_state = ST_NO_GAME;
-        } else if (account == nullptr || account->GetBalance() <= 0) {
+        } else if (start == CTavernStakes::EStart::NoMoney) {
             m_state = ST_NO_MONEY;
         } else {
             if (seedSource)
@@ -293,14 +253,11 @@ void CCardGameScreen::OnContinue()
         if (m_continueButton != nullptr && !m_continueButton->IsEnabled())
             break;
         const std::int32_t stake = LeadingNumber(m_stakeEdit != nullptr ? m_stakeEdit->Text() : std::u16string());
-        if (stake <= 0 || stake > MAX_UNITS * GetStakeUnit())
+        if (!CTavernStakes::PlaceStake(m_town, GetPlayerHandle(), stake))
             break;
         m_game.pot = 2 * stake;
-        if (CTraderAccount* account = PlayerAccount())
-            account->AddMoney(-stake, NBooking::CardGame);
         LockTabs();
         opponent->EvaluateBid();
-        AddTavernBalance(m_town, stake);
         Log("stake " + std::to_string(stake) + ", the opponent bids " + std::to_string(opponent->bid));
         m_state = ST_BIDDING;
         break;
@@ -357,10 +314,8 @@ void CCardGameScreen::ResolveTrick()
     m_game.PlayTrick();
     if (m_game.gameOver) {
         if (m_game.winner == CCardGame::PLAYER) {
-            if (CTraderAccount* account = PlayerAccount())
-                account->AddMoney(m_game.pot, NBooking::CardGame);
+            CTavernStakes::PayWinnings(m_town, GetPlayerHandle(), m_game.pot);
             m_state = ST_PLAYER_WON;
-            AddTavernBalance(m_town, -m_game.pot);
         } else {
             m_state = ST_OPPONENT_WON;
         }

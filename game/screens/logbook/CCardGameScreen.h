@@ -9,6 +9,7 @@
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CPager.h"
 #include "Simulation/Templates/CObjectHandle.h"
+#include "Simulation/Towns/CTavernStakes.h"
 #include "screens/logbook/CCardGame.h"
 
 #include <cstdint>
@@ -31,8 +32,8 @@ public:
     static constexpr const char* STAKE_SCREEN = "NPC_GOLD_EINGABE_800x600.screen";
     static constexpr const char* RULES_SCREEN = "KNEIPE_GLUECKSSPIEL_REGELN_800x600.screen";
     static constexpr std::int32_t TAB_KEY = 0xf9f9;
-    static constexpr std::uint32_t BALANCE_RESET_TICKS = 768;
-    static constexpr std::int32_t MAX_UNITS = 5;
+    static constexpr std::uint32_t BALANCE_RESET_TICKS = CTavernStakes::BALANCE_RESET_TICKS;
+    static constexpr std::int32_t MAX_UNITS = CTavernStakes::MAX_UNITS;
 
     enum EState : std::uint8_t {
         ST_RESET = 0,
@@ -124,10 +125,6 @@ private:
     bool m_handShown = false;
 };
 
-// The town's gambling balance (what its tavern has won from the player), first set back to 0
-// when three days have passed since its last change; 0 for a handle that is no town.
-std::int32_t GetTavernBalance(CStadtHandle town);
-void AddTavernBalance(CStadtHandle town, std::int32_t amount);
 // The name of a suit (0-3).
 std::u16string GetCardSuitName(std::int32_t suit);
 // Leading digits as a number, 0 without; saturates at the int32 limits.

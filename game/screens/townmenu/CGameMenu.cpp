@@ -98,6 +98,8 @@ void CGameMenu::CloseMessageBox(CGenericDialog* box)
 void CGameMenu::CountOpenWindow(bool up)
 {
     m_openWindows = up ? m_openWindows + 1 : std::max(0, m_openWindows - 1);
+    if (up && m_rightHeld)
+        m_rightHeldAtOpen = true;
 }
 
 void CGameMenu::CountModalWindow(bool up)

@@ -68,19 +68,24 @@ CNPC* CharacterOf(std::uint32_t value)
     return npc != nullptr && npc->GetHandle().GetValue() == value ? npc : nullptr;
 }
 
-// The right mouse button closes the top window while windows are open.
+// The right mouse button closes the top window while windows are open; its release is followed
+// so that a press held from before a window opened closes nothing.
 class CRightClickFilter : public NVelLib::CObject {
 public:
     explicit CRightClickFilter(CGameMenu& menu) : NVelLib::CObject("", nullptr), m_menu(menu) {}
     bool EventFilter(NVelLib::CObject*, NVelLib::CEvent* event) override
     {
-        if (event == nullptr || event->Type() != NVelLib::CEvent::EV_MOUSEDOWN || m_menu.IsInGameMenuOpen())
+        if (event == nullptr ||
+            (event->Type() != NVelLib::CEvent::EV_MOUSEDOWN && event->Type() != NVelLib::CEvent::EV_MOUSEUP))
             return false;
         const auto* mouse = dynamic_cast<const NVelLib::CMouseEvent*>(event);
-        if (mouse == nullptr || (mouse->Buttons() & 4u) == 0 || m_menu.OpenWindowCount() <= 0)
+        if (mouse == nullptr || (mouse->Buttons() & 4u) == 0)
             return false;
-        m_menu.OnRightPress();
-        return true;
+        if (event->Type() == NVelLib::CEvent::EV_MOUSEUP) {
+            m_menu.OnRightButtonUp();
+            return false;
+        }
+        return m_menu.OnRightButtonDown();
     }
 
 private:
@@ -181,6 +186,25 @@ void CGameMenu::OnRightPress()
         return;
     }
     CloseTopWindow();
+}
+
+bool CGameMenu::OnRightButtonDown()
+{
+    const bool again = m_rightHeld;
+    m_rightHeld = true;
+    if (IsInGameMenuOpen() || m_openWindows <= 0)
+        return false;
+    if (again && m_rightHeldAtOpen)
+        return false;
+    m_rightHeldAtOpen = false;
+    OnRightPress();
+    return true;
+}
+
+void CGameMenu::OnRightButtonUp()
+{
+    m_rightHeld = false;
+    m_rightHeldAtOpen = false;
 }
 
 void CGameMenu::OnEscapeKey()
@@ -377,6 +401,8 @@ void CGameMenu::ForgetKeyboard()
         c.disconnect();
     m_npcConnections.clear();
     m_rightClickFilter.reset();
+    m_rightHeld = false;
+    m_rightHeldAtOpen = false;
     m_videoQueue.clear();
     m_currentVideo = -1;
 }

@@ -18,6 +18,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
+#include "Simulation/Convoys/CShipTrade.h"
 #include "Simulation/Convoys/ConvoyRules.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CStadtLager.h"
@@ -591,20 +592,6 @@ void CShipyardScreen::SetName(const std::u16string& text)
 
 // ---- values --------------------------------------------------------------------------------
 
-bool CShipyardScreen::ActionAllowed(std::int64_t price) const
-{
-    const CStadt* town = m_town.Resolve();
-    const CHaendler* player = GetPlayerHandle().Resolve();
-    if (town == nullptr || player == nullptr)
-        return false;
-    if (IsPlayerTown(*town))
-        return true;
-    if (price < 0)
-        return false;
-    const std::int64_t money = player->GetAccount().GetBalance();
-    return money > price;
-}
-
 void CShipyardScreen::ShowShipValues(std::uint8_t type, NVelLib::CTextBox* const* values, int first)
 {
     const CBattleConst::SShipType& t = CBattleConst::Type(type);
@@ -646,13 +633,12 @@ void CShipyardScreen::ShowBuyValues()
     std::u16string grouped;
     FormatNumberGrouped(grouped, price);
     SetBoxText(m_buyValues[9], grouped);
-    bool enabled = IsPlayerTown(*town);
-    if (!enabled) {
-        const CHaendler* p = player.Resolve();
-        enabled = p != nullptr && (buy ? ActionAllowed(price) : price >= 0) && !p->HasConvoyReadyInTown(m_town) &&
-                  p->GetRepLevel(town->GetNation()) >= 1;
-    }
-    m_action->Enable(enabled);
+    // The yard's own rule of the order; in the player's own town the button stays on when only
+    // the money is short, and the click is refused.
+    std::int32_t asked = -1;
+    const CShipTrade::EAnswer answer = buy ? CShipTrade::CanBuyShip(m_town, ship->GetHandle(), player, asked)
+                                           : CShipTrade::CanSellShip(m_town, ship->GetHandle(), player, asked);
+    m_action->Enable(answer != CShipTrade::EAnswer::Refused);
 }
 
 void CShipyardScreen::ShowRenameValues()
@@ -849,33 +835,26 @@ void CShipyardScreen::OnAction()
     const std::size_t at = std::size_t(m_selected);
     if (m_mode == MODE_BUY && at < m_ships.size()) {
         const CSchiffHandle ship = m_ships[at];
-        const std::int32_t price = town->GetShipBuyPrice(ship, player->GetHandle());
-        if (price < 0 || player->GetAccount().GetBalance() <= price) {
-            GetSfxManager().Play(SOUND_REFUSED);
-            Log("no purchase: too little money");
-            return;
-        }
-        player->BuyShip(m_town, ship, price);
-        // A purchase the trader's own rules refused leaves the ship with the yard: no report.
-        const CSchiff* s = ship.Resolve();
-        if (s != nullptr && s->GetOwner() == player->GetHandle()) {
+        std::int32_t price = -1;
+        const CShipTrade::EAnswer answer = CShipTrade::BuyShip(m_town, ship, player->GetHandle(), price);
+        if (answer == CShipTrade::EAnswer::Allowed) {
             bought = ship;
             OpenTextPage("IDTM_WTI_SCHIFF_KAUFEN");
-            Log("ship " + std::to_string(ship.GetValue()) + " of type " + std::to_string(s->GetShipType()) +
-                " bought for " + std::to_string(price));
+            Log("ship " + std::to_string(ship.GetValue()) + " of type " +
+                std::to_string(ship.Resolve()->GetShipType()) + " bought for " + std::to_string(price));
         } else {
+            // A purchase refused leaves the ship with the yard: no report.
             GetSfxManager().Play(SOUND_REFUSED);
-            Log("no purchase: refused");
+            Log(answer == CShipTrade::EAnswer::ShortOfMoney ? "no purchase: too little money" : "no purchase: refused");
         }
     } else if (m_mode == MODE_SELL && at < m_ships.size()) {
         const CSchiffHandle ship = m_ships[at];
-        const std::int32_t price = town->GetShipSellPrice(ship, player->GetHandle());
-        if (price < 0) {
-            GetSfxManager().Play(SOUND_REFUSED);
-            Log("no sale: no price");
-        } else {
-            player->SellShip(m_town, ship, price);
+        std::int32_t price = -1;
+        if (CShipTrade::SellShip(m_town, ship, player->GetHandle(), price) == CShipTrade::EAnswer::Allowed) {
             Log("ship " + std::to_string(ship.GetValue()) + " sold for " + std::to_string(price));
+        } else {
+            GetSfxManager().Play(SOUND_REFUSED);
+            Log("no sale: refused");
         }
     } else if (m_mode == MODE_RENAME) {
         Rename();

@@ -93,8 +93,6 @@ private:
     void Rename();
     // Whether the new name is free among the player's other convoys (an empty name never is).
     bool NameIsFree(const std::u16string& name) const;
-    // A purchase: always in the player's own town, else only with more money than the price.
-    bool ActionAllowed(std::int64_t price) const;
     void SetName(const std::u16string& text);
     void ShowShipValues(std::uint8_t type, NVelLib::CTextBox* const* values, int first);
 

@@ -18,7 +18,10 @@
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 
+#include "OrvaneLogging.h"
+
 #include <cstdlib>
+#include <string>
 
 using NTradeScreens::Numbered;
 using NTradeScreens::SetBoxText;
@@ -101,6 +104,7 @@ void CTownInfoDialog::Reset()
     m_relation = {};
     m_symbols = {};
     m_events = {};
+    m_eventsLogged.clear();
     m_template = nullptr;
     m_licence = nullptr;
     m_bound = false;
@@ -264,14 +268,15 @@ void CTownInfoDialog::RefreshGoods(const CStadt& t)
 
 void CTownInfoDialog::RefreshEvents(const CStadt& t)
 {
-    for (NVelLib::CStatic* icon : m_events)
-        icon->Show(false);
+    // Each icon is shown or hidden once, as it ends: an icon that stays keeps the mouse's hover
+    // and its tool tip over the dialog's refreshes.
+    std::array<bool, EVENT_ICONS> shown{};
     const std::uint32_t f = t.GetFlags();
     const auto tip = [&](int i, const char* key) {
         if (key == nullptr)
             return;
         m_events[std::size_t(i)]->SetTTip(LoadText(key));
-        m_events[std::size_t(i)]->Show(true);
+        shown[std::size_t(i)] = true;
     };
     // The town's event kind (what a raid left), else a strike or lost crops.
     const char* kind = NTownEventTexts::EventKindKey(t.GetAlertState());
@@ -282,26 +287,38 @@ void CTownInfoDialog::RefreshEvents(const CStadt& t)
     tip(1, (f & TOWN_ATTACKED_FROM_SEA) != 0    ? "IDT_EVENT_ATTACK_SEASIDE"
            : (f & TOWN_ATTACKED_FROM_LAND) != 0 ? "IDT_EVENT_ATTACK_LANDSIDE"
                                                 : nullptr);
-    m_events[2]->Show((f & TOWN_PLAGUE) != 0);
-    m_events[3]->Show((f & TOWN_STARVATION) != 0);
-    m_events[4]->Show((f & TOWN_GOLD) != 0);
-    m_events[5]->Show((t.GetWarnings() & WARN_CONVOY) != 0);
-    m_events[7]->Show((f & TOWN_RATS) != 0);
+    shown[2] = (f & TOWN_PLAGUE) != 0;
+    shown[3] = (f & TOWN_STARVATION) != 0;
+    shown[4] = (f & TOWN_GOLD) != 0;
+    shown[5] = (t.GetWarnings() & WARN_CONVOY) != 0;
+    shown[7] = (f & TOWN_RATS) != 0;
     // A storm's days over the town.
-    m_events[8]->Show(t.GetStormDays() != 0);
+    shown[8] = t.GetStormDays() != 0;
     NVelLib::CPoint at;
     CreateControl("SID_eventPosider", "CDrawable")->Pos(at);
     int placed = 0;
-    for (NVelLib::CStatic* icon : m_events) {
-        if (!icon->IsVisible())
-            continue;
-        if (placed == MAX_EVENTS) {
+    std::string line = "TownInfo: event icons";
+    for (std::size_t i = 0; i < m_events.size(); ++i) {
+        NVelLib::CStatic* icon = m_events[i];
+        if (!shown[i] || placed == MAX_EVENTS) {
             icon->Show(false);
             continue;
         }
         icon->SetPos(at.x, at.y);
+        icon->Show(true);
         at.x += Width(icon);
         ++placed;
+        NVelLib::CPoint shown;
+        icon->AbsPos(shown);
+        int w = 0, h = 0;
+        icon->Size(w, h);
+        line += " " + std::to_string(i) + "@" + std::to_string(shown.x) + "," + std::to_string(shown.y) + "," +
+                std::to_string(w) + "," + std::to_string(h);
     }
     CreateControl("SID_no_events", "CTextBoxEx")->Show(placed == 0);
+    if (placed == 0)
+        line += " none";
+    if (line != m_eventsLogged)
+        NOrvane::Log().Write(4, (line + "\n").c_str());
+    m_eventsLogged = line;
 }

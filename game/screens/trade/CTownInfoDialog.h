@@ -60,6 +60,8 @@ private:
     std::array<NVelLib::CDrawable*, 4> m_relation{};
     std::array<NVelLib::CDrawable*, 3> m_symbols{};
     std::array<NVelLib::CStatic*, EVENT_ICONS> m_events{};
+    // The event icons last written to the log, where they stand.
+    std::string m_eventsLogged;
     NVelLib::CDrawable* m_template = nullptr;
     NVelLib::CStatic* m_licence = nullptr;
     bool m_bound = false;

@@ -73,6 +73,29 @@ std::int32_t UnitPrice(std::int32_t total, std::int32_t n)
     return static_cast<std::int32_t>(q / 2 + (q & 1));
 }
 
+// A row of a page as the world names what moves: the goods page's goods, the cargo page's
+// equipment, sailors and settlers.
+struct SOrderItem {
+    CGoodsOrder::EItem item = CGoodsOrder::EItem::Good;
+    std::uint8_t index = 0;
+};
+
+SOrderItem OrderItem(int page, int row)
+{
+    if (page == 0)
+        return {CGoodsOrder::EItem::Good, static_cast<std::uint8_t>(row)};
+    if (row == CTradeWindow::ROW_SAILORS)
+        return {CGoodsOrder::EItem::Sailors, 0};
+    if (row == CTradeWindow::ROW_SETTLERS)
+        return {CGoodsOrder::EItem::Good, CGoodsOrder::SETTLERS};
+    return {CGoodsOrder::EItem::Equipment, static_cast<std::uint8_t>(row)};
+}
+
+CGoodsOrder::SParty OrderParty(const CTradeWindow::Party& party)
+{
+    return {party.kind, party.handle};
+}
+
 }  // namespace
 
 std::int32_t RoundTransferAmount(std::int32_t amount, std::int32_t maximum)
@@ -448,7 +471,7 @@ void CTradeWindow::FillGoods(int side)
             theirs.scarce = false;
             (side == 1 ? row.rightAvg : row.leftAvg) = mine.amount > 0 ? k->GetRoundedGoodsValue(good) : 0;
         }
-        ShowRow(row, false);
+        ShowRow(row, 0, i, false);
     }
 }
 
@@ -499,7 +522,7 @@ void CTradeWindow::FillCargo(int side)
             theirs.price =
                 Town(other) != nullptr ? GetSellPrice(1, TownHandleOf(other), k, count(mine.amount), nullptr) : 0;
         }
-        ShowRow(row, RowBlocked(1, k));
+        ShowRow(row, 1, k, RowBlocked(1, k));
     }
 }
 
@@ -515,8 +538,14 @@ bool CTradeWindow::RowBlocked(int page, int row) const
     return false;
 }
 
-void CTradeWindow::ShowRow(Row& row, bool blocked) const
+void CTradeWindow::ShowRow(Row& row, int page, int index, bool blocked) const
 {
+    // An arrow moves only what the world would move between the two parties.
+    const SOrderItem what = OrderItem(page, index);
+    const auto open = [&](int from) {
+        return CGoodsOrder::Check(OrderParty(m_parties[from]), OrderParty(m_parties[from ^ 1]), what.item, what.index,
+                                  GetPlayerHandle()) != CGoodsOrder::EDeal::None;
+    };
     SetBoxText(row.leftField, FormatNumber(row.sides[0].amount, true));
     SetBoxText(row.rightField, FormatNumber(row.sides[1].amount, true));
     SetBoxColour(row.leftField,
@@ -525,11 +554,11 @@ void CTradeWindow::ShowRow(Row& row, bool blocked) const
                  row.sides[0].scarce && m_parties[1].kind == KIND_TOWN ? m_scarceColour : m_normalColour);
     if (row.left != nullptr) {
         SetBoxText(row.left, row.sides[0].price > 0 ? FormatNumber(row.sides[0].price, true) : u"");
-        row.left->Enable(row.sides[1].amount != 0);
+        row.left->Enable(row.sides[1].amount != 0 && open(1));
     }
     if (row.right != nullptr) {
         SetBoxText(row.right, row.sides[1].price > 0 ? FormatNumber(row.sides[1].price, true) : u"");
-        row.right->Enable(row.sides[0].amount != 0 && !blocked);
+        row.right->Enable(row.sides[0].amount != 0 && !blocked && open(0));
     }
     SetBoxText(row.rightAvgField, row.rightAvg > 0 ? FormatNumber(row.rightAvg, true) : u"");
     SetBoxText(row.leftAvgField, row.leftAvg > 0 ? FormatNumber(row.leftAvg, true) : u"");
@@ -742,63 +771,24 @@ void CTradeWindow::Transfer(const Party& from, const Party& to, int item, std::i
         return;
     const bool cargo = m_page == 1;
     const std::int16_t count = Clamp16(cargo && IsShot(item) ? 10 * std::int64_t(n) : n);
-    const auto good = static_cast<std::uint8_t>(cargo ? (item == ROW_SETTLERS ? GOOD_SETTLERS : item) : item);
-    const auto kind = static_cast<std::uint8_t>(item);
-    CKonvoi* convoy = from.kind == KIND_CONVOY ? CConvoyHandle(from.handle).Resolve()
-                      : to.kind == KIND_CONVOY ? CConvoyHandle(to.handle).Resolve()
-                                               : nullptr;
-    CKontor* kontor = from.kind == KIND_KONTOR ? CKontorHandle(from.handle).Resolve()
-                      : to.kind == KIND_KONTOR ? CKontorHandle(to.handle).Resolve()
-                                               : nullptr;
-    const bool goodsLike = !cargo || item == ROW_SETTLERS;
-    // An office keeps every good and the weapons, but neither sailors nor settlers.
-    const bool officeItem = !cargo || item < ROW_SAILORS;
     const std::int32_t before = HeldOfItem(from, to, item);
+    const SOrderItem what = OrderItem(m_page, item);
     std::uint32_t code = 0;
-    if (from.kind == KIND_TOWN && to.kind == KIND_CONVOY && convoy != nullptr) {
-        CConvoyGoods goods(*convoy);
-        if (goodsLike)
-            goods.BuyFromTown(good, count);
-        else if (item == ROW_SAILORS)
-            convoy->HireSailors(static_cast<std::uint32_t>(n));
-        else
-            goods.BuyEquipmentFromTown(kind, count);
+    switch (CGoodsOrder::Move(OrderParty(from), OrderParty(to), what.item, what.index, count, GetPlayerHandle())) {
+    case CGoodsOrder::EDeal::Buy:
         code = CEventGameMenu::CODE_BUY_GOODS;
-    } else if (from.kind == KIND_CONVOY && to.kind == KIND_TOWN && convoy != nullptr) {
-        CConvoyGoods goods(*convoy);
-        if (goodsLike)
-            goods.SellToTown(good, count);
-        else if (item == ROW_SAILORS)
-            convoy->DismissSailors(static_cast<std::uint32_t>(n));
-        else
-            goods.SellEquipmentToTown(kind, count);
+        break;
+    case CGoodsOrder::EDeal::Sell:
         code = CEventGameMenu::CODE_SELL_GOODS;
-    } else if (from.kind == KIND_TOWN && to.kind == KIND_KONTOR && kontor != nullptr && officeItem) {
-        if (cargo)
-            kontor->BuyEquipmentFromTown(kind, count);
-        else
-            kontor->BuyGoodsFromTown(good, count, false);
-        code = CEventGameMenu::CODE_BUY_GOODS;
-    } else if (from.kind == KIND_KONTOR && to.kind == KIND_TOWN && kontor != nullptr && officeItem) {
-        if (cargo)
-            kontor->SellEquipmentToTown(kind, count);
-        else
-            kontor->SellGoodsToTown(good, count, false);
-        code = CEventGameMenu::CODE_SELL_GOODS;
-    } else if (from.kind == KIND_KONTOR && to.kind == KIND_CONVOY && convoy != nullptr && officeItem) {
-        CConvoyGoods goods(*convoy);
-        if (cargo)
-            goods.TakeEquipmentFromKontor(kind, count);
-        else
-            goods.TakeFromKontor(good, count);
+        break;
+    case CGoodsOrder::EDeal::Load:
         code = CEventGameMenu::CODE_LOAD_GOODS;
-    } else if (from.kind == KIND_CONVOY && to.kind == KIND_KONTOR && convoy != nullptr && officeItem) {
-        CConvoyGoods goods(*convoy);
-        if (cargo)
-            goods.StoreEquipment(kind, count);
-        else
-            goods.StoreGoods(good, count);
+        break;
+    case CGoodsOrder::EDeal::Store:
         code = CEventGameMenu::CODE_STORE_GOODS;
+        break;
+    case CGoodsOrder::EDeal::None:
+        break;
     }
     const std::weak_ptr<void> alive = AliveToken();
     Update();

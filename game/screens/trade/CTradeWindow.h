@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
+#include "Simulation/Convoys/CGoodsOrder.h"
 #include "Simulation/Templates/CObjectHandle.h"
 #include "screens/trade/TradeScreenParts.h"
 
@@ -41,7 +42,13 @@ std::int32_t RoundTransferAmount(std::int32_t amount, std::int32_t maximum);
 
 class CTradeWindow : public CBaseControl {
 public:
-    enum EKind : std::int32_t { KIND_NONE = 0, KIND_CONVOY = 1, KIND_KONTOR = 2, KIND_TOWN = 3 };
+    // The world's kinds of party of a trader's goods order.
+    enum EKind : std::int32_t {
+        KIND_NONE = CGoodsOrder::PARTY_NONE,
+        KIND_CONVOY = CGoodsOrder::PARTY_CONVOY,
+        KIND_KONTOR = CGoodsOrder::PARTY_KONTOR,
+        KIND_TOWN = CGoodsOrder::PARTY_TOWN
+    };
     static constexpr int GOODS_ROWS = 19;
     static constexpr int CARGO_ROWS = 8;
     static constexpr int ROW_CANNONS = 5;
@@ -131,7 +138,7 @@ private:
     void FillSide(int side);
     void FillGoods(int side);
     void FillCargo(int side);
-    void ShowRow(Row& row, bool blocked) const;
+    void ShowRow(Row& row, int page, int index, bool blocked) const;
     bool RowBlocked(int page, int row) const;
     void UpdateInfoBoxes();
     void LayoutCargoInfo(bool townAndConvoy, bool townAndKontor);

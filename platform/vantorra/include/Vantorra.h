@@ -531,6 +531,12 @@ public:
     virtual void Attach(ITransformationNode* node, ITransformationNode* parent) = 0;
     // Readies the world for drawing after a scene was loaded or set up.
     virtual void PrepareScene() = 0;
+    // The scene's lights, 0-7, all off at the start: on = 1 switches one on, 0 off (another
+    // index does nothing). ResetLight gives the light its first settings again; whether it is on
+    // stays as it was.
+    virtual void EnableLight(int index, int on) = 0;
+    virtual void ResetLight(int index) = 0;
+    virtual bool IsLightOn(int index) const = 0;
     // The scenes are the nodes right below the world root, each named by its scene. Selects the
     // scene of that name for the calls that follow; throws IGenericException* with ERR_NOT_FOUND
     // (the selection left as it was) when the root holds no node of that name.

@@ -526,7 +526,9 @@ void CParticleSystem::Draw()
     const Viewport vp = m_renderer.CurrentViewport();
     for (const SParticle& p : m_particles) {
         SSprite s{};
-        if (!m_renderer.ToScreen(p.at, s.screen))
+        // A particle at or behind the eye's depth has no size to scale by (an orthographic
+        // camera's near plane lies behind the eye): it is not drawn.
+        if (!m_renderer.ToScreen(p.at, s.screen) || !(s.screen[3] > 0.0f))
             continue;
         const float t = static_cast<float>(p.age) / static_cast<float>(p.kind->life);
         const float size = (p.kind->sizeFrom + (p.kind->sizeTo - p.kind->sizeFrom) * t) * p.scale;

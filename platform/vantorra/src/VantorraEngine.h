@@ -7,11 +7,13 @@
 #include "VantorraShadow.h"
 #include "VantorraWorlds.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,8 +261,15 @@ public:
     std::size_t Covered() const { return m_covered; }
     int FirstRow() const { return m_firstRow; }
     int EndRow() const { return m_endRow; }
+    // The layer as filled last: another number each time it is filled.
+    std::uint64_t Serial() const { return m_serial; }
+    // True when the layer may be laid together with the layers drawn before and after it: put
+    // over by the normal blend, every pixel at the one depth `Flat` and tested "in front or equal".
+    bool Stackable() const { return m_stackable; }
+    float Flat() const { return m_flatDepth; }
 
 private:
+    friend class CGroundRun;
     // A run of pixels of one row laid the same way.
     struct SRun {
         int x0, x1;
@@ -275,6 +284,58 @@ private:
     std::vector<std::uint32_t> m_rowRuns;  // the runs of row y are m_rowRuns[y] .. m_rowRuns[y + 1]
     std::size_t m_covered = 0;
     int m_firstRow = 0, m_endRow = 0;
+    std::uint64_t m_serial = 0;
+    bool m_stackable = false;
+};
+
+// Ground layers laid one right after the other, at one flat depth: what they leave together, laid
+// in one pass. A pixel where one of them is opaque takes the colour the layers from the last
+// opaque one on leave (the ones under it are covered); every other pixel they lay is mixed by each
+// of them in their order. The depth test comes out the same for all the layers (the first that
+// passes writes the depth the others are tested at), so the picture and the depths are those of
+// the layers laid one by one, to the bit.
+class CGroundRun {
+public:
+    // The layers' serials, in order: the same serials stack to the same run.
+    std::vector<std::uint64_t> key;
+
+    // Stacks the layers (each Stackable(), of one picture size and depth).
+    void Build(const std::vector<const CKeptGround*>& layers);
+    // Lays the run's pixels of rows [y0, y1) over the picture and its depths (rows of `stride`).
+    void Lay(int y0, int y1, std::uint32_t* picture, float* depth, int stride) const;
+    // Lays the run's pixels of rows [y0, y1) over the picture without looking at the depths: each
+    // of them passes the depth test.
+    void Put(int y0, int y1, std::uint32_t* picture, int stride) const;
+    // The depths of the whole picture after the run is laid over depths all at `under` (which
+    // lets the run's depth pass), made once for each value.
+    std::shared_ptr<const std::vector<float>> DepthsOver(float under);
+    float Depth() const { return m_depth; }
+    // The rows every pixel of which the run puts opaquely (1).
+    const std::vector<std::uint8_t>& CoveredRows() const { return m_coveredRows; }
+    bool CoversRows() const { return m_coversRows; }
+    int FirstRow() const { return m_firstRow; }
+    int EndRow() const { return m_endRow; }
+    std::size_t Covered() const { return m_covered; }
+
+private:
+    // A run of pixels of one row: the run's own colours (opaque), or a layer's (mixed over the picture).
+    struct SRun {
+        int x0, x1;
+        const std::uint32_t* colour;  // the colour of the row's pixel 0
+        bool opaque;
+    };
+    int m_width = 0, m_height = 0;
+    float m_depth = 0.0f;
+    std::vector<std::uint32_t> m_colour;
+    std::vector<bool> m_laid;  // the pixels some layer lays
+    std::vector<SRun> m_runs;
+    std::vector<std::uint32_t> m_rowRuns;  // the runs of row y are m_rowRuns[y] .. m_rowRuns[y + 1]
+    std::size_t m_covered = 0;
+    int m_firstRow = 0, m_endRow = 0;
+    std::shared_ptr<std::vector<float>> m_depthsOver;
+    std::uint32_t m_depthsOverBits = 0;
+    std::vector<std::uint8_t> m_coveredRows;
+    bool m_coversRows = false;
 };
 
 class CRenderer2D final : public IRenderer2D {
@@ -331,6 +392,27 @@ public:
     CBandPool& Bands() { return *m_bands; }
     // The calls of ground quads laid from a kept layer rather than filled.
     std::uint64_t KeptGroundLays() const { return m_keptGroundLays; }
+    // Lays the kept ground layers that wait to be laid together, before anything else is drawn
+    // or the picture or its depths are looked at.
+    void LayWaitingGround()
+    {
+        if (!m_waitingGround.empty() || m_waterWaits)
+            LayWaiting(false);
+    }
+    // The same, leaving the water that waits (only the depths are cleared next).
+    void LayWaitingGroundOnly()
+    {
+        if (!m_waitingGround.empty())
+            LayWaiting(true);
+    }
+    // The water drawn last waits to be drawn where no ground covers it (set by the 3D renderer).
+    void SetWaterWaits(bool waits) { m_waterWaits = waits; }
+    // The ground laid last covered rows of the picture opaquely.
+    bool GroundCoveredRows() const { return m_groundRun.CoversRows(); }
+    // The picture drawn into is the display's (not a texture's).
+    bool DrawsIntoPicture() const { return m_target == nullptr; }
+    // The picture made to the device's size, with nothing that waits drawn.
+    std::uint32_t* RawPixels(int& width, int& height);
     // Records a call of another interface of the engine in the same log, in call order.
     void RecordCall(const std::string& text)
     {
@@ -369,6 +451,8 @@ private:
     CKeptGround& SeenGround(CKeptGround::SInputs inputs, bool& first);
     // Lays a kept ground layer over the picture and its depths, band by band.
     void LayGround(const CKeptGround& kept);
+    // The picture made to the device's size (the ground layers waiting are not laid).
+    void SizeFramebuffer();
 
     std::uint32_t m_backend;
     CDevice& m_device;
@@ -398,6 +482,12 @@ private:
     std::vector<std::unique_ptr<CKeptGround>> m_keptGround;
     std::uint64_t m_groundCalls = 0;
     std::uint64_t m_keptGroundLays = 0;
+    // Kept layers called one right after the other, laid together when something else comes.
+    std::vector<const CKeptGround*> m_waitingGround;
+    CGroundRun m_groundRun;
+    bool m_waterWaits = false;
+    void LayWaiting(bool keepWater);
+    void LayGroundRun();
     int m_fbW = 0;
     int m_fbH = 0;
     std::vector<std::uint32_t> m_fb;
@@ -589,6 +679,7 @@ public:
     // The depth buffer for a picture of the size (made at 1.0 when the size changes).
     float* DepthBuffer(int width, int height)
     {
+        m_renderer2D.LayWaitingGround();
         EnsureDepth(width, height);
         float* depth = Depth();
         DepthWritten();  // the caller may write
@@ -616,16 +707,63 @@ public:
     Viewport CurrentViewport() const { return m_device.GetViewport(); }
     CRenderer2D& Renderer2D() { return m_renderer2D; }
 
+    // The depth buffer for a picture of the size, of which the caller reads and writes rows
+    // [y0, y1) only: the depths owed are written out there alone.
+    float* DepthRows(int width, int height, int y0, int y1)
+    {
+        m_renderer2D.LayWaitingGround();
+        EnsureDepth(width, height);
+        if (m_owed.valid)
+            PayDepth(std::clamp(y0, 0, height), std::clamp(y1, 0, height));
+        DepthWritten();
+        return m_depth.data();
+    }
+    // The depths of a picture of the size, when all of them are owed at one value (a clear of
+    // all of them, nothing written since): that value.
+    std::optional<float> OwedDepth(int width, int height)
+    {
+        EnsureDepth(width, height);
+        if (OwedWhole() && !m_owed.over)
+            return m_owed.value;
+        return std::nullopt;
+    }
+    // The depths owed from now on are those of `depths` (the whole buffer): a draw over depths
+    // owed at one value wrote them.
+    void OweDepths(std::shared_ptr<const std::vector<float>> depths)
+    {
+        m_owed.over = depths->data();
+        m_owed.stride = static_cast<std::size_t>(m_depthW);
+        m_owed.region = NRaster::SRegion{0, 0, m_depthW, m_depthH};
+        m_owed.hold = std::move(depths);
+        DepthWritten();
+    }
+
 private:
     void EnsureDepth(int width, int height);
     // The depth buffer written out (see SDepthOwed).
     float* Depth()
     {
+        m_renderer2D.LayWaitingGround();
         if (m_owed.valid)
-            PayDepth();
+            PayDepth(0, m_depthH);
         return m_depth.data();
     }
-    void PayDepth();
+
+public:
+    // The water waits to be drawn: drawn where nothing covers it once the ground comes, or
+    // anywhere when something else comes first.
+    bool WaterWaits() const { return m_waitingWater.valid; }
+    // The depths were all cleared since the waiting water: its own depths are gone.
+    bool WaitingWaterUnderClear() const { return m_waitingWater.valid && m_waitingWater.depthCleared; }
+    // Draws the water that waits, except in the rows marked in `covered` (those only when its
+    // depths were cleared since; null: every row).
+    void DrawWaitingWater(const std::vector<std::uint8_t>* covered);
+
+private:
+    // Writes out the owed depths of the rows [y0, y1) not written out yet.
+    void PayDepth(int y0, int y1);
+    // Every row's depths are owed.
+    bool OwedWhole() const { return m_owed.valid && m_owedRows == m_depthH; }
     // Draws the mirror image the nodes drawn into it since BeginMirror ask for, unless it holds
     // that already; false while it is blank or of another size than the picture.
     bool MirrorReady(int width, int height);
@@ -761,8 +899,26 @@ private:
         const float* over = nullptr;
         std::size_t stride = 0;
         NRaster::SRegion region{0, 0, 0, 0};
+        // What holds the part's depths, when the owed depths do.
+        std::shared_ptr<const std::vector<float>> hold;
     };
     SDepthOwed m_owed;
+    // Water drawn over depths all owed at one value while the ground laid last covered rows of
+    // the picture: what it is drawn from, kept until it is drawn.
+    struct SWaitingWater {
+        bool valid = false;
+        std::vector<NRaster::SFilled> triangles;
+        bool withMirror = false;
+        NRaster::SRegion reach{0, 0, 0, 0};
+        int width = 0, height = 0;
+        float under = 1.0f;  // the value the depths were owed at
+        bool depthCleared = false;  // all the depths were cleared since
+    };
+    SWaitingWater m_waitingWater;
+    std::vector<float> m_waterDepths;  // the waiting water's depths, when they are cleared since
+    // While depths are owed: the rows still owed (1) and how many they are.
+    std::vector<std::uint8_t> m_rowOwed;
+    int m_owedRows = 0;
     int m_depthW = 0;
     int m_depthH = 0;
 };
@@ -848,6 +1004,9 @@ public:
     void ResetWorld() override;
     void Attach(ITransformationNode* node, ITransformationNode* parent) override;
     void PrepareScene() override;
+    void EnableLight(int index, int on) override;
+    void ResetLight(int index) override;
+    bool IsLightOn(int index) const override;
     void SelectScene(const char* name) override;
     const char* SelectedScene() const override;
     void AdvanceTracks(ITransformationNode* below, std::uint32_t ms) override;
@@ -877,6 +1036,7 @@ private:
     CNode* m_root = nullptr;
     CNode* m_selected = nullptr;
     std::vector<std::unique_ptr<CShadow>> m_shadows;
+    std::array<bool, 8> m_lights{};
 };
 
 // The running engine's parts (null while it is not started), for objects that outlive a call.

@@ -448,6 +448,15 @@ void FlatGroundTexelRun(std::uint32_t* out, float* zrow, std::uint32_t g, float 
     }
 }
 
+// The same float to the bit.
+bool SameFloatBits(float a, float b)
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 // Over the normal blend or added (the blend settings' two ways), chosen once per call.
 template <bool Additive>
 inline std::uint32_t MixBy(std::uint32_t dst, std::uint32_t src)
@@ -740,6 +749,12 @@ void CRenderer2D::ClearCallLog()
 
 void CRenderer2D::EnsureFramebuffer()
 {
+    LayWaitingGround();
+    SizeFramebuffer();
+}
+
+void CRenderer2D::SizeFramebuffer()
+{
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
         return;
     if (m_target == nullptr && (m_fbW != m_device.Width() || m_fbH != m_device.Height())) {
@@ -754,6 +769,7 @@ void CRenderer2D::DrawInto(CTexture* target)
     if (target == m_target)
         return;
     Record([&] { return std::string("DrawInto ") + (target ? target->Name() : "picture"); }, false);
+    LayWaitingGround();
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER) {
         m_target = target;
         return;
@@ -780,12 +796,8 @@ void CRenderer2D::DrawInto(CTexture* target)
 
 std::uint32_t* CRenderer2D::Pixels(int& width, int& height)
 {
-    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
-        return nullptr;
-    EnsureFramebuffer();
-    width = m_fbW;
-    height = m_fbH;
-    return m_fb.data();
+    LayWaitingGround();
+    return RawPixels(width, height);
 }
 
 const std::uint32_t* CRenderer2D::Framebuffer(int* width, int* height)
@@ -1106,7 +1118,7 @@ void CRenderer2D::DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, 
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !stage0 || !stage1 || !stage0->Pixels() || !stage1->Pixels() ||
         !m_device.m_renderer3D)
         return;
-    EnsureFramebuffer();
+    SizeFramebuffer();
     SGroundCall call{};
     call.p0 = stage0->Pixels(), call.p1 = stage1->Pixels();
     call.w0 = stage0->Width(), call.h0 = stage0->Height(), call.w1 = stage1->Width(), call.h1 = stage1->Height();
@@ -1114,7 +1126,6 @@ void CRenderer2D::DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, 
         return;
     call.maskU = (call.w1 & (call.w1 - 1)) == 0, call.maskV = (call.h1 & (call.h1 - 1)) == 0;
     call.additive = IsAdditiveBlend(m_blend);
-    call.depth = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
     call.fb = m_fb.data();
     call.stride = m_fbW;
     int cx0 = 0, cy0 = 0, cx1 = m_fbW, cy1 = m_fbH;
@@ -1162,10 +1173,26 @@ void CRenderer2D::DrawGroundQuads(IResrcTexture* stage0, IResrcTexture* stage1, 
         inputs.indices.assign(indices, indices + 4 * static_cast<std::size_t>(quadCount));
         kept = &SeenGround(std::move(inputs), first);
         if (kept->ready) {
+            // A layer that lays no pixel leaves everything as it is.
+            if (kept->FirstRow() >= kept->EndRow()) {
+                ++m_keptGroundLays;
+                return;
+            }
+            // A layer at the depth of the ones waiting joins them (the picture is not drawn into
+            // while it draws into a texture).
+            if (kept->Stackable() && m_target == nullptr &&
+                (m_waitingGround.empty() || SameFloatBits(m_waitingGround.front()->Flat(), kept->Flat()))) {
+                ++m_keptGroundLays;
+                m_waitingGround.push_back(kept);
+                return;
+            }
+            LayWaitingGround();
             LayGround(*kept);
             return;
         }
     }
+    LayWaitingGround();
+    call.depth = m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH);
     // Each band draws every triangle clipped to its rows, in the call's order: the picture is
     // the one a single thread draws. A small call is not worth waking the workers for.
     const int bands = covered < kBandedPixels ? 1 : m_bands->Bands(cy1 - cy0);
@@ -1216,6 +1243,8 @@ CKeptGround& CRenderer2D::SeenGround(CKeptGround::SInputs inputs, bool& first)
         }
     first = true;
     if (m_keptGround.size() >= kMostKept) {
+        // The layers waiting may be among them.
+        LayWaitingGround();
         auto oldest = std::min_element(m_keptGround.begin(), m_keptGround.end(),
                                        [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
         m_keptGround.erase(oldest);
@@ -1324,6 +1353,9 @@ bool CKeptGround::Finish(bool twice)
         std::memcpy(&m_flatDepth, &flatBits, sizeof flatBits);
         std::vector<float>().swap(m_depth);
     }
+    m_stackable = flat && !inputs.additive &&
+                  std::none_of(m_runs.begin(), m_runs.end(), [](const SRun& run) { return run.overNaN; });
+    m_serial = NextTexelsSerial();
     ready = true;
     release();
     return true;
@@ -1396,6 +1428,245 @@ void CKeptGround::Lay(int y0, int y1, std::uint32_t* picture, float* depth, int 
             kLay[inputs.additive][run.opaque][run.overNaN][flat](out, zrow, colour, depths, m_flatDepth, n);
         }
     }
+}
+
+namespace {
+
+// Puts n colours over a run of the picture by their alpha.
+void MixOver(std::uint32_t* out, const std::uint32_t* colour, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Blend4(c, o));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = MixBy<false>(out[i], colour[i]);
+}
+
+}  // namespace
+
+void CGroundRun::Build(const std::vector<const CKeptGround*>& layers)
+{
+    const CKeptGround& first = *layers.front();
+    m_width = first.inputs.width, m_height = first.inputs.height;
+    m_depth = first.m_flatDepth;
+    const std::size_t n = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    m_colour.assign(n, 0);
+    // For each pixel: 0 no layer lays it, 1 only mixing layers do, 2 an opaque one does (its
+    // colour, mixed by the ones after it, is in m_colour).
+    std::vector<std::uint8_t> state(n, 0);
+    for (const CKeptGround* layer : layers)
+        for (int y = layer->m_firstRow; y < layer->m_endRow; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+            for (std::uint32_t r = layer->m_rowRuns[static_cast<std::size_t>(y)];
+                 r < layer->m_rowRuns[static_cast<std::size_t>(y) + 1]; ++r) {
+                const CKeptGround::SRun& run = layer->m_runs[r];
+                for (int x = run.x0; x < run.x1; ++x) {
+                    const std::size_t i = row + static_cast<std::size_t>(x);
+                    const std::uint32_t c = layer->m_colour[i];
+                    if (run.opaque) {
+                        m_colour[i] = c, state[i] = 2;
+                    } else if (state[i] == 2) {
+                        m_colour[i] = MixBy<false>(m_colour[i], c);
+                    } else {
+                        state[i] = 1;
+                    }
+                }
+            }
+        }
+    m_laid.assign(n, false);
+    m_runs.clear();
+    m_rowRuns.assign(static_cast<std::size_t>(m_height) + 1, 0);
+    m_covered = 0;
+    m_firstRow = m_height, m_endRow = 0;
+    for (int y = 0; y < m_height; ++y) {
+        m_rowRuns[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(m_runs.size());
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+        const std::size_t runsBefore = m_runs.size();
+        // The run's own colours where a layer is opaque...
+        for (int x = 0; x < m_width;) {
+            if (state[row + static_cast<std::size_t>(x)] != 2) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < m_width && state[row + static_cast<std::size_t>(end)] == 2)
+                ++end;
+            m_runs.push_back(SRun{x, end, m_colour.data() + row, true});
+            x = end;
+        }
+        // ... and elsewhere each layer's in their order.
+        for (const CKeptGround* layer : layers) {
+            if (y < layer->m_firstRow || y >= layer->m_endRow)
+                continue;
+            for (std::uint32_t r = layer->m_rowRuns[static_cast<std::size_t>(y)];
+                 r < layer->m_rowRuns[static_cast<std::size_t>(y) + 1]; ++r) {
+                const CKeptGround::SRun& run = layer->m_runs[r];
+                for (int x = run.x0; x < run.x1;) {
+                    if (state[row + static_cast<std::size_t>(x)] != 1) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x + 1;
+                    while (end < run.x1 && state[row + static_cast<std::size_t>(end)] == 1)
+                        ++end;
+                    m_runs.push_back(SRun{x, end, layer->m_colour.data() + row, false});
+                    x = end;
+                }
+            }
+        }
+        for (int x = 0; x < m_width; ++x)
+            if (state[row + static_cast<std::size_t>(x)] != 0) {
+                m_laid[row + static_cast<std::size_t>(x)] = true;
+                ++m_covered;
+            }
+        if (m_runs.size() > runsBefore)
+            m_firstRow = std::min(m_firstRow, y), m_endRow = y + 1;
+    }
+    m_rowRuns[static_cast<std::size_t>(m_height)] = static_cast<std::uint32_t>(m_runs.size());
+    m_depthsOver.reset();
+    m_coveredRows.assign(static_cast<std::size_t>(m_height), 0);
+    m_coversRows = false;
+    for (int y = 0; y < m_height; ++y) {
+        const std::uint32_t first = m_rowRuns[static_cast<std::size_t>(y)];
+        const SRun* run = first + 1 == m_rowRuns[static_cast<std::size_t>(y) + 1] ? &m_runs[first] : nullptr;
+        if (run != nullptr && run->opaque && run->x0 == 0 && run->x1 == m_width) {
+            m_coveredRows[static_cast<std::size_t>(y)] = 1;
+            m_coversRows = true;
+        }
+    }
+}
+
+void CGroundRun::Lay(int y0, int y1, std::uint32_t* picture, float* depth, int stride) const
+{
+    for (int y = std::max(y0, m_firstRow); y < std::min(y1, m_endRow); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (std::uint32_t r = m_rowRuns[static_cast<std::size_t>(y)]; r < m_rowRuns[static_cast<std::size_t>(y) + 1];
+             ++r) {
+            const SRun& run = m_runs[r];
+            (run.opaque ? LayRun<false, true, false, true>
+                        : LayRun<false, false, false, true>)(picture + row + run.x0, depth + row + run.x0,
+                                                             run.colour + run.x0, nullptr, m_depth, run.x1 - run.x0);
+        }
+    }
+}
+
+void CGroundRun::Put(int y0, int y1, std::uint32_t* picture, int stride) const
+{
+    for (int y = std::max(y0, m_firstRow); y < std::min(y1, m_endRow); ++y) {
+        std::uint32_t* out = picture + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (std::uint32_t r = m_rowRuns[static_cast<std::size_t>(y)]; r < m_rowRuns[static_cast<std::size_t>(y) + 1];
+             ++r) {
+            const SRun& run = m_runs[r];
+            if (run.opaque)
+                std::memcpy(out + run.x0, run.colour + run.x0,
+                            static_cast<std::size_t>(run.x1 - run.x0) * sizeof(std::uint32_t));
+            else
+                MixOver(out + run.x0, run.colour + run.x0, run.x1 - run.x0);
+        }
+    }
+}
+
+std::shared_ptr<const std::vector<float>> CGroundRun::DepthsOver(float under)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &under, sizeof bits);
+    if (!m_depthsOver || bits != m_depthsOverBits) {
+        m_depthsOver = std::make_shared<std::vector<float>>(m_laid.size());
+        std::vector<float>& depths = *m_depthsOver;
+        for (std::size_t i = 0; i < depths.size(); ++i)
+            depths[i] = m_laid[i] ? m_depth : under;
+        m_depthsOverBits = bits;
+    }
+    return m_depthsOver;
+}
+
+std::uint32_t* CRenderer2D::RawPixels(int& width, int& height)
+{
+    if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER)
+        return nullptr;
+    SizeFramebuffer();
+    width = m_fbW;
+    height = m_fbH;
+    return m_fb.data();
+}
+
+void CRenderer2D::LayWaiting(bool keepWater)
+{
+    // The ground draws the water that waits under it first.
+    if (!m_waitingGround.empty())
+        LayGroundRun();
+    else if (!keepWater && m_waterWaits && m_device.m_renderer3D)
+        m_device.m_renderer3D->DrawWaitingWater(nullptr);
+}
+
+void CRenderer2D::LayGroundRun()
+{
+    std::vector<const CKeptGround*> layers;
+    layers.swap(m_waitingGround);
+    CRenderer3D& renderer3D = *m_device.m_renderer3D;
+    const auto waterEverywhere = [&] {
+        if (renderer3D.WaterWaits())
+            renderer3D.DrawWaitingWater(nullptr);
+    };
+    const CKeptGround& first = *layers.front();
+    if (m_target != nullptr || first.inputs.width != m_fbW || first.inputs.height != m_fbH ||
+        m_fb.size() != static_cast<std::size_t>(m_fbW) * static_cast<std::size_t>(m_fbH)) {
+        waterEverywhere();
+        return;
+    }
+    // Water whose depths still stand decides where the ground lies: it is drawn first.
+    if (!renderer3D.WaitingWaterUnderClear())
+        waterEverywhere();
+    if (layers.size() == 1) {
+        waterEverywhere();
+        --m_keptGroundLays;  // counted when it waited
+        LayGround(first);
+        return;
+    }
+    std::vector<std::uint64_t> key;
+    key.reserve(layers.size());
+    for (const CKeptGround* layer : layers)
+        key.push_back(layer->Serial());
+    if (key != m_groundRun.key) {
+        m_groundRun.Build(layers);
+        m_groundRun.key = std::move(key);
+    }
+    const CGroundRun& run = m_groundRun;
+    if (run.FirstRow() >= run.EndRow()) {
+        waterEverywhere();
+        return;
+    }
+    std::uint32_t* picture = m_fb.data();
+    const int stride = m_fbW;
+    const bool banded = static_cast<double>(run.Covered()) >= kBandedPixels;
+    auto over = [&](auto&& lay) {
+        if (banded)
+            m_bands->Run(run.FirstRow(), run.EndRow(), lay);
+        else
+            lay(0, run.FirstRow(), run.EndRow());
+    };
+    // Over depths owed at one value the test comes out the same for every pixel: the picture
+    // alone is drawn, and the depths the run leaves stay owed. The water under it is drawn only
+    // in the rows it does not cover opaquely.
+    if (const std::optional<float> under = renderer3D.OwedDepth(m_fbW, m_fbH)) {
+        if (!(run.Depth() <= *under)) {
+            waterEverywhere();
+            return;
+        }
+        if (renderer3D.WaterWaits())
+            renderer3D.DrawWaitingWater(&run.CoveredRows());
+        over([&](int, int y0, int y1) { run.Put(y0, y1, picture, stride); });
+        renderer3D.OweDepths(m_groundRun.DepthsOver(*under));
+        return;
+    }
+    waterEverywhere();
+    float* depth = renderer3D.DepthBuffer(m_fbW, m_fbH);
+    over([&](int, int y0, int y1) { run.Lay(y0, y1, picture, depth, stride); });
 }
 
 void CRenderer2D::SetTextMode(int mode)
@@ -1697,7 +1968,10 @@ void CRenderer2D::DrawSpriteDepth(int x, int y, float depth, int w, int h, float
     if (m_backend != VANTORRA_BACKEND_FRAMEBUFFER || !m_texture || w <= 0 || h <= 0 || !m_device.m_renderer3D)
         return;
     EnsureFramebuffer();
-    StretchFrom(m_texture, x, y, w, h, sx, sy, sw, sh, m_device.m_renderer3D->DepthBuffer(m_fbW, m_fbH), depth,
+    // Only the sprite's rows take their owed depths.
+    const int y0 = static_cast<int>(std::clamp<std::int64_t>(y, 0, m_fbH));
+    const int y1 = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{y} + h, 0, m_fbH));
+    StretchFrom(m_texture, x, y, w, h, sx, sy, sw, sh, m_device.m_renderer3D->DepthRows(m_fbW, m_fbH, y0, y1), depth,
                 depthStep);
 }
 

@@ -190,8 +190,13 @@ void CRenderer3D::EnsureDepth(int width, int height)
 
 void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::uint32_t colour, float depth)
 {
+    // A clear of the depths alone leaves the water that waits waiting.
+    if (flags & CLEAR_TARGET)
+        m_renderer2D.LayWaitingGround();
+    else
+        m_renderer2D.LayWaitingGroundOnly();
     int w = 0, h = 0;
-    std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
+    std::uint32_t* pixels = m_renderer2D.RawPixels(w, h);
     if (!pixels)
         return;
     EnsureDepth(w, h);
@@ -207,7 +212,11 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
         if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) {
             // All of it: written out when next used (another clear of all of it comes first in
             // most frames).
-            m_owed = SDepthOwed{true, depth, nullptr, 0, {0, 0, 0, 0}};
+            m_owed = SDepthOwed{true, depth, nullptr, 0, {0, 0, 0, 0}, nullptr};
+            m_rowOwed.assign(static_cast<std::size_t>(h), 1);
+            m_owedRows = h;
+            if (m_waitingWater.valid)
+                m_waitingWater.depthCleared = true;
         } else {
             FillRegion(Depth(), w, x0, y0, x1, y1, depth);
         }
@@ -216,22 +225,43 @@ void CRenderer3D::ClearViewport(const Viewport& vp, std::uint32_t flags, std::ui
     }
 }
 
-void CRenderer3D::PayDepth()
+void CRenderer3D::PayDepth(int from, int to)
 {
-    const SDepthOwed owed = m_owed;
-    m_owed.valid = false;
+    // The rows still owed among them.
+    while (from < to && !m_rowOwed[static_cast<std::size_t>(from)])
+        ++from;
+    while (to > from && !m_rowOwed[static_cast<std::size_t>(to) - 1])
+        --to;
+    if (from >= to)
+        return;
+    const SDepthOwed& owed = m_owed;
     const int w = m_depthW;
     float* depth = m_depth.data();
-    OverRows(m_renderer2D.Bands(), 0, 0, w, m_depthH, [&](int y0, int y1) {
-        NRaster::Fill(depth + static_cast<std::size_t>(y0) * w, static_cast<std::size_t>(y1 - y0) * w, owed.value);
-        if (!owed.over)
-            return;
-        const NRaster::SRegion& r = owed.region;
-        const std::size_t length = static_cast<std::size_t>(r.x1 - r.x0);
-        for (int y = std::max(y0, r.y0); y < std::min(y1, r.y1); ++y)
-            std::memcpy(depth + static_cast<std::size_t>(y) * w + r.x0,
-                        owed.over + static_cast<std::size_t>(y - r.y0) * owed.stride, length * sizeof(float));
+    // Each depth written once: the part's where it has one, the value elsewhere.
+    OverRows(m_renderer2D.Bands(), 0, from, w, to, [&](int y0, int y1) {
+        const NRaster::SRegion r = owed.over ? owed.region : NRaster::SRegion{0, 0, 0, 0};
+        const std::size_t length = static_cast<std::size_t>(std::max(r.x1 - r.x0, 0));
+        for (int y = y0; y < y1; ++y) {
+            if (!m_rowOwed[static_cast<std::size_t>(y)])
+                continue;
+            float* row = depth + static_cast<std::size_t>(y) * w;
+            if (y < r.y0 || y >= r.y1 || length == 0) {
+                NRaster::Fill(row, static_cast<std::size_t>(w), owed.value);
+                continue;
+            }
+            NRaster::Fill(row, static_cast<std::size_t>(r.x0), owed.value);
+            std::memcpy(row + r.x0, owed.over + static_cast<std::size_t>(y - r.y0) * owed.stride,
+                        length * sizeof(float));
+            NRaster::Fill(row + r.x1, static_cast<std::size_t>(w - r.x1), owed.value);
+        }
     });
+    for (int y = from; y < to; ++y)
+        if (m_rowOwed[static_cast<std::size_t>(y)]) {
+            m_rowOwed[static_cast<std::size_t>(y)] = 0;
+            --m_owedRows;
+        }
+    if (m_owedRows == 0)
+        m_owed = SDepthOwed{};
 }
 
 bool CRenderer3D::SetProjection(IEngineObject* camera, float nearPlane)
@@ -352,6 +382,7 @@ bool CRenderer3D::SameSceneFrame(const std::vector<SPlacedBox>& boxes, const Vie
 
 void CRenderer3D::RenderScene(IEngineObject* camera)
 {
+    m_renderer2D.LayWaitingGround();
     m_renderer2D.RecordCall("RenderScene " + NameOf(camera));
     if (m_water.IsReady() && AsCamera(camera))
         m_renderer2D.RecordCall("Water::Draw");
@@ -767,6 +798,25 @@ void CObjectFactory::PrepareScene()
         m_recorder->RecordCall("PrepareScene");
 }
 
+void CObjectFactory::EnableLight(int index, int on)
+{
+    if (m_recorder)
+        m_recorder->RecordCall("EnableLight " + std::to_string(index) + " " + std::to_string(on));
+    if (index >= 0 && index < static_cast<int>(m_lights.size()))
+        m_lights[static_cast<std::size_t>(index)] = on != 0;
+}
+
+void CObjectFactory::ResetLight(int index)
+{
+    if (m_recorder)
+        m_recorder->RecordCall("ResetLight " + std::to_string(index));
+}
+
+bool CObjectFactory::IsLightOn(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_lights.size()) && m_lights[static_cast<std::size_t>(index)];
+}
+
 }  // namespace NVantorra::NEngine
 
 namespace NVantorra::NEngine {
@@ -794,6 +844,7 @@ void CRenderer3D::SetLevelOfDetail(float level)
 
 void CRenderer3D::DrawNode(ITransformationNode* node)
 {
+    m_renderer2D.LayWaitingGround();
     auto* start = dynamic_cast<CNode*>(node);
     m_renderer2D.RecordCall(std::string("DrawNode ") + (start ? start->Name() : "-") + (m_mirroring ? " mirror" : ""));
     int w = 0, h = 0;
@@ -959,6 +1010,7 @@ const std::vector<NRaster::SFilled>& CRenderer3D::WaterTriangles()
 void CRenderer3D::DrawWater(bool mirror)
 {
     m_renderer2D.RecordCall(std::string("DrawWater") + (mirror ? " mirror" : ""));
+    m_renderer2D.LayWaitingGround();
     int w = 0, h = 0;
     std::uint32_t* pixels = m_renderer2D.Pixels(w, h);
     if (!pixels || !m_water.IsReady())
@@ -1022,7 +1074,7 @@ void CRenderer3D::DrawWater(bool mirror)
                                 same(Depth(), kept.depthBefore);
         if (sameDepths && same(pixels, kept.pixelsBefore)) {
             copyIn(kept.pixelsAfter, pixels);
-            if (m_owed.valid && !m_owed.over) {
+            if (OwedWhole() && !m_owed.over) {
                 m_owed.over = kept.depthAfter.data() + afterAt;
                 m_owed.stride = width;
                 m_owed.region = reach;
@@ -1040,6 +1092,21 @@ void CRenderer3D::DrawWater(bool mirror)
         }
     }
     kept.valid = false;
+    // Over depths all owed at one value, while the ground laid last covered rows opaquely, the
+    // water waits: the ground that comes next may cover most of it.
+    if (OwedWhole() && !m_owed.over && m_renderer2D.GroundCoveredRows() && m_renderer2D.DrawsIntoPicture()) {
+        m_lastWaterKey = std::move(key);
+        m_waitingWater.valid = true;
+        m_waitingWater.triangles = triangles;
+        m_waitingWater.withMirror = withMirror;
+        m_waitingWater.reach = reach;
+        m_waitingWater.width = w, m_waitingWater.height = h;
+        m_waitingWater.under = m_owed.value;
+        m_waitingWater.depthCleared = false;
+        m_renderer2D.SetWaterWaits(true);
+        DepthWritten();
+        return;
+    }
     // Water drawn from other than the last time is most often drawn from other again the next
     // time (it runs on): kept only once it is drawn from the same twice in a row.
     if (key != m_lastWaterKey) {
@@ -1061,7 +1128,7 @@ void CRenderer3D::DrawWater(bool mirror)
     kept.depthBeforeValue = m_cleared.value;
     // Over depths owed at one value (a clear of all of them) the water's depths go straight into
     // the kept ones, which stay owed over that value: the buffer is not written out for them.
-    const bool overOwed = m_owed.valid && !m_owed.over && kept.depthBeforeCleared;
+    const bool overOwed = OwedWhole() && !m_owed.over && kept.depthBeforeCleared;
     const float owedValue = m_owed.value;
     float* depth = overOwed ? nullptr : Depth();
     kept.depthAfter.resize(width * static_cast<std::size_t>(h));
@@ -1102,6 +1169,57 @@ void CRenderer3D::DrawWater(bool mirror)
     }
     kept.key = std::move(key);
     kept.valid = true;
+}
+
+void CRenderer3D::DrawWaitingWater(const std::vector<std::uint8_t>* covered)
+{
+    if (!m_waitingWater.valid)
+        return;
+    SWaitingWater water = std::move(m_waitingWater);
+    m_waitingWater = SWaitingWater{};
+    m_renderer2D.SetWaterWaits(false);
+    int w = 0, h = 0;
+    std::uint32_t* pixels = m_renderer2D.RawPixels(w, h);
+    if (!pixels || w != water.width || h != water.height)
+        return;
+    // Depths that still stand are those the water was drawn over; cleared since, the water is
+    // drawn over depths of the value it met, which go with it.
+    float* depth = nullptr;
+    if (water.depthCleared) {
+        m_waterDepths.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        depth = m_waterDepths.data();
+    } else {
+        depth = Depth();
+        DepthWritten();
+        covered = nullptr;
+    }
+    const SRegion& reach = water.reach;
+    if (reach.x0 >= reach.x1 || reach.y0 >= reach.y1)
+        return;
+    const std::size_t width = static_cast<std::size_t>(w);
+    const std::size_t rowLength = static_cast<std::size_t>(reach.x1 - reach.x0);
+    const auto isCovered = [&](int y) { return covered != nullptr && (*covered)[static_cast<std::size_t>(y)] != 0; };
+    OverRows(m_renderer2D.Bands(), reach.x0, reach.y0, reach.x1, reach.y1, [&](int y0, int y1) {
+        for (int a = y0; a < y1;) {
+            if (isCovered(a)) {
+                ++a;
+                continue;
+            }
+            int b = a + 1;
+            while (b < y1 && !isCovered(b))
+                ++b;
+            for (int y = a; y < b; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(reach.x0);
+                if (water.depthCleared)
+                    NRaster::Fill(depth + at, rowLength, water.under);
+                if (water.withMirror)
+                    LayOver(m_mirror.data() + at, pixels + at, rowLength);
+            }
+            for (const NRaster::SFilled& t : water.triangles)
+                NRaster::FillRows(t.triangle, t.fill, a, b, pixels, depth, w);
+            a = b;
+        }
+    });
 }
 
 }  // namespace NVantorra::NEngine

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 using namespace NVelLib;
@@ -65,6 +67,17 @@ TEST_F(ResolutionLayout, TemplatesAreFoundWithTheSetsSuffix)
     EXPECT_EQ(AbsOf(tall), CPoint(112, 84 - 25));
     PlaceDialogRoot(&tall, true);
     EXPECT_EQ(AbsOf(tall), CPoint((1024 - 300) / 2, (768 - 650) / 2));
+}
+
+// A layout file may give a template any 32-bit place and size: placing stays at the range's end.
+TEST_F(ResolutionLayout, TemplatesAtTheRangesEndPlaceWithoutWrapping)
+{
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    const auto dialogs = Template("TMPL_Dialoge_1024", 0, 1912602708, 10, kMax);
+    CProbe root("Dlg", nullptr, nullptr, 0, 0, 10, 0);
+    PlaceDialogRoot(&root, false);
+    EXPECT_EQ(AbsOf(root), CPoint(0, kMax));
+    EXPECT_EQ(OffsetRect(CRect(kMax - 1, kMax - 1, kMax, kMax), CPoint(5, 5)), CRect(kMax, kMax, kMax, kMax));
 }
 
 TEST_F(ResolutionLayout, EdgeScrollRectanglesAreMovedByTheirTemplatesPosition)

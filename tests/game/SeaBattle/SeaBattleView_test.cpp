@@ -12,6 +12,7 @@
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CSeaBattleMode.h"
+#include "services/CGameOptions.h"
 #include "services/CTM2ExtLoader.h"
 #include "services/CTM2Extension.h"
 #include "support/BattleWorld.h"
@@ -33,6 +34,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NBattleWorld;
 
@@ -99,6 +101,23 @@ TEST_F(SeaBattleView, ZoomStepsToItsTargetAndAStepRunningTakesNoNewTarget)
     EXPECT_EQ(view.GetZoomLevel(), 3);
     EXPECT_FLOAT_EQ(view.GetZoom(), 3.0f);
     EXPECT_FALSE(view.StepZoom());
+}
+
+// Opening the battle's scene switches the scene's first light on and sets it back to its first
+// settings before the scene is committed.
+TEST_F(SeaBattleView, OpeningLightsTheSceneBeforeItIsCommitted)
+{
+    h.TakeCalls();
+    view.Open();
+    std::vector<std::string> scene;
+    for (const std::string& call : h.TakeCalls())
+        if (call.rfind("EnableLight", 0) == 0 || call.rfind("ResetLight", 0) == 0 || call == "PrepareScene")
+            scene.push_back(call);
+    ASSERT_FALSE(scene.empty());
+    EXPECT_EQ(std::vector<std::string>(scene.begin(), scene.begin() + std::min<std::size_t>(scene.size(), 3)),
+              (std::vector<std::string>{"EnableLight 0 1", "ResetLight 0", "PrepareScene"}));
+    EXPECT_TRUE(NVelLib::g_pEngineObjectFactory->IsLightOn(0));
+    EXPECT_FALSE(NVelLib::g_pEngineObjectFactory->IsLightOn(1));
 }
 
 TEST_F(SeaBattleView, TheViewStaysOnTheField)
@@ -192,6 +211,15 @@ struct SeaBattleShown : ::testing::Test, CWorld {
         CWorld::TearDown();
         CBattleConst::Reset();
         data.reset();
+    }
+    // The first of the player's ships in the battle, or null.
+    static const CShipLocal* PlayersShip(CBattleHandle battle)
+    {
+        const CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+        for (std::uint8_t slot = 0; sea != nullptr && slot < CSeaBattle::SLOTS; ++slot)
+            if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && s->IsPlayers())
+                return s;
+        return nullptr;
     }
     CKonvoi* Fleet(CHaendlerHandle owner, std::uint32_t type, std::initializer_list<std::uint8_t> types, int armed)
     {
@@ -340,12 +368,7 @@ TEST_F(SeaBattleShown, TheEndScenesCameraComesFromThePictureShownDownToTheShipAn
     const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
     g_GameFlow.Tick(true);
     ASSERT_EQ(started, 1);
-    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
-    ASSERT_NE(sea, nullptr);
-    const CShipLocal* ship = nullptr;
-    for (std::uint8_t slot = 0; slot < CSeaBattle::SLOTS && ship == nullptr; ++slot)
-        if (const CShipLocal* s = sea->GetLocal(slot); s != nullptr && s->IsPlayers())
-            ship = s;
+    const CShipLocal* ship = PlayersShip(battle);
     ASSERT_NE(ship, nullptr);
     SCameraMatrix viewM, projection;
     EXPECT_FALSE(view->CinematicCamera(0, viewM, projection));
@@ -455,6 +478,77 @@ TEST_F(SeaBattleShown, TheShipUnderTheMouseIsTheNearestWithinHalfItsLengthAndAnE
     EXPECT_EQ(CSeaBattleMode::PickNearest(display, display.sea, NVelLib::CPoint(4000, 4000), zoom), -1);
     ship->state = state;
     EXPECT_EQ(CSeaBattleMode::PickNearest(display, nullptr, NVelLib::CPoint(4000, 4000), zoom), -1);
+}
+
+// The scene a battle opens lays the coast scenery of the battle's field and the sea decoration
+// from the water detail 1 up, steps the decoration with its 40 ms ticks, and lets both go when it
+// closes; at detail 0 it asks for neither.
+TEST_F(SeaBattleShown, TheSceneLaysTheFieldsCoastSceneryAndTheSeaDecorationAboveTheLowestDetail)
+{
+    CExtFeature* coast = GetExtLoader().CallFeature(7);
+    auto* decoration = dynamic_cast<CSeaDecoration*>(GetExtLoader().CallFeature(10));
+    ASSERT_NE(coast, nullptr);
+    ASSERT_NE(decoration, nullptr);
+    const std::uint8_t detail = g_GameOptions.block.waterDetail;
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    CSeaBattle* sea = g_Battles.GetSeaBattle(battle);
+    ASSERT_NE(sea, nullptr);
+    for (const std::uint8_t d : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(2)}) {
+        view->Close();
+        coast->ClearCalls();
+        decoration->ClearCalls();
+        g_GameOptions.block.waterDetail = d;
+        view->SetBattle(battle);
+        if (d == 0) {
+            EXPECT_TRUE(coast->Calls().empty());
+            EXPECT_TRUE(decoration->Calls().empty());
+            EXPECT_EQ(view->CoastScenery(), nullptr);
+            EXPECT_EQ(view->Decoration(), nullptr);
+            continue;
+        }
+        const std::string setup = "Setup " + std::to_string(sea->GetKindOfField()) + " -1 0 0 0 0";
+        ASSERT_EQ(coast->Calls().size(), 1u) << int(d);
+        EXPECT_EQ(coast->Calls().front(), setup) << int(d);
+        ASSERT_EQ(decoration->Calls().size(), 1u) << int(d);
+        EXPECT_EQ(decoration->Calls().front(), "Init 5 15 5") << int(d);
+        EXPECT_TRUE(decoration->IsRunning());
+        EXPECT_EQ(decoration->Count(1), 15);
+        const int ticks = decoration->Ticks();
+        view->Animate(view->NextTick() + 120);
+        EXPECT_EQ(decoration->Ticks(), ticks + 3) << "one step per 40 ms tick";
+        view->Close();
+        EXPECT_EQ(coast->Calls().back(), "Release");
+        EXPECT_EQ(decoration->Calls().back(), "Release");
+        EXPECT_FALSE(decoration->IsRunning());
+        EXPECT_EQ(view->Decoration(), nullptr);
+    }
+    g_GameOptions.block.waterDetail = detail;
+}
+
+// The end scene's first camera move makes the engine's camera-move object and starts it, the
+// next move of the scene starts it again; it steps with the 40 ms ticks and goes with the scene.
+TEST_F(SeaBattleShown, TheEndScenesCameraMoveObjectIsMadeByTheFirstMoveAndGoesWithTheScene)
+{
+    auto* move = dynamic_cast<CCameraMoveFeature*>(GetExtLoader().CallFeature(4));
+    ASSERT_NE(move, nullptr);
+    const CBattleHandle battle = NewShipBattle(own, pirate, CBattleHandle());
+    g_GameFlow.Tick(true);
+    ASSERT_EQ(started, 1);
+    const CShipLocal* ship = PlayersShip(battle);
+    ASSERT_NE(ship, nullptr);
+    move->ClearCalls();
+    EXPECT_EQ(view->CameraMove(), nullptr) << "none before the first move";
+    EXPECT_EQ(view->StartCinematic(ship, 1, 1000), 1);
+    EXPECT_EQ(view->CameraMove(), move);
+    ASSERT_EQ(move->Calls().size(), 1u);
+    EXPECT_EQ(move->Calls().back(), "Start");
+    EXPECT_TRUE(move->IsRunning());
+    view->Animate(view->NextTick() + 80);
+    EXPECT_EQ(move->Ticks(), 2);
+    view->Close();
+    EXPECT_EQ(move->Calls().back(), "Release");
+    EXPECT_FALSE(move->IsRunning());
+    EXPECT_EQ(view->CameraMove(), nullptr);
 }
 
 TEST_F(SeaBattleShown, AViewDestroyedBeforeTheBattleLeavesNoListenerBehind)

@@ -30,6 +30,13 @@ shot 01_battle
 wait_for_lines "GameMenu: the sea-battle page's leave button stands at" 0
 # The player's ship is selected as the battle opens: its panel shows.
 wait_for_lines "SeaBattleMode: the ship of slot [0-9]* is selected" 1
+# Its head reads the ship's whole hull points beside its crew and cannons (the hull is kept in
+# 16.16: a raw count would run to seven figures).
+wait_for_lines "ControlInterface: the battle ship's head reads hull" 0
+head_line=$(grep -a "ControlInterface: the battle ship's head reads hull" "$log" | tail -n1)
+echo "sea battle test: $head_line"
+echo "$head_line" | grep -q "reads hull '[1-9][0-9]\{0,2\}', crew [1-9]" ||
+  { echo "sea battle test: the ship's head does not read its hull in whole points"; exit 1; }
 # Page Up raises the view's zoom level (the field seen from farther), Page Down brings it back.
 key Prior
 wait_for_lines "SeaBattleMode: the zoom goes to level 2" 1

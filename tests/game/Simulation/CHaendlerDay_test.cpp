@@ -751,3 +751,28 @@ TEST_F(TraderGiftTest, CelebrationsRaiseReputationByTheirKind)
 }
 
 }  // namespace
+
+// The check the dialogs ask before a gift is the one the gift keeps: at least 1, no more than
+// the balance, a town, a kind of gift, and the human player.
+TEST_F(TraderGiftTest, TheDonationCheckAllowsWhatTheGiftGives)
+{
+    CHaendler& p = Player();
+    const CStadtHandle town = g_Welt.GetTownHandle(1);
+    p.GetAccount().Init(30000, 1);
+    struct SCase {
+        const char* label;
+        CStadtHandle town;
+        std::int32_t amount;
+        std::uint8_t kind;
+        bool allowed;
+    };
+    for (const SCase& c :
+         {SCase{"nothing", town, 0, 0, false}, SCase{"one gold", town, 1, 0, true},
+          SCase{"one below the balance", town, 29999, 2, true}, SCase{"the whole balance", town, 30000, 2, true},
+          SCase{"one above the balance", town, 30001, 2, false}, SCase{"no kind 3", town, 100, 3, false},
+          SCase{"no town", CStadtHandle(), 100, 0, false}})
+        EXPECT_EQ(p.CanDonateToTown(c.town, c.amount, c.kind), c.allowed) << c.label;
+    const CHaendler* local = g_Traders.Get(town.Resolve()->GetLocalTrader());
+    ASSERT_NE(local, nullptr);
+    EXPECT_FALSE(local->CanDonateToTown(town, 1, 0)) << "a computer trader gives nothing";
+}

@@ -114,8 +114,9 @@ TEST_F(TraderAccountTest, BadCategoriesAndIslandNumbersAreRefused)
 {
     CTraderAccount account;
     account.Init(100, 1);
-    account.AddMoney(50, 13);
-    account.AddPending(50, 200);
+    // Only a cast reaches a value beyond the kinds.
+    account.AddMoney(50, NBooking::EBooking(13));
+    account.AddPending(50, NBooking::EBooking(200));
     EXPECT_EQ(account.GetBalance(), 100);
     EXPECT_EQ(ledger.pending, 0);
     account.AddBounty(30, 500);

@@ -89,6 +89,8 @@ TEST(TextFormat, GroupedNumbers)
     EXPECT_EQ(FormatNumber(1234, true), u"1.234");
     EXPECT_EQ(FormatRelation(1000, 20), u"1.000 / 20");
     EXPECT_EQ(FormatFromTo(-1000, 1000000), u"-1.000 - 1.000.000");
+    EXPECT_EQ(FormatFromTo(0, 0), u"0 - 0");
+    EXPECT_EQ(FormatFromTo(12, 12), u"12 - 12");
     EXPECT_EQ(FormatPercent(-7), u"-7 %");
     std::u16string gold;
     FormatGold(gold, 25000);

@@ -10,6 +10,7 @@
 #include "Simulation/Battles/CBattleFleet.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
@@ -41,7 +42,8 @@ public:
     void OnAnswer(std::int32_t answer) override { answers.push_back(answer); }
     CHaendlerHandle GetAttacker() const override { return {}; }
     CHaendlerHandle GetDefender() const override { return {}; }
-    CIslandHandle GetIsland() const override { return {}; }
+    CIslandHandle GetIsland() const override { return island; }
+    CStadtHandle GetTown() const override { return town; }
     CConvoyHandle GetConvoy(std::int32_t) const override { return {}; }
     bool IsStarting() const override { return false; }
     bool AllowsSave() const override { return true; }
@@ -52,6 +54,9 @@ public:
     }
     std::vector<std::int32_t> answers;
     CBattleFleet fleet;
+    // None unless a test gives them.
+    CIslandHandle island;
+    CStadtHandle town;
 };
 
 // A mission whose script gives the popup texts it holds and keeps the popup answers it hears.
@@ -186,6 +191,81 @@ TEST_F(QuestionPopups, EveryTypeShowsItsTextsButtonsAndMusic)
     EXPECT_THROW(Describe(40, handle, 0, 0), NOrvane::CException);
 }
 
+// Everything a popup holds, the fields the recorder leaves out included, with the handles of
+// the fixture's battle, town and island named so that the text does not depend on the order of the
+// tests.
+std::string Whole(const SPopup& p, const std::vector<std::pair<std::uint32_t, const char*>>& names)
+{
+    std::string s = CPopupRecorder::Describe(p) + " layout " + std::to_string(p.layout) + " encounter " +
+                    std::to_string(p.encounterKind);
+    for (const std::uint32_t party : p.parties)
+        s += " " + std::to_string(party);
+    s += " figures";
+    for (const std::int32_t figure : p.figures)
+        s += " " + std::to_string(figure);
+    if (p.literal)
+        s += " literal";
+    for (const auto& [value, name] : names)
+        for (std::size_t at = s.find(std::to_string(value)); at != std::string::npos;
+             at = s.find(std::to_string(value), at + 1))
+            s.replace(at, std::to_string(value).size(), name);
+    return s;
+}
+
+// Every type with a battle that has a town (nation 2) and an island, for a spread of p1 and p2
+// (zero, the small choices, the fault and capture bits, a bounty and none), and once without a
+// battle: the whole popup stays as it was recorded.
+TEST_F(QuestionPopups, EveryTypeForSeveralValuesBuildsTheRecordedPopup)
+{
+    // A fresh world drops the fixture's battle: a new one goes in.
+    g_Welt.Init();
+    battle = new CAskingBattle;
+    handle = g_Battles.Add(battle).GetValue();
+    const CStadtHandle town = g_Towns.Alloc();
+    town.Resolve()->AddToNation(2);
+    battle->town = town;
+    battle->island = g_Islands.Alloc();
+    const std::vector<std::pair<std::uint32_t, const char*>> names = {
+        {handle, "<battle>"}, {town.GetValue(), "<town>"}, {battle->island.GetValue(), "<island>"}};
+    const std::pair<std::uint32_t, std::uint32_t> values[] = {
+        {0, 0}, {1, 0}, {2, 1}, {3, 6}, {0x21, 500}, {0x20001, 0xFFFFFFFFu}, {0x102, 0}};
+    struct SRow {
+        int type;
+        bool battle;
+        std::uint32_t p1, p2;
+        const char* want;
+    };
+    static const SRow rows[] = {
+#include "QuestionPopupsRecorded.inc"
+    };
+    std::vector<SRow> got;
+    std::vector<std::string> texts;
+    for (int type = 0; type < static_cast<int>(CQuestionStore::TYPE_COUNT); ++type)
+        for (const bool withBattle : {true, false})
+            for (const auto& [p1, p2] : values) {
+                if (!withBattle && (p1 != 1 || p2 != 0))
+                    continue;
+                std::string text;
+                try {
+                    text = Whole(
+                        popups.Build(SQuestion{static_cast<std::uint8_t>(type), 0, withBattle ? handle : 0, p1, p2}),
+                        names);
+                } catch (const NOrvane::CException& e) {
+                    text = std::string("throws ") + e.GetText();
+                }
+                texts.push_back(text);
+                got.push_back(SRow{type, withBattle, p1, p2, nullptr});
+            }
+    ASSERT_EQ(got.size(), std::size(rows));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].type, rows[i].type);
+        EXPECT_EQ(got[i].p1, rows[i].p1);
+        EXPECT_EQ(got[i].p2, rows[i].p2);
+        EXPECT_EQ(texts[i], rows[i].want) << "type " << got[i].type << (got[i].battle ? " battle" : " no battle")
+                                          << " p1 " << got[i].p1 << " p2 " << got[i].p2;
+    }
+}
+
 TEST_F(QuestionPopups, EdgeCasesOfTheirValues)
 {
     // A single button when the player may not fight.
@@ -194,7 +274,7 @@ TEST_F(QuestionPopups, EdgeCasesOfTheirValues)
     EXPECT_EQ(popups.Build({19, 0, 0, 0x21, 0}).text, "ID_QST_CONVOY_REPAIR");
     EXPECT_EQ(popups.Build({19, 0, 0, 0x31, 0}).text, "ID_QST_CONVOY_LOW_HP");
     EXPECT_EQ(popups.Build({19, 0, 0, 0, 0}).text, "");
-    // No capture, two ships escaped, no treasure: the won header and the number.
+    // No capture, two ships sunk, no treasure: the won header and the number.
     const SPopup none = popups.Build({30, 0, 0, 131072, 0xFFFFFFFFu});
     EXPECT_EQ(none.header, "ID_QST_SEABATTLE_WON_HDR");
     EXPECT_EQ(none.text, "ID_QST_SEABATTLE_WON_NO_CAPTURE_02");

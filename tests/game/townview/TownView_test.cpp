@@ -11,11 +11,13 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Convoys/CHarbourPicture.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPiratesIsland.h"
 #include "Simulation/Events/CEventTownView.h"
 #include "Simulation/Kontor/CKontor.h"
 #include "Simulation/Towns/BuildingGoods.h"
+#include "Simulation/Towns/CGewerbe.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CTownData.h"
 #include "Simulation/Towns/ShownTown.h"
@@ -28,6 +30,7 @@
 #include "support/StubBattle.h"
 #include "support/SurfaceRecord.h"
 #include "support/TestArchive.h"
+#include "support/TraderFixture.h"
 #include "support/VelHarness.h"
 #include "support/WidgetFiles.h"
 
@@ -1080,6 +1083,84 @@ TEST_F(TownView, TheShownTownShowsWhatIsBuiltAtOnceAndItsWork)
     EXPECT_EQ(shows(shop->GetX(), shop->GetY(), false, 10), 0);
 }
 
+// The player's office draws its warning symbols in each frame of its town: over each of its
+// workshops whose kind works below full, red without raw material and towards yellow with the
+// working level; a kind at full work shows none, and no other trader's office shows any.
+TEST_F(TownView, ThePlayersWorkshopsBelowFullWorkShowTheWarningSymbolInTheFrame)
+{
+    CHaendler& player = NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
+    CKontor* office = g_Kontors.Get(CreateKontor(player.GetHandle(), town->GetHandle()));
+    ASSERT_NE(office, nullptr);
+    ASSERT_NE(town->CreateBuilding(player.GetHandle(), 3, false), 0u);
+    town->GetHouseList().FinishAll();
+    office->Recount();
+    CGewerbe* bricks = office->GetEnterprises().GetFirst();
+    ASSERT_NE(bricks, nullptr);
+    ASSERT_EQ(bricks->GetKind(), 3);
+    bricks->SetShortage(0);
+    bricks->Hire(bricks->GetJobs());
+    const std::int32_t jobs = bricks->GetJobs();
+    ASSERT_GE(jobs, 2);
+    const CHouse* shop = town->GetHouseList().FindBuilding(3, 255);
+    ASSERT_NE(shop, nullptr);
+    CLightningView view;
+    Load(view);
+    view.SetTown(town->GetHandle());
+    NVantorra::TextureParam p;
+    p.width = 185;
+    p.height = 168;
+    NVantorra::CResrcButtler<NVantorra::IResrcTexture, NVantorra::RESRC_BLANKTEXTURE, 0> warning, mission;
+    ASSERT_TRUE(warning.Load(NVelLib::g_pEngineResMgr, "Warning", &p));
+    ASSERT_TRUE(mission.Load(NVelLib::g_pEngineResMgr, "Mission", &p));
+    view.SetSymbolTextures(warning.Get(), mission.Get(), nullptr);
+    float wx = 0, wy = 0;
+    CLightningView::TileToWorld(shop->GetX(), shop->GetY(), wx, wy);
+    // The colours of the warning symbols one frame draws (37 x 42 frames of its texture).
+    auto warnings = [&] {
+        view.CentreOn(wx, wy);
+        view.Show(true);
+        view.MouseLeft();
+        h.TakeCalls();
+        view.Draw(nullptr);
+        std::vector<std::string> colours;
+        std::string colour;
+        for (const std::string& c : h.TakeCalls()) {
+            if (c.rfind("SetConstantColor ", 0) == 0)
+                colour = c.substr(17);
+            else if (c.rfind("BlitScaled", 0) == 0 && c.find(" 37 42 ") != std::string::npos)
+                colours.push_back(colour);
+        }
+        return colours;
+    };
+    const auto tint = [](std::int32_t level) {
+        char text[16];
+        std::snprintf(text, sizeof text, "FFFF%02X00", unsigned(level * 255 / 100));
+        return std::string(text);
+    };
+    const struct {
+        const char* label;
+        std::int32_t workers;
+        std::uint8_t shortage;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"full", jobs, 0, {}},
+        {"one short", jobs - 1, 0, {tint((jobs - 1) * 100 / jobs)}},
+        {"one worker", 1, 0, {tint(100 / jobs)}},
+        {"no raw material", jobs, 1, {"FFFF0000"}},
+        {"full again", jobs, 0, {}},
+    };
+    for (const auto& c : cases) {
+        bricks->Dismiss(bricks->GetWorkers());
+        bricks->Hire(c.workers);
+        bricks->SetShortage(c.shortage);
+        EXPECT_EQ(warnings(), c.shown) << c.label;
+    }
+    // Another trader's office, even below full, shows nothing.
+    bricks->SetShortage(1);
+    SetPlayerHandle(CHaendlerHandle());
+    EXPECT_TRUE(warnings().empty());
+}
+
 // The refresh a placement starts runs while the screen shows the town view of its town.
 TEST_F(TownView, TheBuildingSiteRefreshRunsWhileTheTownViewShowsItsTown)
 {
@@ -1461,11 +1542,134 @@ TEST_F(TownView, HarbourShipsLieAtTheirBerthsBeforeTheDocks)
     EXPECT_TRUE(view.HarbourShips().empty());
 }
 
+// A convoy in from the sea sails in to its berth from far out in 20 seconds, bow first toward
+// the docks; one asked to sail out on the way turns once it is in. Each harbour ship shown has
+// its marker on the town map (the player's kind 2), and a ship gone takes its marker with it.
+TEST_F(TownView, AConvoyInFromTheSeaSailsInToItsBerthAndEachShipHasItsMarker)
+{
+    CLightningView view;
+    Load(view);
+    NTestSupport::LayHarbourSouthOfDocks(town->GetHouseMap());
+    CKonvoi& lying = NTestSupport::ConvoyLyingIn(*town, 3);
+    view.SetTown(town->GetHandle());
+    view.Show(true);
+    ASSERT_EQ(view.HarbourShips().size(), 1u);
+    const float berthY = view.HarbourShipModels().Berths()[1][1];
+    CKonvoi& in = NTestSupport::ConvoyLyingIn(*town, 5);
+    town->GetPlaceLists().AddConvoyModel(in, true);
+    const auto shipOf = [&view](const CKonvoi& k) -> const SHarbourShip* {
+        for (const SHarbourShip& s : view.HarbourShips())
+            if (s.handle == k.GetHandle().GetValue())
+                return &s;
+        return nullptr;
+    };
+    const struct {
+        float seconds, out;
+        bool arriving;
+    } steps[] = {{0, 1, true}, {10, 0.5f, true}, {9.9f, 0.005f, true}, {0.2f, 0, false}};
+    for (const auto& c : steps) {
+        view.m_frameTime = c.seconds;
+        view.Update();
+        const SHarbourShip* s = shipOf(in);
+        ASSERT_NE(s, nullptr) << c.seconds;
+        EXPECT_NEAR(s->out, c.out, 1e-4f) << c.seconds;
+        EXPECT_EQ(s->arriving, c.arriving) << c.seconds;
+        EXPECT_EQ(s->berth, 1);
+        EXPECT_NEAR(s->y, berthY + (1 - std::cos(c.out * 1.5707963f)) * 2000, 0.5f) << c.seconds;
+        if (c.arriving) {
+            EXPECT_LT(view.HarbourShipModels().Bow(*s)[1], 0.0f) << "bow toward the docks, up the map";
+        }
+        EXPECT_FALSE(town->GetPlaceLists().Picture()->FindShip(in.GetHandle().GetValue())->sailIn)
+            << "the view took the request";
+    }
+    // Asked to sail out while it sails in: it comes in first, then turns and sails out.
+    CKonvoi& turning = NTestSupport::ConvoyLyingIn(*town, 7);
+    town->GetPlaceLists().AddConvoyModel(turning, true);
+    view.m_frameTime = 0;
+    view.Update();
+    turning.State = SHIPSTATE_ONSEA;
+    town->GetPlaceLists().RemoveConvoyModel(turning.GetHandle());
+    view.m_frameTime = 19.9f;
+    view.Update();
+    ASSERT_NE(shipOf(turning), nullptr);
+    EXPECT_TRUE(shipOf(turning)->arriving);
+    view.m_frameTime = 0.2f;
+    view.Update();
+    EXPECT_FALSE(shipOf(turning)->arriving);
+    view.m_frameTime = 10;
+    view.Update();
+    ASSERT_NE(shipOf(turning), nullptr);
+    EXPECT_FALSE(shipOf(turning)->arriving);
+    EXPECT_NEAR(shipOf(turning)->out, 0.5f, 1e-4f);
+    // The markers: one per ship where it lies, the player's of kind 2.
+    CHarbourPicture* picture = town->GetPlaceLists().Picture();
+    picture->AddOrUpdateShip(4, 4711, 5, false, false, false, false);
+    view.m_frameTime = 0;
+    view.Update();
+    const auto markerOf = [&view](std::uint32_t handle) -> const CLightningView::SMarker* {
+        for (const CLightningView::SMarker& m : view.Markers())
+            if (m.id == int(handle))
+                return &m;
+        return nullptr;
+    };
+    for (const SHarbourShip& s : view.HarbourShips()) {
+        const CLightningView::SMarker* m = markerOf(s.handle);
+        ASSERT_NE(m, nullptr) << s.handle;
+        EXPECT_EQ(m->x, int(s.x));
+        EXPECT_EQ(m->y, int(s.y));
+        EXPECT_EQ(m->kind, s.handle == 4711 ? 2 : 1) << s.handle;
+    }
+    ASSERT_NE(markerOf(lying.GetHandle().GetValue()), nullptr);
+    picture->RemoveShip(4711, true);
+    picture->RemoveShip(lying.GetHandle().GetValue(), true);
+    view.Update();
+    EXPECT_EQ(markerOf(4711), nullptr);
+    EXPECT_EQ(markerOf(lying.GetHandle().GetValue()), nullptr);
+    EXPECT_NE(markerOf(in.GetHandle().GetValue()), nullptr);
+    view.ReleaseTown();
+    EXPECT_EQ(markerOf(in.GetHandle().GetValue()), nullptr);
+}
+
 namespace {
 
 using NTestSupport::CSceneBattle;
 
 }  // namespace
+
+// A storm that passes over a pirate island (its touch, as the storm's strike gives it) marks
+// the island until its next daily step, and the island battle's view rains meanwhile.
+TEST_F(TownView, AStormOverAPirateIslandRainsOverItsIslandBattle)
+{
+    RecordingHooks hooks;
+    CLightningView view;
+    view.SetHooks(&hooks);
+    Load(view);
+    CPiratesIsland* island = g_Islands.Get(g_Islands.Alloc());
+    ASSERT_NE(island, nullptr);
+    auto* battle = new CSceneBattle(CBattle::ISLAND, true);
+    battle->island = island->GetHandle();
+    g_Battles.Add(battle);
+    view.SetTown(CStadtHandle());
+    ASSERT_EQ(view.m_base.Island(), island);
+    view.Show(true);
+    view.m_frameTime = 0;
+    view.Update();
+    EXPECT_FALSE(view.m_base.HasStorm());
+    EXPECT_EQ(hooks.Count("rain in"), 0);
+    island->OnTouch(0, 100);
+    EXPECT_TRUE(view.m_base.HasStorm());
+    view.Update();
+    view.Update();
+    EXPECT_EQ(hooks.Count("rain in"), 1);
+    island->LaunchConvoy();
+    EXPECT_FALSE(view.m_base.HasStorm());
+    view.Update();
+    EXPECT_EQ(hooks.Count("rain out"), 1);
+    view.SetHooks(nullptr);
+    view.ReleaseTown();
+    g_Battles.Clear();
+    ResetPirateIslands();
+}
 
 // Without a town the view shows the island of the first island battle (along the battles) that
 // has its sea battle; a battle of another kind or without one binds nothing. A harbour battle

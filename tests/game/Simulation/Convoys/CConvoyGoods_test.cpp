@@ -25,13 +25,7 @@ protected:
     {
         CEconomyTest::SetUp();
         CAccountLedger::Get().Clear();
-        for (std::uint8_t g = 0; g < GOODS_COUNT; ++g)
-            CTradePrice::SetBasePrice(g, 20);
-        town = &NewTown(0);
-        town->SetPopulation(2000);
-        town->UpdateThresholds();
-        for (std::uint8_t g = 0; g < 19; ++g)
-            town->GetGoods().SetBarrels(g, 500);
+        town = &NewMarketTown(0);
         player = &NewTrader(CHaendler::KIND_PLAYER, 100000, true);
         convoy = &NewConvoy(*player, 100);
     }

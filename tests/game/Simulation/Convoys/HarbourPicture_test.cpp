@@ -26,7 +26,7 @@ struct HarbourPicture : ::testing::Test {
     NTestSupport::CTestArchive archive{"harbourpicture"};
     CStadtHandle town;
     CHaendlerHandle player, trader;
-    // Berths: the first point (10, 20), then two more.
+    // Berths: two pairs, then the special berth (10, 20) as the last.
     const std::uint8_t berths[4] = {11, 21, 12, 22};
 
     void SetUp() override
@@ -81,10 +81,12 @@ TEST_F(HarbourPicture, IsBuiltOnceWithWhatLiesInTheTownInItsOrder)
 
     CHarbourPicture& picture = Build();
     ASSERT_EQ(picture.BerthCount(), 3);
-    EXPECT_EQ(picture.BerthColumn(0), 10);
-    EXPECT_EQ(picture.BerthRow(0), 20);
-    EXPECT_EQ(picture.BerthColumn(2), 12);
-    EXPECT_EQ(picture.BerthRow(2), 22);
+    EXPECT_EQ(picture.BerthColumn(0), 11);
+    EXPECT_EQ(picture.BerthRow(0), 21);
+    EXPECT_EQ(picture.BerthColumn(1), 12);
+    EXPECT_EQ(picture.BerthRow(1), 22);
+    EXPECT_EQ(picture.BerthColumn(2), 10) << "the special berth last";
+    EXPECT_EQ(picture.BerthRow(2), 20);
     EXPECT_EQ(picture.Setting(), 3);
     // The player's convoy, his laid-up ship (not the trader's), then the other convoy.
     ASSERT_EQ(picture.Models().size(), 3u);
@@ -115,6 +117,58 @@ TEST_F(HarbourPicture, IsBuiltOnceWithWhatLiesInTheTownInItsOrder)
     CKonvoi* late = TraderConvoy();
     ASSERT_NE(Model(late->GetHandle()), nullptr);
     EXPECT_EQ(Model(late->GetHandle())->berth, -1);
+}
+
+// A convoy that comes in from the sea is asked to sail in to its berth; one that forms in the
+// town, or was there when the picture was built, lies at its berth from the start.
+TEST_F(HarbourPicture, AConvoyInFromTheSeaSailsInAndOneFormedInTheTownDoesNot)
+{
+    CKonvoi* before = TraderConvoy();
+    Build();
+    EXPECT_FALSE(Model(before->GetHandle())->sailIn);
+    CKonvoi* formed = TraderConvoy();
+    ASSERT_NE(Model(formed->GetHandle()), nullptr);
+    EXPECT_FALSE(Model(formed->GetHandle())->sailIn);
+    CKonvoi* k = CConvoyCreate::NewKonvoiAtSea(20, 20, CreateSchiff(CStadtHandle(), trader, 7), 2, 2);
+    k->SetTownHandle(town, true);
+    const SHarbourModel* m = Model(k->GetHandle());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->sailIn);
+    EXPECT_TRUE(m->moving);
+    EXPECT_EQ(m->berth, 2);
+    Places().Picture()->TakeSailIn(k->GetHandle().GetValue());
+    EXPECT_FALSE(Model(k->GetHandle())->sailIn);
+    // Asked to sail out, it no longer sails in.
+    k->SetTownHandle(town, true);
+    ASSERT_TRUE(Model(k->GetHandle())->sailIn);
+    k->ClearBattle();
+    EXPECT_TRUE(Model(k->GetHandle())->sailingOut);
+    EXPECT_FALSE(Model(k->GetHandle())->sailIn);
+}
+
+// The player's laid-up ships lie still, grouped by ship type: the first of a type takes a berth,
+// the others wait behind it and the next takes its berth when it goes.
+TEST_F(HarbourPicture, ThePlayersLaidUpShipsOfATypeWaitBehindTheFirst)
+{
+    CHarbourPicture& picture = Build();
+    const CSchiffHandle first = CreateSchiff(town, player, 4);
+    const CSchiffHandle second = CreateSchiff(town, player, 4);
+    const CSchiffHandle other = CreateSchiff(town, player, 6);
+    ASSERT_NE(Model(first), nullptr);
+    EXPECT_FALSE(Model(first)->moving);
+    EXPECT_TRUE(Model(first)->type5);
+    EXPECT_EQ(Model(first)->berth, 0);
+    EXPECT_EQ(picture.BerthKind(0), 2);
+    EXPECT_EQ(Model(second)->berth, -1);
+    EXPECT_EQ(Model(other)->berth, 1);
+    EXPECT_EQ(picture.Waiting(4), 2);
+    EXPECT_EQ(picture.Waiting(6), 1);
+    // Put into a convoy, the first leaves the harbour: the second takes its berth.
+    ASSERT_NE(CConvoyCreate::NewKonvoiFromShip(first, {}), nullptr);
+    EXPECT_EQ(Model(first), nullptr);
+    EXPECT_EQ(Model(second)->berth, 0);
+    EXPECT_EQ(picture.BerthKey(0), second.GetValue());
+    EXPECT_EQ(picture.Waiting(4), 1);
 }
 
 TEST_F(HarbourPicture, ArrivalsShowTheirFlagBattleMarkAndCondition)
@@ -213,6 +267,86 @@ TEST_F(HarbourPicture, LeaversSailOutOrGoAtOnce)
     ASSERT_TRUE(Model(next->GetHandle())->sailingOut);
     next->SetTownHandle(town);
     EXPECT_FALSE(Model(next->GetHandle())->sailingOut);
+}
+
+// The berth rules: a berth freed last is taken first while free, else the first free one; with
+// every berth taken a ship may take only the berth of an occupant of a lower kind (1 a ship that
+// moves, 2 the player's lying still, 3 the player's moving); a special ship lies at the last
+// berth without taking it; at most 256 berths.
+TEST(HarbourBerths, AllocationTakeOverAndTheSpecialBerthAtTheirBoundaries)
+{
+    const std::uint8_t pairs[4] = {1, 1, 2, 2};
+    CHarbourPicture p(pairs, 2, 0, 9, 9);
+    ASSERT_EQ(p.BerthCount(), 3);
+    const auto berthOf = [&p](std::uint32_t h) { return p.FindShip(h)->berth; };
+    // Strangers' convoys (kind 1) fill the three berths; a fourth (kind 1, not below 1) finds none.
+    for (std::uint32_t h = 1; h <= 4; ++h)
+        p.AddOrUpdateShip(3, h, 2, true, false, false);
+    EXPECT_EQ(berthOf(1), 0);
+    EXPECT_EQ(berthOf(2), 1);
+    EXPECT_EQ(berthOf(3), 2);
+    EXPECT_EQ(berthOf(4), -1);
+    EXPECT_EQ(p.BerthKind(0), 1);
+    // The player's ship lying still (kind 2) takes the first stranger's berth; he waits.
+    p.AddOrUpdateShip(4, 10, 5, false, false, false, false);
+    EXPECT_EQ(berthOf(10), 0);
+    EXPECT_EQ(berthOf(1), -1);
+    EXPECT_EQ(p.BerthKey(0), 10);
+    EXPECT_EQ(p.BerthKind(0), 2);
+    // The player's convoy (kind 3) takes the first berth of a lower kind: the laid-up ship's.
+    p.AddOrUpdateShip(5, 11, 5, true, false, false, true);
+    EXPECT_EQ(berthOf(11), 0);
+    EXPECT_EQ(berthOf(10), -1);
+    EXPECT_EQ(p.BerthKind(0), 3);
+    // Another player's convoy (kind 3) finds only kinds 1 below it: berth 1.
+    p.AddOrUpdateShip(5, 12, 5, true, false, false, true);
+    EXPECT_EQ(berthOf(12), 1);
+    EXPECT_EQ(berthOf(2), -1);
+    // A berth freed goes to the first ship waiting for one, in the order they came.
+    p.RemoveShip(11, true);
+    EXPECT_EQ(p.LastFreed(), 0);
+    EXPECT_EQ(berthOf(1), 0);
+    EXPECT_EQ(berthOf(10), -1);
+    p.RemoveShip(3, true);
+    EXPECT_EQ(berthOf(2), 2);
+    // A special ship lies at the last berth and leaves its key alone.
+    p.AddOrUpdateShip(3, 20, 2, true, false, false, true, false, true);
+    EXPECT_EQ(berthOf(20), 2);
+    EXPECT_EQ(p.BerthKey(2), 2);
+    p.RemoveShip(20, true);
+    EXPECT_EQ(p.BerthKey(2), 2);
+    EXPECT_EQ(berthOf(2), 2);
+
+    // The berth freed last against the first free one.
+    CHarbourPicture q(pairs, 2, 0, 9, 9);
+    for (std::uint32_t h = 1; h <= 3; ++h)
+        q.AddOrUpdateShip(3, h, 2, true, false, false);
+    q.RemoveShip(1, true);
+    q.RemoveShip(3, true);
+    EXPECT_EQ(q.LastFreed(), 2);
+    q.AddOrUpdateShip(3, 7, 2, true, false, false);
+    EXPECT_EQ(q.FindShip(7)->berth, 2) << "the one freed last while it is free";
+    q.AddOrUpdateShip(3, 8, 2, true, false, false);
+    EXPECT_EQ(q.FindShip(8)->berth, 0) << "else the first free one";
+    q.Clear();
+    EXPECT_TRUE(q.Models().empty());
+    for (int b = 0; b < q.BerthCount(); ++b)
+        EXPECT_EQ(q.BerthKey(b), -1) << b;
+
+    // 255 pairs and the special berth make 256; more pairs are not taken.
+    std::vector<std::uint8_t> many(2 * 300, 5);
+    for (const int count : {254, 255, 256, 300}) {
+        CHarbourPicture r(many.data(), count, 0, 1, 2);
+        EXPECT_EQ(r.BerthCount(), std::min(count, 255) + 1) << count;
+        EXPECT_EQ(r.BerthColumn(r.BerthCount() - 1), 1) << count;
+    }
+    CHarbourPicture full(many.data(), 255, 0, 1, 2);
+    for (std::uint32_t h = 1; h <= 257; ++h)
+        full.AddOrUpdateShip(3, h, 2, true, false, false);
+    EXPECT_EQ(full.FindShip(256)->berth, 255);
+    EXPECT_EQ(full.FindShip(257)->berth, -1) << "the 257th is hidden";
+    full.AddOrUpdateShip(3, 258, 5, true, false, false);
+    EXPECT_EQ(full.FindShip(258)->berth, 0) << "the player's convoy takes a stranger's berth";
 }
 
 // A battle fought at the town places its convoy and updates it when it ends: a convoy that is

@@ -14,6 +14,16 @@ namespace {
 
 using NEventWorld::EventWorld;
 
+// A loan of the town with its principal and the amount due, of no term and no traders yet.
+CEventLoan LoanOf(const CStadt& town, std::int32_t principal, std::int32_t amountDue)
+{
+    CEventLoan loan;
+    loan.town = town.GetHandle();
+    loan.principal = principal;
+    loan.amountDue = amountDue;
+    return loan;
+}
+
 TEST_F(EventWorld, RepairStepFollowsDurationAndMissingHull)
 {
     struct {
@@ -148,11 +158,8 @@ TEST_F(EventWorld, DueLoanIsPaidOnTheDayTheDebtorHasTheMoney)
     CStadt& town = AddTown(0);
     CHaendler& player = AddPlayer(16799);
     g_Welt.SetTime(100);
-    CEventLoan offer;
-    offer.town = town.GetHandle();
+    CEventLoan offer = LoanOf(town, 12000, 16800);
     offer.debtor = player.GetHandle();
-    offer.principal = 12000;
-    offer.amountDue = 16800;
     CEventLoan::Accept(offer, 100);  // not after now: nothing
     EXPECT_TRUE(Queued(CEventLoan::CLASS_ID).empty());
     CEventLoan::Accept(offer, 500);
@@ -200,6 +207,40 @@ TEST_F(EventWorld, LenderIsRepaidWhenTheTownOwes)
     // Without either trader the loan simply ends.
     CEventLoan orphan;
     EXPECT_EQ(orphan.Work(), 0u);
+}
+
+// The treasurer's answers: a loan taken pays its principal out and starts, a request granted
+// takes the principal (the balance exactly is enough, one gold short is not), and a loan of no
+// term books nothing at all.
+TEST_F(EventWorld, ALoanTakenOrGrantedStartsAndBooksItsPrincipalOnlyWhenItCan)
+{
+    CStadt& town = AddTown(0);
+    CHaendler& player = AddPlayer(11999);
+    g_Welt.SetTime(100);
+    CEventLoan offer = LoanOf(town, 12000, 16800);
+    EXPECT_FALSE(CEventLoan::Take(offer, player.GetHandle())) << "no term";
+    EXPECT_FALSE(CEventLoan::Take(offer, CHaendlerHandle())) << "nobody";
+    EXPECT_EQ(player.GetAccount().GetBalance(), 11999);
+    EXPECT_TRUE(Queued(CEventLoan::CLASS_ID).empty());
+
+    offer.termDays = 30;
+    for (const auto& [balance, granted] : {std::pair{11999, false}, std::pair{12000, true}, std::pair{12001, true}})
+        EXPECT_EQ(CEventLoan::CanGrant(offer, AddPlayer(balance).GetHandle()), granted) << balance;
+    SetPlayerHandle(player.GetHandle());
+    EXPECT_FALSE(CEventLoan::Grant(offer, player.GetHandle())) << "one gold short";
+    EXPECT_EQ(player.GetAccount().GetBalance(), 11999);
+    EXPECT_TRUE(Queued(CEventLoan::CLASS_ID).empty());
+
+    offer.debtor = player.GetHandle();
+    ASSERT_TRUE(CEventLoan::Take(offer, player.GetHandle()));
+    EXPECT_EQ(player.GetAccount().GetBalance(), 23999);
+    ASSERT_EQ(Queued(CEventLoan::CLASS_ID).size(), 1u);
+    EXPECT_EQ(static_cast<CEventLoan*>(Queued(CEventLoan::CLASS_ID)[0])->dueTime, 100u + 30 * 256);
+    offer.debtor = CHaendlerHandle();
+    offer.lender = player.GetHandle();
+    ASSERT_TRUE(CEventLoan::Grant(offer, player.GetHandle()));
+    EXPECT_EQ(player.GetAccount().GetBalance(), 11999);
+    EXPECT_EQ(Queued(CEventLoan::CLASS_ID).size(), 2u);
 }
 
 }  // namespace

@@ -316,3 +316,51 @@ TEST_F(COverlayTest, HarbourShipsOfOneTypeAreCounted)
     EXPECT_EQ(overlay.FindHarbourEntry(ships[0]), nullptr);
     EXPECT_EQ(overlay.Entries().size(), 3u);
 }
+
+// Each panel is drawn on its half-clear ground: the background box fills the whole panel behind
+// the texts at alpha 100 of 255 once faded in, and at that share of the fade while it runs.
+TEST_F(COverlayTest, APanelIsDrawnOnAHalfClearGround)
+{
+    const auto groundsDrawn = [&](const std::string& size, const std::string& alpha) {
+        std::string wanted = " ";
+        wanted += size;
+        wanted += " colour=";
+        wanted += alpha;
+        int count = 0;
+        for (const std::string& call : h.TakeCalls())
+            if (call.rfind("FillRect ", 0) == 0 && call.find(wanted) != std::string::npos)
+                ++count;
+        return count;
+    };
+    const std::uint8_t slot = AddShip(*enemy, NVelLib::CPoint(400, 400));
+    overlay.InitSeaBattle(CObjectHandle(), &display, nullptr);
+    display.picked = slot;
+    Frame();
+    Frame();
+    Advance(125);
+    h.TakeCalls();
+    Frame();
+    // Half way in, the text stands at alpha 127 and its ground at 127 x 100 / 255 = 49.
+    EXPECT_EQ(groundsDrawn("96 68", "31"), 1) << "the ground follows the fade";
+    Advance(125);
+    Frame();
+    ASSERT_TRUE(Shown(slot));
+    h.TakeCalls();
+    h.Frame(0);
+    EXPECT_EQ(groundsDrawn("96 68", "64"), 1) << "the sea battle's panel on its ground";
+
+    CStadt& town = NewTown(0);
+    CHarbour harbour;
+    const CSchiffHandle ship = CreateSchiff(CStadtHandle(), player->GetHandle(), 4);
+    harbour.objects.push_back({ship, 0});
+    overlay.shipInfoOption = [] { return true; };
+    overlay.InitTown(town.GetHandle(), &harbour, nullptr);
+    FadeIn();
+    const CShipInfoOverlay::SEntry& e = *overlay.FindHarbourEntry(ship);
+    int w = 0, hgt = 0;
+    e.panel->GetRoot()->Size(w, hgt);
+    h.TakeCalls();
+    h.Frame(0);
+    EXPECT_EQ(groundsDrawn(std::to_string(w) + " " + std::to_string(hgt), "64"), 1)
+        << "the harbour label on a ground as wide as its text";
+}

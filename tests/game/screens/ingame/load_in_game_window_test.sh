@@ -16,13 +16,26 @@ start_game "$exe" "$data" "$work"
 
 shot() { check_shot "$here/check_town_shot.py" "$1" "$2"; }  # name, step
 focus() { DISPLAY=$display xdotool search --name "Tidemark 2" windowfocus --sync >/dev/null; }
+# The town view's shot with no question standing over it: a mission may ask at any tick of the
+# running clock, and a shot a question came into is taken again once it is answered.
+town_shot() {  # name, settle seconds
+  local asked
+  for _ in 1 2 3 4; do
+    answer_questions 1
+    DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
+    sleep "$2"
+    asked=$(lines "Question: popup .* shown")
+    shot "$1" town
+    [ "$(lines "Question: popup .* shown")" = "$asked" ] && [ "$asked" = "$(lines "Question: popup .* answered")" ] && return 0
+  done
+  echo "window test: a question stood over every shot of the town ($1)"
+  exit 1
+}
 new_game
 wait_for_lines "GameScreen: view mode 2 after 0" 0
 answer_start_questions
 wait_for_lines "TownMode: nearest house at " 0
-DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
-sleep 4
-shot 01_town town
+town_shot 01_town 4
 focus
 open_in_game_menu
 wait_for_page 2
@@ -45,11 +58,8 @@ wait_for_lines "Menu: message box shown" 1 $((boxes + 1))
 click 413 425   # Yes
 wait_for_lines "MainGame: the loaded game's view is built anew, view mode 2" 0
 wait_for_lines "GameMenu: in-game menu closed" 0
-answer_questions 1
-DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
-sleep 6
 # The town again with its houses: much as before the load where the houses stand.
-shot 02_loaded town
+town_shot 02_loaded 6
 python3 "$here/check_load_shots.py" "$work/01_town.xwd" "$work/02_loaded.xwd"
 close_game_window "$work"
 echo "window test: screenshots in $work, exit status 0"

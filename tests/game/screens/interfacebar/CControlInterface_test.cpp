@@ -6,9 +6,11 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CProgressBarEx.h"
+#include "SeaBattle/CShipLocal.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CCaptain.h"
+#include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
 #include "screens/interfacebar/CControlAttackModeTab.h"
 #include "screens/interfacebar/CControlCrewCargoTab.h"
@@ -350,3 +352,98 @@ TEST_F(ControlInterfaceTest, OnlyThePlayersOwnConvoyIsSentAgainstTownsOrPutOnGua
 }
 
 }  // namespace
+
+// In a sea battle the ship head reads the ship as it fights: its crew, cannons and whole hull
+// points (the hull is kept in 16.16), its current speed and its convoy's three kinds of shot.
+TEST_F(ControlInterfaceTest, InASeaBattleTheShipHeadShowsTheShipsWholeHullItsSpeedAndItsShot)
+{
+    CKonvoi& k = NewConvoy(*player, {5}, CONVOY_PLAYER);
+    k.Arms[2] = 1500;
+    k.Arms[3] = 12;
+    k.Arms[4] = 0;
+    CSchiff& ship = *k.Ships[0].Resolve();
+    ship.SetCrewDeal(14, 37, 5);
+    CShipLocal fighting;
+    fighting.ship = ship.GetHandle();
+    fighting.convoyHandle = k.GetHandle();
+    fighting.crew = 37;
+    Panel().SetBattle(CBattleHandle(), false);
+    ASSERT_EQ(Panel().HeadMode(), CControlInterface::HEAD_SEA_BATTLE);
+    Panel().SelectShip(ship.GetHandle(), &fighting);
+    const auto& head = Panel().Head();
+    const struct {
+        const char* label;
+        std::int32_t hull;
+        float speed;
+        const char16_t* hullShown;
+        const char16_t* speedShown;
+    } cases[] = {{"sunk, still", 0, 0.0f, u"0", u"0"},
+                 {"a sliver afloat", 1, 0.5f, u"1", u"0"},
+                 {"just below one point", 65535, 0.99f, u"1", u"0"},
+                 {"one point", 65536, 1.0f, u"1", u"1"},
+                 {"just above one point", 65537, 7.9f, u"1", u"7"},
+                 {"two points", 131072, 12.0f, u"2", u"12"},
+                 {"the battle's 1,864,320", 1864320, 9.5f, u"28", u"9"},
+                 {"a ship of the line, whole", 260 << 16, 14.0f, u"260", u"14"}};
+    for (const auto& c : cases) {
+        ship.SetHull(c.hull);
+        fighting.motion.speed = c.speed;
+        Panel().Update();
+        EXPECT_EQ(TextOf(head.hullText), c.hullShown) << c.label;
+        EXPECT_EQ(TextOf(head.speedText), c.speedShown) << c.label;
+    }
+    EXPECT_EQ(TextOf(head.crewText), u"37");
+    EXPECT_EQ(TextOf(head.cannonsText), u"14");
+    EXPECT_EQ(TextOf(head.ammoTexts[0]), FormatNumber(12, false));
+    EXPECT_EQ(TextOf(head.ammoTexts[1]), FormatNumber(0, false));
+    EXPECT_EQ(TextOf(head.ammoTexts[2]), FormatNumber(1500, false));
+    // Without the fighting ship the head falls back to the ship type's values.
+    Panel().SelectShip(ship.GetHandle(), nullptr);
+    const CBattleConst::SShipType& type = CBattleConst::Type(ship.GetShipType());
+    EXPECT_EQ(TextOf(head.speedText), FormatFromTo(type.vmin, type.vmax));
+    EXPECT_EQ(TextOf(head.hullText), u"260");
+}
+
+// The loaded shot picks its button; a ship readying to board picks the boarding button and counts
+// down from 5 to "ready", and a ship without crew may not board.
+TEST_F(ControlInterfaceTest, InASeaBattleTheLoadedShotOrTheBoardingCountdownIsShown)
+{
+    CKonvoi& k = NewConvoy(*player, {5}, CONVOY_PLAYER);
+    CSchiff& ship = *k.Ships[0].Resolve();
+    CShipLocal fighting;
+    fighting.ship = ship.GetHandle();
+    fighting.convoyHandle = k.GetHandle();
+    fighting.crew = 20;
+    Panel().SetBattle(CBattleHandle(), false);
+    Panel().SelectShip(ship.GetHandle(), &fighting);
+    const auto& head = Panel().Head();
+    for (const auto& [kind, button] : {std::pair{3, 0}, std::pair{4, 1}, std::pair{2, 2}}) {
+        fighting.deck.munition = std::uint8_t(kind);
+        Panel().Update();
+        EXPECT_EQ(Panel().AmmoGroup().SelectedIndex(), button) << "kind " << kind;
+        EXPECT_EQ(TextOf(head.boardCountText), LoadText("IDTM_LEER")) << "kind " << kind;
+    }
+    const std::u16string ready = LoadText("IDTM_IFB_ENTERN_BEREIT");
+    const struct {
+        std::int32_t countdown, start;
+        std::u16string shown;
+    } counts[] = {{-5, 150, ready},
+                  {0, 150, ready},
+                  {1, 150, FormatNumber(1, true)},
+                  {75, 150, FormatNumber(3, true)},
+                  {149, 150, FormatNumber(5, true)},
+                  {150, 150, FormatNumber(5, true)},
+                  {151, 150, FormatNumber(5, true)}};
+    fighting.deck.munition = 0;
+    for (const auto& c : counts) {
+        fighting.deck.timer[0] = c.countdown;
+        fighting.deck.reloadDuration[0] = std::uint16_t(c.start);
+        Panel().Update();
+        EXPECT_EQ(Panel().AmmoGroup().SelectedIndex(), 3) << c.countdown;
+        EXPECT_EQ(TextOf(head.boardCountText), c.shown) << c.countdown << " of " << c.start;
+    }
+    EXPECT_TRUE(head.boardButton->IsEnabled());
+    fighting.crew = 0;
+    Panel().Update();
+    EXPECT_FALSE(head.boardButton->IsEnabled());
+}

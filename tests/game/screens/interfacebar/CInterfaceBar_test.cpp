@@ -23,6 +23,8 @@
 
 #include "Drawables/CButton.h"
 
+#include <functional>
+
 namespace {
 
 class InterfaceBarTest : public NTestSupport::CInterfaceBarTest {};
@@ -314,3 +316,52 @@ TEST_F(InterfaceBarTest, ScriptsReadTheShownShipAndClearThePanelsMessages)
 }
 
 }  // namespace
+
+// A mission carried out as the missions end it (its reward and the word of success added to its
+// log, the log closed, the message of success posted): once the message is written and has scrolled
+// out, the panel reads that no mission is at present, not the finished mission with its reward.
+TEST_F(InterfaceBarTest, AnAccomplishedMissionLeavesThePanelOnceItsMessageHasGone)
+{
+    CMessagePanel& panel = *bar->GetMessagePanel();
+    const auto run = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 1200 && !done(); ++frame) {
+            bar->Update();
+            h.Frame(50);
+        }
+        return done();
+    };
+    const struct {
+        const char* label;
+        int endsIn;
+    } cases[] = {{"while its text is shown", CMessagePanel::STATE_DEFAULT_SHOWN},
+                 {"while its text fades in", CMessagePanel::STATE_DEFAULT_FADING_IN}};
+    for (const auto& c : cases) {
+        GetLetterHandler().DeleteAll();
+        GetMessageSystem().Reset();
+        panel.Clear(false);
+        CLetterMission::CreateData d;
+        d.body = u"Sell 20 barrels of cloth.";
+        d.subject = u"Cloth";
+        d.category = 3;
+        d.source = 0;
+        CLetterBase* log = GetLetterHandler().CreateLetter(&d);
+        ASSERT_NE(log, nullptr);
+        const std::u16string current = LoadText("IDTM_AKTUELLE_MISSION") + d.body;
+        ASSERT_TRUE(run([&] {
+            return panel.State() == CMessagePanel::STATE_DEFAULT_SHOWN && panel.DefaultBox()->Text() == current;
+        })) << c.label;
+        if (c.endsIn == CMessagePanel::STATE_DEFAULT_FADING_IN) {
+            panel.Clear(false);
+            bar->Update();
+            ASSERT_EQ(panel.State(), CMessagePanel::STATE_DEFAULT_FADING_IN) << c.label;
+        }
+        log->SetText(d.body + u" Your reward: 300 gold." + LoadText("ID_MISSION_ACHIEVED"));
+        log->SetClosed(true);
+        GetMessageSystem().PostMessage(2, CStadtHandle().GetValue(), -1, -1);
+        bar->Update();
+        ASSERT_TRUE(run([&] { return panel.State() == CMessagePanel::STATE_DEFAULT_SHOWN && panel.Entries().empty(); }))
+            << c.label;
+        EXPECT_EQ(panel.DefaultBox()->Text(), LoadText("IDTM_NO_MSG")) << c.label;
+        EXPECT_TRUE(panel.DefaultBox()->IsVisible()) << c.label;
+    }
+}

@@ -206,8 +206,15 @@ for _ in $(seq 80); do
 done
 echo "battle dialogs test: hideout $hkey at $hx $hy $hw $hh"
 [ "$in_view" = 1 ] || { echo "battle dialogs test: the hideout's marker did not come into view"; exit 1; }
-# The right button opens the hideout's window (the left sends the selected convoys there).
-click_until_log "GameMenu: hideout information of island $hkey open at" 1 $((hx + hw / 2)) $((hy + hh / 2)) 3
+# The right button opens the hideout's window (the left sends the selected convoys there). A busy
+# machine's map may still glide after it stood still for the check above: each try clicks the
+# marker where the map said it stands last.
+click_hideout() {
+  local x y w h
+  read -r x y w h <<<"$(grep "SeaMap: hideout $hkey at " "$log" | tail -n1 | sed 's/.* at //')"
+  click $((x + w / 2)) $((y + h / 2)) 3
+}
+until_log "GameMenu: hideout information of island $hkey open at" 1 click_hideout
 read -r px py pw ph <<<"$(rect_of "GameMenu: hideout information of island $hkey open at" open)"
 shot 05_hideout "$px" "$py" "$pw" "$ph"
 close_game_window "$work"

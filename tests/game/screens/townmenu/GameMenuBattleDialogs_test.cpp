@@ -3,6 +3,7 @@
 // battle's figures and goods and its close button answers, the loot after a boarding opens both
 // transfer pages with the boarded convoy on the left and its closing (by the close button or
 // Escape, after the end check) answers, and the hideout window shows its island.
+#include "app/CMainGame.h"
 #include "app/CQuestionDisplay.h"
 #include "app/CQuestionPopups.h"
 #include "screens/logbook/CArtifactDisplay.h"
@@ -36,6 +37,7 @@
 
 #include "TransferSeaMapWorld.h"
 
+#include "Src/CEvent.h"
 #include "Src/CTTipManager.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,57 @@ TEST_F(BattleDialogs, TheBattleEndDialogShowsTheSnapshotAndItsCloseButtonAnswers
     EXPECT_EQ(GetQuestionStore().Count(), 0u);
     EXPECT_EQ(menu.OpenWindowCount(), 0);
     EXPECT_EQ(menu.ModalWindowCount(), 0);
+}
+
+// A won sea battle in which no ship was taken tells how many of the enemy's ships went down
+// (the third byte of the first value): none, one, or more with their number.
+TEST_F(BattleDialogs, AWonBattleWithoutAPrizeTellsTheEnemyShipsThatWentDown)
+{
+    const std::pair<std::uint32_t, std::u16string> cases[] = {
+        {0, u"The enemy is beaten, but no ship could be taken."},
+        {1u << 16, u"The enemy is beaten; one of her ships went down and none could be taken."},
+        {2u << 16, u"The enemy is beaten; 2 of her ships went down and none could be taken."},
+    };
+    for (const auto& [p1, text] : cases) {
+        Ask(30, p1, 0xFFFFFFFFu);
+        const CGenericDialog* box = menu.NewestMessageBox();
+        ASSERT_NE(box, nullptr) << p1;
+        EXPECT_EQ(box->BodyText(), text) << p1;
+        GetQuestionStore().OnJa();
+        menu.CloseMessageBoxes(true);
+    }
+}
+
+// The right button steers the player's ship in a sea battle: a press still held when the battle
+// end dialog opens is no click on it. Neither that press coming again before the button was let
+// go nor its release closes the dialog; the next press does, and is taken.
+TEST_F(BattleDialogs, ThePressStillHeldWhenTheBattleEndDialogOpensDoesNotCloseIt)
+{
+    menu.RegisterHotkeys(screen.get());
+    auto& game = GetMainGame().Client();
+    const auto right = [&](NVelLib::CEvent::EventType type) {
+        NVelLib::CMouseEvent event(type, 4u, NVelLib::CPoint(400, 300), {}, {}, {}, 0, false);
+        return game.PostEvent(nullptr, &event);
+    };
+    battle->fleet.convoy = PlayerConvoy(town, 1).GetHandle();
+    EXPECT_FALSE(right(NVelLib::CEvent::EV_MOUSEDOWN)) << "no window open: the press steers";
+    Ask(31, 0, 0);
+    ASSERT_NE(menu.BattleEndDialog(), nullptr);
+    EXPECT_FALSE(right(NVelLib::CEvent::EV_MOUSEDOWN)) << "the held press again";
+    EXPECT_NE(menu.BattleEndDialog(), nullptr);
+    EXPECT_FALSE(right(NVelLib::CEvent::EV_MOUSEUP));
+    EXPECT_NE(menu.BattleEndDialog(), nullptr);
+    EXPECT_TRUE(battle->answers.empty());
+    EXPECT_TRUE(right(NVelLib::CEvent::EV_MOUSEDOWN)) << "a new press";
+    EXPECT_EQ(menu.BattleEndDialog(), nullptr);
+    EXPECT_EQ(battle->answers, (std::vector<std::int32_t>{0}));
+    EXPECT_FALSE(right(NVelLib::CEvent::EV_MOUSEUP));
+    // A dialog opened while the button is up closes at the first press.
+    Ask(31, 0, 0);
+    ASSERT_NE(menu.BattleEndDialog(), nullptr);
+    EXPECT_TRUE(right(NVelLib::CEvent::EV_MOUSEDOWN));
+    EXPECT_EQ(menu.BattleEndDialog(), nullptr);
+    EXPECT_FALSE(right(NVelLib::CEvent::EV_MOUSEUP));
 }
 
 TEST(BattleEndDialog, HeightsSnapToStepsOfSeventyFive)

@@ -75,13 +75,7 @@ protected:
         strings.AddScriptDir("scripts", true);
         NVelLib::g_pStringMgr = &strings;
         NGameDrawableTypes::RegisterStartMenuTypes(*NVelLib::g_pDrawableFab);
-        for (std::uint8_t g = 0; g < 20; ++g)
-            CTradePrice::SetBasePrice(g, 20);
-        town = &NewTown(0);
-        town->SetPopulation(2000);
-        town->UpdateThresholds();
-        for (std::uint8_t g = 0; g < 19; ++g)
-            town->GetGoods().SetBarrels(g, 500);
+        town = &NewMarketTown(0);
         town->GetGoods().SetBarrels(3, 50);
         player = &NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
         office = g_Kontors.Get(CreateKontor(player->GetHandle(), town->GetHandle()));
@@ -190,6 +184,29 @@ TEST_F(TradeWindowTest, ARightArrowBuysTheUnitsFromTheTownAndTellsTheMissions)
     EXPECT_EQ(convoy->Goods[3], 0);
     ASSERT_EQ(g_events.size(), 2u);
     EXPECT_EQ(g_events[1], (SMenuEvent{24, 0, 1, 3, 10}));
+}
+
+// The window shows this town's market; a convoy that lies in another town (or is another
+// trader's) trades nothing with it: its arrows are off and a click moves nothing, pays nothing.
+TEST_F(TradeWindowTest, AConvoyOfAnotherTownOrTraderTradesNothingWithThisMarket)
+{
+    CStadt& elsewhere = NewMarketTown(0);
+    CHaendler& other = NTestSupport::NewTrader(CHaendler::KIND_LOCAL_TRADER, 100000, true);
+    SetPlayerHandle(player->GetHandle());
+    for (const bool anotherTown : {true, false}) {
+        convoy->Town = anotherTown ? elsewhere.GetHandle() : town->GetHandle();
+        convoy->Owner = (anotherTown ? *player : other).GetHandle().GetValue();
+        TownAndConvoy();
+        const CTradeWindow::Row& row = window->GetRow(0, 3);
+        EXPECT_FALSE(row.right->IsEnabled()) << anotherTown;
+        const std::int32_t cash = Cash();
+        row.right->sig_clicked.emit();
+        EXPECT_EQ(convoy->Goods[3], 0) << anotherTown;
+        EXPECT_EQ(town->GetGoods().GetBarrels(3), 50) << anotherTown;
+        EXPECT_EQ(elsewhere.GetGoods().GetBarrels(3), 500) << anotherTown;
+        EXPECT_EQ(Cash(), cash) << anotherTown;
+        EXPECT_TRUE(g_events.empty()) << anotherTown;
+    }
 }
 
 TEST_F(TradeWindowTest, TheUnitsPerClickAreCutToTheStockButAnEmptyStockPricesTheFullUnits)
