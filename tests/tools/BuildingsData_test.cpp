@@ -18,12 +18,31 @@
 
 namespace {
 
-constexpr auto kSources = {"buildings.ini", "townsquares.txt"};
+constexpr auto kSources = {"buildings.ini", "townsquares.txt", "towns.txt"};
 
 void CopySources(const NTestSupport::CTempFolder& to)
 {
     NTestSupport::CopyDemoSources(to, kSources);
 }
+
+// The town squares written from the demo sources, and the layout files of the towns named mounted
+// for the game, as a new game reads them.
+struct SWrittenLayouts {
+    SWrittenLayouts(const std::string& name, std::initializer_list<const char*> towns)
+        : source(name + "_src"), output(name + "_out"), archive(name + "_game")
+    {
+        CopySources(source);
+        NTestSupport::DemoDataEntry("townsquares")({source.Path(), output.Path()});
+        for (const char* town : towns) {
+            const std::string file = std::string("towns/") + town + "_Stadtplatz.tow";
+            archive.Write(file, NDemoData::ReadText(output.Path() / file));
+        }
+        mounted = archive.Mount();
+    }
+    NTestSupport::CTempFolder source, output;
+    NTestSupport::CTestArchive archive;
+    bool mounted = false;
+};
 
 std::string RunRefused(const char* entry, const std::string& file, const std::string& from, const std::string& to)
 {
@@ -62,10 +81,6 @@ TEST(BuildingsData, TheGameReadsTheBuildingsAndTheTownSquares)
 
 TEST(BuildingsData, TheTownSquaresTownsHaveTheirSeaOnTheirSeaSide)
 {
-    NTestSupport::CTempFolder source{"squares_src"};
-    NTestSupport::CTempFolder output{"squares_out"};
-    CopySources(source);
-    NTestSupport::DemoDataEntry("townsquares")({source.Path(), output.Path()});
     // Curacao is the home town of a first game from the menu: its town view shows the harbour
     // at the sea.
     const struct {
@@ -78,12 +93,8 @@ TEST(BuildingsData, TheTownSquaresTownsHaveTheirSeaOnTheirSeaSide)
         {"Tidemark", 10, 113, 6},
         {"Curacao", 64, 200, 4},
     };
-    NTestSupport::CTestArchive archive{"squares_game"};
-    for (const auto& t : towns) {
-        const std::string file = std::string("towns/") + t.town + "_Stadtplatz.tow";
-        archive.Write(file, NDemoData::ReadText(output.Path() / file));
-    }
-    ASSERT_TRUE(archive.Mount());
+    const SWrittenLayouts written("squares", {"Havana", "Tortuga", "Tidemark", "Curacao"});
+    ASSERT_TRUE(written.mounted);
     for (const auto& t : towns) {
         SCOPED_TRACE(t.town);
         unsigned index = 0;
@@ -93,6 +104,41 @@ TEST(BuildingsData, TheTownSquaresTownsHaveTheirSeaOnTheirSeaSide)
         map->LoadLayout(index);
         EXPECT_EQ(map->GetKindAt(t.x, t.y), CHouseMap::WATER);
         EXPECT_EQ(map->seaSide, t.seaSide);
+    }
+}
+
+TEST(BuildingsData, EveryOtherTownGetsTheBuiltInLayoutWithItsHeartAroundItsWell)
+{
+    // Corpus Christi (town 0, its sea and its ships on side 2) and New Orleans (town 1, side 1)
+    // have no section of their own.
+    const struct {
+        const char* town;
+        unsigned index;
+        int side;
+    } towns[] = {{"CorpusChristi", 0, 2}, {"NewOrleans", 1, 1}};
+    const SWrittenLayouts written("others", {"CorpusChristi", "NewOrleans"});
+    ASSERT_TRUE(written.mounted);
+    for (const auto& t : towns) {
+        SCOPED_TRACE(t.town);
+        auto map = std::make_unique<CHouseMap>();
+        map->LoadLayout(t.index);
+        auto builtIn = std::make_unique<CHouseMap>();
+        builtIn->MakeDefaultGrid();
+        builtIn->MakeDefaultSites(true, t.index);
+        // The town's heart from the section "*": the well, the palace and the square around it.
+        EXPECT_EQ(map->centre.x, 64);
+        EXPECT_EQ(map->centre.y, 110);
+        EXPECT_EQ(map->palaceSite.x, 64);
+        EXPECT_EQ(map->palaceSite.y, 96);
+        EXPECT_TRUE(map->HasSquareTile(64, 110));
+        EXPECT_EQ(map->seaSide, t.side);
+        EXPECT_EQ(map->shipSide, t.side);
+        // The rest is the built-in layout's: the harbour, the gates, the towers and the grid.
+        EXPECT_EQ(map->harbourSite.x, builtIn->harbourSite.x);
+        EXPECT_EQ(map->harbourSite.y, builtIn->harbourSite.y);
+        EXPECT_EQ(map->gates[1].x, builtIn->gates[1].x);
+        EXPECT_EQ(map->towerSites[9].y, builtIn->towerSites[9].y);
+        EXPECT_EQ(map->GetKindAt(64, 113), builtIn->GetKindAt(64, 113));
     }
 }
 
@@ -106,6 +152,13 @@ TEST(BuildingsData, FaultySourcesAreRefused)
     EXPECT_NE(RunRefused("townsquares", "townsquares.txt", "water = south 40", "water = up 40").find("water side"),
               std::string::npos);
     EXPECT_NE(RunRefused("townsquares", "townsquares.txt", "gates = 40,20 90,20", "gates = 40,20").find("2 positions"),
+              std::string::npos);
+    EXPECT_NE(RunRefused("townsquares", "townsquares.txt", "[*]\ncentre = 64,110", "[*]\nmiddle = 64,110")
+                  .find("[*]: centre"),
+              std::string::npos);
+    EXPECT_NE(RunRefused("townsquares", "towns.txt", "0   CorpusChristi  Spanien     0  0  -    2   2",
+                         "0   CorpusChristi  Spanien     0  0  -    9   2")
+                  .find("CorpusChristi"),
               std::string::npos);
 }
 

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace NDemoData {
@@ -129,9 +130,12 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-void LayOut(CHouseMap& map, const SIniSection& s)
+// A town's own section names every line; the section "*" only those of the built-in layout it
+// changes (its centre at the least).
+void LayOut(CHouseMap& map, const SIniSection& s, bool own)
 {
     const std::string where = "townsquares.txt [" + s.name + "]";
+    auto has = [&](const char* key) { return own || s.Find(key) != nullptr; };
     auto need = [&](const char* key) -> const std::string& {
         const std::string* v = s.Find(key);
         if (v == nullptr)
@@ -152,11 +156,11 @@ void LayOut(CHouseMap& map, const SIniSection& s)
         const SMapPos p = Position(words[0], where + " " + key);
         out = {p.x, p.y, std::uint8_t(Integer(words[1], 0, 63, where + " " + key)), 0};
     };
-    const auto water = Words(need("water"));
+    const auto water = has("water") ? Words(need("water")) : std::vector<std::string>{"south", "0"};
     if (water.size() != 2)
         Fail(where + ": water needs a side and a depth");
-    const long depth = Integer(water[1], 1, 100, where + " water");
-    for (int x = 0; x < CHouseMap::W; ++x)
+    const long depth = has("water") ? Integer(water[1], 1, 100, where + " water") : 0;
+    for (int x = 0; x < CHouseMap::W && depth > 0; ++x)
         for (int y = 0; y < CHouseMap::H; ++y) {
             bool sea = false;
             if (water[0] == "south")
@@ -172,23 +176,31 @@ void LayOut(CHouseMap& map, const SIniSection& s)
             if (sea)
                 map.SetCell(CHouseMap::Index(x, y), CHouseMap::WATER);
         }
-    map.seaSide = std::uint8_t(Integer(need("seaside"), 0, 7, where + " seaside"));
-    map.shipSide = std::uint8_t(Integer(need("shipside"), 0, 7, where + " shipside"));
+    if (has("seaside"))
+        map.seaSide = std::uint8_t(Integer(need("seaside"), 0, 7, where + " seaside"));
+    if (has("shipside"))
+        map.shipSide = std::uint8_t(Integer(need("shipside"), 0, 7, where + " shipside"));
     positions("centre", &map.centre, 1);
-    positions("battlefield", &map.battlefield, 1);
-    positions("landmark", &map.landmark, 1);
-    positions("tavern", &map.tavernSite, 1);
-    positions("gates", map.gates, 2);
-    site("palace", map.palaceSite);
-    site("church", map.churchSite);
-    site("shipyard", map.shipyardSite);
-    site("harbour", map.harbourSite);
-    SMapPos markets[8];
-    positions("markets", markets, 8);
-    for (unsigned i = 0; i < 8; ++i)
-        map.marketSites[i] = {markets[i].x, markets[i].y, std::uint8_t(i % 4), 0};
-    positions("towers", map.towerSites, 10);
-    positions("plague", map.plagueSites, 4);
+    for (const auto& [key, at, n] : {std::tuple{"battlefield", &map.battlefield, 1u},
+                                     {"landmark", &map.landmark, 1u},
+                                     {"tavern", &map.tavernSite, 1u},
+                                     {"gates", map.gates, 2u},
+                                     {"towers", map.towerSites, 10u},
+                                     {"plague", map.plagueSites, 4u}})
+        if (has(key))
+            positions(key, at, n);
+    for (const auto& [key, at] : {std::pair{"palace", &map.palaceSite},
+                                  {"church", &map.churchSite},
+                                  {"shipyard", &map.shipyardSite},
+                                  {"harbour", &map.harbourSite}})
+        if (has(key))
+            site(key, *at);
+    if (has("markets")) {
+        SMapPos markets[8];
+        positions("markets", markets, 8);
+        for (unsigned i = 0; i < 8; ++i)
+            map.marketSites[i] = {markets[i].x, markets[i].y, std::uint8_t(i % 4), 0};
+    }
     for (const SMapPos& p : map.towerSites)
         if (map.GetKindAt(p.x, p.y) == CHouseMap::WATER)
             Fail(where + ": a harbour tower stands in the water");
@@ -208,11 +220,43 @@ void LayOut(CHouseMap& map, const SIniSection& s)
     map.MarkGates();
 }
 
+// The towns of towns.txt without a section of their own: their number, name and the two sides
+// of their sea, which the built-in layout takes from the town data.
+struct SOtherTown {
+    unsigned number;
+    std::string name;
+    std::uint8_t seaSide, shipSide;
+};
+
+std::vector<SOtherTown> TownsOfTheGame(const SContext& context)
+{
+    std::vector<SOtherTown> towns;
+    std::istringstream in(ReadText(context.source / "towns.txt"));
+    for (std::string line; std::getline(in, line);) {
+        const auto words = Words(line);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        if (words.size() < 8)
+            Fail("townsquares: towns.txt '" + line + "' has no sea sides");
+        const std::string where = "townsquares: towns.txt " + words[1];
+        towns.push_back({unsigned(Integer(words[0], 0, long(NTownData::CountTownNames()) - 1, where)), words[1],
+                         std::uint8_t(Integer(words[6], 0, 7, where)), std::uint8_t(Integer(words[7], 0, 7, where))});
+    }
+    return towns;
+}
+
 void WriteTownSquares(const SContext& context)
 {
     const auto sections = ParseIniSource(ReadText(context.source / "townsquares.txt"), "townsquares.txt");
     std::vector<std::pair<unsigned, std::vector<std::uint8_t>>> written;
+    std::set<std::string> own;
+    const SIniSection* others = nullptr;
     for (const auto& s : sections) {
+        if (s.name == "*") {
+            others = &s;
+            continue;
+        }
+        own.insert(s.name);
         unsigned town = 0;
         while (town < NTownData::CountTownNames() && s.name != NTownData::GetTownName(town))
             ++town;
@@ -221,10 +265,28 @@ void WriteTownSquares(const SContext& context)
         auto map = std::make_unique<CHouseMap>();
         map->MakeDefaultGrid();
         map->MakeDefaultSites(true, town);
-        LayOut(*map, s);
+        LayOut(*map, s, true);
         const auto bytes = WriteTwoPass([&map](CMemStream& out) { map->Write(out); });
         WriteBytes(context.output / "towns" / (s.name + "_Stadtplatz.tow"), std::string(bytes.begin(), bytes.end()));
         written.emplace_back(town, bytes);
+    }
+    // Every other town: the built-in layout with the sides of its sea, and the sites of the
+    // section "*" around its well.
+    if (others != nullptr) {
+        for (const SOtherTown& t : TownsOfTheGame(context)) {
+            if (own.count(t.name) != 0)
+                continue;
+            auto map = std::make_unique<CHouseMap>();
+            map->MakeDefaultGrid();
+            map->MakeDefaultSites(true, t.number);
+            map->seaSide = t.seaSide;
+            map->shipSide = t.shipSide;
+            LayOut(*map, *others, false);
+            const auto bytes = WriteTwoPass([&map](CMemStream& out) { map->Write(out); });
+            WriteBytes(context.output / "towns" / (t.name + "_Stadtplatz.tow"),
+                       std::string(bytes.begin(), bytes.end()));
+            written.emplace_back(t.number, bytes);
+        }
     }
     // Each town loads its file, as a new game lays the town out.
     CReadBack back(context.output);

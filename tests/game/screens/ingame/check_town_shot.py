@@ -2,11 +2,14 @@
 """Checks a screenshot (xwd) of the running game in a town: with "town" the town view fills the
 window above the interface bar with the many colours of its ground and buildings, and the town
 information bar stands under the right end of the top bar, a wooden board with the town's name
-and its inhabitants in light letters and the nation pictures below them; with "window"
+and its inhabitants in light letters and the nation pictures below them; with "buildings" the
+town view besides shows the town's buildings right of the small map, their red and brown roofs
+(the ground's green and sand, the pink birds and the walkers are not of their colour); with "window"
 the building's window stands over the control interface, a sheet with dark letters on it.
 Writes the screenshot as a PNG.
 
   check_town_shot.py shot.xwd shot.png town
+  check_town_shot.py shot.xwd shot.png buildings
   check_town_shot.py shot.xwd shot.png window"""
 import os
 import sys
@@ -17,6 +20,14 @@ from compare_screenshot import read_xwd, write_png  # noqa: E402
 # The control interface's place on the 1024 x 768 display, and the town information bar's.
 PANEL = (0, 640, 700, 128)
 INFO_BAR = (724, 40, 300, 58)
+# The town view right of the small map and below the information bar; a roof is red or brown:
+# red well over green, green not under blue. The roofs of two buildings at the least.
+VIEW = (310, 100, 1024, 630)
+ROOFS = 1000
+
+
+def roof(p):
+    return p[0] >= 50 and p[0] * 2 >= p[1] * 3 and p[1] >= p[2]
 
 
 def main():
@@ -50,6 +61,10 @@ def main():
         failures.append('%d dark pixels of the town\'s name on the information bar' % name)
     if people < 20:
         failures.append('%d light pixels of the inhabitants on the information bar' % people)
+    if step == 'buildings':
+        roofs = count(*VIEW, roof) * 4
+        if roofs < ROOFS:
+            failures.append('%d roof pixels in the town view, expected its buildings' % roofs)
     if step == 'window':
         x, y, bw, bh = PANEL
         sheet = count(x, y, x + bw, y + bh, lambda p: p[0] > 150 and p[1] > 120 and p[2] > 70 and p[0] > p[2] + 20)

@@ -96,10 +96,26 @@ steer_to() {
   DISPLAY=$display xdotool mousemove --window "$w" "$1" "$2" sleep 0.2 mousedown 3 sleep 0.3 \
     mousemove --window "$w" $(($1 + 2)) $(($2 + 2)) sleep 0.5 mouseup 3
 }
+# The point nearest to x y of the town view's open water: inside the window, between the bars, and
+# not on the sea map's small map (top left) nor on the town's panel (top right), which take the
+# button for themselves.
+open_water() {
+  local x=$(($1 < 20 ? 20 : $1 > 1004 ? 1004 : $1)) y=$(($2 < 60 ? 60 : $2 > 620 ? 620 : $2))
+  if [ "$x" -lt 320 ] && [ "$y" -lt 310 ]; then x=320; fi
+  if [ "$x" -gt 715 ] && [ "$y" -lt 110 ]; then y=110; fi
+  echo "$x $y"
+}
 # The steered ship has come to rest: three positions a second apart, the last two within 6 pixels.
+# A question that stands stops the clock and with it the ship: it is answered, and the rest is
+# counted from the positions logged after it.
 shore_reached() {
   local n a b
   n=$(grep -c "TownMode: battle ship .* state 27 at" "$log")
+  if questions_waiting; then
+    answer_questions 1
+    steered_from=$(grep -c "TownMode: battle ship .* state 27 at" "$log")
+    return 1
+  fi
   [ "$n" -ge $((steered_from + 3)) ] || return 1
   read -r a b <<<"$(grep "TownMode: battle ship .* state 27 at" "$log" | tail -n2 | awk '{ print $(NF - 1), $NF }' |
     tr '\n' ' ' | awk '{ print ($1 - $3) ^ 2 + ($2 - $4) ^ 2, 0 }')"
@@ -150,15 +166,13 @@ harbour_battle() {
   [ -n "$side" ] || { echo "town attack test: the harbour battle placed no coast"; exit 1; }
   read -r sx sy <<<"$(steered_at)"
   local landx=(0 -1 -1 -1 0 1 1 1) landy=(1 1 0 -1 -1 -1 0 1)
-  lx=$((sx + 400 * ${landx[$side]})) ly=$((sy + 400 * ${landy[$side]}))
-  lx=$((lx < 20 ? 20 : lx > 1004 ? 1004 : lx)) ly=$((ly < 60 ? 60 : ly > 620 ? 620 : ly))
-  steer_to "$lx" "$ly"
-  wait_for_lines "TownView: the player's ship steers towards" 1
-  click 512 450
-  wait_for_lines "TownView: the player's ship fires" 1
+  read -r lx ly <<<"$(open_water $((sx + 400 * ${landx[$side]})) $((sy + 400 * ${landy[$side]})))"
+  # A question may come at any tick and take the button: the steer and the shot go through
+  # try_until_log, which answers it and does them again.
+  until_log "TownView: the player's ship steers towards" 1 steer_to "$lx" "$ly"
+  click_until_log "TownView: the player's ship fires" 1 512 450
   steered_from=$(grep -c "TownMode: battle ship .* state 27 at" "$log")
-  key space
-  wait_for_lines "GameScreen: the town battle's fight is under way" 1
+  key_once_until_log "GameScreen: the town battle's fight is under way" 1 space
   wait_until "the player's ship did not come to rest at the shore" shore_reached
   if grep -q "TownMode: the player's ship is on the land" "$log"; then
     echo "town attack test: the player's ship sailed onto the land"
@@ -168,17 +182,16 @@ harbour_battle() {
   echo "town attack test: the ship steered towards $lx $ly (sea side $side) rests at $(steered_at)"
   town_battle h2_harbour_shore
   town_map h2_harbour_shore_map --marker "$(steered_marker)"
-  # Back out to sea, away from the land.
-  steer_to $((sx - 300 * ${landx[$side]})) $((sy - 300 * ${landy[$side]} < 60 ? 60 : sy - 300 * ${landy[$side]}))
-  wait_for_lines "TownView: the player's ship steers towards" 1 2
+  # Back out to sea, away from the land, from where the ship rests.
+  local rx ry
+  read -r rx ry <<<"$(steered_at)"
+  read -r rx ry <<<"$(open_water $((rx - 300 * ${landx[$side]})) $((ry - 300 * ${landy[$side]})))"
+  until_log "TownView: the player's ship steers towards" 1 steer_to "$rx" "$ry"
   # The broadside keys give their orders as in the sea battle's view (a side fires when it is
   # loaded and has a target in range), and so does the fire key (S).
-  key q
-  wait_for_lines "SeaBattleMode: the left broadside \(fires\|holds its fire\)" 0
-  key e
-  wait_for_lines "SeaBattleMode: the right broadside \(fires\|holds its fire\)" 0
-  key s
-  wait_for_lines "GameScreen: the fire key orders the player's ship to fire" 0
+  key_until_log "SeaBattleMode: the left broadside \(fires\|holds its fire\)" 0 q
+  key_until_log "SeaBattleMode: the right broadside \(fires\|holds its fire\)" 0 e
+  key_until_log "GameScreen: the fire key orders the player's ship to fire" 0 s
   sleep 1
   town_battle h2_harbour_fight
   # A press on the town map, on the side away from its frame, moves the view there.
@@ -244,7 +257,10 @@ grep -q "Test hook: battle of type 1 began" "$log" || { echo "town attack test: 
 if questions_waiting; then answer_questions 1; fi
 sleep 2
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 400
-wait_answering "SeaMap: [0-9]* towns and [0-9]* convoys in view" 1 $(($(lines "SeaMap: [0-9]* towns and") + 1))
+# The sea map tells what it has in view once the battles are gone (perhaps before this line).
+ended=$(grep -n "Test hook: battle of type 5 ended" "$log" | tail -n1 | cut -d: -f1)
+wait_answering "SeaMap: [0-9]* towns and [0-9]* convoys in view" 1 \
+  $(($(head -n "$ended" "$log" | grep -c "SeaMap: [0-9]* towns and") + 1))
 map 09_after
 close_game_window "$work"
 echo "town attack test: screenshots in $work, exit status 0"

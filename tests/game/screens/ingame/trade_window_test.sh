@@ -4,8 +4,8 @@
 # and right-clicks that town, which opens the trade screen on the convoy's tab; a click on each
 # row's right arrow buys one unit of every good the town sells, and the close button closes the
 # window. The convoy sails to another town (a right click on it, the clock run fast with Space
-# held); there the trade screen opens again and the left arrows sell what the convoy holds. The
-# game is quit from the in-game menu, which saves: the save (read by savedump) holds the gold the
+# held); there the trade screen opens again and the left arrows sell what the convoy holds, and
+# the town entered by its seal opens its view over its buildings. The game is quit from the in-game menu, which saves: the save (read by savedump) holds the gold the
 # trade screen had at its last close, and that gold differs from the start by the trades; the top bar
 # rolls its gold to the same money. A screenshot of each step is checked.
 #   trade_window_test.sh <Tidemark2> <data folder> <work folder> <savedump>
@@ -109,6 +109,11 @@ close_trade
 sold=$closed
 echo "trade test: gold $arrived on arrival, $sold after the sale"
 [ "$sold" -gt "$arrived" ] || { echo "trade test: the sale brought nothing"; exit 1; }
+# Its seal clicked, the other town's view opens over its buildings, not on an empty field.
+click_until_log "TownMode: town $tkey shown" 3 $((lx + lw / 2)) $((ly + lh / 2))
+answer_questions 1
+DISPLAY=$display xdotool mousemove --window "$(window)" 512 300
+check_still_shot 10 "$here/check_town_shot.py" 08_other_town buildings
 # The top bar's gold rolls to the money the trades left (less any pay that fell due since).
 shown=
 for _ in $(seq 60); do
