@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// A switch for the duel's window test (--test-duel): once the main game's sea map has stood for a
+// A scene for the duel's window test (--test-scene=duel): once the main game's sea map has stood for a
 // while with no question open and its clock going, it stages the question a boarding asks before a sword fight (type
 // 36) over a sea battle of its own in which the player's first convoy's ship and a nation's warship lie grappled,
 // once. The program's ordinary code does the rest.
@@ -15,7 +15,7 @@ public:
     void AfterFrame();
 };
 
-// A switch for the battle dialogs' window test (--test-battle-dialogs): once the main game's sea
+// A scene for the battle dialogs' window test (--test-scene=battle-dialogs): once the main game's sea
 // map has stood a while, a nation's warships in the player's town meet the player's first convoy
 // and a staged battle of its own asks, one after the other, the encounter (question 0), the
 // battle's end with the warships' figures and goods (34), the loot of the boarded warships (1)
@@ -28,7 +28,7 @@ public:
     void AfterFrame();
 };
 
-// A switch for the sea battle's window test (--test-sea-battle): once the main game's sea map has
+// A scene for the sea battle's window test (--test-scene=sea-battle): once the main game's sea map has
 // stood for a while with no question open and its clock going, a war convoy of the player's (two
 // armed ships with powder and shot) and a pirate's convoy of two armed ships meet at sea where the
 // player's first convoy is, and the pirate attacks, once. The encounter's question and everything
@@ -39,7 +39,7 @@ public:
     void AfterFrame();
 };
 
-// A switch for the town attack's window test (--test-town-attack): once the main game's sea map has
+// A scene for the town attack's window test (--test-scene=town-attack): once the main game's sea map has
 // stood for a while with its clock going, the player's first convoy gets the order to attack towns
 // (what the control interface's attack button gives) and guns and crew to fight with, once. The
 // player then sends it to a town on the sea map; the program's ordinary code does the rest. Every

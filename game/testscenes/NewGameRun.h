@@ -1,7 +1,7 @@
 // A run of the whole program for tests (the switch --test-new-game=DAYS): from the start menu
 // it starts a new game, runs that many game days at speed 4, saves, loads the save again and
 // goes back to the start menu; then the program ends. Every step writes a line to the log.
-// With the switch --test-land-battle it starts a new game and a land battle on a demo town
+// In the scene land-battle (--test-scene=land-battle) it starts a new game and a land battle on a demo town
 // instead, answers the troops question and lets the player fight it in the window.
 #pragma once
 

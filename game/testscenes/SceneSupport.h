@@ -2,8 +2,8 @@
 // a question answered as a player would, and the base of the scenes that stage once.
 #pragma once
 
-#include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/CHaendler.h"
+#include "Simulation/Convoys/CKonvoi.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 
 #include "Simulation/Templates/CObjectHandle.h"
 
-// A switch for the shipyard's window test (--test-damaged-ship): once the main game runs, the
+// A scene for the shipyard's window test (--test-scene=damaged-ship): once the main game runs, the
 // first ship of the player's first convoy is damaged to 60 of every 100 of her hull, as a storm or
 // a battle would leave her, once. The shipyard's repair does the rest.
 class CDamagedShipTestHook : public CSwitchTestHook {
@@ -15,7 +15,7 @@ public:
     void AfterFrame();
 };
 
-// A switch for the construction window's tests (--test-building-stock): once the main game runs,
+// A scene for the construction window's tests (--test-scene=building-stock): once the main game runs,
 // the town where the player's first convoy lies holds at least 40 barrels of wood and of bricks,
 // once, so that the first enterprise can be placed whatever the world's first days left there.
 class CBuildingStockTestHook : public CSwitchTestHook {
@@ -24,7 +24,7 @@ public:
     void AfterFrame();
 };
 
-// A switch for the town information's window test (--test-raid): once the main game runs, a
+// A scene for the town information's window test (--test-scene=raid): once the main game runs, a
 // buccaneer's raid destroys the stock of the town where the player's first convoy lies and leaves
 // the town in that raid's state, once, as the raid's own code leaves it.
 class CRaidTestHook : public CSwitchTestHook {
@@ -33,7 +33,7 @@ public:
     void AfterFrame();
 };
 
-// A switch for the property's window test (--test-property): once the town where the player's
+// A scene for the property's window test (--test-scene=property): once the town where the player's
 // convoy lies has stood in the view for a while, the player holds an office and the building
 // licence there and a residence the view shows becomes an unfinished house of another trader's
 // office, finished two days later; the hook says where the house takes the mouse. Once the player
@@ -54,7 +54,7 @@ private:
     CGebaeudeHandle m_house;
 };
 
-// A switch for the palace marker's window test (--test-governor-offer): once the main game's sea
+// A scene for the palace marker's window test (--test-scene=governor-offer): once the main game's sea
 // map has stood for a while with its clock going, the governor of the first town where a convoy
 // of the player's lies offers the demo's governor errand, once, which gives him something for
 // the player, who is made one the governor offers his missions to. The program's ordinary code
