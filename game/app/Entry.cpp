@@ -5,11 +5,11 @@
 #include "app/CMainGame.h"
 #include "app/CReportGuard.h"
 #include "app/CStartMenu.h"
-#include "app/CTestHook.h"
 #include "app/CVantorraManager.h"
 #include "services/CTM2ExtLoader.h"
 #include "services/CUserFiles.h"
 #include "services/CWaitClock.h"
+#include "testscenes/TestScenes.h"
 
 #include "Simulation/CWelt.h"
 #include "Simulation/Towns/ProductionData.h"
@@ -280,36 +280,8 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
             o.throwInFrame = NumberAfter(a, "--throw-in-frame=");
         else if (StartsWith(a, "--nan-in-frame="))
             o.nanInFrame = NumberAfter(a, "--nan-in-frame=");
-        else if (a == "--test-duel")
-            o.testDuel = true;
-        else if (a == "--test-sea-map-finds")
-            o.testSeaMapFinds = true;
-        else if (a == "--test-damaged-ship")
-            o.testDamagedShip = true;
-        else if (a == "--test-rank-rise")
-            o.testRankRise = true;
-        else if (a == "--test-letter")
-            o.testLetter = true;
-        else if (a == "--test-town-changes-hands")
-            o.testTownChange = true;
-        else if (a == "--test-battle-dialogs")
-            o.testBattleDialogs = true;
-        else if (a == "--test-sea-battle")
-            o.testSeaBattle = true;
-        else if (a == "--test-land-battle")
-            o.testLandBattle = true;
-        else if (a == "--test-town-attack")
-            o.testTownAttack = true;
-        else if (a == "--test-goods-popup")
-            o.testGoodsPopup = true;
-        else if (a == "--test-property")
-            o.testProperty = true;
-        else if (a == "--test-building-stock")
-            o.testBuildingStock = true;
-        else if (a == "--test-governor-offer")
-            o.testGovernorOffer = true;
-        else if (a == "--test-raid")
-            o.testRaid = true;
+        else if (StartsWith(a, "--test-scene="))
+            o.testScenes.push_back(a.substr(std::char_traits<char>::length("--test-scene=")));
         else if (StartsWith(a, "--test-new-game="))
             o.testNewGameDays = NumberAfter(a, "--test-new-game=");
         else
@@ -320,10 +292,29 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
     return o;
 }
 
+int RefuseUnknownTestScenes(const SEntryOptions& options, std::ostream& error)
+{
+    for (const std::string& name : options.testScenes) {
+        if (FindTestScene(name) != nullptr)
+            continue;
+        std::string known;
+        for (const STestScene& scene : TestScenes())
+            known += (known.empty() ? "" : ", ") + std::string(scene.name);
+        error << "No test scene \"" << name << "\"; the scenes are: " << known << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 int RunProgram(const SEntryOptions& options)
 {
+    // A scene that is not there starts nothing.
+    if (const int refused = RefuseUnknownTestScenes(options, std::cerr); refused != 0)
+        return refused;
     // The test run keeps its savegames and options apart from the player's.
-    if (options.testNewGameDays > 0 || options.testLandBattle)
+    const bool ownSaves = std::any_of(options.testScenes.begin(), options.testScenes.end(),
+                                      [](const std::string& name) { return FindTestScene(name)->ownSaveFolder; });
+    if (options.testNewGameDays > 0 || ownSaves)
         CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 1. One copy at a time on one save folder; a second one touches nothing. The lock lies with
     // the savegames it guards.
@@ -431,21 +422,12 @@ int RunProgram(const SEntryOptions& options)
         };
         long frame = 0;
         bool clockStood = false;
-        CTestHook hook(options.testNewGameDays, options.testLandBattle);
-        CDuelTestHook duelHook(options.testDuel);
-        CSeaMapTestHook seaMapHook(options.testSeaMapFinds);
-        CDamagedShipTestHook damageHook(options.testDamagedShip);
-        CRankRiseTestHook rankHook(options.testRankRise);
-        CTownChangeTestHook townChangeHook(options.testTownChange);
-        CBattleDialogsTestHook battleDialogsHook(options.testBattleDialogs);
-        CSeaBattleTestHook seaBattleHook(options.testSeaBattle);
-        CTownAttackTestHook townAttackHook(options.testTownAttack);
-        CGoodsPopupTestHook goodsPopupHook(options.testGoodsPopup);
-        CBuildingStockTestHook buildingStockHook(options.testBuildingStock);
-        CRaidTestHook raidHook(options.testRaid);
-        CPropertyTestHook propertyHook(options.testProperty);
-        CGovernorOfferTestHook governorOfferHook(options.testGovernorOffer);
-        CLetterTestHook letterHook(options.testLetter);
+        // The test run and the window tests' scenes, ticked after every frame in this order.
+        std::vector<std::unique_ptr<ITestScene>> scenes;
+        if (options.testNewGameDays > 0)
+            scenes.push_back(MakeNewGameRun(options.testNewGameDays));
+        for (std::unique_ptr<ITestScene>& scene : MakeTestScenes(options.testScenes))
+            scenes.push_back(std::move(scene));
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on
         // the test clock is not paced.
@@ -488,22 +470,8 @@ int RunProgram(const SEntryOptions& options)
             }
             if (window && frame == options.frames)
                 NWin32::PostWindowMessage(window, WM_CLOSE, 0, 0);
-            if ((options.testNewGameDays > 0 || options.testLandBattle) && hook.AfterFrame())
+            if (std::any_of(scenes.begin(), scenes.end(), [](auto& scene) { return scene->AfterFrame(); }))
                 break;
-            duelHook.AfterFrame();
-            seaMapHook.AfterFrame();
-            damageHook.AfterFrame();
-            rankHook.AfterFrame();
-            townChangeHook.AfterFrame();
-            battleDialogsHook.AfterFrame();
-            seaBattleHook.AfterFrame();
-            townAttackHook.AfterFrame();
-            goodsPopupHook.AfterFrame();
-            buildingStockHook.AfterFrame();
-            raidHook.AfterFrame();
-            propertyHook.AfterFrame();
-            governorOfferHook.AfterFrame();
-            letterHook.AfterFrame();
             // A frame that showed nothing new waits for the player before the next one is drawn,
             // the longer the longer nothing changed. While the intro shows its videos every
             // frame is drawn.

@@ -9,8 +9,11 @@
 //   --frames=N          the window is asked to close after N frames
 //   --throw-in-frame=N  frame N throws an exception of the exception library (the crash path)
 //   --nan-in-frame=N    frame N divides 0.0 by 0.0, a floating-point fault (the crash path)
+//   --test-new-game=N   from the start menu a new game, N days played, saved and loaded
+//   --test-scene=NAME   a window test's scene staged in the running game (testscenes/TestScenes.h)
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -26,38 +29,17 @@ struct SEntryOptions {
     long nanInFrame = -1;
     // Game days of the test run from the start menu; 0 none.
     long testNewGameDays = 0;
-    // The duel's window test: a boarding's sword-fight question comes once the game runs.
-    bool testDuel = false;
-    // The sea map's window test: a town granted and a find set beside it once the game runs.
-    bool testSeaMapFinds = false;
-    // The message panel's window test: the player rises one rank once the game runs.
-    bool testRankRise = false;
-    // The shipyard's window test: the player's first ship is damaged once the game runs.
-    bool testDamagedShip = false;
-    bool testTownChange = false;
-    // The logbook's window test: a letter comes while the clock runs fast with the logbook open.
-    bool testLetter = false;
-    bool testBattleDialogs = false;
-    bool testSeaBattle = false;
-    // A land battle on a demo town from the start menu (the switch --test-land-battle); the
-    // program runs on until its window closes or its frames are done.
-    bool testLandBattle = false;
-    // The town attack's window test: the player's convoy gets the order to attack towns.
-    bool testTownAttack = false;
-    // The goods popup's window test: a mission's popup with goods comes once the game runs.
-    bool testGoodsPopup = false;
-    // The property's window test: a house to buy in the first town, then a town of the player's.
-    bool testProperty = false;
-    // The construction window tests: the town of the player's convoy holds wood and bricks.
-    bool testBuildingStock = false;
-    // The palace marker's window test: the governor where the player's convoy lies makes an offer.
-    bool testGovernorOffer = false;
-    // The town information's window test: a buccaneer's raid in the town of the player's convoy.
-    bool testRaid = false;
+    // The window tests' scenes by name (--test-scene=NAME, once for each), in the order given.
+    std::vector<std::string> testScenes;
 };
 
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args);
+
+// A test scene asked for that the table does not hold: the line "No test scene "<name>"; the
+// scenes are: <every scene's name>" on error and 2 (the run's exit status), before anything
+// starts; 0 when every scene asked for is there.
+int RefuseUnknownTestScenes(const SEntryOptions& options, std::ostream& error);
 
 // The data set the program runs on: the current folder when it is one (it holds the folders
 // "Data" and "scripts"), else the folder DATA_SET_FOLDER beside the program's folder; "" when
@@ -69,7 +51,8 @@ std::string FindDataSet(const std::string& current, const std::string& programFo
 // it too.
 void SetExitFailure();
 
-// The whole run of the program; answers the exit status: 0, or 1 when it could not go on.
+// The whole run of the program; answers the exit status: 0, 1 when it could not go on, or 2 when
+// a test scene asked for is not there (nothing started).
 int RunProgram(const SEntryOptions& options);
 
 // The run-time library's check handler of the start-up: a failed check throws the exception

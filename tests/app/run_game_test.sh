@@ -60,6 +60,23 @@ grep -qx "VantorraManager: state StartMenu from frame 1" "$log" || { cat "$log";
 grep -q "state Intro" "$log" && fail "/novideo ran the intro"
 echo "ok: /novideo"
 
+# A test scene the program does not have: one line that names it and the scenes there are, exit
+# status 2, and nothing started (no log, no save folder); a scene's name matches only whole.
+for name in duels due Duel ""; do
+  fresh
+  run /novideo --headless --fake-clock=20 --frames=3 --test-scene=duel "--test-scene=$name" 2>"$home/stderr"
+  rc=$?
+  [ $rc -eq 2 ] || { cat "$home/stderr"; fail "exit status $rc for the scene \"$name\""; }
+  grep -qx "No test scene \"$name\"; the scenes are: land-battle, duel, .*, letter" "$home/stderr" ||
+    { cat "$home/stderr"; fail "the refusal of the scene \"$name\" said something else"; }
+  [ ! -e "$log" ] && [ ! -e "$home/data/Orvane Entertainment" ] || fail "the scene \"$name\" started the program"
+done
+fresh
+run /novideo --headless --fake-clock=20 --frames=3 --test-scene=duel 2>"$home/stderr" ||
+  { cat "$home/stderr"; fail "exit status $? with the scene duel"; }
+grep -qx "VantorraManager: state StartMenu from frame 1" "$log" || { cat "$log"; fail "the scene duel did not start"; }
+echo "ok: only a test scene the program has starts"
+
 # Started from another folder (the home folder, the program's own folder) the program finds the
 # data set installed beside it; a copy of the program with no data set beside it and started
 # outside one says why and exits 1.

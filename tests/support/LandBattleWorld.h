@@ -9,8 +9,8 @@
 #include "Simulation/Convoys/CConvoyGoods.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Towns/CStadt.h"
-#include "app/CTestHook.h"
 #include "services/CQuestionStore.h"
+#include "testscenes/NewGameRun.h"
 
 #include <algorithm>
 #include <cstdint>

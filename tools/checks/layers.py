@@ -38,9 +38,10 @@ WRITES = os.path.join(ROOT, 'tools', 'checks', 'world-writes.txt')
 # that own and step it: its ships learn their battle's sides through the world's side of the
 # battles (`IWorldBattles`).
 # The program frame (app/) makes the game's parts and joins them: it lies above all of them and
-# nothing includes it; what the parts share of it (sound, music, options, the user's folders, the
-# question queue, the running game's and the game states' interfaces) lies in services/, at the
-# layer of the game flow.
+# nothing includes it but the window tests' scenes (testscenes/), which share its layer: they drive
+# its game states, and it starts them by name. What the parts share of it (sound, music, options,
+# the user's folders, the question queue, the running game's and the game states' interfaces) lies
+# in services/, at the layer of the game flow.
 # The sea map (its screen and its drawables) shares the in-game screen's layer: the screen shows it,
 # and it takes the screen's convoy and ship selection.
 # The town menu's class (`CGameMenu.h`) and what the screens share of it lie with the in-game screen;
@@ -54,7 +55,7 @@ GAME_FOLDERS = [
     ('townview/', 12), ('screens/ingame/', 13), ('screens/seamap/', 13),
     ('screens/interfacebar/', 14),
     ('screens/trade/', 15), ('screens/logbook/', 16), ('screens/menu/', 17),
-    ('screens/townmenu/', 17.5), ('app/', 18),
+    ('screens/townmenu/', 17.5), ('app/', 18), ('testscenes/', 18),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

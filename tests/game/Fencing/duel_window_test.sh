@@ -14,7 +14,7 @@ set -euo pipefail
 exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-duel"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=duel"
 
 shot() { check_shot "$here/check_duel_shot.py" "$@"; }
 bars() { shot "$@" | sed -n 's/^bars: //p'; }

@@ -20,13 +20,13 @@
 #include "Synchronisation/CGameInfo.h"
 #include "Synchronisation/CNewGameSettings.h"
 #include "app/CQuestionPopups.h"
-#include "app/CTestHook.h"
 #include "npc/CGovernor.h"
 #include "npc/CMarketNPC.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "services/CQuestionStore.h"
 #include "support/DemoGameFlow.h"
 #include "support/DemoTexts.h"
+#include "testscenes/TownScenes.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../support/xvfb.sh"
 . "$here/seabattle_support.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-sea-battle"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=sea-battle"
 
 shot() { check_shot "$here/check_seabattle_shot.py" "$@"; }
 

@@ -18,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/seabattle_support.sh"
 audio_driver=disk
 audio_file=$work/sound.raw
-start_game "$exe" "$data" "$work" "/novideo --test-sea-battle"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=sea-battle"
 
 shot() { check_shot "$here/check_seabattle_shot.py" "$@"; }
 

@@ -3,6 +3,9 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,61 @@ TEST(FindDataSet, TheCurrentFolderFirstThenTheOneBesideTheProgram)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(FindDataSet(c.current, c.program), c.expected) << c.what;
+}
+
+TEST(ParseEntryOptions, EachSceneSwitchNamesOneSceneInTheOrderGiven)
+{
+    const SEntryOptions o = ParseEntryOptions(
+        {"/novideo", "--test-scene=damaged-ship", "--test-scene=", "--test-duel", "--test-scene=building-stock"});
+    EXPECT_EQ(o.testScenes, (std::vector<std::string>{"damaged-ship", "", "building-stock"}));
+    // A switch that is not the scene switch stays in the command line.
+    EXPECT_EQ(o.commandLine, "/novideo --test-duel");
+}
+
+TEST(RefuseUnknownTestScenes, OnlyAWholeNameOfTheTableStarts)
+{
+    struct SCase {
+        std::vector<std::string> scenes;
+        int status;
+        const char* refused;
+    } cases[] = {
+        {{}, 0, nullptr},
+        {{"duel"}, 0, nullptr},
+        {{"damaged-ship", "building-stock"}, 0, nullptr},
+        {{"due"}, 2, "due"},
+        {{"duels"}, 2, "duels"},
+        {{"Duel"}, 2, "Duel"},
+        {{""}, 2, ""},
+        {{"duel", "rank-rises"}, 2, "rank-rises"},
+    };
+    for (const SCase& c : cases) {
+        SEntryOptions options;
+        options.testScenes = c.scenes;
+        std::ostringstream error;
+        EXPECT_EQ(RefuseUnknownTestScenes(options, error), c.status) << ::testing::PrintToString(c.scenes);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(error.str(), "");
+            continue;
+        }
+        EXPECT_EQ(error.str(), std::string("No test scene \"") + c.refused +
+                                   "\"; the scenes are: land-battle, duel, sea-map-finds, damaged-ship, rank-rise, "
+                                   "town-changes-hands, battle-dialogs, sea-battle, town-attack, goods-popup, "
+                                   "building-stock, raid, property, governor-offer, letter\n");
+    }
+}
+
+// Started with a scene the table does not hold, the program answers 2 before it starts anything.
+TEST(RunProgram, AnUnknownSceneStartsNothing)
+{
+    SEntryOptions options;
+    options.headless = true;
+    options.frames = 0;
+    options.testScenes = {"duel", "no-such-scene"};
+    ::testing::internal::CaptureStderr();
+    const int status = RunProgram(options);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(said.rfind("No test scene \"no-such-scene\"; the scenes are: land-battle, duel, ", 0), 0u) << said;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../../support/xvfb.sh"
 audio_driver=disk
 audio_file=$work/sound.raw
-start_game "$exe" "$data" "$work" "/novideo --test-sea-battle"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=sea-battle"
 
 # The questions of the running game are answered with their first button as they come, until
 # the pirate's encounter asks (its first button would evade).

@@ -15,7 +15,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-land-battle"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=land-battle"
 
 shot() { check_shot "$here/check_land_battle_shot.py" "$@"; }  # name, box, [selected]
 # The mouse goes over the soldiers standing in the box (their figures stand over their feet):

@@ -13,7 +13,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-governor-offer"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=governor-offer"
 
 shot() { check_shot "$here/check_rooms_shot.py" "$@"; }  # name, step and its values
 

@@ -14,7 +14,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-sea-map-finds"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=sea-map-finds"
 
 shot() { check_shot "$here/check_screen_wiring_shot.py" "$@"; }  # name, step, rectangle
 

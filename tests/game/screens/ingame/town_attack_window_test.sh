@@ -16,7 +16,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-town-attack"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=town-attack"
 
 map() { check_shot "$here/check_ingame_shot.py" "$1" "$log" map; }
 popup() { check_shot "$here/../../../app/check_popup_shot.py" "$@"; }  # name, then its checks

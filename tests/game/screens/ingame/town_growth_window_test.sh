@@ -14,7 +14,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-building-stock"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=building-stock"
 
 checker=$here/../trade/check_shipyard_shot.py
 shot() { check_shot "$checker" "$@"; }

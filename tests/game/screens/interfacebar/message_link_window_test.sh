@@ -13,7 +13,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-damaged-ship"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=damaged-ship"
 
 shot() { check_shot "$here/check_map_shot.py" "$1" "$2"; }  # name, step
 fail() { echo "message link test: $*"; exit 1; }

@@ -10,7 +10,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-rank-rise"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=rank-rise"
 
 shot() { check_shot "$here/check_map_shot.py" "$1" "$2"; }  # name, step
 

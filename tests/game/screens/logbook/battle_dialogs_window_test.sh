@@ -16,7 +16,7 @@ set -euo pipefail
 exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../../support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-battle-dialogs"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=battle-dialogs"
 
 shot() { check_shot "$here/check_battle_dialogs_shot.py" "$@"; }
 # The rectangle after "at " on the newest line of the pattern.

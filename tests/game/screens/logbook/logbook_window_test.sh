@@ -22,7 +22,7 @@ support=$here/../../../support
 audio_driver=disk
 audio_file=$work.wav
 rm -f "$audio_file"
-start_game "$exe" "$data" "$work" "/novideo --test-letter"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=letter"
 
 shot() {  # name, then the checker's arguments
   grab "$1"

@@ -11,7 +11,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-town-changes-hands"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=town-changes-hands"
 
 new_game_on_sea_map
 wait_for_lines "Test hook: every town discovered" 1

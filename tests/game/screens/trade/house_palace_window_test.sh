@@ -15,7 +15,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-property"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=property"
 
 shot() {  # name x y w h [--rows N]
   answer_questions 1

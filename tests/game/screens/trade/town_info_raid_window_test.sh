@@ -11,7 +11,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-raid"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=raid"
 fail() { echo "town information raid test: $*"; exit 1; }
 place() { grep "$1 at " "$log" | tail -n1 | sed 's/.* at \([-0-9]*\) \([-0-9]*\) \([-0-9]*\) \([-0-9]*\)$/\1 \2 \3 \4/'; }
 

@@ -1,0 +1,42 @@
+#include "testscenes/TestScenes.h"
+
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TestScenes, EveryNameOnceAndOnlyTheLandBattleKeepsItsOwnSaves)
+{
+    std::set<std::string> names;
+    for (const STestScene& scene : TestScenes()) {
+        EXPECT_TRUE(names.insert(scene.name).second) << scene.name;
+        EXPECT_EQ(FindTestScene(scene.name), &scene) << scene.name;
+        EXPECT_EQ(scene.ownSaveFolder, std::string(scene.name) == "land-battle") << scene.name;
+        ASSERT_NE(scene.make, nullptr) << scene.name;
+    }
+    EXPECT_EQ(names.size(), 15u);
+}
+
+TEST(TestScenes, TheScenesAskedForAreMadeOnceEach)
+{
+    struct SCase {
+        std::vector<std::string> names;
+        std::size_t made;
+    } cases[] = {
+        {{}, 0},
+        {{"letter"}, 1},
+        {{"building-stock", "damaged-ship"}, 2},
+        {{"raid", "raid"}, 1},
+        {{"raid", "raids", "rai", ""}, 1},
+        {{"land-battle", "duel", "sea-map-finds", "damaged-ship", "rank-rise", "town-changes-hands", "battle-dialogs",
+          "sea-battle", "town-attack", "goods-popup", "building-stock", "raid", "property", "governor-offer", "letter"},
+         15},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(MakeTestScenes(c.names).size(), c.made) << ::testing::PrintToString(c.names);
+    EXPECT_NE(MakeNewGameRun(10), nullptr);
+}
+
+}  // namespace
