@@ -10,12 +10,14 @@
 // frame's cost in those blits); the frame of a view that scrolls a pixel a frame is measured
 // beside it. The number of placed objects, of creatures, of renderer calls per frame, of the
 // renderer's threads and of the ground calls per frame laid from the layers kept from the frames
-// before are reported.
+// before are reported. The still frame is also set against the same frame's 2D draws replayed
+// through plain SDL2 on a software renderer (goal: the engine no slower than the replay).
 #include "Simulation/CArchiveFile.h"
 #include "support/DemoTownView.h"
 #include "support/ProgramHome.h"
 
 #include "FullScreenBlit.h"
+#include "TownFrameReplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +79,68 @@ void BM_TownFrameScrolling(benchmark::State& state)
     TownFrames(state, true);
 }
 BENCHMARK(BM_TownFrameScrolling)->Unit(benchmark::kMillisecond);
+
+// The frame held still against the same frame's draws replayed through plain SDL2: a frame is
+// drawn once to settle the view, the next is recorded as the engine's 2D renderer receives it,
+// then each iteration draws an engine frame and a replay of the recorded draws, so that both meet
+// the same load. Goal: the engine no slower than the replay ("engine / replay" at most 1).
+void BM_TownFrameAgainstSdlReplay(benchmark::State& state)
+{
+    WithTown(state, [&](CLightningView& view) {
+        const auto engineFrame = [&view] {
+            NVelLib::g_pEngineDevice->Clear(NVantorra::CLEAR_TARGET | NVantorra::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+            view.Update();
+            view.Draw(nullptr);
+        };
+        engineFrame();
+        NBenchReplay::SFrameDraws frame;
+        {
+            NVantorra::IRenderer2D* real = NVelLib::g_pRenderer2D;
+            NBenchReplay::CRecorder2D recorder(*real, frame);
+            NVelLib::g_pRenderer2D = &recorder;
+            engineFrame();
+            NVelLib::g_pRenderer2D = real;
+        }
+        NBenchReplay::CSdlReplay replay(frame, 1024, 768);
+        if (!replay.Ready() || frame.draws.empty()) {
+            state.SkipWithError(replay.Ready() ? "the frame drew nothing" : SDL_GetError());
+            return;
+        }
+        NBenchBlit::STimes engineTimes, replayTimes, groundlessTimes;
+        std::uint64_t frames = 0;
+        for (auto _ : state) {
+            engineTimes.Add(engineFrame);
+            replayTimes.Add([&replay] { replay.Frame(); });
+            state.PauseTiming();
+            groundlessTimes.Add([&replay] { replay.Frame(false); });
+            state.ResumeTiming();
+            ++frames;
+        }
+        const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+        state.counters["engine ms"] = engineTimes.ns / n / 1e6;
+        state.counters["replay ms"] = replayTimes.ns / n / 1e6;
+        state.counters["engine / replay"] = replayTimes.ns > 0.0 ? engineTimes.ns / replayTimes.ns : 0.0;
+        state.counters["cpu engine / replay"] = replayTimes.cpuNs > 0.0 ? engineTimes.cpuNs / replayTimes.cpuNs : 0.0;
+        // SDL's software renderer lays textured triangles slowly, and the engine lays still ground
+        // from the layers it kept: the replay without the ground quads is given beside.
+        state.counters["replay ms without ground"] = groundlessTimes.ns / n / 1e6;
+        state.counters["engine / replay without ground"] =
+            groundlessTimes.ns > 0.0 ? engineTimes.ns / groundlessTimes.ns : 0.0;
+        state.counters["draws"] = static_cast<double>(frame.draws.size());
+        state.counters["sdl calls"] = static_cast<double>(replay.Calls());
+        using NBenchReplay::EDraw;
+        state.counters["polylines"] = static_cast<double>(frame.Count(EDraw::Polyline));
+        state.counters["scaled"] = static_cast<double>(frame.Count(EDraw::Scaled));
+        state.counters["plain blits"] = static_cast<double>(frame.Count(EDraw::Blit));
+        state.counters["depth sprites"] = static_cast<double>(frame.Count(EDraw::DepthSprite));
+        state.counters["ground quad calls"] = static_cast<double>(frame.Count(EDraw::GroundQuads));
+        state.counters["ground quads"] = static_cast<double>(frame.GroundQuads());
+        state.counters["fills"] = static_cast<double>(frame.Count(EDraw::Fill));
+        state.counters["triangle calls"] = static_cast<double>(frame.Count(EDraw::Triangles));
+        state.counters["texts"] = static_cast<double>(frame.Count(EDraw::Text));
+    });
+}
+BENCHMARK(BM_TownFrameAgainstSdlReplay)->Unit(benchmark::kMillisecond);
 
 // Picking the house under the mouse at points across the display (hover, as every frame does).
 // Goal: under 50 us.
