@@ -367,8 +367,8 @@ private:
             break;
         case EDraw::Triangles:
         case EDraw::GroundQuads:
-            Call(SDL_RenderGeometry(m_renderer, Texture(d), m_frame.corners.data() + d.first,
-                                    static_cast<int>(d.count), nullptr, 0));
+            Call(SDL_RenderGeometry(m_renderer, Texture(d), m_frame.corners.data() + d.first, static_cast<int>(d.count),
+                                    nullptr, 0));
             break;
         }
     }

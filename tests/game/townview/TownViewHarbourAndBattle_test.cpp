@@ -476,7 +476,6 @@ TEST_F(TownView, TheTownMapOfAHarbourBattleMarksItsShipAndFramesWhatTheCameraSho
     g_Battles.Clear();
 }
 
-
 namespace {
 
 // The bars' calls of a frame: the colours set and the rectangles filled, in order.
