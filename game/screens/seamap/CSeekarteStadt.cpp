@@ -255,8 +255,9 @@ void CSeekarteStadt::SetLook(int shift, int look)
 
 CRect CSeekarteStadt::LogoRect() const
 {
+    // Kind 5 draws no logo and takes no click (`OnDraw`, `HitsAt`): it has no place on the map.
     const NSeaMap::SPagePart* logo = LogoPart();
-    return logo && m_logo != -1 ? logo->At(m_logoPos) : CRect();
+    return logo && m_logo != -1 && m_logo != 5 ? logo->At(m_logoPos) : CRect();
 }
 
 CRect CSeekarteStadt::AnchorRect() const

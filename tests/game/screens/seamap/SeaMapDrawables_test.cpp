@@ -469,9 +469,12 @@ TEST_F(SeaMap, TheTownMarkerFollowsTheMouseWithLooksSignalsAndToolTipModes)
     town->Enable(false);
     EXPECT_EQ(town->LogoLook(), 0);
     EXPECT_EQ(town->AnchorLook(), 0);
-    // Kind 5 never takes the mouse; range checks keep the setters' values sound.
+    // Kind 5 never takes the mouse, and draws no logo to say where one would be; range checks
+    // keep the setters' values sound.
+    EXPECT_GT(town->LogoRect().Width(), 0);
     town->SetLogo(5);
     EXPECT_FALSE(town->HitsAt(CPoint(100, 70)));
+    EXPECT_EQ(town->LogoRect(), CRect());
     town->SetLogo(7);
     EXPECT_EQ(town->Logo(), -1);
     town->SetEvent(9);
