@@ -793,7 +793,7 @@ bool CSeaBattle::Step()
     if (m_helmsman)
         SteerPlayersShip();
     TestShipContacts();
-    m_coastHolder.StepShips(m_slots);
+    m_coastHolder.StepShips(m_slots, &m_bullets.Sound());
     const std::uint32_t ballsBefore = m_bullets.GetCount();
     m_bullets.StepBalls(m_slots);
     RunTactics();

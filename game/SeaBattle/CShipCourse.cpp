@@ -1096,17 +1096,6 @@ void MarkRock(CShipLocal& s, float rx, float ry)
     s.memory.Mark(HeadingByte(Dir(m.x, m.y, rx, ry)), steps, steps);
 }
 
-void BlockStretch(CShipLocal& s, float ax, float ay, float bx, float by, float cx, float cy)
-{
-    const CShipMotion& m = s.motion;
-    std::uint8_t from = HeadingByte(Dir(m.x, m.y, ax, ay)), to = HeadingByte(Dir(m.x, m.y, bx, by));
-    const std::uint8_t coast = HeadingByte(Dir(m.x, m.y, cx, cy));
-    if (std::uint8_t(coast - from) > std::uint8_t(to - from))
-        std::swap(from, to);
-    const std::uint8_t width = std::uint8_t(to - from);
-    s.memory.Block(std::uint8_t(from + width / 2), std::uint8_t((width + 7) / 2));
-}
-
 void MarkContact(CShipLocal& s, float px, float py, bool astern)
 {
     const CShipMotion& m = s.motion;

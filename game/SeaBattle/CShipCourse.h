@@ -119,8 +119,5 @@ void MarkRock(CShipLocal& ship, float rx, float ry);
 void MarkContact(CShipLocal& ship, float px, float py, bool astern);
 void MarkNear(CShipLocal& ship, const CShipLocal& other, float g, float m);
 void MarkPass(CShipLocal& ship, const CShipLocal& other, float g, float m);
-// The headings towards a stretch of coast from a to b are blocked: the arc between them that
-// holds the heading towards the point c of the coast.
-void BlockStretch(CShipLocal& ship, float ax, float ay, float bx, float by, float cx, float cy);
 
 }  // namespace NShipCourse

@@ -1,6 +1,7 @@
 #include "SeaBattle/Coast/CCoastLine.h"
 
 #include "SeaBattle/CSeaBattle.h"
+#include "SeaBattle/CSeaBattleSound.h"
 #include "SeaBattle/CShipCourse.h"
 #include "SeaBattle/CShipGeometry.h"
 #include "SeaBattle/CShipLocal.h"
@@ -279,10 +280,117 @@ CCoastLine& CCoastHolder::MakeLine()
     return *m_line;
 }
 
-void CCoastHolder::StepShips(CShipLocal* const* slots)
+namespace {
+
+// The blocked headings of one step of a ship's coast contact, in 256ths of a turn: an arc runs
+// from start the width on (clockwise).
+struct SArc {
+    std::uint8_t start = 0, width = 0;
+};
+
+// True when b starts inside a or right at its end.
+bool Overlaps(const SArc& a, const SArc& b)
+{
+    return std::uint8_t(b.start - a.start) <= a.width;
+}
+
+SArc Merged(const SArc& a, const SArc& b)
+{
+    const int reach = std::uint8_t(b.start - a.start) + b.width;
+    return {a.start, std::uint8_t(std::min(255, std::max<int>(a.width, reach)))};
+}
+
+}  // namespace
+
+void CCoastHolder::SContact::Add(std::uint8_t from, std::uint8_t to, std::uint8_t land)
+{
+    // The shorter way round between the two directions; for a ship already over the line, whose
+    // stretch of coast lies behind it, the way round that faces the land.
+    SArc arc = std::uint8_t(to - from) <= 128 ? SArc{from, std::uint8_t(to - from)} : SArc{to, std::uint8_t(from - to)};
+    if (std::uint8_t(land - arc.start) > arc.width)
+        arc = {std::uint8_t(arc.start + arc.width), std::uint8_t(256 - arc.width)};
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int k = 0; k < arcCount; ++k) {
+            const SArc old{arcStart[k], arcWidth[k]};
+            if (!Overlaps(old, arc) && !Overlaps(arc, old))
+                continue;
+            arc = Overlaps(old, arc) ? Merged(old, arc) : Merged(arc, old);
+            arcStart[k] = arcStart[arcCount - 1];
+            arcWidth[k] = arcWidth[arcCount - 1];
+            --arcCount;
+            merged = true;
+            break;
+        }
+    }
+    if (arcCount < MAX_ARCS) {
+        arcStart[arcCount] = arc.start;
+        arcWidth[arcCount] = arc.width;
+        ++arcCount;
+    }
+}
+
+std::uint16_t CCoastHolder::Nearest(std::uint16_t from, float p, bool byZ) const
+{
+    const auto key = [&](std::uint16_t i) {
+        const SCoastSegment& s = *m_line->Segment(i);
+        return std::fabs((byZ ? s.cz : s.cx) - p);
+    };
+    const auto next = [&](std::uint16_t i) { return byZ ? m_line->Segment(i)->nextZ : m_line->Segment(i)->nextX; };
+    const auto prev = [&](std::uint16_t i) { return byZ ? m_line->Segment(i)->prevZ : m_line->Segment(i)->prevX; };
+    std::uint16_t at = m_line->Segment(from) != nullptr ? from : m_line->First(byZ);
+    if (at == CCoastLine::NONE)
+        return at;
+    const std::size_t most = m_line->GetSegmentCount() + 1;
+    std::size_t n = 0;
+    bool moved = false;
+    for (std::uint16_t k = next(at); k != CCoastLine::NONE && n++ < most && key(k) <= key(at); k = next(at)) {
+        at = k;
+        moved = true;
+    }
+    if (!moved)
+        for (std::uint16_t k = prev(at); k != CCoastLine::NONE && n++ < most && key(k) <= key(at); k = prev(at))
+            at = k;
+    return at;
+}
+
+void CCoastHolder::TestSegment(CShipLocal& ship, const SCoastSegment& s, float u, SContact& c) const
+{
+    CShipMotion& m = ship.motion;
+    const float h = (m.x - s.cx) * s.dirZ - (m.y - s.cz) * s.dirX;
+    const float along = (m.y - s.cz) * s.dirZ + (m.x - s.cx) * s.dirX;
+    const float reachHalf = s.halfLength + std::fabs(h) / 2;
+    if (!(along > -reachHalf && along < reachHalf) || !(std::fabs(h) < 4 * u))
+        return;
+    // The stretch of coast facing the ship, brought a quarter beam nearer to it.
+    const float reach = u / 2 + s.halfLength, side = h < 0 ? -u : u;
+    const float ax = s.cx + reach * s.dirX + side * s.dirZ, az = s.cz + reach * s.dirZ - side * s.dirX;
+    const float bx = s.cx - reach * s.dirX + side * s.dirZ, bz = s.cz - reach * s.dirZ - side * s.dirX;
+    const float toLand = h < 0 ? 1.0f : -1.0f;
+    c.Add(HeadingByte(std::atan2(ax - m.x, az - m.y)), HeadingByte(std::atan2(bx - m.x, bz - m.y)),
+          HeadingByte(std::atan2(toLand * s.dirZ, -toLand * s.dirX)));
+    if (std::fabs(h) < u) {
+        // Inside: pushed out along the segment's normal.
+        c.strength = 1.0f;
+        c.sandbank = m.contactCount == 0;
+        const float push = (u - std::fabs(h)) * (h < 0 ? -1.0f : 1.0f);
+        m.x += push * s.dirZ;
+        m.y -= push * s.dirX;
+    } else if (ship.state == CShipLocal::STATE_STEERED) {
+        // The player's ship is held back the nearer it comes, to a stop at one and a half beams.
+        m.stepFactor = std::min(m.stepFactor, std::max(0.0f, (std::fabs(h) - 1.5f * u) / u));
+    } else {
+        const float strength = 1.0f - std::fabs(h) / (3 * u);
+        if (strength <= 1.0f && strength > c.strength)
+            c.strength = strength;
+    }
+}
+
+void CCoastHolder::StepShips(CShipLocal* const* slots, const CSeaBattleSound* sound)
 {
     if (!m_line)
         return;
+    m_marks.assign(std::max<std::size_t>(MARKS, m_line->GetSegmentCount() + 1), 0);
     for (int i = 0; i < SLOTS; ++i) {
         CShipLocal* ship = slots[i];
         if (ship == nullptr)
@@ -290,39 +398,44 @@ void CCoastHolder::StepShips(CShipLocal* const* slots)
         const std::uint8_t st = ship->state;
         if (!((st >= 7 && st <= 11) || (st >= 14 && st <= 17) || (st >= 19 && st <= 27)))
             continue;
-        // The segments within 299 units in x, nearest first from the middle of the coast.
+        CShipMotion& m = ship->motion;
         const float u = NShipGeometry::Outline(ship->type).halfBeam * 0.5f;
-        float strength = 0;
-        for (std::uint16_t k = m_line->First(false); k != CCoastLine::NONE;) {
-            const SCoastSegment* s = m_line->Segment(k);
-            if (s == nullptr)
-                break;
-            k = s->nextX;
-            if (std::fabs(std::trunc(ship->motion.x) - s->cx) > 299.0f)
-                continue;
-            const float h = (ship->motion.x - s->cx) * s->dirZ - (ship->motion.y - s->cz) * s->dirX;
-            const float along = (ship->motion.y - s->cz) * s->dirZ + (ship->motion.x - s->cx) * s->dirX;
-            const float m = s->halfLength + std::fabs(h) / 2;
-            if (!(along > -m && along < m) || !(std::fabs(h) < 4 * u))
-                continue;
-            if (st != 27) {
-                // The ships that steer themselves turn away from the stretch of coast before them.
-                const float reach = u / 2 + s->halfLength, side = h < 0 ? -u : u;
-                NShipCourse::BlockStretch(
-                    *ship, s->cx + reach * s->dirX + side * s->dirZ, s->cz + reach * s->dirZ - side * s->dirX,
-                    s->cx - reach * s->dirX + side * s->dirZ, s->cz - reach * s->dirZ - side * s->dirX, s->cx, s->cz);
-            }
-            if (std::fabs(h) < u) {
-                // Inside: pushed out along the segment's normal.
-                const float push = (u - std::fabs(h)) * (h < 0 ? -1.0f : 1.0f);
-                ship->motion.x += push * s->dirZ;
-                ship->motion.y -= push * s->dirX;
-                strength = 1.0f;
-            } else {
-                strength = std::max(strength, std::min(1.0f, 1.0f - std::fabs(h) / (3 * u)));
+        std::uint16_t* cursor = m_cursors[i];
+        cursor[0] = Nearest(cursor[0], m.x, false);
+        cursor[1] = Nearest(cursor[1], m.y, true);
+        SContact c;
+        std::vector<std::uint16_t> marked;
+        // The segments within 299 units of the ship in x, then those in z not yet tested.
+        for (const bool byZ : {false, true}) {
+            const float p = std::trunc(byZ ? m.y : m.x);
+            for (const bool up : {true, false}) {
+                std::uint16_t k = cursor[byZ ? 1 : 0];
+                if (k != CCoastLine::NONE && !up)
+                    k = byZ ? m_line->Segment(k)->prevZ : m_line->Segment(k)->prevX;
+                for (std::size_t n = 0; k != CCoastLine::NONE && n < m_marks.size(); ++n) {
+                    const SCoastSegment* s = m_line->Segment(k);
+                    if (s == nullptr || std::fabs(p - (byZ ? s->cz : s->cx)) > 299.0f)
+                        break;
+                    if (m_marks[k] == 0) {
+                        m_marks[k] = 1;
+                        marked.push_back(k);
+                        TestSegment(*ship, *s, u, c);
+                    }
+                    k = byZ ? (up ? s->nextZ : s->prevZ) : (up ? s->nextX : s->prevX);
+                }
             }
         }
-        if (strength > 0)
-            ship->motion.speed -= 0.3f * strength * ship->motion.speed;
+        for (const std::uint16_t k : marked)
+            m_marks[k] = 0;
+        if (c.arcCount == 0)
+            continue;
+        for (int k = 0; k < c.arcCount; ++k) {
+            const std::uint8_t w = c.arcWidth[k];
+            const bool last = k == c.arcCount - 1;
+            ship->memory.Block(std::uint8_t(c.arcStart[k] + w / 2), std::uint8_t(last ? (w + 1) / 2 : (w + 7) / 2));
+        }
+        m.Deflect(-0.3f * c.strength * m.speed, 0);
+        if (c.sandbank && sound != nullptr)
+            sound->PlaySandbank(m.x, m.y);
     }
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CSeaBattleSound;
 class CShipLocal;
 
 struct SCoastSegment {
@@ -97,8 +98,11 @@ public:
     CCoastLine& MakeLine();
     bool IsOnLand(float x, float z) const { return m_line != nullptr && m_line->IsOnLand(x, z); }
     std::uint8_t GetOrientation() const { return m_line ? m_line->GetOrientation() : 255; }
-    // Pushes the ships that touch the coast back to the sea and slows them.
-    void StepShips(CShipLocal* const* slots);
+    // Coast contact of every sailing ship: the headings towards the coast near it are blocked, a
+    // ship on the land is pushed back to the sea (the sandbank sound plays unless it already
+    // scrapes a hull or rock), the others are slowed the nearer they are.
+    void StepShips(CShipLocal* const* slots, const CSeaBattleSound* sound);
+    std::uint16_t Cursor(int slot, bool byZ) const { return m_cursors[slot][byZ ? 1 : 0]; }
 
     template <class V>
     void Fields(V& v)
@@ -113,6 +117,10 @@ public:
             if (presence == 1) {
                 m_line = std::make_unique<CCoastLine>();
                 m_line->Fields(v);
+                // A ship's cursors name segments of the pool.
+                for (const auto& pair : m_cursors)
+                    for (const std::uint16_t c : pair)
+                        v.Check(m_line->Segment(c) != nullptr, CCoastLine::MODULE, CCoastLine::BAD_LINK);
             }
         } else if (v.Presence(m_line != nullptr)) {
             m_line->Fields(v);
@@ -120,6 +128,24 @@ public:
     }
 
 private:
+    static constexpr std::size_t MARKS = 512;
+    static constexpr int MAX_ARCS = 32;
+    // What one ship's coast contact collects in a step.
+    struct SContact {
+        float strength = 0;
+        bool sandbank = false;
+        int arcCount = 0;
+        std::uint8_t arcStart[MAX_ARCS] = {}, arcWidth[MAX_ARCS] = {};
+        // Adds the arc between two directions that holds the direction towards the land, merged
+        // with those it overlaps.
+        void Add(std::uint8_t from, std::uint8_t to, std::uint8_t land);
+    };
+    // The segment whose cx (or cz) is nearest p, walking from the given one.
+    std::uint16_t Nearest(std::uint16_t from, float p, bool byZ) const;
+    void TestSegment(CShipLocal& ship, const SCoastSegment& s, float u, SContact& c) const;
+
     std::unique_ptr<CCoastLine> m_line;
     std::uint16_t m_cursors[SLOTS][2] = {};
+    // The segments already tested for the ship in hand.
+    std::vector<std::uint8_t> m_marks;
 };
