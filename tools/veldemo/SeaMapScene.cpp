@@ -224,60 +224,6 @@ CDrawable* BuildSeaMapScene(bool everything)
         return true;
     });
 
-    int ships = 0;
-    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
-        const MapPos p = k->GetPosition();
-        if (!k->Town.IsEmpty() || (!everything && !InView(p, scroll, 60)))
-            continue;
-        auto* ship = static_cast<CSeekarteSchiff*>(
-            CSeekarteSchiff::CreateDrawableRaw("Ship_" + std::to_string(k->GetHandle().GetValue()), map));
-        ship->SetShipType(std::min<int>(k->LeadShipType, CSeekarteSchiff::SHIP_TYPES - 1));
-        ship->SetHeading(k->GetHeading());
-        ship->SetNumber(k->ShipCount);
-        const bool players = k->Owner == GetPlayerHandle().GetValue();
-        ship->SetFlag(players                           ? CSeekarteSchiff::FLAG_PLAYER
-                      : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
-                                                        : (k->Nation < 4 ? int(k->Nation) : -1));
-        ship->hostile = !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER);
-        ship->special = !players && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION);
-        const std::uint32_t handle = k->GetHandle().GetValue();
-        ship->ConnectClicked([ship, handle] {
-            std::cerr << "veldemo: ship clicked " << handle << "\n";
-            ship->SetBlink(1500);
-        });
-        ships += 1;
-        // Placed after the create, when the marker knows its ship point.
-        ship->signalCreated.connect([ship, p, scroll] {
-            CPoint point;
-            ship->GetShipPoint(point);
-            ship->SetPos(p.x - scroll.x - point.x, p.y - scroll.y - point.y);
-            static bool logged = false;
-            const CPoint box(p.x - scroll.x - point.x + ship->InfoPos().x + 8, kBar + p.y - scroll.y - point.y + 10);
-            if (!logged && box.x > 20 && box.y > 40 && box.x < kViewW - 20 && box.y < kViewH - 20) {
-                std::cerr << "veldemo: ship box at " << box.x << " " << box.y << "\n";
-                logged = true;
-            }
-        });
-    }
-
-    if (leader) {
-        CParallelLineStrip strip;
-        strip.SetPoints(*leader->GetWay());
-        strip.RoundCorners();
-        auto* route = static_cast<CSeekarteRoute*>(CSeekarteRoute::CreateDrawableRaw("Route_leader", map));
-        const NVelLib::CRect bounds = strip.GetBounds();
-        route->SetSize(std::max(2, bounds.Width()), std::max(2, bounds.Height()));
-        std::vector<CPoint> lines[3];
-        for (auto& l : lines)
-            l.resize(std::size_t(std::max(0, strip.Count())));
-        strip.CopyLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
-        route->SetLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
-        NTownLocator::STown destination;
-        route->SetEndBuoy(!NTownLocator::FindAt(leader->GetWayEnd(), destination));
-        route->SetPos(strip.GetPos().x - scroll.x, strip.GetPos().y - scroll.y);
-        route->ToBack();
-    }
-
     // A storm of the world in view, or one on the open sea of the view farthest from the towns.
     MapPos eye(std::int16_t(scroll.x + kViewW / 2), std::int16_t(scroll.y + kViewH / 2));
     bool found = false;
@@ -310,6 +256,64 @@ CDrawable* BuildSeaMapScene(bool everything)
                 eye = p;
             }
         }
+    int ships = 0;
+    for (CKonvoi* k = g_Convoys.GetFirst(); k; k = g_Convoys.GetNext(k->GetHandle())) {
+        const MapPos p = k->GetPosition();
+        if (!k->Town.IsEmpty() || (!everything && !InView(p, scroll, 60)))
+            continue;
+        auto* ship = static_cast<CSeekarteSchiff*>(
+            CSeekarteSchiff::CreateDrawableRaw("Ship_" + std::to_string(k->GetHandle().GetValue()), map));
+        ship->SetShipType(std::min<int>(k->LeadShipType, CSeekarteSchiff::SHIP_TYPES - 1));
+        ship->SetHeading(k->GetHeading());
+        ship->SetNumber(k->ShipCount);
+        const bool players = k->Owner == GetPlayerHandle().GetValue();
+        ship->SetFlag(players                           ? CSeekarteSchiff::FLAG_PLAYER
+                      : (k->Flags & CONVOY_FLAG_PIRATE) ? CSeekarteSchiff::FLAG_PIRATE
+                                                        : (k->Nation < 4 ? int(k->Nation) : -1));
+        ship->hostile = !players && (k->Type == CONVOY_MILITARY || k->Type == CONVOY_BUCCANEER);
+        ship->special = !players && (k->Type == CONVOY_TREASURE || k->Type == CONVOY_MISSION);
+        const std::uint32_t handle = k->GetHandle().GetValue();
+        ship->ConnectClicked([ship, handle] {
+            std::cerr << "veldemo: ship clicked " << handle << "\n";
+            ship->SetBlink(1500);
+        });
+        ships += 1;
+        // Placed after the create, when the marker knows its ship point.
+        ship->signalCreated.connect([ship, p, scroll, eye] {
+            CPoint point;
+            ship->GetShipPoint(point);
+            ship->SetPos(p.x - scroll.x - point.x, p.y - scroll.y - point.y);
+            static bool logged = false;
+            const CPoint box(p.x - scroll.x - point.x + ship->InfoPos().x + 8, kBar + p.y - scroll.y - point.y + 10);
+            // The box named is one the storm's clouds (250 round its eye) leave clear, so that its
+            // blink shows.
+            const long long cx = box.x - (eye.x - scroll.x), cy = box.y - kBar - (eye.y - scroll.y);
+            const bool clouded = cx * cx + cy * cy < 300LL * 300LL;
+            if (!logged && !clouded && box.x > 20 && box.y > 40 && box.x < kViewW - 20 && box.y < kViewH - 20) {
+                std::cerr << "veldemo: ship box at " << box.x << " " << box.y << "\n";
+                logged = true;
+            }
+        });
+    }
+
+    if (leader) {
+        CParallelLineStrip strip;
+        strip.SetPoints(*leader->GetWay());
+        strip.RoundCorners();
+        auto* route = static_cast<CSeekarteRoute*>(CSeekarteRoute::CreateDrawableRaw("Route_leader", map));
+        const NVelLib::CRect bounds = strip.GetBounds();
+        route->SetSize(std::max(2, bounds.Width()), std::max(2, bounds.Height()));
+        std::vector<CPoint> lines[3];
+        for (auto& l : lines)
+            l.resize(std::size_t(std::max(0, strip.Count())));
+        strip.CopyLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
+        route->SetLines(lines[0].data(), lines[1].data(), lines[2].data(), strip.Count());
+        NTownLocator::STown destination;
+        route->SetEndBuoy(!NTownLocator::FindAt(leader->GetWayEnd(), destination));
+        route->SetPos(strip.GetPos().x - scroll.x, strip.GetPos().y - scroll.y);
+        route->ToBack();
+    }
+
     auto* storm = static_cast<CSeamapStorm*>(CSeamapStorm::CreateDrawableRaw("Test", map));
     storm->fixedSeed = 11;
     storm->signalCreated.connect([storm, eye, scroll] {

@@ -2,7 +2,9 @@
 // frame on the test clock: the view held still (its ground layers kept from the frames before and
 // laid together over the water) and then scrolling a pixel a frame (each frame's ground filled
 // anew). Every frame's picture and depths are digested; the digest is the one the renderer gave
-// when it still laid each kept ground layer on its own and wrote every owed depth out at once.
+// when it still laid each kept ground layer on its own and wrote every owed depth out at once
+// (taken again when the demo town's heart was built round its well: that renderer and this one
+// gave the old digest on the old town, and give this one on the new).
 #include "support/DemoTownView.h"
 
 #include "Win32Compat.h"
@@ -66,8 +68,8 @@ TEST(TownFramePicture, TheDemoTownsFramesKeepEveryPixelAndDepthWithTheGroundLaid
     ASSERT_EQ(error, nullptr) << error;
     // The still frames lay their ground from what was kept.
     EXPECT_GT(laidFromKept, 20u);
-    EXPECT_EQ(still.value, 8271773216350133330u);
-    EXPECT_EQ(scrolling.value, 3930448656448877054u);
+    EXPECT_EQ(still.value, 2381045488463724243u);
+    EXPECT_EQ(scrolling.value, 16645837917409019093u);
 }
 
 }  // namespace
