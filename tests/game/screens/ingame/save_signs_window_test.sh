@@ -27,8 +27,13 @@ board() {  # name, then the checks of check_menu_shot.py; taken again until the 
   done
   exit 1
 }
-says() {  # the sign's line in the log of the page built last
-  tac "$log" | awk '/Menu: page .* built/ { exit } { print }' | grep -q "Menu: sign $1 reads '$2', $3" ||
+says() {  # the sign's line in the log of the page built last, once all its signs have stood
+  local built='/Menu: page .* built/ { exit } { print }'
+  for _ in $(seq 150); do
+    tac "$log" | awk "$built" | grep -q "Menu: signs stand" && break
+    sleep 0.2
+  done
+  tac "$log" | awk "$built" | grep -q "Menu: sign $1 reads '$2', $3" ||
     { echo "window test: sign $1 does not read '$2', $3"; grep "Menu: sign $1 " "$log" | tail -n3; exit 1; }
 }
 new_game
