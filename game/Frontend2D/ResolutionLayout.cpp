@@ -256,8 +256,8 @@ NVelLib::CRect GetDisplayRect()
 
 NVelLib::CRect OffsetRect(const NVelLib::CRect& rect, const NVelLib::CPoint& point)
 {
-    const std::int32_t left = NResolutionLayout::Clamp32(std::int64_t{rect.left} + point.x);
-    const std::int32_t top = NResolutionLayout::Clamp32(std::int64_t{rect.top} + point.y);
-    return NVelLib::CRect(top, left, NResolutionLayout::Clamp32(std::int64_t{top} + rect.Height()),
-                          NResolutionLayout::Clamp32(std::int64_t{left} + rect.Width()));
+    // The rectangle's own set-up keeps its far edges inside the range.
+    return NVelLib::CRect::FromXYWH(NResolutionLayout::Clamp32(std::int64_t{rect.left} + point.x),
+                                    NResolutionLayout::Clamp32(std::int64_t{rect.top} + point.y), rect.Width(),
+                                    rect.Height());
 }
