@@ -47,6 +47,13 @@ void CDamagedShipTestHook::AfterFrame()
     convoy->Condition = most == 0 ? 0 : std::uint8_t(std::min<std::int64_t>(hull * 100 / most, 255));
     Say("ship " + std::to_string(ship->GetHandle().GetValue()) + " damaged to hull " + std::to_string(ship->GetHull()) +
         " of " + std::to_string(ship->GetMaxHull()) + ", convoy condition " + std::to_string(convoy->Condition));
+    // The yard's stock is drawn by chance and may hold nothing a new player can pay for: the yard
+    // of the convoy's town offers one sound ship of her type, which the starting gold buys.
+    if (CStadt* town = convoy->Town.Resolve()) {
+        town->GetPlaceLists().OfferShip(town->GetHandle(), ship->GetShipType());
+        Say("town " + std::to_string(town->GetHandle().GetValue()) + " offers a ship of type " +
+            std::to_string(ship->GetShipType()));
+    }
 }
 
 void CBuildingStockTestHook::AfterFrame()
@@ -86,6 +93,10 @@ bool CPropertyTestHook::StageHouse()
     if (view == nullptr || town == nullptr || player == nullptr)
         return false;
     // A residence the mouse finds in the middle of the view, clear of the bars and the map panel.
+    const auto sellable = [&](int column, int row) {
+        const CHouse* h = town->GetHouseList().FindHouseAt(column, row);
+        return h != nullptr && h->GetType() >= 16 && h->GetType() <= 21 && h->IsFinished();
+    };
     CHouse* house = nullptr;
     int hx = 0, hy = 0;
     for (int y = 200; y <= 520 && house == nullptr; y += 12)
@@ -94,16 +105,25 @@ bool CPropertyTestHook::StageHouse()
             const SPlacedNode* node = view->m_hover;
             if (node == nullptr || node->typeCode < 63 || node->typeCode > 70)
                 continue;
-            CHouse* h = town->GetHouseList().FindHouseAt(node->column, node->row);
-            if (h != nullptr && h->GetType() >= 16 && h->GetType() <= 21 && h->IsFinished()) {
-                house = h;
+            if (sellable(node->column, node->row)) {
+                house = town->GetHouseList().FindHouseAt(node->column, node->row);
                 hx = x;
                 hy = y;
             }
         }
     view->MouseLeft();
-    if (house == nullptr)
+    if (house == nullptr) {
+        // Where the town's dwellings stand is drawn by chance: the view is brought over the first
+        // one it shows, and the next frame looks again.
+        for (const SPlacedNode& node : view->Nodes())
+            if (node.typeCode >= 63 && node.typeCode <= 70 && sellable(node.column, node.row)) {
+                float x = 0, y = 0;
+                CLightningView::TileToWorld(node.column, node.row, x, y);
+                view->CentreOn(x, y);
+                break;
+            }
         return false;
+    }
     const CStadtHandle handle = town->GetHandle();
     if (FindKontor(player->GetHandle(), handle) == nullptr)
         CreateKontor(player->GetHandle(), handle);

@@ -8,7 +8,8 @@
 
 // A scene for the shipyard's window test (--test-scene=damaged-ship): once the main game runs, the
 // first ship of the player's first convoy is damaged to 60 of every 100 of her hull, as a storm or
-// a battle would leave her, once. The shipyard's repair does the rest.
+// a battle would leave her, once, and the yard of her town offers a sound ship of her type. The
+// shipyard's repair and purchase do the rest.
 class CDamagedShipTestHook : public CSwitchTestHook {
 public:
     using CSwitchTestHook::CSwitchTestHook;
