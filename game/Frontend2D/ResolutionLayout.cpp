@@ -4,6 +4,7 @@
 #include "Frontend2D/Drawables/CExTooltip.h"
 
 #include "OrvaneException.h"
+#include "OrvaneLogging.h"
 #include "Src/CDrawableFactory.h"
 #include "Src/VelLibGlobals.h"
 
@@ -13,8 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace NResolutionLayout {
 
@@ -164,6 +167,19 @@ void PlaceDialog(CBaseControl* controller, bool centred)
 {
     if (controller != nullptr)
         PlaceDialogRoot(controller->GetRoot(), centred);
+}
+
+void LogPlace(const std::string& what, NVelLib::CDrawable* d)
+{
+    if (d == nullptr)
+        return;
+    NVelLib::CPoint at;
+    d->AbsPos(at);
+    int w = 0, h = 0;
+    d->Size(w, h);
+    NOrvane::Log().Write(4, (what + " at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                             std::to_string(std::abs(w)) + " " + std::to_string(std::abs(h)) + "\n")
+                                .c_str());
 }
 
 NVelLib::CDrawable* LoadLayoutScreen(const std::string& file, NVelLib::CObject* parent)

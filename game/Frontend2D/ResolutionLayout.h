@@ -54,6 +54,8 @@ NVelLib::CRect EdgeScrollRect(int index);
 void PlaceDialogRoot(NVelLib::CDrawable* root, bool centred);
 // The same for a controller's root; nothing without one.
 void PlaceDialog(CBaseControl* controller, bool centred);
+// Logs where a drawable stands on the display: "<what> at x y width height" (nothing for null).
+void LogPlace(const std::string& what, NVelLib::CDrawable* d);
 
 // Creates a screen file under the parent (none by default) through the drawable factory,
 // created and hidden.

@@ -1,6 +1,7 @@
 // The mission runtime's side of the calls of the layers below: each event becomes the mission
-// event of its kind, handed to the filters of the event source it names; the timers and the game
-// flow's calls go to the missions and the mission handler.
+// event of its kind, handed to the filters of the event source it names, whose walk reads the
+// event's bit and calls the missions through here; the timers and the game flow's calls go to the
+// missions and the mission handler.
 #include "Simulation/Events/IMissionRuntime.h"
 
 #include "Missions/CEventBattleShipStatus.h"
@@ -21,6 +22,7 @@
 #include "Missions/CEventTownBattleEnd.h"
 #include "Missions/CEventTraderEnterTown.h"
 #include "Missions/CMission.h"
+#include "Missions/CMissionEvent.h"
 #include "Missions/CMissionHandler.h"
 #include "Simulation/Events/CEventBase.h"
 #include "Simulation/Events/CEventSource.h"
@@ -108,6 +110,8 @@ public:
     void ScriptTimer(const std::string& typeName) override { CMission::OnScriptTimer(typeName); }
     void RequireMissionOnCall() override { CMission::CalledMission(); }
     std::string ScriptNameOf(CMissionHandle mission) override { return mission->GetScriptName(); }
+    std::uint32_t EventBit(const CMissionEvent& event) override { return event.GetBit(); }
+    void CallMission(CMissionHandle mission, const CMissionEvent& event) override { mission->Call(event); }
     void ResetMissions() override { GetMissionHandler().Reset(); }
     void WriteMissions(CMemStream& stream) override { GetMissionHandler().MemoryWrite(stream); }
     void ReadMissions(CMemStream& stream, std::uint32_t version) override

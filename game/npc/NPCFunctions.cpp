@@ -1,7 +1,7 @@
-#include "Missions/Script/NPCFunctions.h"
-#include "Missions/Script/ScriptValues.h"
+#include "npc/NPCFunctions.h"
 
 #include "Missions/CMission.h"
+#include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptValues.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CWelt.h"
@@ -264,3 +264,35 @@ int Global_ReleaseWife(CLuaState&)
     Wife()->SetKidnapped(0);
     return 0;
 }
+
+namespace {
+
+const SScriptFunctionEntry g_characterFunctions[] = {
+    {"Global_CreateCaptainNPC", &Global_CreateCaptainNPC},
+    {"Global_CreateMarketNPC", &Global_CreateMarketNPC},
+    {"Global_CreateTavernNPC", &Global_CreateTavernNPC},
+    {"NPC_GetName", &NPC_GetName},
+    {"NPC_SetName", &NPC_SetName},
+    {"NPC_GetNation", &NPC_GetNation},
+    {"NPC_SetNation", &NPC_SetNation},
+    {"NPC_GetTown", &NPC_GetTown},
+    {"NPC_SetTown", &NPC_SetTown},
+    {"NPC_SetPortrait", &NPC_SetPortrait},
+    {"NPC_SetFlag", &NPC_SetFlag},
+    {"NPC_ClearFlag", &NPC_ClearFlag},
+    {"NPC_ForceToLeave", &NPC_ForceToLeave},
+    {"NPC_SetTimer", &NPC_SetTimer},
+    {"NPC_SetGoldStep", &NPC_SetGoldStep},
+    {"NPC_SetTransferDir", &NPC_SetTransferDir},
+    {"NPC_AddGoods", &NPC_AddGoods},
+    {"NPC_SetUnlimitedTransfer", &NPC_SetUnlimitedTransfer},
+    {"Town_GetGovernor", &Town_GetGovernor},
+    {"Global_KidnapWife", &Global_KidnapWife},
+    {"Global_ReleaseWife", &Global_ReleaseWife},
+};
+
+struct SConnectAtStart {
+    SConnectAtStart() { ConnectCharacterFunctions(g_characterFunctions); }
+} g_connectAtStart;
+
+}  // namespace

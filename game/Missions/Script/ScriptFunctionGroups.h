@@ -7,6 +7,11 @@
 #include <span>
 #include <string>
 
+// The town characters' functions (creating, naming and moving the characters, their goods and
+// timers, the governor, the wife's kidnapping), written beside the kinds of characters they
+// reach: that layer connects them when the program starts, and they follow the missions' own
+// functions in the catalogue. A catalogue built before they are connected holds none of them.
+void ConnectCharacterFunctions(std::span<const SScriptFunctionEntry> group);
 // The player, the clock, towns, nations, regions, sea-marker places and chance.
 std::span<const SScriptFunctionEntry> GlobalWorldFunctions();
 // Logbook, letters, map letters, chronicle, messages, sound, switches, speed and saving.

@@ -1,12 +1,12 @@
 #include "Missions/Script/ScriptRegistration.h"
 
 #include "Missions/Script/MissionFunctions.h"
-#include "Missions/Script/NPCFunctions.h"
 #include "Missions/Script/ScriptConstants.h"
 #include "Missions/Script/ScriptFunctionGroups.h"
 #include "Missions/Script/ScriptLibrary.h"
 
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace {
@@ -31,28 +31,11 @@ const SScriptFunctionEntry g_missionFunctions[] = {
     {"Convoy_InstallEventFilter", &Convoy_InstallEventFilter},
     {"Convoy_UnInstallEventFilter", &Convoy_UnInstallEventFilter},
     {"SeaMarker_InstallEventFilter", &SeaMarker_InstallEventFilter},
-    {"Global_CreateCaptainNPC", &Global_CreateCaptainNPC},
-    {"Global_CreateMarketNPC", &Global_CreateMarketNPC},
-    {"Global_CreateTavernNPC", &Global_CreateTavernNPC},
-    {"NPC_GetName", &NPC_GetName},
-    {"NPC_SetName", &NPC_SetName},
-    {"NPC_GetNation", &NPC_GetNation},
-    {"NPC_SetNation", &NPC_SetNation},
-    {"NPC_GetTown", &NPC_GetTown},
-    {"NPC_SetTown", &NPC_SetTown},
-    {"NPC_SetPortrait", &NPC_SetPortrait},
-    {"NPC_SetFlag", &NPC_SetFlag},
-    {"NPC_ClearFlag", &NPC_ClearFlag},
-    {"NPC_ForceToLeave", &NPC_ForceToLeave},
-    {"NPC_SetTimer", &NPC_SetTimer},
-    {"NPC_SetGoldStep", &NPC_SetGoldStep},
-    {"NPC_SetTransferDir", &NPC_SetTransferDir},
-    {"NPC_AddGoods", &NPC_AddGoods},
-    {"NPC_SetUnlimitedTransfer", &NPC_SetUnlimitedTransfer},
-    {"Town_GetGovernor", &Town_GetGovernor},
-    {"Global_KidnapWife", &Global_KidnapWife},
-    {"Global_ReleaseWife", &Global_ReleaseWife},
 };
+
+// The town characters' group, which their own layer connects while the program starts (empty
+// until then): one span, set before the catalogue is first built and read only by it.
+constinit std::span<const SScriptFunctionEntry> g_characterFunctions;
 
 // The nil operations: each closure knows its event's name.
 int NilOperation(lua_State* L)
@@ -73,6 +56,7 @@ std::span<const SScriptFunctionEntry> ScriptFunctionCatalogue()
 {
     static const std::vector<SScriptFunctionEntry> catalogue = [] {
         std::vector<SScriptFunctionEntry> all(std::begin(g_missionFunctions), std::end(g_missionFunctions));
+        all.insert(all.end(), g_characterFunctions.begin(), g_characterFunctions.end());
         for (const auto group : {GlobalWorldFunctions(), GlobalInterfaceFunctions(), GlobalEconomyFunctions(),
                                  WorldObjectFunctions(), TownFunctions(), ConvoyShipCaptainFunctions(),
                                  PlayerTraderNationFunctions(), OfficeIslandMarkerFunctions()})
@@ -80,6 +64,11 @@ std::span<const SScriptFunctionEntry> ScriptFunctionCatalogue()
         return all;
     }();
     return catalogue;
+}
+
+void ConnectCharacterFunctions(std::span<const SScriptFunctionEntry> group)
+{
+    g_characterFunctions = group;
 }
 
 void RegisterScriptFunctions(lua_State* L)

@@ -30,6 +30,8 @@ public:
     void ScriptTimer(const std::string&) override {}
     void RequireMissionOnCall() override {}
     std::string ScriptNameOf(CMissionHandle) override { return std::string(); }
+    std::uint32_t EventBit(const CMissionEvent&) override { return 0; }
+    void CallMission(CMissionHandle, const CMissionEvent&) override {}
     void ResetMissions() override {}
     void WriteMissions(CMemStream&) override {}
     void ReadMissions(CMemStream&, std::uint32_t) override {}

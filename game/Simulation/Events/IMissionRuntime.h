@@ -1,8 +1,10 @@
 // The mission runtime as the world, its towns, convoys, sea markers and battles, the event queue
 // and the game flow reach it. An event call names the event source that holds the missions'
 // filters and carries the event's own figures; the timers and the game flow's calls follow. The
-// mission runtime above connects its side at start (which builds the mission event and hands it
-// to the source's filters); until it is connected the calls reach no one.
+// event sources' own walk over their filters reads an event's bit and a mission's script name and
+// hands the event to the mission through it. The mission runtime above connects its side at start
+// (which builds the mission event and hands it to the source's filters); until it is connected
+// the calls reach no one.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
@@ -13,6 +15,7 @@
 class CBattleFleet;
 class CEventSource;
 class CMemStream;
+class CMissionEvent;
 
 class IMissionRuntime {
 public:
@@ -51,6 +54,10 @@ public:
     virtual void RequireMissionOnCall() = 0;
     // The mission's script name; throws the handle's failure for a gone mission.
     virtual std::string ScriptNameOf(CMissionHandle mission) = 0;
+    // The event sources' walk: the bit an event's filters are matched by, and the event handed to a
+    // mission that lives (what its callback throws comes back to the walk, which reports it).
+    virtual std::uint32_t EventBit(const CMissionEvent& event) = 0;
+    virtual void CallMission(CMissionHandle mission, const CMissionEvent& event) = 0;
 
     // The game flow's calls: the missions go with a reset, are written and read as the savegame's
     // missions block, load the scripts of a path and run a new game's start script.

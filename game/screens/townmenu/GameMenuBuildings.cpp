@@ -7,10 +7,10 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
-#include "screens/ingame/GameMenuProperty.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/seamap/CPoliticalMap.h"
+#include "screens/townmenu/GameMenuProperty.h"
 #include "screens/trade/CAutoTradeSaveLoad.h"
 #include "screens/trade/CEnterpriseInfoPanel.h"
 #include "screens/trade/CShipyardScreen.h"
@@ -260,8 +260,8 @@ void OpenTownDialog(CGameMenu& menu, std::shared_ptr<STownWindows>& held, const 
             NResolutionLayout::PlaceDialog(page.get(), false);
             if (NVelLib::CDrawable* root = page->GetRoot()) {
                 root->ToFront();
-                NPropertyPages::LogPlace(std::string("GameMenu: ") + kind.name + " of town " + std::to_string(town),
-                                         root);
+                NResolutionLayout::LogPlace(std::string("GameMenu: ") + kind.name + " of town " + std::to_string(town),
+                                            root);
             }
             const CGameMenu::EWindow window = kind.window;
             page->ConnectCloseRequest([&menu, window] { menu.CloseWindow(window); });
@@ -341,7 +341,7 @@ void CGameMenu::OpenPoliticalMap()
     if (map == nullptr || !IsWindowOpen(POLITICAL_MAP))
         return;
     map->SetPos(NResolutionLayout::GetLayoutPos("TMPL_PoliticalMap"));
-    NPropertyPages::LogPlace("GameMenu: political map", map->GetRoot());
+    NResolutionLayout::LogPlace("GameMenu: political map", map->GetRoot());
     const std::weak_ptr<bool> alive = m_alive;
     map->townChosen.connect([this, alive](int town) {
         if (alive.expired() || Screen() == nullptr)
@@ -803,7 +803,7 @@ void FillBuildingTabs(CGameMenu& menu, STownWindows& w, const STabKeys& keys, st
     // Where the tabs stand (for the window tests that click them).
     for (const std::int32_t k : tabs->TabKeys())
         if (const CTabEntry* tab = tabs->FindTab(k); tab != nullptr && tab->button != nullptr)
-            NPropertyPages::LogPlace("GameMenu: building tab " + std::to_string(k), tab->button);
+            NResolutionLayout::LogPlace("GameMenu: building tab " + std::to_string(k), tab->button);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "screens/ingame/GameMenuProperty.h"
+#include "screens/townmenu/GameMenuProperty.h"
 
 #include "screens/trade/CPlayerPalaceScreen.h"
 #include "screens/trade/CResidentialInfoPanel.h"
@@ -10,12 +10,9 @@
 
 #include "Frontend2D/Drawables/CIconButton.h"
 #include "Frontend2D/Drawables/CTabControl.h"
+#include "Frontend2D/ResolutionLayout.h"
 
 #include "Src/CDrawable.h"
-
-#include "OrvaneLogging.h"
-
-#include <cstdlib>
 
 namespace NPropertyPages {
 
@@ -29,19 +26,6 @@ constexpr SKeys kWarehouseKeys{0x555b, 0x9999, 0x9911, 0x9900};
 constexpr SKeys kPalaceKeys{0x9999, 0x9998, 0x9997, 0x9996};
 
 }  // namespace
-
-void LogPlace(const std::string& what, NVelLib::CDrawable* d)
-{
-    if (d == nullptr)
-        return;
-    NVelLib::CPoint at;
-    d->AbsPos(at);
-    int w = 0, h = 0;
-    d->Size(w, h);
-    NOrvane::Log().Write(4, (what + " at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-                             std::to_string(std::abs(w)) + " " + std::to_string(std::abs(h)) + "\n")
-                                .c_str());
-}
 
 std::vector<std::unique_ptr<CBaseControl>> MakeWarehousePages(CGameMenu& menu, bool palace, CGebaeudeHandle building)
 {
@@ -65,10 +49,11 @@ void OnWarehouseTabChanged(CTabControl& tabs, std::int32_t key, bool palace, CSt
     CBaseControl* page = tabs.GetTabPage(key);
     for (const std::int32_t k : tabs.TabKeys())
         if (const CTabEntry* tab = tabs.FindTab(k); tab != nullptr && tab->button != nullptr)
-            LogPlace("GameMenu: warehouse tab " + std::to_string(k), tab->button);
+            NResolutionLayout::LogPlace("GameMenu: warehouse tab " + std::to_string(k), tab->button);
     if (page != nullptr)
-        LogPlace("GameMenu: warehouse page " + std::to_string(key) + " of office " + std::to_string(office.GetValue()),
-                 page->GetRoot());
+        NResolutionLayout::LogPlace("GameMenu: warehouse page " + std::to_string(key) + " of office " +
+                                        std::to_string(office.GetValue()),
+                                    page->GetRoot());
     if (key == keys.first) {
         if (auto* overview = dynamic_cast<CWarehouseOverview*>(page))
             overview->SetOffice(office, town);

@@ -1,8 +1,8 @@
 #include "screens/trade/CPlayerPalaceScreen.h"
 
+#include "Frontend2D/ResolutionLayout.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
-#include "screens/ingame/GameMenuProperty.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
 #include "services/CSfxManager.h"
@@ -114,10 +114,10 @@ void CPlayerPalaceScreen::SetTown(CStadtHandle town)
         m_name->Text(name);
     Update();
     // Where the page's controls stand (for the window tests that use them).
-    NPropertyPages::LogPlace("Palace: rename box", m_name);
-    NPropertyPages::LogPlace("Palace: rename button", m_rename);
-    NPropertyPages::LogPlace("Palace: order of 10", m_order[0]);
-    NPropertyPages::LogPlace("Palace: order of 100", m_order[1]);
+    NResolutionLayout::LogPlace("Palace: rename box", m_name);
+    NResolutionLayout::LogPlace("Palace: rename button", m_rename);
+    NResolutionLayout::LogPlace("Palace: order of 10", m_order[0]);
+    NResolutionLayout::LogPlace("Palace: order of 100", m_order[1]);
 }
 
 void CPlayerPalaceScreen::Update()

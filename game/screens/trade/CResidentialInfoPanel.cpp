@@ -1,6 +1,6 @@
 #include "screens/trade/CResidentialInfoPanel.h"
 
-#include "screens/ingame/GameMenuProperty.h"
+#include "Frontend2D/ResolutionLayout.h"
 #include "screens/trade/TradeScreenParts.h"
 
 #include "Frontend2D/TextFormat.h"
@@ -135,10 +135,10 @@ void CResidentialInfoPanel::Update()
         m_ok->Show(true);
         if (!m_okLogged) {
             m_okLogged = true;
-            NPropertyPages::LogPlace("Residence: " + std::string(mode == BUY ? "purchase" : "sale") + " of house " +
-                                         std::to_string(building.GetValue()) + " for " + std::to_string(price) +
-                                         ", OK " + (m_ok->IsEnabled() ? "enabled" : "disabled"),
-                                     m_ok);
+            NResolutionLayout::LogPlace("Residence: " + std::string(mode == BUY ? "purchase" : "sale") + " of house " +
+                                            std::to_string(building.GetValue()) + " for " + std::to_string(price) +
+                                            ", OK " + (m_ok->IsEnabled() ? "enabled" : "disabled"),
+                                        m_ok);
         }
     } else {
         SetBoxText(m_saleText, LoadText("IDTM_GEBAEUDEKAUF_HINWEIS"));

@@ -6,7 +6,6 @@
 #include "Missions/CMissionHandler.h"
 #include "Missions/Script/CLuaState.h"
 #include "Missions/Script/CScriptContext.h"
-#include "Missions/Script/NPCFunctions.h"
 #include "Simulation/CHaendlerInfo.h"
 #include "Simulation/CNames.h"
 #include "Simulation/CNation.h"
@@ -18,6 +17,7 @@
 #include "game/npc/CharacterWorld.h"
 #include "npc/CBuildingMasterNPC.h"
 #include "npc/CGovernor.h"
+#include "npc/NPCFunctions.h"
 #include "support/DemoTexts.h"
 #include "support/VoyageWorld.h"
 

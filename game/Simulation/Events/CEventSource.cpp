@@ -1,6 +1,6 @@
 #include "Simulation/Events/CEventSource.h"
 
-#include "Missions/CMission.h"
+#include "Simulation/Events/IMissionRuntime.h"
 
 #include "OrvaneException.h"
 #include "OrvaneLogging.h"
@@ -29,14 +29,13 @@ CEventSource::SFilter* CEventSource::Find(CMissionHandle mission)
 
 void CEventSource::InstallEventFilter(std::uint32_t mask, CMissionHandle mission)
 {
-    CMission* m = mission.Resolve();
-    if (m == nullptr)
+    if (mission.Resolve() == nullptr)
         throw NOrvane::CException(0, "CEventSource::InstallEventFilter - Bad mission handle");
     if (SFilter* f = Find(mission)) {
         f->eventMask |= mask;
         return;
     }
-    m_filters.insert(m_filters.begin(), SFilter{mask, mission, m->GetScriptName()});
+    m_filters.insert(m_filters.begin(), SFilter{mask, mission, MissionRuntime().ScriptNameOf(mission)});
 }
 
 void CEventSource::UnInstallEventFilter(std::uint32_t mask, CMissionHandle mission)
@@ -72,14 +71,15 @@ void CEventSource::TriggerEvent(const CEventSource& source, const CMissionEvent&
 {
     if (source.m_filters.empty())
         return;
+    IMissionRuntime& missions = MissionRuntime();
+    const std::uint32_t bit = missions.EventBit(event);
     if (g_delivery != nullptr) {
         const std::vector<SFilter> filters = source.m_filters;
         for (const SFilter& f : filters)
-            if ((f.eventMask & event.GetBit()) != 0)
+            if ((f.eventMask & bit) != 0)
                 g_delivery(f, event);
         return;
     }
-    const std::uint32_t bit = event.GetBit();
     std::vector<std::pair<CMissionHandle, std::string>> targets;
     for (const SFilter& f : source.m_filters)
         if ((f.eventMask & bit) != 0)
@@ -94,8 +94,7 @@ void CEventSource::TriggerEvent(const CEventSource& source, const CMissionEvent&
         SFilter* f = live.Find(handle);
         if (f == nullptr || (f->eventMask & bit) == 0)
             continue;
-        CMission* mission = handle.Resolve();
-        if (mission == nullptr || mission->GetScriptName() != name) {
+        if (handle.Resolve() == nullptr || missions.ScriptNameOf(handle) != name) {
             Report(NOrvane::CException(
                        0, "CEventSource::TriggerEvent - Mission not found ( '%s' )! Event: %x, EventMask: %x",
                        name.c_str(), bit, f->eventMask)
@@ -104,7 +103,7 @@ void CEventSource::TriggerEvent(const CEventSource& source, const CMissionEvent&
             continue;
         }
         try {
-            mission->Call(event);
+            missions.CallMission(handle, event);
         } catch (const NOrvane::CException& e) {
             Report(e.ReportText());
         } catch (const std::exception& e) {

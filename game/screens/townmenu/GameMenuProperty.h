@@ -23,9 +23,6 @@ class CDrawable;
 
 namespace NPropertyPages {
 
-// Logs where a drawable stands in the window: "<what> at x y width height".
-void LogPlace(const std::string& what, NVelLib::CDrawable* d);
-
 // The pages of a warehouse window in tab order of their objects: the first page (the overview, or
 // the palace page in the palace's window), the stock and the buying and selling page.
 std::vector<std::unique_ptr<CBaseControl>> MakeWarehousePages(CGameMenu& menu, bool palace, CGebaeudeHandle building);

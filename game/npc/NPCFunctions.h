@@ -1,7 +1,8 @@
 // The script functions of the town characters: missions create tavern, market and captain
 // characters, read and change their names, nations, towns, portraits and flags, give market
 // traders their goods transfer requests, move a tavern character's leave time and send mission
-// characters away. Arguments are read from the end of the stack.
+// characters away. Arguments are read from the end of the stack. They connect themselves to the
+// scripts' registration when the program starts.
 #pragma once
 
 #include "Missions/Script/CLuaState.h"
