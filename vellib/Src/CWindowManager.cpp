@@ -7,7 +7,6 @@
 #include "Src/CLogger.h"
 #include "Src/CPerformanceCounterManager.h"
 #include "Src/CRenderData.h"
-#include "Src/CStringManager.h"
 #include "Src/CTTipDrawable.h"
 #include "Src/CTimerManager.h"
 #include "Src/CVantorraClient.h"
@@ -50,7 +49,7 @@ void CWindowManager::SetNextDrawableId(std::uint32_t id)
     g_nextDrawableId = id == 0 ? 1 : id;
 }
 
-CWindowManager::CWindowManager() : m_pNames(std::make_unique<NameRegistry>())
+CWindowManager::CWindowManager() : m_pNames(std::make_unique<NameRegistry>()), m_toolTips(*this)
 {
     if (g_pPerfCounterMgr)
         for (int i = 0; i < kCounterCount; ++i)
@@ -62,9 +61,7 @@ CWindowManager::CWindowManager() : m_pNames(std::make_unique<NameRegistry>())
 CWindowManager::~CWindowManager()
 {
     CVantorraClient* client = Client();
-    if (client && client->TimerManager() && m_ttipTimer)
-        client->TimerManager()->RemoveTimer(m_ttipTimer);
-    m_ttipTimer = nullptr;
+    m_toolTips.DropTimer();
     CancelDrag();
     ProcessPendingDeletions();
     if (g_pLogger) {
@@ -278,10 +275,7 @@ void CWindowManager::ForceRemoveDrawable(CDrawable* drawable)
         }
     if (m_pPendingFocus == drawable)
         m_pPendingFocus = nullptr;
-    if (m_pNames->ttipOwner == drawable)
-        m_pNames->ttipOwner = nullptr;
-    if (static_cast<CDrawable*>(m_pTTipDrawable) == drawable)
-        m_pTTipDrawable = nullptr;
+    m_toolTips.Forget(drawable);
     for (int i = static_cast<int>(m_table.size()) - 1; i >= 0; --i)
         if (m_table[static_cast<std::size_t>(i)] == drawable)
             RemoveAt(i);
@@ -296,8 +290,7 @@ void CWindowManager::RemoveAt(int index)
     if (m_acceptingDropTarget == index)
         CancelDrag();  // the drag ends with its target
     CDrawable* removed = m_table[static_cast<std::size_t>(index)];
-    if (removed && removed == m_pNames->ttipOwner)
-        RestartToolTipTimer(false);
+    m_toolTips.Left(removed);
     if (m_walkDepth > 0) {
         // The frame walks the table by index: blank the entry, compact after the walk.
         m_table[static_cast<std::size_t>(index)] = nullptr;
@@ -491,9 +484,10 @@ bool CWindowManager::DrawLoop()
                 frame.PrepareNextDraw();
                 m_pDrag->Drawable()->Draw(&frame);
             }
-            if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible()) {
+            if (m_toolTips.Shown()) {
+                CTTipDrawable* tip = m_toolTips.Drawable();
                 frame.m_origin = CPoint(0, 0);
-                DrawDrawable(frame, m_pTTipDrawable, CObject::CLifeGuard(static_cast<CDrawable*>(m_pTTipDrawable)));
+                DrawDrawable(frame, tip, CObject::CLifeGuard(static_cast<CDrawable*>(tip)));
             }
             // The software cursor, over everything and never clipped.
             if (m_cursor && g_pRenderer2D) {
@@ -636,7 +630,7 @@ int CWindowManager::FindHitIndex(const CPoint& point)
 CDrawable* CWindowManager::HitTestTree(const CPoint& point, CDrawable* d, const CRect& bounds,
                                        const CPoint& parentOrigin)
 {
-    if (!d || d == static_cast<CDrawable*>(m_pTTipDrawable))
+    if (!d || d == static_cast<CDrawable*>(m_toolTips.Drawable()))
         return nullptr;
     if (!d->IsCreated() || !d->IsVisible() || !d->IsEnabled())
         return nullptr;
@@ -680,9 +674,9 @@ void CWindowManager::ReevaluateHover()
         if (hit.Alive())
             SendMouse(hit.p, CEvent::EV_ENTER, m_buttons, 0, true);
         m_hover = IndexOf(hit);
-        RestartToolTipTimer(false);
+        m_toolTips.Restart(false);
     } else {
-        RestartToolTipTimer(false);
+        m_toolTips.Restart(false);
         m_hover = IndexOf(hit);
     }
 }
@@ -703,7 +697,7 @@ void CWindowManager::MouseMove(const CPoint& pos)
     const int index = IndexOf(hit);
     if (m_capture < 0) {
         if (index != m_hover) {
-            RestartToolTipTimer(false);
+            m_toolTips.Restart(false);
             const Ref old = RefAt(m_hover);
             if (old.Alive())
                 SendMouse(old.p, CEvent::EV_LEAVE, m_buttons, 0, false);
@@ -717,7 +711,7 @@ void CWindowManager::MouseMove(const CPoint& pos)
         SendMouse(At(m_capture), CEvent::EV_MOUSEMOVE, m_buttons, 0, m_hover == m_capture);
         const int now = IndexOf(hit);
         if (now != m_hover)
-            RestartToolTipTimer(false);
+            m_toolTips.Restart(false);
         m_hover = now;
     }
     MoveDrag();
@@ -768,7 +762,7 @@ CWindowManager* CWindowManager::Current()
 void CWindowManager::StartDrag(CDragObject* drag)
 {
     CancelDrag();
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     if (!drag)
         return;
     // The window manager owns it from now on, whoever its parent was.
@@ -946,7 +940,7 @@ void CWindowManager::KeyUp(unsigned vk, unsigned repeat, unsigned flags)
 
 bool CWindowManager::IMStartComposition(CIMEvent* event)
 {
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     const Ref focused = RefAt(m_focus);
     PostTo(focused.p ? static_cast<CObject*>(focused.p) : Client(), event);
     if (focused.Alive() && event->Accepted())
@@ -956,14 +950,14 @@ bool CWindowManager::IMStartComposition(CIMEvent* event)
 
 void CWindowManager::IMCompose(CIMEvent* event)
 {
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     CDrawable* target = At(m_imTarget);
     PostTo(target ? static_cast<CObject*>(target) : Client(), event);
 }
 
 void CWindowManager::IMEndComposition(CIMEvent* event)
 {
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     CDrawable* target = At(m_imTarget);
     PostTo(target ? static_cast<CObject*>(target) : Client(), event);
     m_imTarget = -1;
@@ -1091,13 +1085,7 @@ bool CWindowManager::EventFilter(CObject* target, CEvent* event)
 {
     switch (event->Type()) {
     case CEvent::EV_DESTROY:
-        if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible() && m_pNames->ttipOwner) {
-            for (CObject* o = m_pNames->ttipOwner; o; o = o->GetParent())
-                if (o == target) {
-                    RestartToolTipTimer(false);
-                    break;
-                }
-        }
+        m_toolTips.Destroyed(target);
         m_hoverDirty = true;
         break;
     case CEvent::EV_RESIZE:
@@ -1134,144 +1122,7 @@ bool CWindowManager::EventFilter(CObject* target, CEvent* event)
 
 void CWindowManager::OnTimer(CTimerEvent* event)
 {
-    if (!event || event->Timer() != m_ttipTimer || !m_ttipTimer)
-        return;
-    m_ttipTimer = nullptr;
-    if (m_ttipsEnabled)
-        ShowToolTip();
-}
-
-// ---- Tool tips ---------------------------------------------------------------------------
-
-void CWindowManager::SetToolTipTimer()
-{
-    CVantorraClient* client = Client();
-    CTimerManager* timers = client ? client->TimerManager() : nullptr;
-    if (!timers)
-        return;
-    if (!m_ttipTimer || !timers->Timeout(m_ttipTimer, m_ttipDelay))
-        m_ttipTimer = timers->SetTimer(this, m_ttipDelay, false, false, 0xFFFFFFFFu);
-}
-
-void CWindowManager::HideToolTip()
-{
-    if (m_pTTipDrawable)
-        static_cast<CDrawable*>(m_pTTipDrawable)->Show(false);
-}
-
-void CWindowManager::RestartToolTipTimer(bool keep)
-{
-    if (m_pTTipDrawable) {
-        m_pNames->ttipOwner = nullptr;
-        SetToolTipTimer();
-        if (!keep)
-            HideToolTip();
-    }
-    m_keepTip = keep;
-}
-
-void CWindowManager::ShowToolTip()
-{
-    const Ref hovered = RefAt(m_hover);
-    if (!hovered.p || !m_pTTipDrawable)
-        return;
-    if (m_capture >= 0 && m_capture != m_hover)
-        return;
-    CToolTipEvent question(0);
-    question.m_refreshing = m_keepTip;
-    PostTo(hovered.p, &question);
-    if (!hovered.Alive() || !m_pTTipDrawable)
-        return;
-    CTTipDrawable* tip = m_pTTipDrawable;
-    auto* tipDrawable = static_cast<CDrawable*>(tip);
-    if (question.IsProcessed()) {
-        m_pNames->ttipOwner = hovered.p;
-        std::u16string text = question.m_text;
-        if (question.m_useTextId && g_pStringMgr)
-            text = g_pStringMgr->LoadStringRes(question.m_textId);
-        tip->TTipText(text);
-        tip->RecalcSize();
-        int w = 0, h = 0;
-        tipDrawable->Size(w, h);
-        CPoint at;
-        if (question.m_hasPosition) {
-            at = question.m_position;
-        } else if (!tip->Floating()) {
-            at = m_defaultTTipPos;
-        } else {
-            at = CPoint(m_mouse.x, std::max(0, m_mouse.y - h));
-            CVantorraClient* client = Client();
-            const int displayWidth = client ? client->DisplayXSize() : 0;
-            if (client && at.x + w > displayWidth)
-                at.x = displayWidth - w;
-        }
-        tipDrawable->SetPos(at);
-        tipDrawable->Show(true);
-    } else {
-        RestartToolTipTimer(false);
-    }
-    if (question.m_refresh)
-        RestartToolTipTimer(true);
-}
-
-void CWindowManager::EnableToolTips()
-{
-    RestartToolTipTimer(false);
-    CVantorraClient* client = Client();
-    if (client && client->TimerManager()) {
-        client->TimerManager()->RemoveTimer(m_ttipTimer);
-        m_ttipTimer = client->TimerManager()->SetTimer(this, m_ttipDelay, false, false, 0xFFFFFFFFu);
-    }
-    m_ttipsEnabled = true;
-}
-
-void CWindowManager::DisableToolTips()
-{
-    RestartToolTipTimer(false);
-    CVantorraClient* client = Client();
-    if (client && client->TimerManager() && m_ttipTimer)
-        client->TimerManager()->RemoveTimer(m_ttipTimer);
-    m_ttipTimer = nullptr;
-    m_ttipsEnabled = false;
-}
-
-bool CWindowManager::ToolTipDrawable(CTTipDrawable* tip)
-{
-    if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible())
-        HideToolTip();
-    m_pTTipDrawable = tip;
-    m_keepTip = false;
-    RestartToolTipTimer(false);
-    return true;
-}
-
-void CWindowManager::RefreshToolTip()
-{
-    if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible())
-        ShowToolTip();
-}
-
-void CWindowManager::RefreshToolTipFor(CDrawable* drawable)
-{
-    if (drawable && drawable == At(m_hover) && m_pTTipDrawable)
-        ShowToolTip();
-}
-
-void CWindowManager::SetToolTipDelay(unsigned long ms)
-{
-    m_ttipDelay = static_cast<std::uint32_t>(ms);
-    RestartToolTipTimer(false);
-}
-
-void CWindowManager::SetToolTipPos(const CPoint& p)
-{
-    if (m_pTTipDrawable)
-        static_cast<CDrawable*>(m_pTTipDrawable)->SetPos(p);
-}
-
-void CWindowManager::SetToolTipPos(int x, int y)
-{
-    SetToolTipPos(CPoint(x, y));
+    m_toolTips.OnTimer(event);
 }
 
 void CWindowManager::SetCursor(const CResPtr<RT_CURSOR, CCursor>& cursor)

@@ -1,6 +1,7 @@
 // The manager of everything on a client's 2D screen: the registry of created drawables, the
 // drawing table in drawing order, the changes queued for the next frame (additions, deletions,
-// reorders), and the interaction state (hover, focus, capture, pressed drawables, tool tip).
+// reorders), and the interaction state (hover, focus, capture, pressed drawables); its tool tip
+// is a CWindowToolTips of its own.
 // It turns mouse, key and input-method input into events for the right drawable, and DrawLoop
 // applies the queued changes and draws one frame.
 //
@@ -13,6 +14,7 @@
 #include "Src/CObject.h"
 #include "Src/CPoint.h"
 #include "Src/CRect.h"
+#include "Src/CWindowToolTips.h"
 #include "Support/CCursor.h"
 #include "Support/CResPtr.h"
 
@@ -98,12 +100,13 @@ public:
     bool DrawloopTiming() const { return m_drawloopTiming; }
     const tagTProfilingValues& ProfilingValues() const { return m_profile; }
 
-    CTTipDrawable* ToolTipDrawable() const { return m_pTTipDrawable; }
-    bool ToolTipDrawable(CTTipDrawable* tip);
-    void DefaultToolTipPos(const CPoint& p) { m_defaultTTipPos = p; }
-    void EnableToolTips();
-    void DisableToolTips();
-    void RefreshToolTip();
+    // The tool tip (its own class; these hand each call to it).
+    CTTipDrawable* ToolTipDrawable() const { return m_toolTips.Drawable(); }
+    bool ToolTipDrawable(CTTipDrawable* tip) { return m_toolTips.SetDrawable(tip); }
+    void DefaultToolTipPos(const CPoint& p) { m_toolTips.DefaultPos(p); }
+    void EnableToolTips() { m_toolTips.Enable(); }
+    void DisableToolTips() { m_toolTips.Disable(); }
+    void RefreshToolTip() { m_toolTips.Refresh(); }
 
     // The software cursor, drawn last in every frame in which one is set (at the mouse position,
     // less its hot spot). ShowCursor starts (or stops) its animation; false without one.
@@ -153,24 +156,25 @@ public:
     // Deletes the drag object with its drawable.
     void CancelDrag();
 
-    // Tool tips.
-    void ShowToolTip();
-    void RestartToolTipTimer(bool keep);
-    void SetToolTipDelay(unsigned long ms);
-    unsigned long GetToolTipDelay() const { return m_ttipDelay; }
-    void RefreshToolTipFor(CDrawable* drawable);
-    void SetToolTipPos(const CPoint& p);
-    void SetToolTipPos(int x, int y);
+    void ShowToolTip() { m_toolTips.Show(); }
+    void RestartToolTipTimer(bool keep) { m_toolTips.Restart(keep); }
+    void SetToolTipDelay(unsigned long ms) { m_toolTips.SetDelay(ms); }
+    unsigned long GetToolTipDelay() const { return m_toolTips.Delay(); }
+    void RefreshToolTipFor(CDrawable* drawable) { m_toolTips.RefreshFor(drawable); }
+    void SetToolTipPos(const CPoint& p) { m_toolTips.SetPos(p); }
+    void SetToolTipPos(int x, int y) { m_toolTips.SetPos(CPoint(x, y)); }
 
     // The drawing table in drawing order (for tests and tools).
     const std::vector<CDrawable*>& DrawingTable() const { return m_table; }
     int FindHitIndex(const CPoint& point);
 
 private:
+    // The tool tip asks the hovered drawable through the manager's own table.
+    friend class CWindowToolTips;
+
     struct NameRegistry {
         std::multimap<std::uint32_t, CDrawable*> names;
         std::int32_t deletionPass = 0;
-        CDrawable* ttipOwner = nullptr;
         bool cursorShown = false;
     };
     struct Reorder {
@@ -211,11 +215,10 @@ private:
     void OtherButtonUp(std::uint32_t bit, std::uint32_t value);
     void OtherButtonDblClick(std::uint32_t value);
     void ReevaluateHover();
-    void SetToolTipTimer();
-    void HideToolTip();
 
     std::map<std::uint32_t, CDrawable*> m_idMap;
     std::unique_ptr<NameRegistry> m_pNames;
+    CWindowToolTips m_toolTips;
     std::list<CDrawable*> m_pendingAdd;
     std::set<std::uint32_t> m_pendingDelete;
     std::vector<Reorder> m_pendingReorder;
@@ -238,13 +241,7 @@ private:
     bool m_mouseDisabled = false;
     int m_acceptingDropTarget = -1;
     int m_dropCandidate = -1;
-    CTTipDrawable* m_pTTipDrawable = nullptr;
     CDragObject* m_pDrag = nullptr;
-    CPoint m_defaultTTipPos;
-    bool m_ttipsEnabled = true;
-    void* m_ttipTimer = nullptr;
-    std::uint32_t m_ttipDelay = 2000;
-    bool m_keepTip = false;
     std::recursive_mutex m_drawLock;
     bool m_drawloopTiming = false;
     int m_capture = -1;
