@@ -10,19 +10,15 @@
 #include "Src/CTTipDrawable.h"
 #include "Src/CTimerManager.h"
 #include "Src/CVantorraClient.h"
-#include "Src/HashName.h"
 #include "Src/VelLibEngine.h"
 
 #include "OrvaneLogging.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace NVelLib {
 
 namespace {
-
-std::atomic<std::uint32_t> g_nextDrawableId{1};
 
 const char* const kCounterNames[CWindowManager::kCounterCount] = {
     "AddDrawable",          "AddDrawable2",     "RemoveDrawable",     "RemoveDrawable2",    "ForceRemoveDrawable",
@@ -34,22 +30,7 @@ const char* const kCounterNames[CWindowManager::kCounterCount] = {
 CWindowManager::tagTProfilingValues::tagTProfilingValues() = default;
 CWindowManager::tagTProfilingValues::~tagTProfilingValues() = default;
 
-std::uint32_t CWindowManager::NextDrawableId()
-{
-    std::uint32_t id = g_nextDrawableId.load();
-    std::uint32_t next;
-    do {
-        next = id == 0xFFFFFFFFu ? 1u : id + 1;
-    } while (!g_nextDrawableId.compare_exchange_weak(id, next));
-    return id;
-}
-
-void CWindowManager::SetNextDrawableId(std::uint32_t id)
-{
-    g_nextDrawableId = id == 0 ? 1 : id;
-}
-
-CWindowManager::CWindowManager() : m_pNames(std::make_unique<NameRegistry>()), m_toolTips(*this)
+CWindowManager::CWindowManager() : m_toolTips(*this)
 {
     if (g_pPerfCounterMgr)
         for (int i = 0; i < kCounterCount; ++i)
@@ -137,56 +118,6 @@ int CWindowManager::IndexOf(const Ref& r) const
 
 // ---- Registry ----------------------------------------------------------------------------
 
-std::uint32_t CWindowManager::RegisterDrawable(unsigned long nameHash, const std::string&, CDrawable* drawable)
-{
-    const std::uint32_t id = NextDrawableId();
-    drawable->DrawableId(id);
-    auto nameEntry = m_pNames->names.emplace(static_cast<std::uint32_t>(nameHash), drawable);
-    if (!m_idMap.emplace(id, drawable).second) {
-        m_pNames->names.erase(nameEntry);
-        return 0;
-    }
-    return id;
-}
-
-void CWindowManager::UnregisterDrawable(std::uint32_t id)
-{
-    auto it = m_idMap.find(id);
-    if (it == m_idMap.end()) {
-        if (g_pLogger)
-            g_pLogger->Add(CLogger::NOTIFY, ".\\Src\\VelWindowManager", 369,
-                           "UnregisterDrawable: Drawable Id %d not found in Drawable Id Map.\n", id);
-        return;
-    }
-    CDrawable* d = it->second;
-    auto range = m_pNames->names.equal_range(d->GetNameHash());
-    bool found = false;
-    for (auto n = range.first; n != range.second; ++n)
-        if (n->second->DrawableId() == id) {
-            m_pNames->names.erase(n);
-            found = true;
-            break;
-        }
-    if (!found) {
-        // The name may have changed since the registration: drop the entry wherever it is, so
-        // that no lookup by name reaches the drawable after its end.
-        for (auto n = m_pNames->names.begin(); n != m_pNames->names.end(); ++n)
-            if (n->second == d) {
-                m_pNames->names.erase(n);
-                break;
-            }
-        if (g_pLogger)
-            g_pLogger->Add(CLogger::WARNING, ".\\Src\\VelWindowManager", 362,
-                           "UnregisterDrawable: Drawable Id %d not found in Hash to Drawable Map.\n", id);
-    }
-    m_idMap.erase(it);
-}
-
-bool CWindowManager::IsRegisteredDrawable(std::uint32_t id) const
-{
-    return m_idMap.count(id) != 0;
-}
-
 CDrawable* CWindowManager::FindDrawable(const unsigned int& id)
 {
     for (CDrawable* d : m_table)
@@ -198,53 +129,36 @@ CDrawable* CWindowManager::FindDrawable(const unsigned int& id)
     return nullptr;
 }
 
-CDrawable* CWindowManager::FindDrawable(const std::string& name, unsigned long nameHash)
-{
-    if (nameHash == 0) {
-        const std::size_t slash = name.rfind('/');
-        nameHash = HashName(slash == std::string::npos ? name : name.substr(slash + 1));
-    }
-    auto range = m_pNames->names.equal_range(static_cast<std::uint32_t>(nameHash));
-    if (range.first == range.second)
-        return nullptr;
-    if (std::next(range.first) == range.second)
-        return range.first->second;
-    for (auto it = range.first; it != range.second; ++it)
-        if (name == it->second->FullName())
-            return it->second;
-    CDrawable* only = nullptr;
-    int count = 0;
-    for (auto it = range.first; it != range.second; ++it)
-        if (std::string(it->second->FullName()).find(name) != std::string::npos) {
-            only = it->second;
-            ++count;
-        }
-    return count == 1 ? only : nullptr;
-}
-
 CDrawable* CWindowManager::FindDrawable(const char* name, unsigned long nameHash)
 {
     return FindDrawable(std::string(name ? name : ""), nameHash);
+}
+
+std::uint32_t CWindowManager::RegisterDrawable(unsigned long nameHash, const std::string&, CDrawable* drawable)
+{
+    const std::uint32_t id = NextDrawableId();
+    drawable->DrawableId(id);
+    return m_registry.Add(id, nameHash, drawable) ? id : 0;
 }
 
 // ---- Pending changes ---------------------------------------------------------------------
 
 void CWindowManager::AddDrawable(unsigned int id)
 {
-    auto it = m_idMap.find(id);
-    if (it == m_idMap.end())
+    CDrawable* drawable = m_registry.ById(id);
+    if (!drawable)
         return;
-    m_pendingAdd.push_back(it->second);
-    m_pendingReorder.push_back({it->second, nullptr, kOrderAddition});
+    m_pendingAdd.push_back(drawable);
+    m_pendingReorder.push_back({drawable, nullptr, kOrderAddition});
 }
 
 void CWindowManager::AddDrawableByHash(unsigned long nameHash)
 {
-    auto it = m_pNames->names.find(static_cast<std::uint32_t>(nameHash));
-    if (it == m_pNames->names.end())
+    CDrawable* drawable = m_registry.FirstByHash(nameHash);
+    if (!drawable)
         return;
-    m_pendingAdd.push_back(it->second);
-    m_pendingReorder.push_back({it->second, nullptr, kOrderAddition});
+    m_pendingAdd.push_back(drawable);
+    m_pendingReorder.push_back({drawable, nullptr, kOrderAddition});
 }
 
 void CWindowManager::RemoveDrawable(unsigned int id)
@@ -262,9 +176,8 @@ void CWindowManager::ForceRemoveDrawable(CDrawable* drawable)
     if (!drawable)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_drawLock);
-    auto registered = m_idMap.find(drawable->DrawableId());
-    if (registered != m_idMap.end() && registered->second == drawable)
-        UnregisterDrawable(drawable->DrawableId());
+    if (m_registry.ById(drawable->DrawableId()) == drawable)
+        m_registry.Unregister(drawable->DrawableId());
     m_pendingAdd.remove(drawable);
     for (std::vector<Reorder>* list : {&m_pendingReorder, &m_reorderWork})
         for (Reorder& r : *list) {
@@ -389,7 +302,7 @@ void CWindowManager::ApplyReorder(const Reorder& r)
 
 void CWindowManager::ProcessPendingDeletions()
 {
-    ++m_pNames->deletionPass;
+    ++m_deletionPass;
     // Destructors may queue further deletions (through events to parents): take the queue
     // as it stands and go on until it stays empty.
     while (!m_pendingDelete.empty()) {
@@ -410,7 +323,7 @@ void CWindowManager::ProcessPendingDeletions()
             }
         }
     }
-    --m_pNames->deletionPass;
+    --m_deletionPass;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------
@@ -426,8 +339,8 @@ bool CWindowManager::DrawLoop()
         m_profile.pendingAdditions = static_cast<std::uint32_t>(m_pendingAdd.size());
         m_profile.pendingDeletions = static_cast<std::uint32_t>(m_pendingDelete.size());
         m_profile.pendingReorders = static_cast<std::uint32_t>(m_pendingReorder.size());
-        m_profile.idMapSize = static_cast<std::uint32_t>(m_idMap.size());
-        m_profile.nameRegistrySize = static_cast<std::uint32_t>(m_pNames->names.size());
+        m_profile.idMapSize = static_cast<std::uint32_t>(m_registry.IdCount());
+        m_profile.nameRegistrySize = static_cast<std::uint32_t>(m_registry.NameCount());
     }
 
     // Additions.
@@ -1139,13 +1052,13 @@ bool CWindowManager::ShowCursor(bool show)
         m_cursor->Start();
     else
         m_cursor->Stop();
-    m_pNames->cursorShown = show;
+    m_cursorShown = show;
     return true;
 }
 
 bool CWindowManager::IsCursorShown() const
 {
-    return m_pNames->cursorShown;
+    return m_cursorShown;
 }
 
 }  // namespace NVelLib

@@ -1,7 +1,7 @@
-// The manager of everything on a client's 2D screen: the registry of created drawables, the
-// drawing table in drawing order, the changes queued for the next frame (additions, deletions,
-// reorders), and the interaction state (hover, focus, capture, pressed drawables); its tool tip
-// is a CWindowToolTips of its own.
+// The manager of everything on a client's 2D screen: the registry of created drawables (a
+// CDrawableRegistry of its own), the drawing table in drawing order, the changes queued for the
+// next frame (additions, deletions, reorders), and the interaction state (hover, focus, capture,
+// pressed drawables); its tool tip is a CWindowToolTips of its own.
 // It turns mouse, key and input-method input into events for the right drawable, and DrawLoop
 // applies the queued changes and draws one frame.
 //
@@ -11,6 +11,7 @@
 // frame is drawn, removed entries are blanked and the table is compacted afterwards.
 #pragma once
 
+#include "Src/CDrawableRegistry.h"
 #include "Src/CObject.h"
 #include "Src/CPoint.h"
 #include "Src/CRect.h"
@@ -69,14 +70,16 @@ public:
     bool Init();
     void DeInit();
 
-    // The process-wide id counter: starts at 1, wraps from 0xFFFFFFFF to 1.
-    static std::uint32_t NextDrawableId();
+    // The registry of created drawables (its own class; these hand each call to it). The
+    // process-wide id counter: starts at 1, wraps from 0xFFFFFFFF to 1.
+    static std::uint32_t NextDrawableId() { return CDrawableRegistry::NextId(); }
     // Tests set where the counter goes on.
-    static void SetNextDrawableId(std::uint32_t id);
+    static void SetNextDrawableId(std::uint32_t id) { CDrawableRegistry::SetNextId(id); }
 
+    // Gives the drawable the next id and registers it; 0 when the id is taken.
     std::uint32_t RegisterDrawable(unsigned long nameHash, const std::string& name, CDrawable* drawable);
-    void UnregisterDrawable(std::uint32_t id);
-    bool IsRegisteredDrawable(std::uint32_t id) const;
+    void UnregisterDrawable(std::uint32_t id) { m_registry.Unregister(id); }
+    bool IsRegisteredDrawable(std::uint32_t id) const { return m_registry.Has(id); }
     void AddDrawable(unsigned int id);
     void AddDrawableByHash(unsigned long nameHash);
     void RemoveDrawable(unsigned int id);
@@ -86,7 +89,10 @@ public:
     void ReorderWindow(CDrawable* drawable, CDrawable* reference, enWindowOrder order);
 
     CDrawable* FindDrawable(const unsigned int& id);
-    CDrawable* FindDrawable(const std::string& name, unsigned long nameHash);
+    CDrawable* FindDrawable(const std::string& name, unsigned long nameHash)
+    {
+        return m_registry.ByName(name, nameHash);
+    }
     CDrawable* FindDrawable(const char* name, unsigned long nameHash);
 
     // One frame; true when the drawing table is not empty.
@@ -172,11 +178,6 @@ private:
     // The tool tip asks the hovered drawable through the manager's own table.
     friend class CWindowToolTips;
 
-    struct NameRegistry {
-        std::multimap<std::uint32_t, CDrawable*> names;
-        std::int32_t deletionPass = 0;
-        bool cursorShown = false;
-    };
     struct Reorder {
         CDrawable* drawable;
         CDrawable* reference;
@@ -216,9 +217,11 @@ private:
     void OtherButtonDblClick(std::uint32_t value);
     void ReevaluateHover();
 
-    std::map<std::uint32_t, CDrawable*> m_idMap;
-    std::unique_ptr<NameRegistry> m_pNames;
+    CDrawableRegistry m_registry;
     CWindowToolTips m_toolTips;
+    // Above 0 while the queued deletions are carried out.
+    std::int32_t m_deletionPass = 0;
+    bool m_cursorShown = false;
     std::list<CDrawable*> m_pendingAdd;
     std::set<std::uint32_t> m_pendingDelete;
     std::vector<Reorder> m_pendingReorder;
