@@ -7,23 +7,18 @@
 #include "Src/CLogger.h"
 #include "Src/CPerformanceCounterManager.h"
 #include "Src/CRenderData.h"
-#include "Src/CStringManager.h"
 #include "Src/CTTipDrawable.h"
 #include "Src/CTimerManager.h"
 #include "Src/CVantorraClient.h"
-#include "Src/HashName.h"
 #include "Src/VelLibEngine.h"
 
 #include "OrvaneLogging.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace NVelLib {
 
 namespace {
-
-std::atomic<std::uint32_t> g_nextDrawableId{1};
 
 const char* const kCounterNames[CWindowManager::kCounterCount] = {
     "AddDrawable",          "AddDrawable2",     "RemoveDrawable",     "RemoveDrawable2",    "ForceRemoveDrawable",
@@ -35,22 +30,7 @@ const char* const kCounterNames[CWindowManager::kCounterCount] = {
 CWindowManager::tagTProfilingValues::tagTProfilingValues() = default;
 CWindowManager::tagTProfilingValues::~tagTProfilingValues() = default;
 
-std::uint32_t CWindowManager::NextDrawableId()
-{
-    std::uint32_t id = g_nextDrawableId.load();
-    std::uint32_t next;
-    do {
-        next = id == 0xFFFFFFFFu ? 1u : id + 1;
-    } while (!g_nextDrawableId.compare_exchange_weak(id, next));
-    return id;
-}
-
-void CWindowManager::SetNextDrawableId(std::uint32_t id)
-{
-    g_nextDrawableId = id == 0 ? 1 : id;
-}
-
-CWindowManager::CWindowManager() : m_pNames(std::make_unique<NameRegistry>())
+CWindowManager::CWindowManager() : m_toolTips(*this)
 {
     if (g_pPerfCounterMgr)
         for (int i = 0; i < kCounterCount; ++i)
@@ -62,9 +42,7 @@ CWindowManager::CWindowManager() : m_pNames(std::make_unique<NameRegistry>())
 CWindowManager::~CWindowManager()
 {
     CVantorraClient* client = Client();
-    if (client && client->TimerManager() && m_ttipTimer)
-        client->TimerManager()->RemoveTimer(m_ttipTimer);
-    m_ttipTimer = nullptr;
+    m_toolTips.DropTimer();
     CancelDrag();
     ProcessPendingDeletions();
     if (g_pLogger) {
@@ -140,56 +118,6 @@ int CWindowManager::IndexOf(const Ref& r) const
 
 // ---- Registry ----------------------------------------------------------------------------
 
-std::uint32_t CWindowManager::RegisterDrawable(unsigned long nameHash, const std::string&, CDrawable* drawable)
-{
-    const std::uint32_t id = NextDrawableId();
-    drawable->DrawableId(id);
-    auto nameEntry = m_pNames->names.emplace(static_cast<std::uint32_t>(nameHash), drawable);
-    if (!m_idMap.emplace(id, drawable).second) {
-        m_pNames->names.erase(nameEntry);
-        return 0;
-    }
-    return id;
-}
-
-void CWindowManager::UnregisterDrawable(std::uint32_t id)
-{
-    auto it = m_idMap.find(id);
-    if (it == m_idMap.end()) {
-        if (g_pLogger)
-            g_pLogger->Add(CLogger::NOTIFY, ".\\Src\\VelWindowManager", 369,
-                           "UnregisterDrawable: Drawable Id %d not found in Drawable Id Map.\n", id);
-        return;
-    }
-    CDrawable* d = it->second;
-    auto range = m_pNames->names.equal_range(d->GetNameHash());
-    bool found = false;
-    for (auto n = range.first; n != range.second; ++n)
-        if (n->second->DrawableId() == id) {
-            m_pNames->names.erase(n);
-            found = true;
-            break;
-        }
-    if (!found) {
-        // The name may have changed since the registration: drop the entry wherever it is, so
-        // that no lookup by name reaches the drawable after its end.
-        for (auto n = m_pNames->names.begin(); n != m_pNames->names.end(); ++n)
-            if (n->second == d) {
-                m_pNames->names.erase(n);
-                break;
-            }
-        if (g_pLogger)
-            g_pLogger->Add(CLogger::WARNING, ".\\Src\\VelWindowManager", 362,
-                           "UnregisterDrawable: Drawable Id %d not found in Hash to Drawable Map.\n", id);
-    }
-    m_idMap.erase(it);
-}
-
-bool CWindowManager::IsRegisteredDrawable(std::uint32_t id) const
-{
-    return m_idMap.count(id) != 0;
-}
-
 CDrawable* CWindowManager::FindDrawable(const unsigned int& id)
 {
     for (CDrawable* d : m_table)
@@ -201,53 +129,36 @@ CDrawable* CWindowManager::FindDrawable(const unsigned int& id)
     return nullptr;
 }
 
-CDrawable* CWindowManager::FindDrawable(const std::string& name, unsigned long nameHash)
-{
-    if (nameHash == 0) {
-        const std::size_t slash = name.rfind('/');
-        nameHash = HashName(slash == std::string::npos ? name : name.substr(slash + 1));
-    }
-    auto range = m_pNames->names.equal_range(static_cast<std::uint32_t>(nameHash));
-    if (range.first == range.second)
-        return nullptr;
-    if (std::next(range.first) == range.second)
-        return range.first->second;
-    for (auto it = range.first; it != range.second; ++it)
-        if (name == it->second->FullName())
-            return it->second;
-    CDrawable* only = nullptr;
-    int count = 0;
-    for (auto it = range.first; it != range.second; ++it)
-        if (std::string(it->second->FullName()).find(name) != std::string::npos) {
-            only = it->second;
-            ++count;
-        }
-    return count == 1 ? only : nullptr;
-}
-
 CDrawable* CWindowManager::FindDrawable(const char* name, unsigned long nameHash)
 {
     return FindDrawable(std::string(name ? name : ""), nameHash);
+}
+
+std::uint32_t CWindowManager::RegisterDrawable(unsigned long nameHash, const std::string&, CDrawable* drawable)
+{
+    const std::uint32_t id = NextDrawableId();
+    drawable->DrawableId(id);
+    return m_registry.Add(id, nameHash, drawable) ? id : 0;
 }
 
 // ---- Pending changes ---------------------------------------------------------------------
 
 void CWindowManager::AddDrawable(unsigned int id)
 {
-    auto it = m_idMap.find(id);
-    if (it == m_idMap.end())
+    CDrawable* drawable = m_registry.ById(id);
+    if (!drawable)
         return;
-    m_pendingAdd.push_back(it->second);
-    m_pendingReorder.push_back({it->second, nullptr, kOrderAddition});
+    m_pendingAdd.push_back(drawable);
+    m_pendingReorder.push_back({drawable, nullptr, kOrderAddition});
 }
 
 void CWindowManager::AddDrawableByHash(unsigned long nameHash)
 {
-    auto it = m_pNames->names.find(static_cast<std::uint32_t>(nameHash));
-    if (it == m_pNames->names.end())
+    CDrawable* drawable = m_registry.FirstByHash(nameHash);
+    if (!drawable)
         return;
-    m_pendingAdd.push_back(it->second);
-    m_pendingReorder.push_back({it->second, nullptr, kOrderAddition});
+    m_pendingAdd.push_back(drawable);
+    m_pendingReorder.push_back({drawable, nullptr, kOrderAddition});
 }
 
 void CWindowManager::RemoveDrawable(unsigned int id)
@@ -265,9 +176,8 @@ void CWindowManager::ForceRemoveDrawable(CDrawable* drawable)
     if (!drawable)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_drawLock);
-    auto registered = m_idMap.find(drawable->DrawableId());
-    if (registered != m_idMap.end() && registered->second == drawable)
-        UnregisterDrawable(drawable->DrawableId());
+    if (m_registry.ById(drawable->DrawableId()) == drawable)
+        m_registry.Unregister(drawable->DrawableId());
     m_pendingAdd.remove(drawable);
     for (std::vector<Reorder>* list : {&m_pendingReorder, &m_reorderWork})
         for (Reorder& r : *list) {
@@ -278,10 +188,7 @@ void CWindowManager::ForceRemoveDrawable(CDrawable* drawable)
         }
     if (m_pPendingFocus == drawable)
         m_pPendingFocus = nullptr;
-    if (m_pNames->ttipOwner == drawable)
-        m_pNames->ttipOwner = nullptr;
-    if (static_cast<CDrawable*>(m_pTTipDrawable) == drawable)
-        m_pTTipDrawable = nullptr;
+    m_toolTips.Forget(drawable);
     for (int i = static_cast<int>(m_table.size()) - 1; i >= 0; --i)
         if (m_table[static_cast<std::size_t>(i)] == drawable)
             RemoveAt(i);
@@ -296,8 +203,7 @@ void CWindowManager::RemoveAt(int index)
     if (m_acceptingDropTarget == index)
         CancelDrag();  // the drag ends with its target
     CDrawable* removed = m_table[static_cast<std::size_t>(index)];
-    if (removed && removed == m_pNames->ttipOwner)
-        RestartToolTipTimer(false);
+    m_toolTips.Left(removed);
     if (m_walkDepth > 0) {
         // The frame walks the table by index: blank the entry, compact after the walk.
         m_table[static_cast<std::size_t>(index)] = nullptr;
@@ -396,7 +302,7 @@ void CWindowManager::ApplyReorder(const Reorder& r)
 
 void CWindowManager::ProcessPendingDeletions()
 {
-    ++m_pNames->deletionPass;
+    ++m_deletionPass;
     // Destructors may queue further deletions (through events to parents): take the queue
     // as it stands and go on until it stays empty.
     while (!m_pendingDelete.empty()) {
@@ -417,7 +323,7 @@ void CWindowManager::ProcessPendingDeletions()
             }
         }
     }
-    --m_pNames->deletionPass;
+    --m_deletionPass;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------
@@ -433,8 +339,8 @@ bool CWindowManager::DrawLoop()
         m_profile.pendingAdditions = static_cast<std::uint32_t>(m_pendingAdd.size());
         m_profile.pendingDeletions = static_cast<std::uint32_t>(m_pendingDelete.size());
         m_profile.pendingReorders = static_cast<std::uint32_t>(m_pendingReorder.size());
-        m_profile.idMapSize = static_cast<std::uint32_t>(m_idMap.size());
-        m_profile.nameRegistrySize = static_cast<std::uint32_t>(m_pNames->names.size());
+        m_profile.idMapSize = static_cast<std::uint32_t>(m_registry.IdCount());
+        m_profile.nameRegistrySize = static_cast<std::uint32_t>(m_registry.NameCount());
     }
 
     // Additions.
@@ -491,9 +397,10 @@ bool CWindowManager::DrawLoop()
                 frame.PrepareNextDraw();
                 m_pDrag->Drawable()->Draw(&frame);
             }
-            if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible()) {
+            if (m_toolTips.Shown()) {
+                CTTipDrawable* tip = m_toolTips.Drawable();
                 frame.m_origin = CPoint(0, 0);
-                DrawDrawable(frame, m_pTTipDrawable, CObject::CLifeGuard(static_cast<CDrawable*>(m_pTTipDrawable)));
+                DrawDrawable(frame, tip, CObject::CLifeGuard(static_cast<CDrawable*>(tip)));
             }
             // The software cursor, over everything and never clipped.
             if (m_cursor && g_pRenderer2D) {
@@ -636,7 +543,7 @@ int CWindowManager::FindHitIndex(const CPoint& point)
 CDrawable* CWindowManager::HitTestTree(const CPoint& point, CDrawable* d, const CRect& bounds,
                                        const CPoint& parentOrigin)
 {
-    if (!d || d == static_cast<CDrawable*>(m_pTTipDrawable))
+    if (!d || d == static_cast<CDrawable*>(m_toolTips.Drawable()))
         return nullptr;
     if (!d->IsCreated() || !d->IsVisible() || !d->IsEnabled())
         return nullptr;
@@ -680,9 +587,9 @@ void CWindowManager::ReevaluateHover()
         if (hit.Alive())
             SendMouse(hit.p, CEvent::EV_ENTER, m_buttons, 0, true);
         m_hover = IndexOf(hit);
-        RestartToolTipTimer(false);
+        m_toolTips.Restart(false);
     } else {
-        RestartToolTipTimer(false);
+        m_toolTips.Restart(false);
         m_hover = IndexOf(hit);
     }
 }
@@ -703,7 +610,7 @@ void CWindowManager::MouseMove(const CPoint& pos)
     const int index = IndexOf(hit);
     if (m_capture < 0) {
         if (index != m_hover) {
-            RestartToolTipTimer(false);
+            m_toolTips.Restart(false);
             const Ref old = RefAt(m_hover);
             if (old.Alive())
                 SendMouse(old.p, CEvent::EV_LEAVE, m_buttons, 0, false);
@@ -717,7 +624,7 @@ void CWindowManager::MouseMove(const CPoint& pos)
         SendMouse(At(m_capture), CEvent::EV_MOUSEMOVE, m_buttons, 0, m_hover == m_capture);
         const int now = IndexOf(hit);
         if (now != m_hover)
-            RestartToolTipTimer(false);
+            m_toolTips.Restart(false);
         m_hover = now;
     }
     MoveDrag();
@@ -768,7 +675,7 @@ CWindowManager* CWindowManager::Current()
 void CWindowManager::StartDrag(CDragObject* drag)
 {
     CancelDrag();
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     if (!drag)
         return;
     // The window manager owns it from now on, whoever its parent was.
@@ -946,7 +853,7 @@ void CWindowManager::KeyUp(unsigned vk, unsigned repeat, unsigned flags)
 
 bool CWindowManager::IMStartComposition(CIMEvent* event)
 {
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     const Ref focused = RefAt(m_focus);
     PostTo(focused.p ? static_cast<CObject*>(focused.p) : Client(), event);
     if (focused.Alive() && event->Accepted())
@@ -956,14 +863,14 @@ bool CWindowManager::IMStartComposition(CIMEvent* event)
 
 void CWindowManager::IMCompose(CIMEvent* event)
 {
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     CDrawable* target = At(m_imTarget);
     PostTo(target ? static_cast<CObject*>(target) : Client(), event);
 }
 
 void CWindowManager::IMEndComposition(CIMEvent* event)
 {
-    RestartToolTipTimer(false);
+    m_toolTips.Restart(false);
     CDrawable* target = At(m_imTarget);
     PostTo(target ? static_cast<CObject*>(target) : Client(), event);
     m_imTarget = -1;
@@ -1091,13 +998,7 @@ bool CWindowManager::EventFilter(CObject* target, CEvent* event)
 {
     switch (event->Type()) {
     case CEvent::EV_DESTROY:
-        if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible() && m_pNames->ttipOwner) {
-            for (CObject* o = m_pNames->ttipOwner; o; o = o->GetParent())
-                if (o == target) {
-                    RestartToolTipTimer(false);
-                    break;
-                }
-        }
+        m_toolTips.Destroyed(target);
         m_hoverDirty = true;
         break;
     case CEvent::EV_RESIZE:
@@ -1134,144 +1035,7 @@ bool CWindowManager::EventFilter(CObject* target, CEvent* event)
 
 void CWindowManager::OnTimer(CTimerEvent* event)
 {
-    if (!event || event->Timer() != m_ttipTimer || !m_ttipTimer)
-        return;
-    m_ttipTimer = nullptr;
-    if (m_ttipsEnabled)
-        ShowToolTip();
-}
-
-// ---- Tool tips ---------------------------------------------------------------------------
-
-void CWindowManager::SetToolTipTimer()
-{
-    CVantorraClient* client = Client();
-    CTimerManager* timers = client ? client->TimerManager() : nullptr;
-    if (!timers)
-        return;
-    if (!m_ttipTimer || !timers->Timeout(m_ttipTimer, m_ttipDelay))
-        m_ttipTimer = timers->SetTimer(this, m_ttipDelay, false, false, 0xFFFFFFFFu);
-}
-
-void CWindowManager::HideToolTip()
-{
-    if (m_pTTipDrawable)
-        static_cast<CDrawable*>(m_pTTipDrawable)->Show(false);
-}
-
-void CWindowManager::RestartToolTipTimer(bool keep)
-{
-    if (m_pTTipDrawable) {
-        m_pNames->ttipOwner = nullptr;
-        SetToolTipTimer();
-        if (!keep)
-            HideToolTip();
-    }
-    m_keepTip = keep;
-}
-
-void CWindowManager::ShowToolTip()
-{
-    const Ref hovered = RefAt(m_hover);
-    if (!hovered.p || !m_pTTipDrawable)
-        return;
-    if (m_capture >= 0 && m_capture != m_hover)
-        return;
-    CToolTipEvent question(0);
-    question.m_refreshing = m_keepTip;
-    PostTo(hovered.p, &question);
-    if (!hovered.Alive() || !m_pTTipDrawable)
-        return;
-    CTTipDrawable* tip = m_pTTipDrawable;
-    auto* tipDrawable = static_cast<CDrawable*>(tip);
-    if (question.IsProcessed()) {
-        m_pNames->ttipOwner = hovered.p;
-        std::u16string text = question.m_text;
-        if (question.m_useTextId && g_pStringMgr)
-            text = g_pStringMgr->LoadStringRes(question.m_textId);
-        tip->TTipText(text);
-        tip->RecalcSize();
-        int w = 0, h = 0;
-        tipDrawable->Size(w, h);
-        CPoint at;
-        if (question.m_hasPosition) {
-            at = question.m_position;
-        } else if (!tip->Floating()) {
-            at = m_defaultTTipPos;
-        } else {
-            at = CPoint(m_mouse.x, std::max(0, m_mouse.y - h));
-            CVantorraClient* client = Client();
-            const int displayWidth = client ? client->DisplayXSize() : 0;
-            if (client && at.x + w > displayWidth)
-                at.x = displayWidth - w;
-        }
-        tipDrawable->SetPos(at);
-        tipDrawable->Show(true);
-    } else {
-        RestartToolTipTimer(false);
-    }
-    if (question.m_refresh)
-        RestartToolTipTimer(true);
-}
-
-void CWindowManager::EnableToolTips()
-{
-    RestartToolTipTimer(false);
-    CVantorraClient* client = Client();
-    if (client && client->TimerManager()) {
-        client->TimerManager()->RemoveTimer(m_ttipTimer);
-        m_ttipTimer = client->TimerManager()->SetTimer(this, m_ttipDelay, false, false, 0xFFFFFFFFu);
-    }
-    m_ttipsEnabled = true;
-}
-
-void CWindowManager::DisableToolTips()
-{
-    RestartToolTipTimer(false);
-    CVantorraClient* client = Client();
-    if (client && client->TimerManager() && m_ttipTimer)
-        client->TimerManager()->RemoveTimer(m_ttipTimer);
-    m_ttipTimer = nullptr;
-    m_ttipsEnabled = false;
-}
-
-bool CWindowManager::ToolTipDrawable(CTTipDrawable* tip)
-{
-    if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible())
-        HideToolTip();
-    m_pTTipDrawable = tip;
-    m_keepTip = false;
-    RestartToolTipTimer(false);
-    return true;
-}
-
-void CWindowManager::RefreshToolTip()
-{
-    if (m_pTTipDrawable && static_cast<CDrawable*>(m_pTTipDrawable)->IsVisible())
-        ShowToolTip();
-}
-
-void CWindowManager::RefreshToolTipFor(CDrawable* drawable)
-{
-    if (drawable && drawable == At(m_hover) && m_pTTipDrawable)
-        ShowToolTip();
-}
-
-void CWindowManager::SetToolTipDelay(unsigned long ms)
-{
-    m_ttipDelay = static_cast<std::uint32_t>(ms);
-    RestartToolTipTimer(false);
-}
-
-void CWindowManager::SetToolTipPos(const CPoint& p)
-{
-    if (m_pTTipDrawable)
-        static_cast<CDrawable*>(m_pTTipDrawable)->SetPos(p);
-}
-
-void CWindowManager::SetToolTipPos(int x, int y)
-{
-    SetToolTipPos(CPoint(x, y));
+    m_toolTips.OnTimer(event);
 }
 
 void CWindowManager::SetCursor(const CResPtr<RT_CURSOR, CCursor>& cursor)
@@ -1288,13 +1052,13 @@ bool CWindowManager::ShowCursor(bool show)
         m_cursor->Start();
     else
         m_cursor->Stop();
-    m_pNames->cursorShown = show;
+    m_cursorShown = show;
     return true;
 }
 
 bool CWindowManager::IsCursorShown() const
 {
-    return m_pNames->cursorShown;
+    return m_cursorShown;
 }
 
 }  // namespace NVelLib

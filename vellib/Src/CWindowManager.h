@@ -1,6 +1,7 @@
-// The manager of everything on a client's 2D screen: the registry of created drawables, the
-// drawing table in drawing order, the changes queued for the next frame (additions, deletions,
-// reorders), and the interaction state (hover, focus, capture, pressed drawables, tool tip).
+// The manager of everything on a client's 2D screen: the registry of created drawables (a
+// CDrawableRegistry of its own), the drawing table in drawing order, the changes queued for the
+// next frame (additions, deletions, reorders), and the interaction state (hover, focus, capture,
+// pressed drawables); its tool tip is a CWindowToolTips of its own.
 // It turns mouse, key and input-method input into events for the right drawable, and DrawLoop
 // applies the queued changes and draws one frame.
 //
@@ -10,9 +11,11 @@
 // frame is drawn, removed entries are blanked and the table is compacted afterwards.
 #pragma once
 
+#include "Src/CDrawableRegistry.h"
 #include "Src/CObject.h"
 #include "Src/CPoint.h"
 #include "Src/CRect.h"
+#include "Src/CWindowToolTips.h"
 #include "Support/CCursor.h"
 #include "Support/CResPtr.h"
 
@@ -67,14 +70,16 @@ public:
     bool Init();
     void DeInit();
 
-    // The process-wide id counter: starts at 1, wraps from 0xFFFFFFFF to 1.
-    static std::uint32_t NextDrawableId();
+    // The registry of created drawables (its own class; these hand each call to it). The
+    // process-wide id counter: starts at 1, wraps from 0xFFFFFFFF to 1.
+    static std::uint32_t NextDrawableId() { return CDrawableRegistry::NextId(); }
     // Tests set where the counter goes on.
-    static void SetNextDrawableId(std::uint32_t id);
+    static void SetNextDrawableId(std::uint32_t id) { CDrawableRegistry::SetNextId(id); }
 
+    // Gives the drawable the next id and registers it; 0 when the id is taken.
     std::uint32_t RegisterDrawable(unsigned long nameHash, const std::string& name, CDrawable* drawable);
-    void UnregisterDrawable(std::uint32_t id);
-    bool IsRegisteredDrawable(std::uint32_t id) const;
+    void UnregisterDrawable(std::uint32_t id) { m_registry.Unregister(id); }
+    bool IsRegisteredDrawable(std::uint32_t id) const { return m_registry.Has(id); }
     void AddDrawable(unsigned int id);
     void AddDrawableByHash(unsigned long nameHash);
     void RemoveDrawable(unsigned int id);
@@ -84,7 +89,10 @@ public:
     void ReorderWindow(CDrawable* drawable, CDrawable* reference, enWindowOrder order);
 
     CDrawable* FindDrawable(const unsigned int& id);
-    CDrawable* FindDrawable(const std::string& name, unsigned long nameHash);
+    CDrawable* FindDrawable(const std::string& name, unsigned long nameHash)
+    {
+        return m_registry.ByName(name, nameHash);
+    }
     CDrawable* FindDrawable(const char* name, unsigned long nameHash);
 
     // One frame; true when the drawing table is not empty.
@@ -98,12 +106,13 @@ public:
     bool DrawloopTiming() const { return m_drawloopTiming; }
     const tagTProfilingValues& ProfilingValues() const { return m_profile; }
 
-    CTTipDrawable* ToolTipDrawable() const { return m_pTTipDrawable; }
-    bool ToolTipDrawable(CTTipDrawable* tip);
-    void DefaultToolTipPos(const CPoint& p) { m_defaultTTipPos = p; }
-    void EnableToolTips();
-    void DisableToolTips();
-    void RefreshToolTip();
+    // The tool tip (its own class; these hand each call to it).
+    CTTipDrawable* ToolTipDrawable() const { return m_toolTips.Drawable(); }
+    bool ToolTipDrawable(CTTipDrawable* tip) { return m_toolTips.SetDrawable(tip); }
+    void DefaultToolTipPos(const CPoint& p) { m_toolTips.DefaultPos(p); }
+    void EnableToolTips() { m_toolTips.Enable(); }
+    void DisableToolTips() { m_toolTips.Disable(); }
+    void RefreshToolTip() { m_toolTips.Refresh(); }
 
     // The software cursor, drawn last in every frame in which one is set (at the mouse position,
     // less its hot spot). ShowCursor starts (or stops) its animation; false without one.
@@ -153,26 +162,22 @@ public:
     // Deletes the drag object with its drawable.
     void CancelDrag();
 
-    // Tool tips.
-    void ShowToolTip();
-    void RestartToolTipTimer(bool keep);
-    void SetToolTipDelay(unsigned long ms);
-    unsigned long GetToolTipDelay() const { return m_ttipDelay; }
-    void RefreshToolTipFor(CDrawable* drawable);
-    void SetToolTipPos(const CPoint& p);
-    void SetToolTipPos(int x, int y);
+    void ShowToolTip() { m_toolTips.Show(); }
+    void RestartToolTipTimer(bool keep) { m_toolTips.Restart(keep); }
+    void SetToolTipDelay(unsigned long ms) { m_toolTips.SetDelay(ms); }
+    unsigned long GetToolTipDelay() const { return m_toolTips.Delay(); }
+    void RefreshToolTipFor(CDrawable* drawable) { m_toolTips.RefreshFor(drawable); }
+    void SetToolTipPos(const CPoint& p) { m_toolTips.SetPos(p); }
+    void SetToolTipPos(int x, int y) { m_toolTips.SetPos(CPoint(x, y)); }
 
     // The drawing table in drawing order (for tests and tools).
     const std::vector<CDrawable*>& DrawingTable() const { return m_table; }
     int FindHitIndex(const CPoint& point);
 
 private:
-    struct NameRegistry {
-        std::multimap<std::uint32_t, CDrawable*> names;
-        std::int32_t deletionPass = 0;
-        CDrawable* ttipOwner = nullptr;
-        bool cursorShown = false;
-    };
+    // The tool tip asks the hovered drawable through the manager's own table.
+    friend class CWindowToolTips;
+
     struct Reorder {
         CDrawable* drawable;
         CDrawable* reference;
@@ -211,11 +216,12 @@ private:
     void OtherButtonUp(std::uint32_t bit, std::uint32_t value);
     void OtherButtonDblClick(std::uint32_t value);
     void ReevaluateHover();
-    void SetToolTipTimer();
-    void HideToolTip();
 
-    std::map<std::uint32_t, CDrawable*> m_idMap;
-    std::unique_ptr<NameRegistry> m_pNames;
+    CDrawableRegistry m_registry;
+    CWindowToolTips m_toolTips;
+    // Above 0 while the queued deletions are carried out.
+    std::int32_t m_deletionPass = 0;
+    bool m_cursorShown = false;
     std::list<CDrawable*> m_pendingAdd;
     std::set<std::uint32_t> m_pendingDelete;
     std::vector<Reorder> m_pendingReorder;
@@ -238,13 +244,7 @@ private:
     bool m_mouseDisabled = false;
     int m_acceptingDropTarget = -1;
     int m_dropCandidate = -1;
-    CTTipDrawable* m_pTTipDrawable = nullptr;
     CDragObject* m_pDrag = nullptr;
-    CPoint m_defaultTTipPos;
-    bool m_ttipsEnabled = true;
-    void* m_ttipTimer = nullptr;
-    std::uint32_t m_ttipDelay = 2000;
-    bool m_keepTip = false;
     std::recursive_mutex m_drawLock;
     bool m_drawloopTiming = false;
     int m_capture = -1;

@@ -9,6 +9,7 @@
 //   rate <per second>  life <ms>  velocity <x> <y> <z>  spread <units a second>
 //   size <from> <to>  colour <AARRGGBB from> <AARRGGBB to>  blend normal|additive
 // Numbers are finite and within +-1e4 (rate 0 to 1000, life 1 to 60000 ms); at most 8 kinds.
+#include "VantorraCallLog.h"
 #include "VantorraEngine.h"
 #include "VantorraRaster.h"
 
@@ -29,20 +30,6 @@ constexpr int kSpriteSide = 32;
 constexpr std::size_t kBandedCorners = 1024;
 // How far before or behind its ring an impulse of the water may still raise it.
 constexpr float kImpulseReach = 11.0f;
-
-std::string Num(double v)
-{
-    char b[32];
-    std::snprintf(b, sizeof b, "%g", v);
-    return b;
-}
-
-std::string Hex(std::uint32_t v)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
-}
 
 bool ParseNumber(const std::string& word, float low, float high, float& out)
 {
