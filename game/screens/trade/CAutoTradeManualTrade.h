@@ -8,7 +8,7 @@
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/THeld.h"
-#include "screens/trade/CAutoTradeEdit.h"
+#include "Simulation/Convoys/CAutoTradeEdit.h"
 #include "screens/trade/CAutoTradeGoodsWindow.h"
 #include "screens/trade/TradeScreenParts.h"
 
