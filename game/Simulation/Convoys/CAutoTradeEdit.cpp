@@ -29,6 +29,39 @@ CAutoTradeGoodList::const_iterator FindIn(const CAutoTradeGoodList& list, int go
 
 }  // namespace
 
+bool CAutoTradeEditGood::SetOrderMarket(int side, bool market, bool townHasOffice)
+{
+    if (!market && !CanUseOffice(townHasOffice))
+        return false;
+    Side(side).priced = market ? 1 : 0;
+    return true;
+}
+
+void CAutoTradeEditGood::TakeUpOrder(std::int32_t unloadMark, std::int32_t loadMark, bool townHasOffice)
+{
+    for (const int d : {0, 1}) {
+        CAutoTradeLimit& side = Side(d);
+        if (side.price <= 0)
+            side.price = d == 0 ? unloadMark : loadMark;
+        if (side.amount == -2)
+            side.amount = 0;
+    }
+    if (!CanUseOffice(townHasOffice)) {
+        unload.priced = 1;
+        load.priced = 1;
+    }
+}
+
+void CAutoTradeEditGood::SetOrderAmount(int side, std::int32_t amount)
+{
+    Side(side).amount = std::clamp<std::int32_t>(amount, -1, MAX_VALUE);
+}
+
+void CAutoTradeEditGood::SetOrderPrice(int side, std::int64_t price)
+{
+    Side(side).price = std::int32_t(std::clamp<std::int64_t>(price, 0, MAX_VALUE));
+}
+
 CAutoTradeEditGood* CAutoTradeEditStop::Find(int good) const
 {
     for (const CAutoTradeGoodList* list : {&automatic, &idle, &manual}) {

@@ -23,6 +23,11 @@ struct CAutoTradeLimit {
 };
 
 struct CAutoTradeEditGood {
+    // The largest amount and price that an own order keeps.
+    static constexpr std::int32_t MAX_VALUE = 32767;
+    // The good that only the market trades, and that has no price of its own at a stop.
+    static constexpr int MARKET_ONLY_GOOD = 19;
+
     std::int32_t good = -1;
     std::uint8_t manual = 0;
     std::uint8_t excluded = 0;
@@ -34,6 +39,21 @@ struct CAutoTradeEditGood {
 
     // Side 0 unload (sell), 1 load (buy).
     CAutoTradeLimit& Side(int d) { return d == 0 ? unload : load; }
+
+    bool MarketOnly() const { return good == MARKET_ONLY_GOOD; }
+    // A side of the own order may trade with the player's office: the stop's town has one and the
+    // good is not the one only the market trades.
+    bool CanUseOffice(bool townHasOffice) const { return townHasOffice && !MarketOnly(); }
+    // The side trades in the market (with its price limit) or, as its check allows, with the
+    // office; false when refused.
+    bool SetOrderMarket(int side, bool market, bool townHasOffice);
+    // An own order taken up at a stop: an amount not given yet becomes 0, a price below 1 the
+    // player's price mark of the side, and where the office cannot be used both sides trade in
+    // the market.
+    void TakeUpOrder(std::int32_t unloadMark, std::int32_t loadMark, bool townHasOffice);
+    // A side's amount (below 0: as many as possible) and price, kept within what an order holds.
+    void SetOrderAmount(int side, std::int32_t amount);
+    void SetOrderPrice(int side, std::int64_t price);
 };
 
 using CAutoTradeGoodList = std::vector<std::unique_ptr<CAutoTradeEditGood>>;

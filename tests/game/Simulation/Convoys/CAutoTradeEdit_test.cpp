@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 using NConvoyWorld::CRouteWorld;
@@ -241,4 +244,54 @@ TEST_F(RoutePlans, AnExcludedGoodIsTradedAutomaticallyNowhereAndOwnOrdersStay)
     EXPECT_TRUE(a->CanMoveGood(1, Stop::LIST_AUTOMATIC, Stop::LIST_IDLE, n));
     EXPECT_FALSE(a->CanMoveGood(1, Stop::LIST_IDLE, Stop::LIST_AUTOMATIC, 0)) << "a good the list lacks";
     EXPECT_FALSE(a->CanMoveGood(1, Stop::LIST_AUTOMATIC, 3, 0)) << "no fourth list";
+}
+
+TEST(RoutePlanOrders, AnOwnOrderUsesTheOfficeOnlyWhereTheTownHasOneAndNeverForTheMarketOnlyGood)
+{
+    struct Case {
+        int good;
+        bool office, usesOffice;
+    };
+    for (const Case c : {Case{18, true, true}, Case{18, false, false}, Case{19, true, false}, Case{19, false, false}}) {
+        CAutoTradeEditGood order;
+        order.good = c.good;
+        order.unload.priced = 1;
+        EXPECT_EQ(order.CanUseOffice(c.office), c.usesOffice) << c.good << " " << c.office;
+        EXPECT_EQ(order.SetOrderMarket(0, false, c.office), c.usesOffice) << c.good << " " << c.office;
+        EXPECT_EQ(order.unload.priced, c.usesOffice ? 0 : 1) << "a refused office leaves the market";
+        EXPECT_TRUE(order.SetOrderMarket(1, true, c.office)) << "the market is always open";
+        EXPECT_EQ(order.load.priced, 1);
+    }
+}
+
+TEST(RoutePlanOrders, AnOrderTakenUpGetsItsAmountsAndThePlayersPriceMarks)
+{
+    CAutoTradeEditGood order;
+    order.good = 3;
+    order.load = {1, 25, 0};
+    order.TakeUpOrder(70, 40, true);
+    EXPECT_EQ(order.unload.amount, 0) << "not given yet";
+    EXPECT_EQ(order.unload.price, 70) << "a price below 1 is the mark";
+    EXPECT_EQ(order.load.price, 1) << "a price of 1 stays";
+    EXPECT_EQ(order.load.amount, 25);
+    EXPECT_EQ(order.unload.priced, 0) << "with an office the sides stay as they are";
+    EXPECT_EQ(order.load.priced, 0);
+    order.TakeUpOrder(70, 40, false);
+    EXPECT_EQ(order.unload.priced, 1) << "without an office both sides trade in the market";
+    EXPECT_EQ(order.load.priced, 1);
+
+    // Amounts and prices are kept within what an order holds.
+    struct Case {
+        std::int64_t given;
+        std::int32_t amount, price;
+    };
+    for (const Case c :
+         {Case{-2, -1, 0}, Case{-1, -1, 0}, Case{0, 0, 0}, Case{32766, 32766, 32766}, Case{32767, 32767, 32767},
+          Case{32768, 32767, 32767}, Case{std::int64_t(1) << 40, 32767, 32767}}) {
+        order.SetOrderAmount(0, std::int32_t(std::clamp<std::int64_t>(c.given, std::numeric_limits<std::int32_t>::min(),
+                                                                      std::numeric_limits<std::int32_t>::max())));
+        order.SetOrderPrice(0, c.given);
+        EXPECT_EQ(order.unload.amount, c.amount) << c.given;
+        EXPECT_EQ(order.unload.price, c.price) << c.given;
+    }
 }
