@@ -153,7 +153,7 @@ void CAutoTradeEditStop::OrderManualGoods(const std::vector<CAutoTradeEditGood*>
 
 CAutoTradeEditRoute::CAutoTradeEditRoute()
 {
-    Clear();
+    ClearPlan();
 }
 
 std::int32_t CAutoTradeEditRoute::FreeId() const
@@ -178,7 +178,7 @@ CAutoTradeEditStop* CAutoTradeEditRoute::Stop(std::int32_t id) const
     return i < 0 ? nullptr : stops[std::size_t(i)].get();
 }
 
-void CAutoTradeEditRoute::Clear()
+void CAutoTradeEditRoute::ClearPlan()
 {
     rebuild = 0;
     for (int i = 0; i < GOODS; ++i) {
@@ -188,16 +188,16 @@ void CAutoTradeEditRoute::Clear()
     stops.clear();
 }
 
-void CAutoTradeEditRoute::Read(const CAutoTradeRoute& route)
+void CAutoTradeEditRoute::ReadLiveRoute(const CAutoTradeRoute& route)
 {
-    Clear();
+    ClearPlan();
     for (int i = 0; i < GOODS; ++i)
         goods[i].excluded = (route.GetGoodsMask() >> i & 1) == 0 ? 1 : 0;
     for (std::uint8_t k = 0; k < route.GetStopCount() && stops.size() < MAX_STOPS; ++k) {
         const CAutoTradeStop* live = route.GetStop(k);
         if (live == nullptr)
             break;
-        CAutoTradeEditStop* stop = AddStop(FreeId(), live->GetTown(), false);
+        CAutoTradeEditStop* stop = AddPlanStop(FreeId(), live->GetTown(), false);
         if (stop == nullptr)
             break;
         stop->action = live->IsSkipped()  ? CAutoTradeEditStop::ACTION_HOUSE
@@ -237,14 +237,14 @@ void CAutoTradeEditRoute::Read(const CAutoTradeRoute& route)
     }
 }
 
-bool CAutoTradeEditRoute::CanAddStop(std::int32_t id) const
+bool CAutoTradeEditRoute::CanAddPlanStop(std::int32_t id) const
 {
     return id >= FIRST_ID && id <= LAST_ID && IndexOf(id) < 0 && stops.size() < MAX_STOPS;
 }
 
-CAutoTradeEditStop* CAutoTradeEditRoute::AddStop(std::int32_t id, CStadtHandle town, bool withGoods)
+CAutoTradeEditStop* CAutoTradeEditRoute::AddPlanStop(std::int32_t id, CStadtHandle town, bool withGoods)
 {
-    if (!CanAddStop(id))
+    if (!CanAddPlanStop(id))
         return nullptr;
     auto stop = std::make_unique<CAutoTradeEditStop>();
     stop->id = id;
@@ -260,13 +260,13 @@ CAutoTradeEditStop* CAutoTradeEditRoute::AddStop(std::int32_t id, CStadtHandle t
 
 CAutoTradeEditStop* CAutoTradeEditRoute::AddTown(CStadtHandle town)
 {
-    CAutoTradeEditStop* stop = AddStop(FreeId(), town, true);
+    CAutoTradeEditStop* stop = AddPlanStop(FreeId(), town, true);
     if (stop != nullptr && stops.size() == 1)
         stop->action = CAutoTradeEditStop::ACTION_REPAIR;
     return stop;
 }
 
-bool CAutoTradeEditRoute::EraseStop(std::int32_t id)
+bool CAutoTradeEditRoute::RemovePlanStop(std::int32_t id)
 {
     const int i = IndexOf(id);
     if (i < 0)
@@ -275,16 +275,16 @@ bool CAutoTradeEditRoute::EraseStop(std::int32_t id)
     return true;
 }
 
-bool CAutoTradeEditRoute::CanMoveStop(std::int32_t target, std::int32_t moved) const
+bool CAutoTradeEditRoute::CanMovePlanStop(std::int32_t target, std::int32_t moved) const
 {
     const int t = IndexOf(target);
     const int m = IndexOf(moved);
     return !(m < 0 || t == m || t == m - 1 || (t < 0 && m == 0));
 }
 
-bool CAutoTradeEditRoute::MoveStop(std::int32_t target, std::int32_t moved)
+bool CAutoTradeEditRoute::MovePlanStop(std::int32_t target, std::int32_t moved)
 {
-    if (!CanMoveStop(target, moved))
+    if (!CanMovePlanStop(target, moved))
         return false;
     const auto m = std::size_t(IndexOf(moved));
     std::unique_ptr<CAutoTradeEditStop> stop = std::move(stops[m]);
@@ -294,16 +294,16 @@ bool CAutoTradeEditRoute::MoveStop(std::int32_t target, std::int32_t moved)
     return true;
 }
 
-bool CAutoTradeEditRoute::CanSetStopAction(std::int32_t id, int action) const
+bool CAutoTradeEditRoute::CanSetPlanStopAction(std::int32_t id, int action) const
 {
     const CAutoTradeEditStop* stop = Stop(id);
     return stop != nullptr && action >= CAutoTradeEditStop::ACTION_NONE && action <= CAutoTradeEditStop::ACTION_HOUSE &&
            stop->action != action;
 }
 
-bool CAutoTradeEditRoute::SetStopAction(std::int32_t id, int action)
+bool CAutoTradeEditRoute::SetPlanStopAction(std::int32_t id, int action)
 {
-    if (!CanSetStopAction(id, action))
+    if (!CanSetPlanStopAction(id, action))
         return false;
     Stop(id)->action = std::uint8_t(action);
     return true;

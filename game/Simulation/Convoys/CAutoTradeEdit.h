@@ -107,29 +107,29 @@ struct CAutoTradeEditRoute {
     CAutoTradeEditStop* Stop(std::int32_t id) const;
 
     // No stops, every good of the route allowed, the rebuild flag clear; the convoy stays.
-    void Clear();
+    void ClearPlan();
     // The plan of a live route: its goods, and its first 16 stops with the ids 100, 101, ...
-    void Read(const CAutoTradeRoute& route);
+    void ReadLiveRoute(const CAutoTradeRoute& route);
     // A stop of that id can be added: the id lies within 100-999, no stop has it, and the plan
     // has fewer than 16 stops.
-    bool CanAddStop(std::int32_t id) const;
+    bool CanAddPlanStop(std::int32_t id) const;
     // Appends a stop as its check allows (null when refused); with goods, every good that the
     // route allows is traded automatically there and the others not at all.
-    CAutoTradeEditStop* AddStop(std::int32_t id, CStadtHandle town, bool withGoods);
+    CAutoTradeEditStop* AddPlanStop(std::int32_t id, CStadtHandle town, bool withGoods);
     // A town chosen on the map can be added: a stop and an id are free.
-    bool CanAddTown() const { return CanAddStop(FreeId()); }
+    bool CanAddTown() const { return CanAddPlanStop(FreeId()); }
     // Adds the town as a stop of the lowest free id that trades every allowed good; the route's
     // only stop is its repair stop. Null when refused.
     CAutoTradeEditStop* AddTown(CStadtHandle town);
-    bool EraseStop(std::int32_t id);
+    bool RemovePlanStop(std::int32_t id);
     // The moved stop can go behind the target (-1 or an unknown id: the front): it is found, and
     // its place changes (behind the stop directly in front of it, or the front for the first
     // stop, is its own place).
-    bool CanMoveStop(std::int32_t target, std::int32_t moved) const;
-    bool MoveStop(std::int32_t target, std::int32_t moved);
+    bool CanMovePlanStop(std::int32_t target, std::int32_t moved) const;
+    bool MovePlanStop(std::int32_t target, std::int32_t moved);
     // A stop's action (none, repair, house) can change: the stop is found and its action differs.
-    bool CanSetStopAction(std::int32_t id, int action) const;
-    bool SetStopAction(std::int32_t id, int action);
+    bool CanSetPlanStopAction(std::int32_t id, int action) const;
+    bool SetPlanStopAction(std::int32_t id, int action);
     // The whole route's good is excluded or allowed: every stop's entry of it takes the flag; an
     // excluded good leaves the automatic lists for the end of the idle ones, an allowed one goes
     // from the idle lists to the end of the automatic ones; manual entries stay manual.

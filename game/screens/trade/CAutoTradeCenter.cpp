@@ -83,7 +83,7 @@ void CAutoTradeCenter::Create()
 
 void CAutoTradeCenter::ClearEdit()
 {
-    m_edit.Clear();
+    m_edit.ClearPlan();
     m_shownStop = -1;
 }
 
@@ -91,18 +91,18 @@ void CAutoTradeCenter::ReadRoute(const CAutoTradeRoute& route)
 {
     // The stop page shows entries of the stops that go now.
     CloseGoodsSelection();
-    m_edit.Read(route);
+    m_edit.ReadLiveRoute(route);
     m_shownStop = -1;
 }
 
 CAutoTradeEditStop* CAutoTradeCenter::AddEditStop(std::int32_t id, CStadtHandle town, bool withGoods)
 {
-    return m_edit.AddStop(id, town, withGoods);
+    return m_edit.AddPlanStop(id, town, withGoods);
 }
 
 void CAutoTradeCenter::EraseStop(std::int32_t id)
 {
-    m_edit.EraseStop(id);
+    m_edit.RemovePlanStop(id);
 }
 
 void CAutoTradeCenter::ApplyRoute()
@@ -252,7 +252,7 @@ void CAutoTradeCenter::RemoveLastStop()
 
 void CAutoTradeCenter::OnMoveStop(std::int32_t target, std::int32_t moved)
 {
-    if (!m_edit.CanMoveStop(target, moved) || !m_edit.MoveStop(target, moved))
+    if (!m_edit.CanMovePlanStop(target, moved) || !m_edit.MovePlanStop(target, moved))
         return;
     const int after = m_edit.IndexOf(target);
     std::string order;
@@ -423,7 +423,8 @@ void CAutoTradeCenter::CloseCaptainScreen()
 void CAutoTradeCenter::OnTownAction(int action)
 {
     CAutoTradeEditStop* stop = ShownStop();
-    if (stop == nullptr || !m_edit.CanSetStopAction(stop->id, action) || !m_edit.SetStopAction(stop->id, action))
+    if (stop == nullptr || !m_edit.CanSetPlanStopAction(stop->id, action) ||
+        !m_edit.SetPlanStopAction(stop->id, action))
         return;
     if (m_console)
         m_console->SetStopAction(stop->id, action);

@@ -90,8 +90,8 @@ TEST_F(RoutePlans, StopIdsRunFromAHundredToNineHundredAndNinetyNineEachOnce)
     for (const Case c : {Case{99, false}, Case{100, true}, Case{101, true}, Case{998, true}, Case{999, true},
                          Case{1000, false}, Case{-1, false}}) {
         CAutoTradeEditRoute one;
-        EXPECT_EQ(one.CanAddStop(c.id), c.taken) << c.id;
-        EXPECT_EQ(one.AddStop(c.id, towns[1], true) != nullptr, c.taken) << c.id;
+        EXPECT_EQ(one.CanAddPlanStop(c.id), c.taken) << c.id;
+        EXPECT_EQ(one.AddPlanStop(c.id, towns[1], true) != nullptr, c.taken) << c.id;
         // The route's check holds to the same range for a plan put together by hand.
         auto stop = std::make_unique<Stop>();
         stop->id = c.id;
@@ -100,9 +100,9 @@ TEST_F(RoutePlans, StopIdsRunFromAHundredToNineHundredAndNinetyNineEachOnce)
         byHand.stops.push_back(std::move(stop));
         EXPECT_EQ(Route().CanApplyPlan(byHand), c.taken) << c.id;
     }
-    ASSERT_NE(plan.AddStop(100, towns[1], true), nullptr);
-    EXPECT_FALSE(plan.CanAddStop(100)) << "an id in use";
-    EXPECT_EQ(plan.AddStop(100, towns[2], true), nullptr);
+    ASSERT_NE(plan.AddPlanStop(100, towns[1], true), nullptr);
+    EXPECT_FALSE(plan.CanAddPlanStop(100)) << "an id in use";
+    EXPECT_EQ(plan.AddPlanStop(100, towns[2], true), nullptr);
     plan.stops.push_back(std::make_unique<Stop>());
     plan.stops.back()->id = 100;
     EXPECT_FALSE(Route().CanApplyPlan(plan)) << "two stops of one id";
@@ -111,7 +111,7 @@ TEST_F(RoutePlans, StopIdsRunFromAHundredToNineHundredAndNinetyNineEachOnce)
     CAutoTradeEditRoute ids;
     for (int i = 0; i < 3; ++i)
         ids.AddTown(towns[1]);
-    ASSERT_TRUE(ids.EraseStop(101));
+    ASSERT_TRUE(ids.RemovePlanStop(101));
     EXPECT_EQ(ids.AddTown(towns[2])->id, 101);
 }
 
@@ -119,14 +119,14 @@ TEST_F(RoutePlans, AGoodOutsideTheTwentyIsRefused)
 {
     for (const int good : {-1, 20}) {
         CAutoTradeEditRoute bad;
-        Stop* stop = bad.AddStop(100, towns[1], true);
+        Stop* stop = bad.AddPlanStop(100, towns[1], true);
         ASSERT_NE(stop, nullptr);
         stop->idle.push_back(std::make_unique<CAutoTradeEditGood>());
         stop->idle.back()->good = good;
         EXPECT_FALSE(Route().CanApplyPlan(bad)) << good;
     }
     CAutoTradeEditRoute good;
-    good.AddStop(100, towns[1], true);
+    good.AddPlanStop(100, towns[1], true);
     EXPECT_TRUE(Route().CanApplyPlan(good)) << "goods 0 and 19 are taken";
 }
 
@@ -136,7 +136,7 @@ TEST_F(RoutePlans, AStopWhoseTownIsGoneIsLeftOutAndEveryOtherStopKeepsItsOwnOrde
     Stop* gone = plan.AddTown(GoneTown());
     Stop* third = plan.AddTown(towns[3]);
     ASSERT_NE(third, nullptr);
-    ASSERT_TRUE(plan.SetStopAction(gone->id, Stop::ACTION_HOUSE));
+    ASSERT_TRUE(plan.SetPlanStopAction(gone->id, Stop::ACTION_HOUSE));
     SellByHand(*gone, 5, 40, 90);
     ASSERT_TRUE(third->MoveGood(7, Stop::LIST_AUTOMATIC, Stop::LIST_IDLE, 0));
     plan.rebuild = 1;
@@ -153,7 +153,7 @@ TEST_F(RoutePlans, AStopWhoseTownIsGoneIsLeftOutAndEveryOtherStopKeepsItsOwnOrde
     (void)first;
 
     // Read again, the plan is what runs.
-    plan.Read(Route());
+    plan.ReadLiveRoute(Route());
     EXPECT_EQ(Ids(), (std::vector<std::int32_t>{100, 101}));
     EXPECT_EQ(plan.stops[1]->town, towns[3]);
     EXPECT_EQ(Goods(plan.stops[1]->idle), std::vector<int>{7});
@@ -166,11 +166,11 @@ TEST_F(RoutePlans, ApplyingKeepsARunningRouteRunningAndARebuildLeavesItOffWithIt
     Route().Restart(1, 0);
     ASSERT_TRUE(Route().IsActive());
     Route().OrderSupply(true);
-    plan.Read(Route());
+    plan.ReadLiveRoute(Route());
 
     plan.SetGoodExcluded(6, true);
     SellByHand(*plan.stops[2], 9, -1, 140);
-    ASSERT_TRUE(plan.SetStopAction(102, Stop::ACTION_REPAIR));
+    ASSERT_TRUE(plan.SetPlanStopAction(102, Stop::ACTION_REPAIR));
     ASSERT_TRUE(Route().ApplyPlan(plan));
     EXPECT_TRUE(Route().IsActive()) << "goods, orders and actions leave a running route running";
     EXPECT_EQ(Route().GetGoodsMask() >> 6 & 1, 0u);
@@ -184,7 +184,7 @@ TEST_F(RoutePlans, ApplyingKeepsARunningRouteRunningAndARebuildLeavesItOffWithIt
     ASSERT_TRUE(Route().ApplyPlan(plan));
     EXPECT_EQ(Route().FileBytes(), before);
 
-    ASSERT_TRUE(plan.EraseStop(101));
+    ASSERT_TRUE(plan.RemovePlanStop(101));
     plan.rebuild = 1;
     ASSERT_TRUE(Route().ApplyPlan(plan));
     EXPECT_FALSE(Route().IsActive()) << "a rebuilt running route is left off";
@@ -207,12 +207,12 @@ TEST_F(RoutePlans, StopsMoveOnlyWhereTheirPlaceChanges)
     // first stop's own place, an unknown moved stop moves nothing.
     for (const Case c : {Case{100, 101, false}, Case{-1, 100, false}, Case{101, 101, false}, Case{100, 555, false},
                          Case{100, 102, true}, Case{-1, 101, true}, Case{102, 101, true}})
-        EXPECT_EQ(plan.CanMoveStop(c.target, c.moved), c.moves) << c.target << " " << c.moved;
-    ASSERT_TRUE(plan.MoveStop(-1, 102));
+        EXPECT_EQ(plan.CanMovePlanStop(c.target, c.moved), c.moves) << c.target << " " << c.moved;
+    ASSERT_TRUE(plan.MovePlanStop(-1, 102));
     EXPECT_EQ(Ids(), (std::vector<std::int32_t>{102, 100, 101, 103})) << "the third stop to the front";
-    EXPECT_FALSE(plan.MoveStop(102, 100));
+    EXPECT_FALSE(plan.MovePlanStop(102, 100));
     EXPECT_EQ(Ids(), (std::vector<std::int32_t>{102, 100, 101, 103}));
-    ASSERT_TRUE(plan.MoveStop(103, 100));
+    ASSERT_TRUE(plan.MovePlanStop(103, 100));
     EXPECT_EQ(Ids(), (std::vector<std::int32_t>{102, 101, 103, 100}));
 }
 
