@@ -241,6 +241,9 @@ TEST_F(RoutePlans, AnExcludedGoodIsTradedAutomaticallyNowhereAndOwnOrdersStay)
     // Places: the list's length is the last one that takes a good.
     const std::size_t n = a->idle.size();
     EXPECT_FALSE(a->CanMoveGood(1, Stop::LIST_AUTOMATIC, Stop::LIST_IDLE, n + 1));
+    EXPECT_FALSE(a->MoveGood(1, Stop::LIST_AUTOMATIC, Stop::LIST_MANUAL, a->manual.size() + 1));
+    EXPECT_EQ(a->Find(1)->manual, 0) << "a refused drop leaves the good as it was";
+    EXPECT_EQ(a->automatic[1].get(), a->Find(1)) << "in its place";
     EXPECT_TRUE(a->CanMoveGood(1, Stop::LIST_AUTOMATIC, Stop::LIST_IDLE, n));
     EXPECT_FALSE(a->CanMoveGood(1, Stop::LIST_IDLE, Stop::LIST_AUTOMATIC, 0)) << "a good the list lacks";
     EXPECT_FALSE(a->CanMoveGood(1, Stop::LIST_AUTOMATIC, 3, 0)) << "no fourth list";
