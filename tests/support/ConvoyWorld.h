@@ -6,7 +6,10 @@
 #include "Simulation/CGoods.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CTradePrice.h"
+#include "Simulation/Convoys/CAutoTradeRoute.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CConvoyCreate.h"
+#include "Simulation/Events/Messages/CMessageSystem.h"
 #include "Simulation/Map/CDistanceMap.h"
 #include "Simulation/Towns/ProductionData.h"
 #include "support/VoyageWorld.h"
@@ -102,6 +105,21 @@ struct CConvoyWorld : NVoyageTest::CVoyageWorld {
         return CConvoyCreate::NewKonvoiFromShip(CreateSchiff(home, h, shipType), CCaptainHandle());
     }
 
+    // The player's convoy of one ship lying in the town, under a captain who can sail it on an
+    // automatic trade route (navigation 2, barter and combat 1); null when either cannot be made.
+    CKonvoi* RouteConvoy(CStadtHandle town, std::uint8_t shipType = 3)
+    {
+        CKonvoi* convoy = DockedConvoy(town, player, shipType);
+        CCaptain* captain = convoy != nullptr ? CreateConvoyCaptain(convoy->GetHandle()) : nullptr;
+        if (captain == nullptr)
+            return nullptr;
+        captain->Navigation = 2;
+        captain->Barter = 1;
+        captain->Combat = 1;
+        convoy->SetCaptain(captain->GetHandle());
+        return convoy;
+    }
+
     // A nation's convoy of one ship lying in the town.
     CKonvoi* AddNationConvoy(CStadtHandle town, std::uint32_t type, std::uint8_t shipType = 3)
     {
@@ -113,6 +131,27 @@ struct CConvoyWorld : NVoyageTest::CVoyageWorld {
         for (unsigned i = 0; i < days * 256; ++i)
             g_Welt.TimeStep();
     }
+};
+
+// Demo towns (six unless a test asks more) and the player's route convoy in the first; the
+// messages are cleared before and after each test.
+struct CRouteWorld : CConvoyWorld {
+    CKonvoi* convoy = nullptr;
+    unsigned townCount = 6;
+    void SetUp() override
+    {
+        CConvoyWorld::SetUp();
+        AddDemoTowns(townCount);
+        convoy = RouteConvoy(towns[0]);
+        ASSERT_NE(convoy, nullptr);
+        GetMessageSystem().Reset();
+    }
+    void TearDown() override
+    {
+        GetMessageSystem().Reset();
+        CConvoyWorld::TearDown();
+    }
+    CAutoTradeRoute& Route() { return *convoy->GetAutoTradeRoute(); }
 };
 
 }  // namespace NConvoyWorld

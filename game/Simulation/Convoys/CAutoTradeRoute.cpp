@@ -1,5 +1,7 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 
+#include "Simulation/Convoys/CAutoTradeEdit.h"
+
 #include "Simulation/CBattleConst.h"
 #include "Simulation/CGoods.h"
 #include "Simulation/CHaendler.h"
@@ -397,6 +399,92 @@ void CAutoTradeRoute::Reset()
     m_current = NO_STOP;
     m_state = OFF;
     m_maintenance = 0;
+}
+
+bool CAutoTradeRoute::CanApplyPlan(const CAutoTradeEditRoute& plan) const
+{
+    if (plan.stops.size() > CAutoTradeEditRoute::MAX_STOPS)
+        return false;
+    const auto goodsValid = [](const CAutoTradeGoodList& list) {
+        return std::all_of(list.begin(), list.end(), [](const auto& g) {
+            return g != nullptr && g->good >= 0 && g->good < CAutoTradeEditRoute::GOODS;
+        });
+    };
+    for (std::size_t k = 0; k < plan.stops.size(); ++k) {
+        const CAutoTradeEditStop* stop = plan.stops[k].get();
+        if (stop == nullptr || stop->id < CAutoTradeEditRoute::FIRST_ID || stop->id > CAutoTradeEditRoute::LAST_ID ||
+            plan.IndexOf(stop->id) != int(k))
+            return false;
+        if (!goodsValid(stop->automatic) || !goodsValid(stop->idle) || !goodsValid(stop->manual))
+            return false;
+    }
+    return true;
+}
+
+bool CAutoTradeRoute::ApplyPlan(const CAutoTradeEditRoute& plan)
+{
+    if (!CanApplyPlan(plan))
+        return false;
+    const bool restart = IsActive() && plan.rebuild == 0;
+    // The plan's stop of each live stop, in route order.
+    std::vector<const CAutoTradeEditStop*> placed;
+    if (plan.rebuild != 0) {
+        const bool maintenance = IsMaintenance();
+        Restart(0, 8);
+        Reset();
+        SetMaintenance(maintenance);
+        for (const auto& stop : plan.stops)
+            if (AddStop(stop->town) != BAD_STOP)
+                placed.push_back(stop.get());
+    } else {
+        for (const auto& stop : plan.stops)
+            placed.push_back(stop.get());
+    }
+    for (const CAutoTradeEditGood& record : plan.goods)
+        if (record.good >= 0)
+            SetGoodAuto(std::uint8_t(record.good), record.excluded == 0);
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        CAutoTradeStop* live = GetStop(std::uint8_t(k));
+        if (live == nullptr)
+            return false;
+        const CAutoTradeEditStop& stop = *placed[k];
+        live->SetAction(stop.action);
+        for (const auto& g : stop.automatic)
+            live->SetOrderKind(std::uint8_t(g->good), CAutoTradeStop::KIND_AUTO, m_goodsMask);
+        for (const auto& g : stop.idle)
+            live->SetOrderKind(std::uint8_t(g->good), CAutoTradeStop::KIND_NONE, 0);
+        std::uint8_t place = 0;
+        for (const auto& g : stop.manual) {
+            const auto good = std::uint8_t(g->good);
+            // Amounts are kept within what the route stores: below 0 stays "as many as possible".
+            const auto amount = [](std::int32_t a) { return std::int16_t(std::clamp<std::int32_t>(a, -1, 32767)); };
+            if (g->unload.priced != 0)
+                live->SetSellOrder(good, amount(g->unload.amount), std::max(g->unload.price, 0));
+            else
+                live->SetOfficeStoreOrder(good, amount(g->unload.amount));
+            if (g->load.priced != 0)
+                live->SetBuyOrder(good, amount(g->load.amount), std::max(g->load.price, 0));
+            else
+                live->SetOfficeLoadOrder(good, amount(g->load.amount));
+            live->MoveInOrder(good, place++);
+        }
+    }
+    if (placed.size() < plan.stops.size())
+        return false;
+    if (restart)
+        Restart(1, 0);
+    return true;
+}
+
+void CAutoTradeRoute::ApplyManualOrder(std::uint8_t index, const CAutoTradeEditStop& stop)
+{
+    CAutoTradeStop* live = GetStop(index);
+    if (live == nullptr)
+        return;
+    std::uint8_t place = 0;
+    for (const auto& entry : stop.manual)
+        if (entry != nullptr && entry->good >= 0 && entry->good < CAutoTradeStop::GOODS)
+            live->MoveInOrder(std::uint8_t(entry->good), place++);
 }
 
 bool CAutoTradeRoute::AnyRepairStop() const

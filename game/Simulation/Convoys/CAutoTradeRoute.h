@@ -14,6 +14,8 @@
 #include <vector>
 
 class CKonvoi;
+struct CAutoTradeEditRoute;
+struct CAutoTradeEditStop;
 
 class CAutoTradeRoute {
 public:
@@ -68,6 +70,21 @@ public:
     std::uint8_t GetStopCapacity() const { return m_capacity; }
     std::uint32_t GetGoodsMask() const { return m_goodsMask; }
     std::uint8_t GetCurrentStop() const { return m_current; }
+
+    // The player's plan of the route (the route editor's): whether the route can take it, with at
+    // most 16 stops of the ids 100-999, each once, each with goods 0-19 only.
+    bool CanApplyPlan(const CAutoTradeEditRoute& plan) const;
+    // Writes the plan into the route as its check allows (nothing when refused): with the plan's
+    // rebuild flag the stops are laid anew and a running route is left off (reason 8; the supply
+    // stop stays); without it a running route runs on. A stop whose town is gone is left out, and
+    // every other stop gets its own orders. False when the route lacks a stop of the plan: the
+    // plan is then to be read from the route again.
+    bool ApplyPlan(const CAutoTradeEditRoute& plan);
+    // The player's own orders at the stop of that index run in the order of the plan stop's
+    // manual goods.
+    void ApplyManualOrder(std::uint8_t index, const CAutoTradeEditStop& stop);
+    // The player orders the route's supply stop (crew and arms bought on the way) on or off.
+    void OrderSupply(bool on) { SetMaintenance(on); }
 
     // Running.
     std::uint32_t Step();

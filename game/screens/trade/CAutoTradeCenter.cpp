@@ -33,20 +33,6 @@ void DestroyPanel(std::unique_ptr<T>& panel)
     gone->Destroy();
 }
 
-std::uint8_t TownMark(const CStadt* town, int good)
-{
-    return town != nullptr && good >= 0 && good < 16 && (town->GetProductionMask() >> good & 1) != 0 ? 1 : 0;
-}
-
-std::unique_ptr<CAutoTradeEditGood> NewEntry(const CAutoTradeEditGood& record, const CStadt* town)
-{
-    auto entry = std::make_unique<CAutoTradeEditGood>();
-    entry->good = record.good;
-    entry->excluded = record.excluded;
-    entry->townMark = TownMark(town, record.good);
-    return entry;
-}
-
 void LogEditor(const std::string& text)
 {
     NOrvane::Log().Write(4, ("AutoTrade: " + text + "\n").c_str());
@@ -97,13 +83,7 @@ void CAutoTradeCenter::Create()
 
 void CAutoTradeCenter::ClearEdit()
 {
-    m_edit.rebuild = 0;
-    for (int i = 0; i < CAutoTradeEditRoute::GOODS; ++i) {
-        CAutoTradeEditGood& g = m_edit.goods[i];
-        g = CAutoTradeEditGood();
-        g.good = i;
-    }
-    m_edit.stops.clear();
+    m_edit.ClearPlan();
     m_shownStop = -1;
 }
 
@@ -111,75 +91,18 @@ void CAutoTradeCenter::ReadRoute(const CAutoTradeRoute& route)
 {
     // The stop page shows entries of the stops that go now.
     CloseGoodsSelection();
-    ClearEdit();
-    for (int i = 0; i < CAutoTradeEditRoute::GOODS; ++i)
-        m_edit.goods[i].excluded = (route.GetGoodsMask() >> i & 1) == 0 ? 1 : 0;
-    for (std::uint8_t k = 0; k < route.GetStopCount() && m_edit.stops.size() < CAutoTradeEditRoute::MAX_STOPS; ++k) {
-        const CAutoTradeStop* live = route.GetStop(k);
-        if (live == nullptr)
-            break;
-        CAutoTradeEditStop* stop = AddEditStop(m_edit.FreeId(), live->GetTown(), false);
-        if (stop == nullptr)
-            break;
-        stop->action = live->IsSkipped()  ? CAutoTradeEditStop::ACTION_HOUSE
-                       : live->IsRepair() ? CAutoTradeEditStop::ACTION_REPAIR
-                                          : CAutoTradeEditStop::ACTION_NONE;
-        const CStadt* town = live->GetTown().Resolve();
-        for (std::uint8_t j = 0; j < CAutoTradeStop::GOODS; ++j) {
-            auto entry = NewEntry(m_edit.goods[j], town);
-            switch (live->GetOrderKind(j)) {
-            case CAutoTradeStop::KIND_AUTO:
-                stop->automatic.push_back(std::move(entry));
-                break;
-            case CAutoTradeStop::KIND_MANUAL: {
-                entry->manual = 1;
-                entry->position = live->GetOrderPosition(j);
-                std::int16_t amount = 0;
-                std::int32_t price = 0;
-                const std::uint8_t buy = live->GetLimits(j, CAutoTradeStop::SIDE_BUY, amount, price);
-                if (buy == CAutoTradeStop::LIMIT_BUY_MARKET)
-                    entry->load = {price, amount, 1};
-                else if (buy == CAutoTradeStop::LIMIT_LOAD_OFFICE)
-                    entry->load = {0, amount, 0};
-                const std::uint8_t sell = live->GetLimits(j, CAutoTradeStop::SIDE_SELL, amount, price);
-                if (sell == CAutoTradeStop::LIMIT_SELL_MARKET)
-                    entry->unload = {price, amount, 1};
-                else if (sell == CAutoTradeStop::LIMIT_STORE_OFFICE)
-                    entry->unload = {0, amount, 0};
-                stop->manual.push_back(std::move(entry));
-                break;
-            }
-            default:
-                stop->idle.push_back(std::move(entry));
-            }
-        }
-        std::stable_sort(stop->manual.begin(), stop->manual.end(),
-                         [](const auto& a, const auto& b) { return a->position < b->position; });
-    }
+    m_edit.ReadLiveRoute(route);
+    m_shownStop = -1;
 }
 
 CAutoTradeEditStop* CAutoTradeCenter::AddEditStop(std::int32_t id, CStadtHandle town, bool withGoods)
 {
-    if (id < CAutoTradeEditRoute::FIRST_ID || id > CAutoTradeEditRoute::LAST_ID || m_edit.IndexOf(id) >= 0 ||
-        m_edit.stops.size() >= CAutoTradeEditRoute::MAX_STOPS)
-        return nullptr;
-    auto stop = std::make_unique<CAutoTradeEditStop>();
-    stop->id = id;
-    stop->town = town;
-    if (withGoods) {
-        const CStadt* t = town.Resolve();
-        for (const CAutoTradeEditGood& record : m_edit.goods)
-            (record.excluded != 0 ? stop->idle : stop->automatic).push_back(NewEntry(record, t));
-    }
-    m_edit.stops.push_back(std::move(stop));
-    return m_edit.stops.back().get();
+    return m_edit.AddPlanStop(id, town, withGoods);
 }
 
 void CAutoTradeCenter::EraseStop(std::int32_t id)
 {
-    const int i = m_edit.IndexOf(id);
-    if (i >= 0)
-        m_edit.stops.erase(m_edit.stops.begin() + i);
+    m_edit.RemovePlanStop(id);
 }
 
 void CAutoTradeCenter::ApplyRoute()
@@ -187,53 +110,14 @@ void CAutoTradeCenter::ApplyRoute()
     CAutoTradeRoute* route = LiveRoute("ApplyRoute");
     if (route == nullptr)
         return;
-    const bool restart = route->IsActive() && m_edit.rebuild == 0;
-    if (m_edit.rebuild != 0) {
-        const bool maintenance = route->IsMaintenance();
-        route->Restart(0, 8);
-        route->Reset();
-        route->SetMaintenance(maintenance);
-        for (const auto& stop : m_edit.stops)
-            route->AddStop(stop->town);
+    // A plan the live route refuses or could not take whole (a stop whose town is gone) is read
+    // from the route again, so that what the editor shows is what runs.
+    if (!route->CanApplyPlan(m_edit) || !route->ApplyPlan(m_edit)) {
+        LogEditor("the live route lacks a stop of the plan, the plan is read again");
+        ReadRoute(*route);
+        RebuildConsole();
+        RefreshMap();
     }
-    for (const CAutoTradeEditGood& record : m_edit.goods)
-        if (record.good >= 0)
-            route->SetGoodAuto(std::uint8_t(record.good), record.excluded == 0);
-    for (std::size_t k = 0; k < m_edit.stops.size(); ++k) {
-        CAutoTradeStop* live = route->GetStop(std::uint8_t(k));
-        // A stop the live route could not take (its town is gone): the two routes are read
-        // together again, so that what the editor shows is what runs.
-        if (live == nullptr) {
-            LogEditor("the live route lacks stop " + std::to_string(k) + ", the edit copy is read again");
-            ReadRoute(*route);
-            RebuildConsole();
-            RefreshMap();
-            return;
-        }
-        const CAutoTradeEditStop& stop = *m_edit.stops[k];
-        live->SetAction(stop.action);
-        for (const auto& g : stop.automatic)
-            live->SetOrderKind(std::uint8_t(g->good), CAutoTradeStop::KIND_AUTO, route->GetGoodsMask());
-        for (const auto& g : stop.idle)
-            live->SetOrderKind(std::uint8_t(g->good), CAutoTradeStop::KIND_NONE, 0);
-        std::uint8_t place = 0;
-        for (const auto& g : stop.manual) {
-            const auto good = std::uint8_t(g->good);
-            // Amounts are kept within what the route stores: below 0 stays "as many as possible".
-            const auto amount = [](std::int32_t a) { return std::int16_t(std::clamp<std::int32_t>(a, -1, 32767)); };
-            if (g->unload.priced != 0)
-                live->SetSellOrder(good, amount(g->unload.amount), std::max(g->unload.price, 0));
-            else
-                live->SetOfficeStoreOrder(good, amount(g->unload.amount));
-            if (g->load.priced != 0)
-                live->SetBuyOrder(good, amount(g->load.amount), std::max(g->load.price, 0));
-            else
-                live->SetOfficeLoadOrder(good, amount(g->load.amount));
-            live->MoveInOrder(good, place++);
-        }
-    }
-    if (restart)
-        route->Restart(1, 0);
 }
 
 void CAutoTradeCenter::ApplyOrders(bool rebuild)
@@ -328,13 +212,11 @@ void CAutoTradeCenter::RefreshMap()
 
 void CAutoTradeCenter::OnMapTownChosen(CStadtHandle town)
 {
-    if (m_edit.stops.size() >= CAutoTradeEditRoute::MAX_STOPS)
+    if (!m_edit.CanAddTown())
         return;
-    CAutoTradeEditStop* stop = AddEditStop(m_edit.FreeId(), town, true);
+    CAutoTradeEditStop* stop = m_edit.AddTown(town);
     if (stop == nullptr)
         return;
-    if (m_edit.stops.size() == 1)
-        stop->action = CAutoTradeEditStop::ACTION_REPAIR;
     LogEditor("stop " + std::to_string(stop->id) + " town " + std::to_string(town.GetValue()) + " added, " +
               std::to_string(m_edit.stops.size()) + " stops");
     if (m_console) {
@@ -370,14 +252,9 @@ void CAutoTradeCenter::RemoveLastStop()
 
 void CAutoTradeCenter::OnMoveStop(std::int32_t target, std::int32_t moved)
 {
-    const int t = m_edit.IndexOf(target);
-    const int m = m_edit.IndexOf(moved);
-    if (m < 0 || t == m || t == m - 1 || (t < 0 && m == 0))
+    if (!m_edit.CanMovePlanStop(target, moved) || !m_edit.MovePlanStop(target, moved))
         return;
-    std::unique_ptr<CAutoTradeEditStop> stop = std::move(m_edit.stops[std::size_t(m)]);
-    m_edit.stops.erase(m_edit.stops.begin() + m);
     const int after = m_edit.IndexOf(target);
-    m_edit.stops.insert(m_edit.stops.begin() + (after < 0 ? 0 : after + 1), std::move(stop));
     std::string order;
     for (const auto& s : m_edit.stops)
         order += " " + std::to_string(s->id);
@@ -453,16 +330,13 @@ void CAutoTradeCenter::OnManuellTradeUpdate()
     if (!m_manual)
         return;
     m_manual->Reset();
-    CAutoTradeRoute* route = LiveRoute("OnManuellTradeUpdate");
-    CAutoTradeStop* live = route != nullptr ? route->GetStop(std::uint8_t(m_edit.IndexOf(stop->id))) : nullptr;
-    std::uint8_t place = 0;
     std::string goods;
     for (const auto& entry : stop->manual) {
         m_manual->AddLine(entry.get());
-        if (live != nullptr)
-            live->MoveInOrder(std::uint8_t(entry->good), place++);
         goods += " " + std::to_string(entry->good);
     }
+    if (CAutoTradeRoute* route = LiveRoute("OnManuellTradeUpdate"))
+        route->ApplyManualOrder(std::uint8_t(m_edit.IndexOf(stop->id)), *stop);
     NVelLib::CPoint at;
     if (m_manual->GetRoot() != nullptr)
         m_manual->GetRoot()->AbsPos(at);
@@ -549,16 +423,14 @@ void CAutoTradeCenter::CloseCaptainScreen()
 void CAutoTradeCenter::OnTownAction(int action)
 {
     CAutoTradeEditStop* stop = ShownStop();
-    if (stop == nullptr || stop->action == action)
+    if (stop == nullptr || !m_edit.CanSetPlanStopAction(stop->id, action) ||
+        !m_edit.SetPlanStopAction(stop->id, action))
         return;
-    stop->action = std::uint8_t(action);
     if (m_console)
         m_console->SetStopAction(stop->id, action);
-    CAutoTradeRoute* route = LiveRoute("OnTownAction");
-    if (route == nullptr)
+    // The live stop takes the action with the rest of the plan.
+    if (LiveRoute("OnTownAction") == nullptr)
         return;
-    if (CAutoTradeStop* live = route->GetStop(std::uint8_t(m_edit.IndexOf(stop->id))))
-        live->SetAction(std::uint8_t(action));
     ApplyOrders(false);
 }
 
@@ -566,16 +438,7 @@ void CAutoTradeCenter::OnGoodExcluded(CAutoTradeEditGood* record)
 {
     if (record == nullptr)
         return;
-    for (const auto& stop : m_edit.stops) {
-        CAutoTradeEditGood* entry = stop->Find(record->good);
-        if (entry == nullptr)
-            continue;
-        entry->excluded = record->excluded;
-        if (record->excluded != 0)
-            MoveEditGood(stop->automatic, stop->idle, entry, stop->idle.size());
-        else
-            MoveEditGood(stop->idle, stop->automatic, entry, stop->automatic.size());
-    }
+    m_edit.SetGoodExcluded(record->good, record->excluded != 0);
     if (m_edit.rebuild == 0)
         ApplyRoute();
 }

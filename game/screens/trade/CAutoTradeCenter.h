@@ -1,11 +1,12 @@
-// The editor of a player convoy's automatic trade route. It keeps a working copy of the route and
-// writes every change into the convoy's live route at once. It shows the route console (one
-// button per stop) and beside it one page at a time: the chosen stop's goods with the player's
-// own orders there, the captain's page with the goods of the whole route, or the route map on
-// which towns are clicked to add stops.
+// The editor of a player convoy's automatic trade route. It shows the player's plan of the route
+// (the world's CAutoTradeEditRoute), changes it through the plan's own operations, which hold the
+// rules of a route's orders, and has the convoy's live route take the plan after every change. It
+// shows the route console (one button per stop) and beside it one page at a time: the chosen
+// stop's goods with the player's own orders there, the captain's page with the goods of the whole
+// route, or the route map on which towns are clicked to add stops.
 #pragma once
 
-#include "screens/trade/CAutoTradeEdit.h"
+#include "Simulation/Convoys/CAutoTradeEdit.h"
 
 #include <sigc++/sigc++.h>
 

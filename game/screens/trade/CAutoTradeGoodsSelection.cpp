@@ -9,6 +9,7 @@
 
 #include "OrvaneLogging.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -95,17 +96,19 @@ void CAutoTradeGoodsSelection::Destroy()
     CBaseControl::Destroy();
 }
 
-CAutoTradeGoodList* CAutoTradeGoodsSelection::ListOf(const CAutoTradeGoodsWindow* palette) const
+int CAutoTradeGoodsSelection::ListNumber(const CAutoTradeGoodsWindow* palette) const
 {
     if (m_stop == nullptr || palette == nullptr)
-        return nullptr;
-    if (palette == m_palettes[0].get())
-        return &m_stop->automatic;
-    if (palette == m_palettes[1].get())
-        return &m_stop->idle;
-    if (palette == m_palettes[2].get())
-        return &m_stop->manual;
-    return nullptr;
+        return -1;
+    for (std::size_t i = 0; i < m_palettes.size(); ++i)
+        if (palette == m_palettes[i].get())
+            return int(i);
+    return -1;
+}
+
+CAutoTradeGoodList* CAutoTradeGoodsSelection::ListOf(const CAutoTradeGoodsWindow* palette) const
+{
+    return m_stop == nullptr ? nullptr : m_stop->List(ListNumber(palette));
 }
 
 void CAutoTradeGoodsSelection::ShowLists()
@@ -152,36 +155,24 @@ void CAutoTradeGoodsSelection::Move(EMove move)
 {
     if (m_stop == nullptr)
         return;
-    CAutoTradeGoodList& automatic = m_stop->automatic;
-    CAutoTradeGoodList& idle = m_stop->idle;
-    CAutoTradeGoodList& manual = m_stop->manual;
-    auto moveAll = [](CAutoTradeGoodList& from, CAutoTradeGoodList& to, bool excludedToo, int manualFlag) {
-        CAutoTradeGoodList kept;
-        for (auto& g : from) {
-            if (!excludedToo && g->excluded != 0) {
-                kept.push_back(std::move(g));
-                continue;
-            }
-            if (manualFlag >= 0)
-                g->manual = std::uint8_t(manualFlag);
-            to.push_back(std::move(g));
-        }
-        from = std::move(kept);
-    };
+    using Stop = CAutoTradeEditStop;
     switch (move) {
     case UP_1:
-        moveAll(idle, automatic, false, -1);
+        m_stop->MoveAllGoods(Stop::LIST_IDLE, Stop::LIST_AUTOMATIC);
         break;
     case DOWN_1:
-        moveAll(automatic, idle, true, -1);
+        m_stop->MoveAllGoods(Stop::LIST_AUTOMATIC, Stop::LIST_IDLE);
         break;
     case UP_2:
-        moveAll(manual, idle, true, 0);
+        m_stop->MoveAllGoods(Stop::LIST_MANUAL, Stop::LIST_IDLE);
         break;
     case DOWN_2:
-        moveAll(idle, manual, true, 1);
+        m_stop->MoveAllGoods(Stop::LIST_IDLE, Stop::LIST_MANUAL);
         break;
     }
+    const CAutoTradeGoodList& automatic = m_stop->automatic;
+    const CAutoTradeGoodList& idle = m_stop->idle;
+    const CAutoTradeGoodList& manual = m_stop->manual;
     Log("stop " + std::to_string(m_stop->id) + " move " + std::to_string(int(move)) + ": " +
         std::to_string(automatic.size()) + " automatic, " + std::to_string(idle.size()) + " not traded, " +
         std::to_string(manual.size()) + " own orders");
@@ -192,27 +183,22 @@ void CAutoTradeGoodsSelection::Move(EMove move)
 void CAutoTradeGoodsSelection::OnGoodMoved(CAutoTradeGoodsWindow* destination, CAutoTradeGoodsWindow* source, int good,
                                            int position)
 {
-    CAutoTradeGoodList* from = ListOf(source);
-    CAutoTradeGoodList* to = ListOf(destination);
-    CAutoTradeEditGood* record = nullptr;
-    if (from != nullptr)
-        for (const auto& g : *from)
-            if (g->good == good)
-                record = g.get();
-    if (record == nullptr || to == nullptr) {
+    const int from = ListNumber(source);
+    const int to = ListNumber(destination);
+    const CAutoTradeGoodList* list = ListOf(source);
+    const bool found = list != nullptr &&
+                       std::any_of(list->begin(), list->end(), [good](const auto& g) { return g && g->good == good; });
+    if (!found || ListOf(destination) == nullptr) {
         Emit(false);
         return;
     }
-    // An excluded good is not traded automatically anywhere on the route.
-    if (record->excluded != 0 && source == Palette(2) && destination == Palette(1))
+    // A list that does not take the good at all (an excluded good is traded automatically nowhere
+    // on the route) refuses the drop without a word; a place beyond the list moves nothing.
+    if (!m_stop->Takes(good, to))
         return;
-    const bool manual = source == Palette(3) || destination == Palette(3);
-    if (destination == Palette(3))
-        record->manual = 1;
-    if (source == Palette(3))
-        record->manual = 0;
-    if (position >= 0 && std::size_t(position) <= to->size() && to->size() < std::size_t(CAutoTradeGoodsWindow::GOODS))
-        MoveEditGood(*from, *to, record, std::size_t(position));
+    if (position >= 0 && m_stop->CanMoveGood(good, from, to, std::size_t(position)))
+        m_stop->MoveGood(good, from, to, std::size_t(position));
+    const bool manual = from == CAutoTradeEditStop::LIST_MANUAL || to == CAutoTradeEditStop::LIST_MANUAL;
     Log("stop " + std::to_string(m_stop->id) + " good " + std::to_string(good) +
         " moved: " + std::to_string(m_stop->automatic.size()) + " automatic, " + std::to_string(m_stop->idle.size()) +
         " not traded, " + std::to_string(m_stop->manual.size()) + " own orders");
@@ -224,7 +210,7 @@ void CAutoTradeGoodsSelection::OnManualOrder()
 {
     if (m_stop == nullptr || !m_palettes[2])
         return;
-    OrderEditGoods(m_stop->manual, m_palettes[2]->GetList());
+    m_stop->OrderManualGoods(m_palettes[2]->GetList());
     Emit(true);
 }
 

@@ -57,6 +57,8 @@ public:
 private:
     // The list of the stop that a palette shows.
     CAutoTradeGoodList* ListOf(const CAutoTradeGoodsWindow* palette) const;
+    // The number of the stop's list that a palette shows, -1 for none.
+    int ListNumber(const CAutoTradeGoodsWindow* palette) const;
     void ShowLists();
     void Emit(bool manual);
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Frontend2D/Drawables/CBaseControl.h"
-#include "screens/trade/CAutoTradeEdit.h"
+#include "Simulation/Convoys/CAutoTradeEdit.h"
 
 #include "Src/CPoint.h"
 

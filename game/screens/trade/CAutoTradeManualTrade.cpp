@@ -291,13 +291,7 @@ void CAutoTradeManualTrade::AddLine(CAutoTradeEditGood* order, const CAutoTradeE
         lineTemplate == nullptr || m_scrollClient == nullptr)
         return;
     const int good = order->good;
-    for (int d : {SIDE_UNLOAD, SIDE_LOAD}) {
-        CAutoTradeLimit& side = order->Side(d);
-        if (side.price <= 0)
-            side.price = GoodsMark(good, d);
-        if (side.amount == -2)
-            side.amount = 0;
-    }
+    order->TakeUpOrder(GoodsMark(good, SIDE_UNLOAD), GoodsMark(good, SIDE_LOAD), HasOffice());
     const std::string name = Numbered("AHM_ManuellHandelZeile_%d", good);
     NVelLib::CDrawable* screen =
         NVelLib::g_pDrawableFab->CreateTypeCopy("CScreen", name.c_str(), m_scrollClient, lineTemplate);
@@ -305,10 +299,6 @@ void CAutoTradeManualTrade::AddLine(CAutoTradeEditGood* order, const CAutoTradeE
         throw NOrvane::CException(0, "?::CreateControl : Could not load drawable: '%s'", name.c_str());
     screen->Create();
     screen->Show(true);
-    if (!HasOffice() || MarketOnly(*order)) {
-        order->unload.priced = 1;
-        order->load.priced = 1;
-    }
     auto line = std::make_unique<CAutoTradeManualLine>();
     CAutoTradeManualLine* l = line.get();
     l->order = order;
@@ -405,7 +395,7 @@ void CAutoTradeManualTrade::RefreshLine(CAutoTradeManualLine* line)
     const CAutoTradeLimit& side = line->order->Side(m_direction);
     SetEditText(line->amount, side.amount == -1 ? m_maxText : FormatNumber(side.amount, false));
     const bool market = side.priced != 0;
-    const bool priced = market && !MarketOnly(*line->order);
+    const bool priced = market && !line->order->MarketOnly();
     ShowIf(line->price, priced);
     ShowIf(line->priceBg, priced);
     ShowIf(line->priceButton, priced);
@@ -450,8 +440,8 @@ void CAutoTradeManualTrade::StepAmounts(std::int32_t (*step)(std::int32_t, std::
     const std::weak_ptr<void> alive = AliveToken();
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         CAutoTradeManualLine* line = m_lines[i].get();
-        CAutoTradeLimit& side = line->order->Side(m_direction);
-        side.amount = step(side.amount, m_capacity, m_step);
+        const CAutoTradeLimit& side = line->order->Side(m_direction);
+        line->order->SetOrderAmount(m_direction, step(side.amount, m_capacity, m_step));
         Log("good " + std::to_string(line->order->good) + (m_direction == SIDE_LOAD ? " load" : " unload") +
             " amount " + std::to_string(side.amount) + " by a step of " + std::to_string(m_step));
         RefreshLine(line);
@@ -468,12 +458,12 @@ void CAutoTradeManualTrade::ApplyPercent(int percent)
     m_percent = std::int16_t(percent);
     if (m_direction >= 0)
         for (const auto& line : m_lines) {
-            CAutoTradeLimit& side = line->order->Side(m_direction);
-            if (MarketOnly(*line->order) || side.priced == 0)
+            const CAutoTradeLimit& side = line->order->Side(m_direction);
+            if (line->order->MarketOnly() || side.priced == 0)
                 continue;
             const std::int64_t price = percent == 100 ? CTradePrice::GetBasePrice(std::uint8_t(line->order->good))
                                                       : std::int64_t(side.price) * percent / 100;
-            side.price = std::int32_t(std::clamp<std::int64_t>(price, 0, MAX_VALUE));
+            line->order->SetOrderPrice(m_direction, price);
             SetGoodsMark(line->order->good, side.price);
         }
     const std::weak_ptr<void> alive = AliveToken();
@@ -491,11 +481,7 @@ void CAutoTradeManualTrade::SwitchAll()
         return;
     if (m_direction >= 0)
         for (const auto& line : m_lines) {
-            CAutoTradeLimit& side = line->order->Side(m_direction);
-            if (!m_switchAll)
-                side.priced = 1;
-            else if (office && !MarketOnly(*line->order))
-                side.priced = 0;
+            line->order->SetOrderMarket(m_direction, !m_switchAll, office);
             RefreshLine(line.get());
         }
     m_switchAll = !m_switchAll;
@@ -506,9 +492,8 @@ void CAutoTradeManualTrade::SetMarket(CAutoTradeManualLine& line, bool market)
 {
     if (m_direction < 0)
         return;
-    if (!market && (!HasOffice() || MarketOnly(*line.order)))
+    if (!line.order->SetOrderMarket(m_direction, market, HasOffice()))
         return;
-    line.order->Side(m_direction).priced = market ? 1 : 0;
     Log("good " + std::to_string(line.order->good) + (m_direction == SIDE_LOAD ? " load " : " unload ") +
         (market ? "market" : "office"));
     RefreshLine(&line);
@@ -531,8 +516,8 @@ void CAutoTradeManualTrade::CommitAmount(CAutoTradeManualLine& line)
         return;
     if (KeptUntyped(line, line.amount))
         return;
-    CAutoTradeLimit& side = line.order->Side(m_direction);
-    side.amount = ReadAmount(line.amount->Text(), m_maxText);
+    const CAutoTradeLimit& side = line.order->Side(m_direction);
+    line.order->SetOrderAmount(m_direction, ReadAmount(line.amount->Text(), m_maxText));
     Log("good " + std::to_string(line.order->good) + (m_direction == SIDE_LOAD ? " load" : " unload") + " amount " +
         std::to_string(side.amount));
     RefreshLine(&line);
@@ -543,10 +528,10 @@ void CAutoTradeManualTrade::CommitPrice(CAutoTradeManualLine& line)
 {
     if (m_direction < 0 || line.screen.Get() == nullptr)
         return;
-    CAutoTradeLimit& side = line.order->Side(m_direction);
+    const CAutoTradeLimit& side = line.order->Side(m_direction);
     if (side.priced == 0 || KeptUntyped(line, line.price))
         return;
-    side.price = ReadNumber(line.price->Text());
+    line.order->SetOrderPrice(m_direction, ReadNumber(line.price->Text()));
     SetGoodsMark(line.order->good, side.price);
     Log("good " + std::to_string(line.order->good) + (m_direction == SIDE_LOAD ? " load" : " unload") + " price " +
         std::to_string(side.price));
@@ -578,7 +563,7 @@ void CAutoTradeManualTrade::SetSliderValue(std::int32_t value, std::int32_t step
 void CAutoTradeManualTrade::OpenPriceSlider(CAutoTradeManualLine& line)
 {
     if (m_slider == nullptr || m_slider->IsVisible() || !m_cursor.Shown() || m_direction < 0 ||
-        line.order->Side(m_direction).priced == 0 || MarketOnly(*line.order))
+        line.order->Side(m_direction).priced == 0 || line.order->MarketOnly())
         return;
     m_cursor.Hide();
     POINT p{};
@@ -621,11 +606,12 @@ void CAutoTradeManualTrade::ApplySliderValue(int value)
 {
     if (m_slider == nullptr || !m_slider->IsVisible() || m_edited == nullptr || m_direction < 0)
         return;
-    CAutoTradeLimit& side = m_edited->order->Side(m_direction);
+    const CAutoTradeLimit& side = m_edited->order->Side(m_direction);
     if (m_amountMode) {
-        side.amount = value >= std::int32_t(m_slider->RightMax()) ? -1 : std::min(value * m_sliderStep, MAX_VALUE);
+        m_edited->order->SetOrderAmount(
+            m_direction, value >= std::int32_t(m_slider->RightMax()) ? -1 : std::min(value * m_sliderStep, MAX_VALUE));
     } else {
-        side.price = std::min(value * m_sliderStep + m_sliderOffset, MAX_VALUE);
+        m_edited->order->SetOrderPrice(m_direction, std::int64_t(value) * m_sliderStep + m_sliderOffset);
         SetGoodsMark(m_edited->order->good, side.price);
     }
     RefreshLine(m_edited);

@@ -8,7 +8,7 @@
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/THeld.h"
-#include "screens/trade/CAutoTradeEdit.h"
+#include "Simulation/Convoys/CAutoTradeEdit.h"
 #include "screens/trade/CAutoTradeGoodsWindow.h"
 #include "screens/trade/TradeScreenParts.h"
 
@@ -49,9 +49,9 @@ public:
     static constexpr const char* VIEW_BLOCK = "Autohandel";
     static constexpr int SIDE_UNLOAD = 0, SIDE_LOAD = 1;
     // The good that only the market trades, and that has no price of its own here.
-    static constexpr int MARKET_ONLY_GOOD = 19;
+    static constexpr int MARKET_ONLY_GOOD = CAutoTradeEditGood::MARKET_ONLY_GOOD;
     static constexpr std::int32_t AMOUNT_STEP = 20;
-    static constexpr std::int32_t MAX_VALUE = 32767;
+    static constexpr std::int32_t MAX_VALUE = CAutoTradeEditGood::MAX_VALUE;
     static constexpr int SWITCH_ICON = 28;
     static constexpr int CURSOR_JUMP = 300;
 
@@ -118,7 +118,6 @@ public:
 
 private:
     bool HasOffice() const;
-    static bool MarketOnly(const CAutoTradeEditGood& order) { return order.good == MARKET_ONLY_GOOD; }
     void SetGoodsMark(int good, std::int32_t price) const;
     std::int32_t GoodsMark(int good, int side) const;
     // Lays the lines out from the offset (0 or minus the scroll value) and sizes the panel.

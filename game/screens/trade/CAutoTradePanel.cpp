@@ -307,7 +307,7 @@ void CAutoTradePanel::OnActive(bool on)
 void CAutoTradePanel::OnMaintenance(bool on)
 {
     if (CKonvoi* c = m_convoy.Resolve())
-        SwitchedRoute(*c).SetMaintenance(on);
+        SwitchedRoute(*c).OrderSupply(on);
 }
 
 void CAutoTradePanel::OnDeleteRoute(CGenericDialog* box)

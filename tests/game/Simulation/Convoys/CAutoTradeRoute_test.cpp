@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-using NConvoyWorld::CConvoyWorld;
+using NConvoyWorld::CRouteWorld;
 
 namespace {
 
@@ -21,30 +21,14 @@ std::filesystem::path RouteFolder()
     return GetUserFiles().FilePath(CUserFiles::AUTOROUTE);
 }
 
-struct Routes : CConvoyWorld {
-    CKonvoi* convoy = nullptr;
+struct Routes : CRouteWorld {
+    Routes() { townCount = 8; }
     void SetUp() override
     {
-        CConvoyWorld::SetUp();
-        AddDemoTowns(8);
-        convoy = DockedConvoy(towns[0], player, 3);
-        ASSERT_NE(convoy, nullptr);
-        CCaptain* captain = CreateConvoyCaptain(convoy->GetHandle());
-        ASSERT_NE(captain, nullptr);
-        captain->Navigation = 2;
-        captain->Barter = 1;
-        captain->Combat = 1;
-        convoy->SetCaptain(captain->GetHandle());
+        CRouteWorld::SetUp();
         for (unsigned n = 0; n < 4; ++n)
             g_Traders.Get(player)->SetPriceSurcharge(n, 0);
-        GetMessageSystem().Reset();
     }
-    void TearDown() override
-    {
-        GetMessageSystem().Reset();
-        CConvoyWorld::TearDown();
-    }
-    CAutoTradeRoute& Route() { return *convoy->GetAutoTradeRoute(); }
     // The convoy's route through the towns of the given numbers.
     CAutoTradeRoute& RouteThrough(std::initializer_list<unsigned> stops)
     {

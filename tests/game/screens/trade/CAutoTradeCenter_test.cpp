@@ -20,34 +20,17 @@
 #include <fstream>
 #include <vector>
 
-using NConvoyWorld::CConvoyWorld;
+using NConvoyWorld::CRouteWorld;
 
 namespace {
 
-struct Editor : CConvoyWorld {
-    CKonvoi* convoy = nullptr;
+struct Editor : CRouteWorld {
     CAutoTradeCenter editor;
-    void SetUp() override
-    {
-        CConvoyWorld::SetUp();
-        AddDemoTowns(6);
-        convoy = DockedConvoy(towns[0], player, 3);
-        ASSERT_NE(convoy, nullptr);
-        CCaptain* captain = CreateConvoyCaptain(convoy->GetHandle());
-        ASSERT_NE(captain, nullptr);
-        captain->Navigation = 2;
-        captain->Barter = 1;
-        captain->Combat = 1;
-        convoy->SetCaptain(captain->GetHandle());
-        GetMessageSystem().Reset();
-    }
     void TearDown() override
     {
         editor.Close();
-        GetMessageSystem().Reset();
-        CConvoyWorld::TearDown();
+        CRouteWorld::TearDown();
     }
-    CAutoTradeRoute& Route() { return *convoy->GetAutoTradeRoute(); }
     void LiveStops(std::initializer_list<unsigned> stops)
     {
         for (const unsigned i : stops)
@@ -95,6 +78,24 @@ TEST_F(Editor, ReadsStopsAsIdsFromAHundredAndReusesAFreedId)
     EXPECT_FALSE(Route().IsActive()) << "a rebuilt running route is left off";
     EXPECT_TRUE(Route().IsMaintenance()) << "the maintenance flag survives the rebuild";
     EXPECT_EQ(editor.EditRoute().rebuild, 0) << "never left set";
+}
+
+TEST_F(Editor, AStopWhoseTownIsGoneLeavesEveryOtherStopItsOwnOrders)
+{
+    editor.SetConvoy(convoy->GetHandle());
+    editor.OnMapTownChosen(towns[1]);
+    const CStadtHandle gone(
+        CObjectHandle::Make(towns[2].GetSlotIndex(), towns[2].GetTypeId(), towns[2].GetSerial() + 1).GetValue());
+    CAutoTradeEditStop* lost = editor.AddEditStop(101, gone, true);
+    ASSERT_NE(lost, nullptr);
+    lost->action = CAutoTradeEditStop::ACTION_HOUSE;
+    // The next town lays the live stops anew: the gone town's stop cannot be laid.
+    editor.OnMapTownChosen(towns[3]);
+    EXPECT_EQ(LiveTowns(), (std::vector<CStadtHandle>{towns[1], towns[3]}));
+    EXPECT_FALSE(Route().GetStop(1)->IsSkipped()) << "the gone stop's house mark is not the next stop's";
+    ASSERT_EQ(editor.EditRoute().stops.size(), 2u) << "the plan is read again";
+    EXPECT_EQ(editor.EditRoute().stops[1]->town, towns[3]);
+    EXPECT_EQ(editor.EditRoute().stops[1]->action, CAutoTradeEditStop::ACTION_NONE);
 }
 
 TEST_F(Editor, TheFirstStopGetsTheHammerAndEachNewStopTradesEveryAllowedGood)
@@ -262,7 +263,7 @@ TEST_F(Editor, ARouteSavedToAFileAndLoadedIntoAnotherConvoyIsTheSameAndADamagedF
     manual->manual = 1;
     manual->unload = {140, -1, 1};
     manual->load = {90, 0, 1};
-    MoveEditGood(second.automatic, second.idle, second.Find(9), 0);
+    second.MoveGood(9, CAutoTradeEditStop::LIST_AUTOMATIC, CAutoTradeEditStop::LIST_IDLE, 0);
     second.idle.erase(second.idle.begin());
     second.manual.push_back(std::move(manual));
     editor.ApplyOrders(false);
