@@ -9,6 +9,7 @@
 #include "services/CTM2ExtLoader.h"
 #include "services/CUserFiles.h"
 #include "services/CWaitClock.h"
+#include "testscenes/SceneFile.h"
 #include "testscenes/TestScenes.h"
 
 #include "Simulation/CWelt.h"
@@ -41,6 +42,8 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -295,7 +298,7 @@ SEntryOptions ParseEntryOptions(const std::vector<std::string>& args)
 int RefuseUnknownTestScenes(const SEntryOptions& options, std::ostream& error)
 {
     for (const std::string& name : options.testScenes) {
-        if (FindTestScene(name) != nullptr)
+        if (FindTestScene(name) != nullptr || IsTestSceneFile(name))
             continue;
         std::string known;
         for (const STestScene& scene : TestScenes())
@@ -311,9 +314,21 @@ int RunProgram(const SEntryOptions& options)
     // A scene that is not there starts nothing.
     if (const int refused = RefuseUnknownTestScenes(options, std::cerr); refused != 0)
         return refused;
+    // A scene file is found from the folder the program was started in, whatever folder its data
+    // set lies in.
+    std::vector<std::string> testScenes = options.testScenes;
+    {
+        std::error_code ec;
+        const std::string started = std::filesystem::current_path(ec).string();
+        for (std::string& name : testScenes)
+            if (FindTestScene(name) == nullptr)
+                name = TestSceneFilePath(name, started);
+    }
     // The test run keeps its savegames and options apart from the player's.
-    const bool ownSaves = std::any_of(options.testScenes.begin(), options.testScenes.end(),
-                                      [](const std::string& name) { return FindTestScene(name)->ownSaveFolder; });
+    const bool ownSaves = std::any_of(testScenes.begin(), testScenes.end(), [](const std::string& name) {
+        const STestScene* scene = FindTestScene(name);
+        return scene != nullptr && scene->ownSaveFolder;
+    });
     if (options.testNewGameDays > 0 || ownSaves)
         CUserFiles::SetSaveFolder(CUserFiles::TEST_SAVE_FOLDER);
     // 1. One copy at a time on one save folder; a second one touches nothing. The lock lies with
@@ -426,7 +441,7 @@ int RunProgram(const SEntryOptions& options)
         std::vector<std::unique_ptr<ITestScene>> scenes;
         if (options.testNewGameDays > 0)
             scenes.push_back(MakeNewGameRun(options.testNewGameDays));
-        for (std::unique_ptr<ITestScene>& scene : MakeTestScenes(options.testScenes))
+        for (std::unique_ptr<ITestScene>& scene : MakeTestScenes(testScenes))
             scenes.push_back(std::move(scene));
         // Frames on screen are paced to the display: each lasts at least one refresh, so an
         // idle menu or the intro waits instead of drawing as fast as the machine can. A run on

@@ -11,6 +11,8 @@
 //   --nan-in-frame=N    frame N divides 0.0 by 0.0, a floating-point fault (the crash path)
 //   --test-new-game=N   from the start menu a new game, N days played, saved and loaded
 //   --test-scene=NAME   a window test's scene staged in the running game (testscenes/TestScenes.h)
+//   --test-scene=PATH   a window test's scene file, a mission script run once the game stands
+//                       ready for it (testscenes/SceneFile.h)
 #pragma once
 
 #include <iosfwd>
@@ -36,9 +38,10 @@ struct SEntryOptions {
 // Reads the arguments (argv[1] onwards); unknown arguments stay in the command line.
 SEntryOptions ParseEntryOptions(const std::vector<std::string>& args);
 
-// A test scene asked for that the table does not hold: the line "No test scene "<name>"; the
-// scenes are: <every scene's name>" on error and 2 (the run's exit status), before anything
-// starts; 0 when every scene asked for is there.
+// A test scene asked for that the table does not hold and that names no scene file: the line "No
+// test scene "<name>"; the scenes are: <every scene's name>" on error and 2 (the run's exit
+// status), before anything starts; 0 when every scene asked for is there. A scene file is read
+// and run in the game, which refuses it there when it cannot be.
 int RefuseUnknownTestScenes(const SEntryOptions& options, std::ostream& error);
 
 // The data set the program runs on: the current folder when it is one (it holds the folders

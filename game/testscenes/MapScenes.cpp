@@ -2,8 +2,6 @@
 
 #include "testscenes/SceneSupport.h"
 
-#include "Missions/CMissionHandler.h"
-#include "Missions/Script/MissionFunctions.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/CNation.h"
 #include "Simulation/CWelt.h"
@@ -20,6 +18,7 @@
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "services/CQuestionStore.h"
 
 #include <algorithm>
 #include <memory>
@@ -88,40 +87,6 @@ void CSeaMapTestHook::AfterFrame()
     screen->GetSeaMap()->CenterOn(at.x, at.y);
     Say("a new town " + std::to_string(town.GetValue()) + " at " + std::to_string(at.x) + " " + std::to_string(at.y) +
         (find != nullptr ? ", a find " + std::to_string(find->GetHandle().GetValue()) : std::string(", no find")));
-}
-
-void CGoodsPopupTestHook::AfterFrame()
-{
-    // The sea map must have stood a while, with the clock running and no question open.
-    if (!StageOnSeaMap())
-        return;
-    // A demo mission that answers popups (not every demo mission has the popup's callbacks).
-    const CMission* mission = GetMissionHandler().GetFirst();
-    while (mission != nullptr && mission->GetScriptName() != "DemoHarbourWatch")
-        mission = GetMissionHandler().GetNext(mission);
-    if (mission == nullptr) {
-        Say("no mission for the goods popup");
-        return;
-    }
-    const int goods[3] = {3, 7, 12};
-    const int amounts[3] = {40, 5, 12};
-    std::uint32_t first = 0, second = 0;
-    PackGoodsPopup(goods, amounts, first, second);
-    GetQuestionStore().Add(23, mission->GetHandle().GetValue(), first, second);
-    Say("mission " + std::to_string(mission->GetHandle().GetValue()) + " asks with goods 3 7 12");
-}
-
-void CRankRiseTestHook::AfterFrame()
-{
-    if (!StageOnSeaMap())
-        return;
-    CHaendler* player = GetPlayerHandle().Resolve();
-    if (player == nullptr || player->GetRank() >= 16) {
-        Say("no rank to rise to");
-        return;
-    }
-    player->SetRank(player->GetRank() + 1u);
-    Say("the player rises to rank " + std::to_string(player->GetRank()));
 }
 
 void CLetterTestHook::AfterFrame()

@@ -1,5 +1,5 @@
-// The scenes of the sea map and the messages: a town granted with a find, a mission's goods popup,
-// a rank risen, a letter filed and a town that changes hands.
+// The scenes of the sea map and the messages: a town granted with a find, a letter filed and a town
+// that changes hands.
 #pragma once
 
 #include "testscenes/SceneSupport.h"
@@ -17,25 +17,6 @@ public:
 
 private:
     bool m_harbourStaged = false;
-};
-
-// A scene for the goods popup's window test (--test-scene=goods-popup): once the main game's sea map
-// has stood for a while with no question open and its clock going, the first running mission
-// asks its popup with goods (three rows: cloth 40, good 7 five times, good 12 twelve times), as
-// a script's Global_CreateGoodsPopup asks it, once. The mission's script gives its texts.
-class CGoodsPopupTestHook : public CSwitchTestHook {
-public:
-    using CSwitchTestHook::CSwitchTestHook;
-    void AfterFrame();
-};
-
-// A scene for the message panel's window test (--test-scene=rank-rise): once the main game's sea map
-// has stood for a while with the clock going and no question open, the player rises one rank,
-// once, as his wealth would raise him. The messages, their video and the map panel do the rest.
-class CRankRiseTestHook : public CSwitchTestHook {
-public:
-    using CSwitchTestHook::CSwitchTestHook;
-    void AfterFrame();
 };
 
 // A scene for the logbook's window test (--test-scene=letter): once the player holds the clock on fast

@@ -3,10 +3,13 @@
 #include "testscenes/BattleScenes.h"
 #include "testscenes/MapScenes.h"
 #include "testscenes/NewGameRun.h"
+#include "testscenes/SceneFile.h"
 #include "testscenes/TownScenes.h"
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,10 +23,15 @@ private:
     CTestHook m_run;
 };
 
-// A scene that stages once in a running game; the run goes on after it.
+// A scene that stages once in a running game (a switch's, or a scene file's made with its path);
+// the run goes on after it.
 template <class THook>
 class CSwitchScene final : public ITestScene {
 public:
+    template <class TArgument>
+    explicit CSwitchScene(const TArgument& argument) : m_hook(argument)
+    {
+    }
     bool AfterFrame() override
     {
         m_hook.AfterFrame();
@@ -31,13 +39,13 @@ public:
     }
 
 private:
-    THook m_hook{true};
+    THook m_hook;
 };
 
 template <class THook>
 std::unique_ptr<ITestScene> Make()
 {
-    return std::make_unique<CSwitchScene<THook>>();
+    return std::make_unique<CSwitchScene<THook>>(true);
 }
 
 std::unique_ptr<ITestScene> MakeLandBattle()
@@ -50,13 +58,10 @@ const STestScene SCENES[] = {
     {"duel", false, &Make<CDuelTestHook>},
     {"sea-map-finds", false, &Make<CSeaMapTestHook>},
     {"damaged-ship", false, &Make<CDamagedShipTestHook>},
-    {"rank-rise", false, &Make<CRankRiseTestHook>},
     {"town-changes-hands", false, &Make<CTownChangeTestHook>},
     {"battle-dialogs", false, &Make<CBattleDialogsTestHook>},
     {"sea-battle", false, &Make<CSeaBattleTestHook>},
     {"town-attack", false, &Make<CTownAttackTestHook>},
-    {"goods-popup", false, &Make<CGoodsPopupTestHook>},
-    {"building-stock", false, &Make<CBuildingStockTestHook>},
     {"raid", false, &Make<CRaidTestHook>},
     {"property", false, &Make<CPropertyTestHook>},
     {"governor-offer", false, &Make<CGovernorOfferTestHook>},
@@ -83,6 +88,12 @@ std::vector<std::unique_ptr<ITestScene>> MakeTestScenes(const std::vector<std::s
     for (const STestScene& scene : SCENES)
         if (std::find(names.begin(), names.end(), scene.name) != names.end())
             made.push_back(scene.make());
+    std::vector<std::string> files;
+    for (const std::string& name : names)
+        if (IsTestSceneFile(name) && std::find(files.begin(), files.end(), name) == files.end()) {
+            files.push_back(name);
+            made.push_back(std::make_unique<CSwitchScene<CSceneFileTestHook>>(name));
+        }
     return made;
 }
 

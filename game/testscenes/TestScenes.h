@@ -1,7 +1,8 @@
-// The scenes the window tests stage in the running game, started by name with the switch
-// --test-scene=NAME (given once for each scene), and the run of a new game (--test-new-game=DAYS).
-// Each scene stages its world once the game stands ready for it; the program's ordinary code does
-// the rest.
+// The scenes the window tests stage in the running game, started with the switch
+// --test-scene=NAME (a scene of the table below) or --test-scene=PATH (a scene file, a mission
+// script: SceneFile.h), given once for each scene, and the run of a new game
+// (--test-new-game=DAYS). Each scene stages its world once the game stands ready for it; the
+// program's ordinary code does the rest.
 #pragma once
 
 #include <memory>
@@ -33,8 +34,8 @@ struct STestScene {
 std::span<const STestScene> TestScenes();
 // The scene of that name, matched exactly; null when there is none.
 const STestScene* FindTestScene(std::string_view name);
-// The scenes of the names given, each once, in the table's order; a name without a scene is left
-// out.
+// The scenes of the names given, each once: the table's in its order, then the scene files (the
+// names that name one: IsTestSceneFile) in the order given; a name of neither is left out.
 std::vector<std::unique_ptr<ITestScene>> MakeTestScenes(const std::vector<std::string>& names);
 // The run of a new game from the start menu over that many game days.
 std::unique_ptr<ITestScene> MakeNewGameRun(long days);

@@ -56,21 +56,6 @@ void CDamagedShipTestHook::AfterFrame()
     }
 }
 
-void CBuildingStockTestHook::AfterFrame()
-{
-    CStadt* town = StageInPlayerConvoysTown();
-    if (town == nullptr)
-        return;
-    for (const std::uint8_t good : {std::uint8_t(2), std::uint8_t(3)}) {
-        const std::int32_t held = town->GetGoods().GetBarrels(good);
-        if (held < 40)
-            town->AlterGoodsAmount(good, std::int16_t(40 - held));
-    }
-    Say("town " + std::to_string(town->GetHandle().GetValue()) + " holds wood " +
-        std::to_string(town->GetGoods().GetBarrels(2)) + " and bricks " +
-        std::to_string(town->GetGoods().GetBarrels(3)));
-}
-
 void CRaidTestHook::AfterFrame()
 {
     CStadt* town = StageInPlayerConvoysTown();

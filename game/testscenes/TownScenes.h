@@ -1,5 +1,5 @@
-// The scenes of towns and ships: a damaged ship, building stock, a raid, a house and a town of the
-// player's, and a governor's offer.
+// The scenes of towns and ships: a damaged ship, a raid, a house and a town of the player's, and a
+// governor's offer.
 #pragma once
 
 #include "testscenes/SceneSupport.h"
@@ -11,15 +11,6 @@
 // a battle would leave her, once, and the yard of her town offers a sound ship of her type. The
 // shipyard's repair and purchase do the rest.
 class CDamagedShipTestHook : public CSwitchTestHook {
-public:
-    using CSwitchTestHook::CSwitchTestHook;
-    void AfterFrame();
-};
-
-// A scene for the construction window's tests (--test-scene=building-stock): once the main game runs,
-// the town where the player's first convoy lies holds at least 40 barrels of wood and of bricks,
-// once, so that the first enterprise can be placed whatever the world's first days left there.
-class CBuildingStockTestHook : public CSwitchTestHook {
 public:
     using CSwitchTestHook::CSwitchTestHook;
     void AfterFrame();

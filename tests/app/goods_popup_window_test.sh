@@ -9,7 +9,7 @@ set -euo pipefail
 exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-scene=goods-popup"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=$scenes/goods-popup.lua"
 
 new_game_on_sea_map
 # The questions that come first are answered; the mission's popup with goods stays.

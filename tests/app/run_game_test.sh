@@ -2,7 +2,7 @@
 # Runs the game headless on the demo data with user folders of its own, on the fake clock:
 #   start-up and exit status, the start line in the log, the intro's four missing videos and the
 #   switch to the start menu, "/novideo", a second copy, a fault and a 0/0 inside a frame, and a new game
-#   played for ten days, saved, loaded and left for the start menu.
+#   played for ten days, saved, loaded and left for the start menu, and scene files in a new game.
 set -u
 exe=$1 data=$2 home=$3
 fail() { echo "FAIL: $*"; exit 1; }
@@ -290,3 +290,26 @@ for line in "Test hook: save failed" "Test hook: load failed" "Test hook: back i
 done
 [ "$(cat "$save/TestHook.tm2/inside")" = "kept" ] || fail "the failed save changed what stood in its place"
 echo "ok: a round whose save fails ends with 1"
+
+# Scene files in a new game round: one that stages runs once the main game runs (the gold it gives
+# the player shows in the top bar), while one that is not there and one whose script does not
+# load are refused with their errors in the log, changing nothing; the round goes on to its end.
+fresh
+scenes=$home.scenes
+rm -rf "$scenes"
+mkdir -p "$scenes"
+printf -- '-- A gift of gold.\nPlayer_AlterGold(1234)\n' >"$scenes/gold.lua"
+printf 'Player_AlterGold(99999\n' >"$scenes/broken.lua"
+run /novideo --headless --fake-clock=200 --test-new-game=1 --test-scene="$scenes/gold.lua" \
+  --test-scene="$scenes/missing.lua" --test-scene="$scenes/broken.lua" 2>"$home/stderr" ||
+  { cat "$log"; fail "exit status $? of the round with scene files"; }
+for line in "Test scene: $scenes/gold.lua ran" "Test scene: $scenes/missing.lua refused: no such file" \
+            "Test scene: $scenes/broken.lua refused: Error" "broken.lua:2: ')' expected (to close '(' at line 1) near <eof>" \
+            "TopMenuBar: gold 6234" "Test hook: back in the start menu"; do
+  grep -qxF "$line" "$log" || { cat "$log"; fail "no line '$line' in the round with scene files"; }
+done
+[ "$(grep -c "^TopMenuBar: gold " "$log")" -gt 0 ] && ! grep -q "^TopMenuBar: gold 10623[34]$" "$log" ||
+  fail "a refused scene file gave gold"
+[ "$(grep -c "^Test scene: " "$log")" -eq 3 ] || fail "a scene file ran more than once"
+rm -rf "$scenes"
+echo "ok: scene files run once in the game or are refused with their errors"

@@ -62,6 +62,7 @@
 #   grab <name>                      a screenshot of the window into <work>/<name>.xwd ($work)
 #   check_shot <checker> <name> [arguments]  grab, then the checker with <name>.xwd, <name>.png
 #                                    and the arguments
+#   $scenes                          the folder of the scene files (--test-scene=$scenes/<name>.lua)
 need_x_tools() {
   if ! command -v Xvfb >/dev/null || ! command -v xwd >/dev/null || ! command -v xdotool >/dev/null; then
     echo "window test: Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)"
@@ -70,6 +71,7 @@ need_x_tools() {
 }
 
 . "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/children.sh"
+scenes=$(cd "$(dirname "${BASH_SOURCE[0]}")/../scenes" && pwd)
 
 xvfb_pid=
 program_pid=

@@ -75,12 +75,16 @@ TEST(RefuseUnknownTestScenes, OnlyAWholeNameOfTheTableStarts)
     } cases[] = {
         {{}, 0, nullptr},
         {{"duel"}, 0, nullptr},
-        {{"damaged-ship", "building-stock"}, 0, nullptr},
+        {{"damaged-ship", "letter"}, 0, nullptr},
         {{"due"}, 2, "due"},
         {{"duels"}, 2, "duels"},
         {{"Duel"}, 2, "Duel"},
         {{""}, 2, ""},
         {{"duel", "rank-rises"}, 2, "rank-rises"},
+        // A scene file is read and refused in the game, not here.
+        {{"duel", "tests/scenes/missing.lua", "rank-rise.lua"}, 0, nullptr},
+        {{"rank-rise.lu"}, 2, "rank-rise.lu"},
+        {{"rank-rise"}, 2, "rank-rise"},
     };
     for (const SCase& c : cases) {
         SEntryOptions options;
@@ -92,9 +96,9 @@ TEST(RefuseUnknownTestScenes, OnlyAWholeNameOfTheTableStarts)
             continue;
         }
         EXPECT_EQ(error.str(), std::string("No test scene \"") + c.refused +
-                                   "\"; the scenes are: land-battle, duel, sea-map-finds, damaged-ship, rank-rise, "
-                                   "town-changes-hands, battle-dialogs, sea-battle, town-attack, goods-popup, "
-                                   "building-stock, raid, property, governor-offer, letter\n");
+                                   "\"; the scenes are: land-battle, duel, sea-map-finds, damaged-ship, "
+                                   "town-changes-hands, battle-dialogs, sea-battle, town-attack, raid, property, "
+                                   "governor-offer, letter\n");
     }
 }
 

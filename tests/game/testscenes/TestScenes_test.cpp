@@ -16,7 +16,7 @@ TEST(TestScenes, EveryNameOnceAndOnlyTheLandBattleKeepsItsOwnSaves)
         EXPECT_EQ(scene.ownSaveFolder, std::string(scene.name) == "land-battle") << scene.name;
         ASSERT_NE(scene.make, nullptr) << scene.name;
     }
-    EXPECT_EQ(names.size(), 15u);
+    EXPECT_EQ(names.size(), 12u);
 }
 
 TEST(TestScenes, TheScenesAskedForAreMadeOnceEach)
@@ -27,12 +27,14 @@ TEST(TestScenes, TheScenesAskedForAreMadeOnceEach)
     } cases[] = {
         {{}, 0},
         {{"letter"}, 1},
-        {{"building-stock", "damaged-ship"}, 2},
+        {{"letter", "damaged-ship"}, 2},
         {{"raid", "raid"}, 1},
         {{"raid", "raids", "rai", ""}, 1},
-        {{"land-battle", "duel", "sea-map-finds", "damaged-ship", "rank-rise", "town-changes-hands", "battle-dialogs",
-          "sea-battle", "town-attack", "goods-popup", "building-stock", "raid", "property", "governor-offer", "letter"},
-         15},
+        {{"land-battle", "duel", "sea-map-finds", "damaged-ship", "town-changes-hands", "battle-dialogs", "sea-battle",
+          "town-attack", "raid", "property", "governor-offer", "letter"},
+         12},
+        // A scene file is made once, whether or not it is there; a name of neither kind is not.
+        {{"raid", "tests/scenes/rank-rise.lua", "tests/scenes/rank-rise.lua", "missing.lua", "rank-rise"}, 3},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(MakeTestScenes(c.names).size(), c.made) << ::testing::PrintToString(c.names);

@@ -14,7 +14,7 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-scene=building-stock"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=$scenes/building-stock.lua"
 
 checker=$here/../trade/check_shipyard_shot.py
 shot() { check_shot "$checker" "$@"; }
@@ -26,7 +26,7 @@ answer_start_questions
 wait_for_lines "GameScreen: view mode 2 after 0" 2
 grep -q "TownMode: town [0-9]* shown" "$log" || fail "the new game shows no town"
 # The town holds the wood and bricks the enterprise needs, whatever the world's first days left.
-wait_for_lines "Test hook: town [0-9]* holds wood [0-9]* and bricks" 1
+wait_for_lines "Test scene: .*/building-stock.lua ran" 1
 
 # The construction window's enterprises' tab; the first the player may build is placed. A
 # mission's question closes the window when it comes: it is answered and the window opened again.

@@ -10,13 +10,13 @@ exe=$1 data=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-scene=rank-rise"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=$scenes/rank-rise.lua"
 
 shot() { check_shot "$here/check_map_shot.py" "$1" "$2"; }  # name, step
 
 new_game_on_sea_map
-wait_answering "Test hook: the player rises to rank [0-9]*" 0
-grep "Test hook: the player rises" "$log" | tail -n1
+wait_answering "Test scene: .*/rank-rise.lua ran" 0
+grep "Test scene: " "$log" | tail -n1
 wait_answering "GameMenu: video [89][0-9] videos/aufstieg/Aufstieg_0[0-9].wmv" 1
 grep "GameMenu: video" "$log" | tail -n1
 DISPLAY=$display xdotool mousemove --window "$(window)" 512 300

@@ -17,7 +17,7 @@ exe=$1 data=$2 work=$3 savedump=$4
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../../../support
 . "$support/xvfb.sh"
-start_game "$exe" "$data" "$work" "/novideo --test-scene=damaged-ship --test-scene=building-stock"
+start_game "$exe" "$data" "$work" "/novideo --test-scene=damaged-ship --test-scene=$scenes/building-stock.lua"
 
 shot() { check_shot "$here/check_shipyard_shot.py" "$@"; }
 fail() { echo "shipyard test: $*"; exit 1; }
