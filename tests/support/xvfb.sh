@@ -499,9 +499,20 @@ scroll_to_market_hall() {
   local market="TownMode: \(nearest \)\?market hall at "
   market_line() { grep "$market" "$log" | tail -n1; }
   tap() { key_down "$@"; sleep 0.4; key_up "$@"; }
+  # A tap held over several frames may move the view on after its line: the hall's place is read
+  # once the view has stood for a second without a new line about it.
+  local seen
+  stood() {
+    for _ in $(seq 20); do
+      seen=$(lines "$market")
+      sleep 1
+      [ "$(lines "$market")" = "$seen" ] && return 0
+    done
+  }
   # Each tap is waited for until the view says where the hall stands then (a tap that a slow
   # frame missed is tried again).
   for _ in $(seq 60); do
+    stood
     market_line | grep -q "nearest" || break
     read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
     keys_toward "$mx" "$my" 400 400 640 600
