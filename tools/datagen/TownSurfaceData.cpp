@@ -1,6 +1,7 @@
 // Demo data entry for the town view's ground: from data/townground.txt, per town the five
 // ground layers painted over the town's house map (land, meadows, the beach by the water, dry
-// grass and the streets), the detail layers of the three ground types, the plot picture of the
+// grass and the streets), and those of the harbour battle, whose town lies shifted towards the
+// sea (the same without the streets), the detail layers of the three ground types, the plot picture of the
 // building placement and the town's surface objects (trees on open land). The surface objects
 // are the records of the view.s surface-objects files.
 #include "Simulation/Towns/CHouseMap.h"
@@ -84,6 +85,66 @@ std::uint32_t Argb(std::uint32_t rgb, int alpha, double shade = 1.0)
     return static_cast<std::uint32_t>(std::clamp(alpha, 0, 255)) << 24 | c(16) | c(8) | c(0);
 }
 
+constexpr int S = 256;
+
+// The five ground layers of a town whose cells are drawn moved by (offsetX, offsetY) map units:
+// each texel takes the kind of the cell the town puts under it; off the town lies the sea.
+template <class Write>
+void PaintGround(const SGround& g, const CHouseMap& map, int offsetX, int offsetY, Write&& write)
+{
+    std::vector<std::uint8_t> kind(S * S), street(S * S), shore(S * S);
+    for (int v = 0; v < S; ++v)
+        for (int u = 0; u < S; ++u) {
+            const int x = u * 4352 / S + 8 - offsetX, y = v * 2373 / S + 4 - offsetY;
+            int column = 0, row = 0;
+            const bool on = x >= 0 && y >= 0 && x < 4352 && y < 2373 && CLightningView::ScreenToTile(x, y, column, row);
+            const int cell = on ? CHouseMap::Index(column, row) : -1;
+            const std::uint8_t k = cell >= 0 ? map.GetKind(cell) : std::uint8_t(CHouseMap::WATER);
+            kind[std::size_t(v) * S + u] = k;
+            street[std::size_t(v) * S + u] =
+                cell >= 0 && (k == CHouseMap::STREET || k == CHouseMap::MARKET_PLACE || k == CHouseMap::GATE ||
+                              k == CHouseMap::GATE_APPROACH || map.GetStreetCount(cell) > 0);
+        }
+    for (int v = 0; v < S; ++v)
+        for (int u = 0; u < S; ++u) {
+            bool near = false;
+            for (int dv = -3; dv <= 3 && !near; ++dv)
+                for (int du = -3; du <= 3 && !near; ++du) {
+                    const int x = u + du, y = v + dv;
+                    near = x >= 0 && y >= 0 && x < S && y < S && kind[std::size_t(y) * S + x] >= CHouseMap::WATER;
+                }
+            shore[std::size_t(v) * S + u] = near;
+        }
+    std::vector<std::uint32_t> layers[5];
+    for (auto& l : layers)
+        l.assign(S * S, 0);
+    for (int v = 0; v < S; ++v)
+        for (int u = 0; u < S; ++u) {
+            const std::size_t i = std::size_t(v) * S + u;
+            const bool water = kind[i] >= CHouseMap::WATER;
+            // The street layer is street-coloured throughout and clear off the streets, so
+            // that the streets the town lays later and the wear around its buildings show
+            // in the street's colour.
+            layers[4][i] = Argb(g.colours.at("street"), 0);
+            const double wave = 0.92 + 0.16 * Smooth(u, v, 8, 1) / 255.0;
+            // The water is see-through: the town's 3D scene draws the moving sea under it.
+            layers[0][i] = water ? Argb(g.colours.at("water"), 110, wave)
+                                 : Argb(g.colours.at("grass"), 255, 0.94 + 0.12 * Smooth(u, v, 16, 2) / 255.0);
+            if (!water) {
+                const int m = Smooth(u, v, 24, 3);
+                layers[1][i] = Argb(g.colours.at("meadow"), m > 150 ? (m - 150) * 2 : 0);
+                if (shore[i])
+                    layers[2][i] = Argb(g.colours.at("sand"), 210);
+                const int f = Smooth(u, v, 12, 5);
+                layers[3][i] = Argb(g.colours.at("flowers"), f > 190 ? f - 190 : 0);
+                if (street[i])
+                    layers[4][i] = Argb(g.colours.at("street"), 190);
+            }
+        }
+    for (int layer = 0; layer < 5; ++layer)
+        write(layer, layers[layer]);
+}
+
 void WriteTownSurface(const SContext& context)
 {
     const SGround g = ReadGround(context);
@@ -91,63 +152,25 @@ void WriteTownSurface(const SContext& context)
     NVelLib::CArchiveManager* previous = NVelLib::g_pArchiveMgr;
     NVelLib::g_pArchiveMgr = &archives;
     archives.AddArchive(context.output.c_str());
-    constexpr int S = 256;
     for (unsigned town = 0; town < NTownData::CountTownNames(); ++town) {
         const std::string name = NTownData::GetTownName(town);
         auto map = std::make_unique<CHouseMap>();
         map->LoadLayout(town);
-        // The cell kind under each texel, and whether water is near.
-        std::vector<std::uint8_t> kind(S * S), street(S * S), shore(S * S);
-        for (int v = 0; v < S; ++v)
-            for (int u = 0; u < S; ++u) {
-                int column = 0, row = 0;
-                const bool on = CLightningView::ScreenToTile(u * 4352 / S + 8, v * 2373 / S + 4, column, row);
-                const int cell = on ? CHouseMap::Index(column, row) : -1;
-                const std::uint8_t k = cell >= 0 ? map->GetKind(cell) : std::uint8_t(CHouseMap::WATER);
-                kind[std::size_t(v) * S + u] = k;
-                street[std::size_t(v) * S + u] =
-                    cell >= 0 && (k == CHouseMap::STREET || k == CHouseMap::MARKET_PLACE || k == CHouseMap::GATE ||
-                                  k == CHouseMap::GATE_APPROACH || map->GetStreetCount(cell) > 0);
-            }
-        for (int v = 0; v < S; ++v)
-            for (int u = 0; u < S; ++u) {
-                bool near = false;
-                for (int dv = -3; dv <= 3 && !near; ++dv)
-                    for (int du = -3; du <= 3 && !near; ++du) {
-                        const int x = u + du, y = v + dv;
-                        near = x >= 0 && y >= 0 && x < S && y < S && kind[std::size_t(y) * S + x] >= CHouseMap::WATER;
-                    }
-                shore[std::size_t(v) * S + u] = near;
-            }
-        std::vector<std::uint32_t> layers[5];
-        for (auto& l : layers)
-            l.assign(S * S, 0);
-        for (int v = 0; v < S; ++v)
-            for (int u = 0; u < S; ++u) {
-                const std::size_t i = std::size_t(v) * S + u;
-                const bool water = kind[i] >= CHouseMap::WATER;
-                // The street layer is street-coloured throughout and clear off the streets, so
-                // that the streets the town lays later and the wear around its buildings show
-                // in the street's colour.
-                layers[4][i] = Argb(g.colours.at("street"), 0);
-                const double wave = 0.92 + 0.16 * Smooth(u, v, 8, 1) / 255.0;
-                // The water is see-through: the town's 3D scene draws the moving sea under it.
-                layers[0][i] = water ? Argb(g.colours.at("water"), 110, wave)
-                                     : Argb(g.colours.at("grass"), 255, 0.94 + 0.12 * Smooth(u, v, 16, 2) / 255.0);
-                if (!water) {
-                    const int m = Smooth(u, v, 24, 3);
-                    layers[1][i] = Argb(g.colours.at("meadow"), m > 150 ? (m - 150) * 2 : 0);
-                    if (shore[i])
-                        layers[2][i] = Argb(g.colours.at("sand"), 210);
-                    const int f = Smooth(u, v, 12, 5);
-                    layers[3][i] = Argb(g.colours.at("flowers"), f > 190 ? f - 190 : 0);
-                    if (street[i])
-                        layers[4][i] = Argb(g.colours.at("street"), 190);
-                }
-            }
-        for (int layer = 0; layer < 5; ++layer)
-            WriteBytes(context.output / "towns" / (name + "_" + std::to_string(layer) + "_0.aim"),
-                       NVelData::PngBytes(S, S, layers[layer]));
+        // Variant 0 is the town as it lies; variant 1 the town of the harbour battle, which the
+        // view draws shifted by the place's battle shift, so that its ground lies under it.
+        int shiftColumn = 0, shiftRow = 0, shiftX = 0, shiftY = 0;
+        CLightningView::HarbourBattleShift(static_cast<int>(town), shiftColumn, shiftRow);
+        CLightningView::TileToScreen(shiftColumn, shiftRow, shiftX, shiftY);
+        for (int variant = 0; variant < 2; ++variant) {
+            const int offsetX = variant == 0 ? 0 : 17 - shiftX, offsetY = variant == 0 ? 0 : 11 - shiftY;
+            PaintGround(g, *map, offsetX, offsetY, [&](int layer, const std::vector<std::uint32_t>& pixels) {
+                // No streets in the harbour battle.
+                if (variant == 0 || layer != 4)
+                    WriteBytes(context.output / "towns" /
+                                   (name + "_" + std::to_string(layer) + "_" + std::to_string(variant) + ".aim"),
+                               NVelData::PngBytes(S, S, pixels));
+            });
+        }
         // Trees on open land, away from the streets, the water and the town's sites.
         std::string records;
         for (int column = 1; column < CHouseMap::W - 1; ++column)

@@ -2,9 +2,11 @@
 """Checks a screenshot (xwd) of a sea battle fought at a town, shown in the town view: the town is
 painted (many colours over the picture), and round the display points given, where the battle's
 ships stand (their waterline), a ship is drawn: the wood of its hull and deck, which the sea, the
-surf and the town's ground round it lack. Writes the screenshot as a PNG.
+surf and the town's ground round it lack. With --shore the shore is in view: the town's land shows
+its green ground and the sea its blue water, each over a part of the view. Writes the screenshot as
+a PNG.
 
-  check_town_battle_shot.py shot.xwd shot.png X,Y [X,Y ...]"""
+  check_town_battle_shot.py shot.xwd shot.png [--shore] X,Y [X,Y ...]"""
 import os
 import sys
 
@@ -20,13 +22,35 @@ PANELS = [(0, 0, 1024, 42), (0, 0, 310, 300), (725, 0, 1024, 100), (0, 640, 1024
 WOOD = 80
 # The picture shows a town: this many distinct colours at least (coarsely binned).
 COLOURS = 60
+# With the shore in view, this share of the view's pixels at least shows ground, and as much water.
+SHORE_SHARE = 0.05
+
+
+def is_ground(p):
+    return p[1] > p[2] + 24 and p[1] > p[0]
+
+
+def is_water(p):
+    return p[2] > p[0] + 24 and p[2] >= p[1]
 
 
 def main():
     w, h, rows = read_xwd(sys.argv[1])
     write_png(sys.argv[2], w, h, rows)
-    points = [tuple(int(v) for v in a.split(',')) for a in sys.argv[3:]]
+    shore = '--shore' in sys.argv[3:]
+    points = [tuple(int(v) for v in a.split(',')) for a in sys.argv[3:] if a != '--shore']
     failures = []
+    if shore:
+        view = [rows[y][x] for y in range(0, h, 4) for x in range(0, w, 4)
+                if not any(l <= x < r and t <= y < b for l, t, r, b in PANELS)]
+        ground = sum(1 for p in view if is_ground(p))
+        water = sum(1 for p in view if is_water(p))
+        print('%s: %d ground and %d water of %d view pixels' % (os.path.basename(sys.argv[1]), ground, water,
+                                                                 len(view)))
+        if ground < SHORE_SHARE * len(view):
+            failures.append('the land shows no ground: %d of %d pixels' % (ground, len(view)))
+        if water < SHORE_SHARE * len(view):
+            failures.append('the sea shows no water: %d of %d pixels' % (water, len(view)))
     binned = set((p[0] >> 4, p[1] >> 4, p[2] >> 4) for y in range(0, h, 4) for x in range(0, w, 4) for p in [rows[y][x]])
     if len(binned) < COLOURS:
         failures.append('only %d colours: no town painted' % len(binned))

@@ -3,9 +3,10 @@
 point given (where the map says it painted a ship's marker) the map shows the marker's white block
 over its water, and the frame given (where the map says it drew the part of the town that the view
 shows) is drawn as a grey line, black through white as it pulses, along its top and left edges.
-Writes the screenshot as a PNG.
+With --land the map shows the town's land in green beside its water. Writes the screenshot as a
+PNG.
 
-  check_town_map_shot.py shot.xwd shot.png --frame X1,Y1,X2,Y2 [--marker X,Y ...]"""
+  check_town_map_shot.py shot.xwd shot.png --frame X1,Y1,X2,Y2 [--marker X,Y ...] [--land]"""
 import argparse
 import os
 import sys
@@ -21,6 +22,10 @@ BLOCK = 6
 # The frame's line is grey (its channels within this of each other) along this share of its edge.
 GREY = 14
 SHARE = 0.6
+# The map panel at 1024 x 768 (left, top, right, bottom), and the share of its pixels at least that
+# show the town's land.
+MAP = (5, 45, 305, 295)
+LAND_SHARE = 0.1
 
 
 def is_grey(p):
@@ -33,6 +38,7 @@ def main():
     parser.add_argument('png')
     parser.add_argument('--frame', required=True)
     parser.add_argument('--marker', action='append', default=[])
+    parser.add_argument('--land', action='store_true')
     args = parser.parse_args()
     w, h, rows = read_xwd(args.xwd)
     write_png(args.png, w, h, rows)
@@ -58,6 +64,13 @@ def main():
     inside = [rows[y1 + 3][i][:3] for i in range(max(0, x1 + 3), min(w, x2 - 2))] if 0 <= y1 + 3 < h else []
     if inside and sum(1 for p in inside if is_grey(p)) >= SHARE * len(inside):
         failures.append('the map inside the frame is grey as well: no water drawn')
+    if args.land:
+        l, t, r, b = MAP
+        panel = [rows[j][i][:3] for j in range(t, min(h, b), 2) for i in range(l, min(w, r), 2)]
+        land = sum(1 for p in panel if p[1] > p[2] + 24 and p[1] > p[0] - 40)
+        print('%s: %d of %d map pixels show land' % (name, land, len(panel)))
+        if land < LAND_SHARE * len(panel):
+            failures.append('the town map shows no land: %d of %d pixels' % (land, len(panel)))
     for f in failures:
         print('FAIL ' + f)
     return 1 if failures else 0

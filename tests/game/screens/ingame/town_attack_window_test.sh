@@ -5,8 +5,9 @@
 # and with the clock run fast it sails there. On its arrival the coast battle asks from which
 # side to attack (its popup on the parchment); the sea side's button starts the harbour battle,
 # shown in the town view with its ships in 3D before the town: the player starts it, steers and
-# fires; the town map in the interface bar marks the player's ship and frames what the view shows,
-# and a press on it moves the view; it fights the town's towers and then asks its questions one
+# fires; at the shore the town's land shows its ground beside the sea's water, in the view and on
+# the town map; the town map in the interface bar marks the player's ship and frames what the view
+# shows, and a press on it moves the view; it fights the town's towers and then asks its questions one
 # after another (each popup shown and answered with its first button) until its result; then both battles are gone and the
 # sea map stands again. A screenshot at each step is checked.
 #   town_attack_window_test.sh <Tidemark2> <data folder> <work folder>
@@ -86,7 +87,8 @@ ship_points() {
   grep "TownMode: battle ship " "$log" | tail -n 15 |
     awk '{ at[$4] = $(NF - 1) "," $NF } END { for (s in at) print at[s] }' | tr '\n' ' '
 }
-town_battle() { check_shot "$here/check_town_battle_shot.py" "$1" $(ship_points); }
+# A shot of the battle: name, then the checker's own switches.
+town_battle() { check_shot "$here/check_town_battle_shot.py" "$1" "${@:2}" $(ship_points); }
 # Where the steered ship was shown last: "X Y" in the window.
 steered_at() { grep "TownMode: battle ship .* state 27 at" "$log" | tail -n1 | awk '{ print $(NF - 1), $NF }'; }
 # The right button held at a point of the window steers the player's ship there.
@@ -180,8 +182,10 @@ harbour_battle() {
     exit 1
   fi
   echo "town attack test: the ship steered towards $lx $ly (sea side $side) rests at $(steered_at)"
-  town_battle h2_harbour_shore
-  town_map h2_harbour_shore_map --marker "$(steered_marker)"
+  # At the shore the town's land shows its ground and the sea its water, in the view and on the
+  # town map.
+  town_battle h2_harbour_shore --shore
+  town_map h2_harbour_shore_map --marker "$(steered_marker)" --land
   # Back out to sea, away from the land, from where the ship rests.
   local rx ry
   read -r rx ry <<<"$(steered_at)"
