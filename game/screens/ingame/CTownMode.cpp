@@ -456,7 +456,7 @@ void CTownMode::LogHouses(CLightningView& view)
 
 bool CTownMode::LogHouseInView(CLightningView& view)
 {
-    return LogPicked(view, "house", 63, 70, 120, 120, 900, 560, 12);
+    return LogPicked(view, "house", 63, 70, 320, 120, 900, 560, 12);
 }
 
 bool CTownMode::LogMarketHallInView(CLightningView& view)

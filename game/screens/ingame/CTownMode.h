@@ -52,7 +52,8 @@ public:
     void FrameUpdate();
 
     // Logs where a house of the view stands that the mouse picks there ("TownMode: house at X
-    // Y", for the window tests); false when none in the middle of the view does.
+    // Y", for the window tests); false when none in the middle of the view, clear of the map
+    // panel, does.
     static bool LogHouseInView(CLightningView& view);
     // The same for the market hall ("TownMode: market hall at X Y").
     static bool LogMarketHallInView(CLightningView& view);

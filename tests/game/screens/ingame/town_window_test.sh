@@ -32,7 +32,7 @@ python3 "$here/../menu/compare_shots.py" "$work/00_sea_map.xwd" "$work/01_town.x
 # view draws slowly, so the test waits for the frames rather than counting them.
 if ! grep -q "TownMode: house at " "$log"; then
   read -r nx ny <<<"$(grep "TownMode: nearest house at " "$log" | tail -n1 | awk '{ print $5, $6 }')"
-  keys_toward "$nx" "$ny" 120 120 900 560
+  keys_toward "$nx" "$ny" 320 120 900 560
   echo "window test: nearest house at $nx $ny, keys ${keys[*]}"
   until_log "TownMode: house at " 0 key_down "${keys[@]}"
   key_up "${keys[@]}"
