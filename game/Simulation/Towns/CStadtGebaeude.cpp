@@ -774,23 +774,48 @@ bool CStadtGebaeude::CanPlaceBuildingForPlayer(std::uint8_t code, int x, int y)
     return type == TYPE_WAREHOUSE || FindKontor(player->GetHandle(), GetHandle()) != nullptr;
 }
 
-void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
+bool CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
 {
     if (!CanPlaceBuildingForPlayer(code, x, y))
-        return;
+        return false;
     const std::uint8_t type = GetTypeOfViewCode(code);
     CBuildCost cost;
     cost.Check(GetHandle(), type);
     CHaendler* player = g_Traders.Get(GetPlayerHandle());
     CKontor* office = FindKontor(player->GetHandle(), GetHandle());
-    if (office == nullptr) {
+    const bool newOffice = office == nullptr;
+    if (newOffice) {
         office = g_Kontors.Get(CreateKontor(player->GetHandle(), GetHandle()));
         if (office == nullptr)
             throw NOrvane::CException(0, "CStadtGebaeude: cannot create office");
     }
-    // Payment: the money, the goods bought from the market, the rest from the office or from
-    // the player's docked convoys.
-    player->GetAccount().AddMoney(-cost.GetTotal(), NBooking::ShipsAndBuildings);
+    // The price is paid once the building stands: an add the town cannot take (a full building
+    // list, no tower site left) costs nothing, and the office opened for it closes again.
+    if (!AddPlayerBuilding(*office, type, x, y)) {
+        if (newOffice)
+            DestroyKontor(office->GetHandle());
+        return false;
+    }
+    PayForPlayerBuilding(cost, *player, *office);
+    if (type == TYPE_CHURCH || type == TYPE_SQUARE)
+        return true;
+    NOrvane::Log().Write(4, FormatBuildingPlaced(type, x, y).c_str());
+    // Like every game-menu event, the placement goes to the missions through the world's source.
+    if (type != TYPE_TREE) {
+        // While the player looks at the town, its building sites are refreshed as they grow.
+        if (IsShown())
+            CreateTownViewEvent();
+        MissionRuntime().BuildingPlaced(g_Welt.GetEventSource(), GetHandle(), type);
+    }
+    buildingsChanged.emit();
+    return true;
+}
+
+void CStadtGebaeude::PayForPlayerBuilding(const CBuildCost& cost, CHaendler& player, CKontor& office)
+{
+    // The money, the goods bought from the market, the rest from the office or from the player's
+    // docked convoys.
+    player.GetAccount().AddMoney(-cost.GetTotal(), NBooking::ShipsAndBuildings);
     AlterGoodsAmount(2, std::int16_t(-cost.woodToBuy));
     AlterGoodsAmount(3, std::int16_t(-cost.bricksToBuy));
     for (const std::uint8_t good : {std::uint8_t(2), std::uint8_t(3)}) {
@@ -798,11 +823,11 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
         if (rest <= 0)
             continue;
         if (cost.fromConvoys == 0) {
-            office->RemoveBarrels(good, std::min<std::int32_t>(rest, office->GetGoods().GetBarrels(good)));
+            office.RemoveBarrels(good, std::min<std::int32_t>(rest, office.GetGoods().GetBarrels(good)));
             continue;
         }
         for (CKonvoi* k = g_Convoys.GetFirst(); k != nullptr && rest > 0; k = g_Convoys.GetNext(k->GetHandle())) {
-            if (k->GetOwnerTrader() != player->GetHandle() || k->State != 2 || k->Town != GetHandle())
+            if (k->GetOwnerTrader() != player.GetHandle() || k->State != 2 || k->Town != GetHandle())
                 continue;
             const std::int16_t take =
                 std::int16_t(std::min<std::int32_t>(rest, std::max<std::int16_t>(k->Goods[good], 0)));
@@ -812,90 +837,87 @@ void CStadtGebaeude::PlaceBuildingForPlayer(std::uint8_t code, int x, int y)
             }
         }
     }
+}
+
+bool CStadtGebaeude::AddPlayerBuilding(CKontor& office, std::uint8_t type, int x, int y)
+{
     const std::uint8_t px = std::uint8_t(x), py = std::uint8_t(y);
     const bool own = (GetFlags() & TOWN_PLAYER_TOWN) != 0;
-    bool made = false;
-    CRandom& random = g_Welt.GetRandom();
     if (type < 16) {
         CGebaeudeHandle main;
         if (IsPlantation(type))
-            main = m_houseList.FindAdjacentPlantation(office->GetHandle(), type, px, py);
-        CHouse* h = m_houseList.AddBuilding(office->GetHandle(), type, px, py, 0, IsShown());
-        if (h != nullptr) {
-            const bool field = m_houseList.Get(main) != nullptr && h->AttachToGroup(m_houseList, main);
-            m_houseMap.MarkFootprint(px, py, 6, 6, !field);
-            office->Recount();
-            made = true;
-        }
-    } else if (type == TYPE_WAREHOUSE || IsHouse(type)) {
+            main = m_houseList.FindAdjacentPlantation(office.GetHandle(), type, px, py);
+        CHouse* h = m_houseList.AddBuilding(office.GetHandle(), type, px, py, 0, IsShown());
+        if (h == nullptr)
+            return false;
+        const bool field = m_houseList.Get(main) != nullptr && h->AttachToGroup(m_houseList, main);
+        m_houseMap.MarkFootprint(px, py, 6, 6, !field);
+        office.Recount();
+        return true;
+    }
+    if (type == TYPE_WAREHOUSE || IsHouse(type)) {
         const bool house = IsHouse(type);
-        const std::uint8_t stage = house ? std::uint8_t(random.Next()) : 0;
-        if (AddWithFootprint(office->GetHandle(), house ? std::uint8_t(TYPE_HOUSE) : type, px, py, stage, true) !=
-            nullptr) {
-            office->Recount();
-            made = true;
-            if (house && own &&
-                unsigned(m_layoutIndex + GetHandle().GetSlotIndex()) % 8 + 8 == unsigned(m_houseList.houses % 16))
-                StreetToNewBuilding(px, py);
-        }
-    } else if (type == TYPE_SCHOOL || type == TYPE_HOSPITAL) {
-        if (AddWithFootprint(CKontorHandle(), type, px, py, 0, true) != nullptr) {
-            if (type == TYPE_SCHOOL)
-                MarkSchool(false);
-            else
-                MarkHospital(false);
-            made = true;
-            if (own)
-                StreetToNewBuilding(px, py);
-        }
-    } else if (type == TYPE_TOWER) {
+        const std::uint8_t stage = house ? std::uint8_t(g_Welt.GetRandom().Next()) : 0;
+        if (AddWithFootprint(office.GetHandle(), house ? std::uint8_t(TYPE_HOUSE) : type, px, py, stage, true) ==
+            nullptr)
+            return false;
+        office.Recount();
+        if (house && own &&
+            unsigned(m_layoutIndex + GetHandle().GetSlotIndex()) % 8 + 8 == unsigned(m_houseList.houses % 16))
+            StreetToNewBuilding(px, py);
+        return true;
+    }
+    if (type == TYPE_SCHOOL || type == TYPE_HOSPITAL) {
+        if (AddWithFootprint(CKontorHandle(), type, px, py, 0, true) == nullptr)
+            return false;
+        if (type == TYPE_SCHOOL)
+            MarkSchool(false);
+        else
+            MarkHospital(false);
+        if (own)
+            StreetToNewBuilding(px, py);
+        return true;
+    }
+    if (type == TYPE_TOWER) {
         unsigned site = 10;
         if (!IsTowerSite(m_houseMap, m_houseList.towerSiteMask, px, py, site))
             for (unsigned i = 0; i < 10 && site == 10; ++i)
                 if ((m_houseList.towerSiteMask >> i & 1) == 0 && m_houseMap.towerSites[i].x < CHouseMap::W)
                     site = i;
+        if (site >= 10)
+            return false;
         // The stage is the site number, as the tower's bit in the site mask needs it.
-        if (site < 10) {
-            const SMapPos& p = m_houseMap.towerSites[site];
-            made = m_houseList.AddBuilding(CKontorHandle(), type, p.x, p.y, std::uint8_t(site), IsShown()) != nullptr;
-        }
-    } else if (type == TYPE_TAVERN) {
-        if (m_houseList.FindBuilding(TYPE_TAVERN, 255) == nullptr &&
-            AddWithFootprint(CKontorHandle(), type, px, py, 0, true)) {
-            SetFlags(TOWN_TAVERN_PLACED);
-            made = true;
-        }
-    } else if (type == TYPE_SHIPYARD || type == TYPE_CHURCH) {
+        const SMapPos& p = m_houseMap.towerSites[site];
+        return m_houseList.AddBuilding(CKontorHandle(), type, p.x, p.y, std::uint8_t(site), IsShown()) != nullptr;
+    }
+    if (type == TYPE_TAVERN) {
+        if (m_houseList.FindBuilding(TYPE_TAVERN, 255) != nullptr ||
+            AddWithFootprint(CKontorHandle(), type, px, py, 0, true) == nullptr)
+            return false;
+        SetFlags(TOWN_TAVERN_PLACED);
+        return true;
+    }
+    if (type == TYPE_SHIPYARD || type == TYPE_CHURCH) {
         const SMapSite& site = type == TYPE_SHIPYARD ? m_houseMap.shipyardSite : m_houseMap.churchSite;
-        if (m_houseList.FindBuilding(type, 255) == nullptr &&
-            m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, site.a, IsShown()) != nullptr) {
-            SetFlags(type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
-            if (type == TYPE_CHURCH)
-                return;
-            made = true;
-        }
-    } else if (type == TYPE_SQUARE) {
+        if (m_houseList.FindBuilding(type, 255) != nullptr ||
+            m_houseList.AddBuilding(CKontorHandle(), type, site.x, site.y, site.a, IsShown()) == nullptr)
+            return false;
+        SetFlags(type == TYPE_SHIPYARD ? TOWN_SHIPYARD_PLACED : TOWN_CHURCH_PLACED);
+        return true;
+    }
+    if (type == TYPE_SQUARE) {
         m_houseMap.SetSquareTile(px, py);
         if (ITownLayout* view = GetShownLayout(GetHandle()))
             view->PlaceObject(px, py, 26, CHouseMap::SquareTileVariant(px, py), 0);
-        return;
-    } else if (type == TYPE_TREE) {
-        if (m_houseList.AddBuilding(CKontorHandle(), type, px, py, 0, IsShown()) != nullptr) {
-            m_houseMap.SetTreePair(px, py);
-            NOrvane::Log().Write(4, FormatBuildingPlaced(type, x, y).c_str());
-        }
-        buildingsChanged.emit();
-        return;
+        return true;
     }
-    // Like every game-menu event, the placement goes to the missions through the world's source.
-    if (made) {
-        NOrvane::Log().Write(4, FormatBuildingPlaced(type, x, y).c_str());
-        // While the player looks at the town, its building sites are refreshed as they grow.
-        if (IsShown())
-            CreateTownViewEvent();
-        MissionRuntime().BuildingPlaced(g_Welt.GetEventSource(), GetHandle(), type);
+    if (type == TYPE_TREE) {
+        if (m_houseList.AddBuilding(CKontorHandle(), type, px, py, 0, IsShown()) == nullptr)
+            return false;
+        m_houseMap.SetTreePair(px, py);
+        return true;
     }
-    buildingsChanged.emit();
+    return false;
 }
 
 void CStadtGebaeude::MakePlacementMask(std::uint8_t* buffer, std::uint8_t code, bool force)
