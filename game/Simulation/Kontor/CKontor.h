@@ -176,6 +176,18 @@ extern SimuArrayFixed<CKontor, CKontorHandle> g_Kontors;
 
 // The trader's office in the town: first along the town's chain, then along the trader's.
 CKontor* FindKontor(CHaendlerHandle trader, CStadtHandle town);
+// Calls visit for every office of a town's chain from the first, in chain order; the next office
+// is read after the visit. A chain longer than the office table is cut off.
+template <class F>
+void ForEachOffice(CKontorHandle first, F&& visit)
+{
+    CKontor* office = g_Kontors.Get(first);
+    for (std::uint32_t n = 0; office != nullptr && n < 65536; ++n) {
+        CKontor* next = g_Kontors.Get(office->GetNextKontorInTown());
+        visit(*office);
+        office = next;
+    }
+}
 // A new office of the trader in the town, unless it has one there already (then the empty handle).
 CKontorHandle CreateKontor(CHaendlerHandle trader, CStadtHandle town);
 void DestroyKontor(CKontorHandle office);

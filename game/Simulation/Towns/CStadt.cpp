@@ -299,19 +299,6 @@ constexpr int32_t MESSAGE_WORKER_MISSING = 5;
 constexpr int32_t MESSAGE_INDIANS_ATTACK_TOWN = 36;
 constexpr int32_t PEOPLE_PER_HOUSE = CKontorLink::PEOPLE_PER_HOUSE;
 
-// Calls visit for every office of the town's chain, in chain order; the next office is read
-// after the visit. A chain longer than the office table is cut off.
-template <class Visit>
-void ForEachOffice(CKontorHandle first, Visit&& visit)
-{
-    int guard = 0;
-    for (CKontor* office = g_Kontors.Get(first); office != nullptr && guard < 0x10000; ++guard) {
-        CKontor* next = g_Kontors.Get(office->GetNextKontorInTown());
-        visit(*office);
-        office = next;
-    }
-}
-
 uint16_t Clamp16u(int64_t v)
 {
     return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xffff));

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class CBuildCost;
+class CHaendler;
 class CKontor;
 class CTownDataList;
 class ITownLayout;
@@ -86,7 +88,9 @@ public:
     // this check first; nothing changes where it refuses.
     bool CanPlaceBuildingForPlayer(std::uint8_t code, int x, int y);
     std::uint32_t GetPlacementState(int x, int y, std::uint8_t code);
-    void PlaceBuildingForPlayer(std::uint8_t code, int x, int y);
+    // Puts the building up and books its price once it stands in the town; false, and nothing
+    // changes, where the check refuses or the town cannot take the building.
+    bool PlaceBuildingForPlayer(std::uint8_t code, int x, int y);
     void MakePlacementMask(std::uint8_t* buffer, std::uint8_t code, bool force);
     bool OnViewClick(int x, int y, std::uint8_t code);
     bool FindPlantationMainAt(int& x, int& y) const;
@@ -164,6 +168,10 @@ private:
                              std::uint8_t stage, bool full);
     void SetSpecialFlags(std::uint32_t bits);
     void StreetToNewBuilding(int x, int y);
+    // The placing's two steps: the building of the type goes up at the cell for the office (false
+    // when the town cannot take it), then the player pays what the check counted.
+    bool AddPlayerBuilding(CKontor& office, std::uint8_t type, int x, int y);
+    void PayForPlayerBuilding(const CBuildCost& cost, CHaendler& player, CKontor& office);
     // The parts of a plantation (1 for any other building).
     std::int32_t PartsOf(const CHouse& h) const;
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CConvoyShipSelection;
+class CKonvoi;
 class CSeekarte;
 class CSeekarteSchiff;
 class CMultipleChoice;
@@ -187,6 +188,12 @@ private:
     };
     static constexpr std::uint32_t FADING = 2;
 
+    // The name of a numbered copy: the format with the value.
+    static std::string Numbered(const char* format, unsigned value);
+    // Whether the convoy is the player's; whether the map draws it (at sea, and seen or the
+    // player's).
+    static bool IsPlayers(const CKonvoi& k);
+    static bool DrawnOnMap(const CKonvoi& k);
     NVelLib::CDrawable* Template(const std::string& name, const std::string& className);
     NVelLib::CDrawable* CopyTemplate(NVelLib::CDrawable* source, const std::string& name);
     void PlaceScenery();

@@ -120,6 +120,58 @@ TEST_F(PlayerBuildingTest, PlacingChargesCategory5AndRaisesTheMenuEvent)
     EXPECT_EQ(town->GetPlacementState(x, y, GetViewCode(TYPE_HOUSE)), 0x100u) << "the cell is taken now";
 }
 
+TEST_F(PlayerBuildingTest, APlacingTheTownCannotTakeCostsNothing)
+{
+    int x = 64, y = 113;
+    ASSERT_TRUE(town->GetHouseMap().FindPlot(x, y, false));
+    const CHouseMap& map = town->GetHouseMap();
+    struct SCase {
+        const char* label;
+        std::uint8_t type;
+        bool office, own;
+        int x, y;
+    };
+    const SCase cases[] = {
+        {"house", TYPE_HOUSE, true, false, x, y},
+        {"warehouse that would open the office", TYPE_WAREHOUSE, false, false, x, y},
+        {"harbour tower of the own town", TYPE_TOWER, true, true, map.towerSites[2].x, map.towerSites[2].y},
+    };
+    for (const SCase& c : cases) {
+        NSimFixtures::Reset();
+        SetUp();
+        if (c.own)
+            town->SetFlags(TOWN_PLAYER_TOWN);
+        town->SetHasLicence(true);
+        if (c.office)
+            PlayerOffice();
+        const std::uint8_t code = GetViewCode(c.type);
+        ASSERT_TRUE(town->CanPlaceBuildingForPlayer(code, c.x, c.y)) << c.label;
+        // The building list is full: the add fails after every check passed.
+        CHouseList& list = town->GetHouseList();
+        list.SetGrowStep(CSimuArrayBase::MAX_SLOTS);
+        while (list.Alloc().GetValue() != CGebaeudeHandle().GetValue()) {
+        }
+        unsigned changed = 0;
+        town->buildingsChanged.connect([&changed] { ++changed; });
+        EXPECT_FALSE(town->PlaceBuildingForPlayer(code, c.x, c.y)) << c.label;
+        EXPECT_EQ(player->GetAccount().GetBalance(), 100000) << c.label << ": the gold stays";
+        EXPECT_EQ(Booked(5), 0) << c.label;
+        EXPECT_EQ(town->GetGoods().GetBarrels(2), 500) << c.label << ": the market keeps its wood";
+        EXPECT_EQ(town->GetGoods().GetBarrels(3), 500) << c.label << ": and its bricks";
+        EXPECT_EQ(list.houses + list.warehouses + list.towers, 0) << c.label;
+        EXPECT_EQ(list.towerSiteMask, 0u) << c.label;
+        EXPECT_EQ(FindKontor(player->GetHandle(), town->GetHandle()) != nullptr, c.office)
+            << c.label << ": no office is left behind for a warehouse that did not go up";
+        EXPECT_TRUE(g_menuCodes.empty()) << c.label;
+        EXPECT_EQ(changed, 0u) << c.label;
+        // A slot freed again takes the same placing, and then it is paid.
+        list.Free(list.GetFirst()->GetHandle());
+        EXPECT_TRUE(town->PlaceBuildingForPlayer(code, c.x, c.y)) << c.label;
+        EXPECT_LT(player->GetAccount().GetBalance(), 100000) << c.label;
+        EXPECT_EQ(g_menuCodes, std::vector<std::uint32_t>{27}) << c.label;
+    }
+}
+
 TEST_F(PlayerBuildingTest, CheckResultsByType)
 {
     struct SCase {
