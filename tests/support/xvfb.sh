@@ -498,9 +498,20 @@ keys_toward() {  # x y left top right bottom
 scroll_to_market_hall() {
   local market="TownMode: \(nearest \)\?market hall at "
   market_line() { grep "$market" "$log" | tail -n1; }
-  tap() { key_down "$@"; sleep 0.4; key_up "$@"; }
-  # A tap held over several frames may move the view on after its line: the hall's place is read
-  # once the view has stood for a second without a new line about it.
+  # A tap is held until the view has moved once: a view that draws fast moves 50 pixels a frame
+  # and would run past the hall in a tap held for a fixed time.
+  tap() {
+    local before
+    before=$(lines "$market")
+    key_down "$@"
+    for _ in $(seq 80); do
+      [ "$(lines "$market")" != "$before" ] && break
+      sleep 0.05
+    done
+    key_up "$@"
+  }
+  # The view may still move a frame after the key is let go: the hall's place is read once the
+  # view has stood for a second without a new line about it.
   local seen
   stood() {
     for _ in $(seq 20); do
