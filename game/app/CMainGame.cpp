@@ -90,6 +90,11 @@ CMainGame::CMainGame() : m_gameMenu(std::make_unique<CGameMenu>())
 
 CMainGame::~CMainGame() = default;
 
+ITownMenu& CMainGame::GetGameMenu()
+{
+    return *m_gameMenu;
+}
+
 void CMainGame::Init()
 {
     CW32VantorraClient::Init();

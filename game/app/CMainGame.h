@@ -69,7 +69,9 @@ public:
 
     bool IsGameActive() const { return m_gameActive; }
     // The town menu: the message boxes the questions are shown in.
-    CGameMenu& GetGameMenu() override { return *m_gameMenu; }
+    ITownMenu& GetGameMenu() override;
+    // The same with all of its windows, for the program frame and its scenes.
+    CGameMenu& GetTownMenu() const { return *m_gameMenu; }
     NVelLib::CW32VantorraClient& Client() override { return *this; }
     // The characters' talks while the game runs (null before the first Enter).
     // The tool-tip drawable "Starling_Tooltip" made by the first Enter (null without its class).

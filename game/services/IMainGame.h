@@ -4,7 +4,7 @@
 // implementation.
 #pragma once
 
-class CGameMenu;
+class ITownMenu;
 class CLightningView;
 
 namespace NVelLib {
@@ -20,7 +20,7 @@ public:
     // The view the current game started with: 1 the sea map, 2 the town view (0 before).
     virtual int GetViewMode() const = 0;
     // The town menu: the message boxes the questions are shown in.
-    virtual CGameMenu& GetGameMenu() = 0;
+    virtual ITownMenu& GetGameMenu() = 0;
     // The game's one town view, made hidden when there is none yet.
     virtual CLightningView* MakeTownView() = 0;
     // The game state's client: its event filters and its tool-tip manager.

@@ -94,7 +94,7 @@ void CLetterTestHook::AfterFrame()
     if (!Armed() || !g_GameFlow.IsFastForward())
         return;
     CGameScreen* screen = GetMainGame().GetGameScreen();
-    const CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
+    const CGameMenu* menu = screen != nullptr ? &GetMainGame().GetTownMenu() : nullptr;
     CHaendler* player = GetPlayerHandle().Resolve();
     if (menu == nullptr || player == nullptr || !menu->IsWindowOpen(CGameMenu::LOGBOOK))
         return;
@@ -125,7 +125,7 @@ void CTownChangeTestHook::AfterFrame()
     if (!Armed())
         return;
     CGameScreen* screen = GetMainGame().GetGameScreen();
-    CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
+    CGameMenu* menu = screen != nullptr ? &GetMainGame().GetTownMenu() : nullptr;
     if (menu == nullptr)
         return;
     if (!m_discovered) {

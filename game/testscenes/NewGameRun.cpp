@@ -111,7 +111,7 @@ bool CTestHook::LandBattleFrame()
             std::to_string(gates));
         // Where the town map stands on the display and where on it the player's chosen soldiers
         // are, for the window test's orders from the map.
-        const CGameMenu* menu = screen->GetGameMenu();
+        const ITownMenu* menu = screen->GetGameMenu();
         const CInterfaceBar* bar = menu != nullptr ? menu->GetInterfaceBar() : nullptr;
         const CMapPanel* panel = bar != nullptr ? bar->GetMapPanel() : nullptr;
         // The land-battle display's retreat button, for the window test's way to the battle's end.

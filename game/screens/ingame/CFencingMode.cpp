@@ -4,7 +4,7 @@
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
 #include "screens/ingame/BattleModeView.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/ITownMenu.h"
 #include "townview/CFencingView.h"
 
 #include "Drawables/CButton.h"
@@ -105,7 +105,7 @@ void CFencingMode::OnEnter()
         return;
     }
     const std::weak_ptr<void> alive = AliveToken();
-    CGameMenu* menu = m_menu;
+    ITownMenu* menu = m_menu;
     box->AddButton(2, LoadText("IDTM_OK"), true, [this, alive, menu, box] {
         menu->CloseMessageBox(box);
         if (alive.expired())

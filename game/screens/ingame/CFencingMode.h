@@ -12,11 +12,11 @@
 #include <cstdint>
 
 class CFencingView;
-class CGameMenu;
+class ITownMenu;
 
 class CFencingMode : public CBaseControl {
 public:
-    explicit CFencingMode(CGameMenu* menu) : m_menu(menu) {}
+    explicit CFencingMode(ITownMenu* menu) : m_menu(menu) {}
     ~CFencingMode() override;
 
     // Makes the full-display "FencingView" and sets it up.
@@ -43,7 +43,7 @@ public:
     static void ResetDuelsEntered();
 
 private:
-    CGameMenu* m_menu;
+    ITownMenu* m_menu;
     CBattleHandle m_battle;
     bool m_filtering = false;
     bool m_captured = false;

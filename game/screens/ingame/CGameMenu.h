@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
+#include "screens/ingame/ITownMenu.h"
 
 #include <sigc++/sigc++.h>
 
@@ -40,7 +41,7 @@ namespace NVelLib {
 class CObject;
 }
 
-class CGameMenu {
+class CGameMenu final : public ITownMenu {
 public:
     CGameMenu();
     ~CGameMenu();
@@ -53,10 +54,10 @@ public:
     // request closes it. Null when the dialog screen cannot be built (logged).
     // A closable box is closed by Escape and the right mouse button as well as by its buttons.
     CGenericDialog* ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool modal,
-                                   bool closable = false);
+                                   bool closable = false) override;
     // Closes the box, or the newest one for null. The box may be the one whose button is being
     // clicked: its drawables go at the window manager's next frame.
-    void CloseMessageBox(CGenericDialog* box = nullptr);
+    void CloseMessageBox(CGenericDialog* box = nullptr) override;
     // The windows the menu closes all at once, in the order it closes them. The help window,
     // the in-game menu and the battle encounter and troops dialogs are not among them.
     enum EWindow : int {
@@ -96,7 +97,7 @@ public:
     // Closes every window of the table in its order, then the closable message boxes: a box the
     // player must answer stays until its answer. Unless the control tab is kept, the route editor
     // of the interface bar's automatic trade page closes too.
-    void CloseAllWindows(bool keepControlTab);
+    void CloseAllWindows(bool keepControlTab) override;
     // Closes the route editor of the interface bar's automatic trade page; false when none is open.
     bool CloseRouteEditor();
     // A battle's question closes every window: a paid card game closed so gives the stake back.
@@ -105,34 +106,20 @@ public:
     void CloseMessageBoxes(bool all);
     void Reset();
 
-    // The help shortcut (held: the help window is shown).
-    static constexpr int HELP_SHORTCUT = 25;
     static constexpr const char* HELP_SCREEN = "INGAME_HILFE_FENSTER_800x600.screen";
     // On press: the help window with the town shortcuts and their keys, the general, dialog and
     // sea-battle controls, at the layout's help place; a running clock is stopped while it is
     // shown. A second press changes nothing. On release: the window goes and a clock this
     // stopped runs again. A window that cannot be built is logged and leaves the clock as it was.
-    void OpenHelp(bool show);
+    void OpenHelp(bool show) override;
     CBaseControl* HelpWindow() const { return m_help.get(); }
 
-    // What an open window tells the menu query: each window of the town menu records itself
-    // under its menu id while it is open (1 logbook, 2 chronicle, 3 town info, 4 inhabitants,
-    // 5 pub, 6 governor, 7 market, 8 church, 9 trade screen, 10 warehouse, 11 enterprise,
-    // 12 residence, 13 shipyard, 14 the control interface's convoy, 17 transfer, 18 build menu).
-    struct SMenuState {
-        std::int32_t value1 = -1;  // its town, office, convoy or the first trade party
-        std::int32_t value2 = -1;  // its building or the second trade party
-        std::int32_t tab = 0;  // the key of the active tab
-        bool cargo = false;  // the trade screen's cargo page
-        bool panel = false;  // the enterprise or residence window's panel is open
-        std::int32_t kind = 0xff;  // the build menu's selected building kind
-        std::int32_t category = -1;
-    };
-    void SetMenuOpen(int menu, const SMenuState& state);
-    void SetMenuClosed(int menu);
+    // The menu ids an open window records (`SMenuState`).
+    void SetMenuOpen(int menu, const SMenuState& state) override;
+    void SetMenuClosed(int menu) override;
     // Whether the menu is open as asked; -1 stands for any value. Ids outside 1-18 and 15 are
     // never open; 16 asks the selection's first ship.
-    bool IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t value1, std::int32_t value2) const;
+    bool IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t value1, std::int32_t value2) const override;
 
     // The interface bar: created once without parent and put at its layout place. Shown, it shows
     // the control interface, the message panel and the experience bar; a bar that cannot be
@@ -141,19 +128,19 @@ public:
     // The in-game menu's hooks into this menu: the message panel and the screen's view mode.
     void InstallMenuHooks();
     void ShowInterfaceBar(bool show);
-    CInterfaceBar* GetInterfaceBar() const { return m_interfaceBar.get(); }
+    CInterfaceBar* GetInterfaceBar() const override { return m_interfaceBar.get(); }
     // The bars' refresh, by the main game when 500 ms have passed or the world time has changed.
     void Update();
 
     // The windows opened through the menu and not closed yet (message boxes included), and of
     // those the ones shown over a modal background. Neither count goes below 0.
-    void CountOpenWindow(bool up);
-    void CountModalWindow(bool up);
-    int OpenWindowCount() const { return m_openWindows; }
-    int ModalWindowCount() const { return m_modalWindows; }
+    void CountOpenWindow(bool up) override;
+    void CountModalWindow(bool up) override;
+    int OpenWindowCount() const override { return m_openWindows; }
+    int ModalWindowCount() const override { return m_modalWindows; }
 
     std::size_t MessageBoxCount() const { return m_boxes.size(); }
-    bool HasMessageBox(const CGenericDialog* box) const
+    bool HasMessageBox(const CGenericDialog* box) const override
     {
         for (const auto& b : m_boxes)
             if (b.get() == box)
@@ -195,7 +182,7 @@ public:
     void OpenInGameMenu();
     void CloseInGameMenu();
     void UpdateInGameMenu();
-    bool IsInGameMenuOpen() const;
+    bool IsInGameMenuOpen() const override;
     // The units of a click in the trade and transfer windows: 1, 10, 100, 1 again.
     void StepAmountUnits();
     // A quick save when no battle forbids saving; the message panel says whether it succeeded.
@@ -209,13 +196,13 @@ public:
     void OnNPCRemoved(CNPCHandle npc);
     // The rooms of the current town, each a tab window of the interface bar with a tab per
     // character; nothing when the room is open or the town is gone.
-    void OpenPub();
-    void OpenGovernorPalace();
-    void OpenChurch();
-    void OpenMarket();
+    void OpenPub() override;
+    void OpenGovernorPalace() override;
+    void OpenChurch() override;
+    void OpenMarket() override;
     // The build menu's categories with the town's building master; the building tabs follow the
     // player's licence.
-    void OpenConstructionMenu(bool licenceRequired);
+    void OpenConstructionMenu(bool licenceRequired) override;
     void FillConstructionTabs(bool withoutMaster);
     void OnCharacterTabChanged(int key, int oldKey);
     void OnConstructionTabChanged(int key, int oldKey);
@@ -274,7 +261,7 @@ public:
     void OnLogoChanged();
     // The message in the middle of the screen, built on its first show; false removes it. A
     // screen without its text box is refused whole: nothing of it stays on screen.
-    void ShowScreenMessage(bool show, const std::u16string& text);
+    void ShowScreenMessage(bool show, const std::u16string& text) override;
     CBaseControl* GetScreenMessage() const { return m_screenMessage.get(); }
     // What the sea-battle page shows of the battle each update: the selection countdown, the
     // wind and the steered ship's heading on the wind rose, the leave button.
@@ -296,7 +283,7 @@ public:
     // mode's leave question and is enabled only while the enemies flee. Nothing when it is open.
     static constexpr std::int32_t TAB_LEAVE_BATTLE = 0xaeae;
     static constexpr int BATTLE_PAGE_WIDTH = 42, BATTLE_PAGE_HEIGHT = 45;
-    void SetupBattleInterface(bool fromScreen);
+    void SetupBattleInterface(bool fromScreen) override;
     // The page while it stands (null once its window went).
     CTabControl* GetBattlePage() const;
     void UpdateBattleDisplay();
@@ -306,23 +293,23 @@ public:
     // Cleared while the selection countdown is on screen: the shortcuts wait.
     bool IsPromptFree() const { return m_promptFree; }
     // The bars, function buttons and message-panel mode a view switch brings.
-    void SetBarsForViewMode(int oldMode, int newMode);
+    void SetBarsForViewMode(int oldMode, int newMode) override;
     // What the control interface shows after a view switch: the first selected convoy on the sea
     // map, a town's harbour in the town (its ships on the ships page) and in a land battle; back
     // to the convoy, or to nothing, when the harbour's town is left.
-    void SetControlInterfaceForView(int oldMode, int newMode, CObjectHandle firstConvoy, CObjectHandle town);
+    void SetControlInterfaceForView(int oldMode, int newMode, CObjectHandle firstConvoy, CObjectHandle town) override;
 
     // The control interface in its battle mode for the sea battle, showing the ship the player
     // steers; the ammunition choice by key (nothing without the control interface).
-    void SetControlBattle(CObjectHandle battle);
+    void SetControlBattle(CObjectHandle battle) override;
     // Turns the needle of the message panel's wind rose, when it has one, to the heading (degrees).
-    void SetWindroseHeading(float degrees);
-    void SelectAmmunitionByKey(int index);
+    void SetWindroseHeading(float degrees) override;
+    void SelectAmmunitionByKey(int index) override;
 
     // The two fencers' panels of a duel (nothing when they stand already); HideFencerInfo
     // removes them.
-    void ShowFencerInfo(CObjectHandle battle);
-    void HideFencerInfo();
+    void ShowFencerInfo(CObjectHandle battle) override;
+    void HideFencerInfo() override;
     CFencingHud* GetFencerPanel(int side) const { return m_fencers[side & 1].get(); }
 
 private:
@@ -338,18 +325,18 @@ private:
 public:
     // The town's building windows, their pages' contents and the interior videos ------------
     // The windows of one building or of the town; each replaces the building window open before.
-    void OpenInhabitantsInfo();
-    void OpenTownInfo(CObjectHandle town);
+    void OpenInhabitantsInfo() override;
+    void OpenTownInfo(CObjectHandle town) override;
     void OpenPoliticalMap();
-    void OpenEnterpriseMenu(std::uint8_t kind, CObjectHandle building);
-    void OpenResidenceInfo(CObjectHandle building);
-    void OpenSpecialBuildingInfo(std::uint8_t kind, CObjectHandle building);
-    void OpenWarehouse(CObjectHandle building);
-    void OpenEnemyWarehouse();
+    void OpenEnterpriseMenu(std::uint8_t kind, CObjectHandle building) override;
+    void OpenResidenceInfo(CObjectHandle building) override;
+    void OpenSpecialBuildingInfo(std::uint8_t kind, CObjectHandle building) override;
+    void OpenWarehouse(CObjectHandle building) override;
+    void OpenEnemyWarehouse() override;
     void ShowWarehouseCapacity();
-    void OpenPalaceWarehouse();
-    void OpenShipyard();
-    void OpenAutoTradeRoutes();
+    void OpenPalaceWarehouse() override;
+    void OpenShipyard() override;
+    void OpenAutoTradeRoutes() override;
     // The repair page of the shipyard set to the player's selected convoy or ship.
     void PreselectRepair(CShipyardScreen& page);
     // The tabs of the enterprise and residence windows (information, buy or sell, demolish) by
@@ -366,7 +353,7 @@ public:
     void CloseBuildingWindowLater();
     void RunDeferredBuildingWork();
     // The tab window of the building window open now, and its page under the key (null: none).
-    CTabControl* BuildingTabWindow() const;
+    CTabControl* BuildingTabWindow() const override;
     CBaseControl* BuildingPage(std::int32_t key) const;
     // The panel values of the enterprise and residence windows' three pages.
     struct SBuildingPanel {
@@ -382,10 +369,7 @@ public:
     static constexpr int VIDEO_COUNT = 106;
     static std::string VideoPath(int index);
     static int VideoJingle(int index);
-    // Flags: low byte keeps the music, high byte a start from the queue.
-    static constexpr std::uint16_t VIDEO_KEEPS_MUSIC = 0x0001;
-    static constexpr std::uint16_t VIDEO_FROM_QUEUE = 0x0100;
-    void PlayVideo(int index, std::uint16_t flags);
+    void PlayVideo(int index, std::uint16_t flags) override;
     void QueueVideo(int index);
     void OnVideoEnded();
     void StopVideo();
@@ -415,9 +399,9 @@ public:
         TRANSFER_TAB_HARBOUR_SHIPS = 1
     };
     // Each does nothing while its window is open.
-    void OpenLogbook();
-    void OpenChronicle();
-    void OpenConvoyList();
+    void OpenLogbook() override;
+    void OpenChronicle() override;
+    void OpenConvoyList() override;
     // Town 0 is the in-game screen's town. Opens only with an office of the player's there or a
     // convoy of the player's lying there, and the reputation to trade in the town.
     void OpenTradeScreen(std::uint32_t town);
@@ -434,44 +418,44 @@ public:
     void CloseLogbook();
     // Shows or hides the logbook's window while the logbook is open (a page that opens a window
     // of its own over it hides it meanwhile).
-    void ShowSubWindow(bool show);
+    void ShowSubWindow(bool show) override;
     void CloseChronicle();
     void CloseConvoyList();
     void CloseTradeScreen();
     void CloseTransfer();
     // The transfer windows; each returns the window (an open one as it is).
     CTabControl* OpenGoodsTransfer(std::uint32_t town, std::uint32_t convoy);
-    CTabControl* OpenShipTransfer(std::uint32_t town, std::uint32_t convoy);
+    CTabControl* OpenShipTransfer(std::uint32_t town, std::uint32_t convoy) override;
     // Null when a transfer window is open or the kind is 0 or 3.
     CTabControl* OpenTransfer(std::uint32_t convoy1, std::uint32_t convoy2, int kind, int tab);
     // Whether the transfer window may close now; asks (or refuses an overload) after a battle.
     bool EndTransfer();
     void OnTransferCloseButton(CGenericDialog* box);
     // A convoy or ship of the town view's harbour clicked (primary: the first button).
-    void OnHarbourClick(std::uint32_t handle, bool primary);
+    void OnHarbourClick(std::uint32_t handle, bool primary) override;
     // The notice that a convoy under repair trades no ships with the harbour.
-    void ShowHarbourRepairNotice();
+    void ShowHarbourRepairNotice() override;
     // The control interface shows the town's harbour (or nothing for the empty handle).
-    void ShowHarbourInControlInterface(CObjectHandle town);
+    void ShowHarbourInControlInterface(CObjectHandle town) override;
     // The open windows' refresh, run by Update.
     void UpdateTradeWindows();
     STradeWindowState& TradeWindows();
     // The interface bar's map panel (GameMenuMapPanel.cpp): shown as the view mode asks, and
     // told of a convoy that the sea map now shows. Nothing without the bar.
-    void ShowMapPanelForView(int viewMode);
+    void ShowMapPanelForView(int viewMode) override;
     // The map panel's frame of the part the view shows, on or off in its mode.
     void EnableMapViewFrame(int mode, bool on);
-    void AddMapPanelConvoy(CObjectHandle convoy);
+    void AddMapPanelConvoy(CObjectHandle convoy) override;
     // The interior videos' player: the map panel's video view, its end heard by OnVideoEnded.
     void ConnectVideoPlayer();
     // The ship information panels over the town view's harbour ships: made for the town view on
     // the first ask (null in other views), run once a drawn frame, and gone when the view goes.
-    CShipInfoOverlay* GetShipInfo(CObjectHandle handle);
+    CShipInfoOverlay* GetShipInfo(CObjectHandle handle) override;
     // The panels over the ships of the battle in the town view (view mode 4), made anew.
     CShipInfoOverlay* GetTownBattleShipInfo(CGameScreen& screen, CObjectHandle battle);
-    void UpdateShipInfo();
-    void ClearShipInfo();
-    CShipInfoOverlay* ShipInfo() const { return m_shipInfo.get(); }
+    void UpdateShipInfo() override;
+    void ClearShipInfo() override;
+    CShipInfoOverlay* ShipInfo() const override { return m_shipInfo.get(); }
 
     // The battle dialogs (GameMenuBattleDialogs.cpp). The encounter dialog in its four kinds: a
     // meeting at sea (the other convoy, the player's, whether he attacks), a town attack, a
@@ -497,13 +481,13 @@ public:
     CBattleEndDialog* BattleEndDialog() const;
     // The hideout information of an island (a handle of another type counts as no island); not
     // modal; nothing while one is open.
-    void OpenPirateHideoutInfo(std::uint32_t island);
+    void OpenPirateHideoutInfo(std::uint32_t island) override;
     void ClosePirateHideoutInfo();
     CPirateHideoutInfo* PirateHideoutInfo() const;
     // The artefact display (an open one as it is) with its close button; modal. The caller
     // chooses the artefact and the kind. Null when it cannot be built.
-    CArtifactDisplay* OpenArtefactDisplay();
-    void CloseArtefactDisplay();
+    CArtifactDisplay* OpenArtefactDisplay() override;
+    void CloseArtefactDisplay() override;
     CArtifactDisplay* ArtefactDisplay() const;
     // Run once when the transfer window closes next (the question that opened it answers then).
     std::function<void()> onTransferClosed;
@@ -543,6 +527,3 @@ private:
     std::uint16_t m_videoFlags = 0;
     std::deque<int> m_videoQueue;
 };
-
-// The picture of a convoy owner's flag or portrait (empty when the convoy does not resolve).
-std::string GetTraderPortraitPath(CObjectHandle convoy);

@@ -4,10 +4,10 @@
 
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CFencingMode.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CLandBattleView.h"
 #include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/ingame/TownEventTexts.h"
 
 #include "Frontend2D/CHotKeyTable.h"
@@ -132,7 +132,7 @@ void SetGameScreen(CGameScreen* screen)
     dialogHost.countModalWindow = [](bool open) {
         if (g_gameScreen == nullptr)
             return;
-        if (CGameMenu* menu = g_gameScreen->GetGameMenu()) {
+        if (ITownMenu* menu = g_gameScreen->GetGameMenu()) {
             menu->CountOpenWindow(open);
             menu->CountModalWindow(open);
         }
@@ -175,7 +175,7 @@ void CGameScreen::Reset()
     m_cyclingTown = CStadtHandle();
 }
 
-void CGameScreen::Init(CGameMenu* menu)
+void CGameScreen::Init(ITownMenu* menu)
 {
     m_menu = menu;
     // A dialog whose text scrolls keeps the wheel and keys away from the town view.
@@ -277,7 +277,7 @@ void CGameScreen::BindHotKeys()
             m_menu->OpenHelp(false);
         return true;
     };
-    g_pHotKeys->SetKeyHandlers(CGameMenu::HELP_SHORTCUT, &helpOn, &helpOff);
+    g_pHotKeys->SetKeyHandlers(ITownMenu::HELP_SHORTCUT, &helpOn, &helpOff);
     auto bind = [](int id, void (CGameScreen::*handler)()) {
         const CHotKeyTable::KeySlot press = [handler] {
             if (CGameScreen* screen = GetGameScreen())

@@ -25,7 +25,7 @@
 class CConvoyShipSelection;
 class ITownBattleView;
 class CFencingMode;
-class CGameMenu;
+class ITownMenu;
 class CKonvoi;
 class CLandBattleView;
 class CSeaBattleMode;
@@ -54,7 +54,7 @@ public:
 
     // Keeps the town menu, makes the selection, connects the simulation's signals and the
     // hot keys, and creates the sea map (hidden). The caller then sets the view mode.
-    void Init(CGameMenu* menu);
+    void Init(ITownMenu* menu);
     void Shutdown();
     void Reset();
     bool IsInitialised() const { return m_initialised; }
@@ -76,7 +76,7 @@ public:
     void SetTown(CObjectHandle town) { m_town = CStadtHandle(town); }
     CConvoyShipSelection* GetSelection() const { return m_selection.get(); }
     CSeekarteScreen* GetSeaMap() const { return m_seaMap.get(); }
-    CGameMenu* GetGameMenu() const { return m_menu; }
+    ITownMenu* GetGameMenu() const { return m_menu; }
     // What the land battle shows in the town view (made by Init, null before).
     CLandBattleView* GetLandBattleView() const { return m_landBattleView.get(); }
 
@@ -277,7 +277,7 @@ private:
     std::unique_ptr<CSeekarteScreen> m_seaMap;
     std::unique_ptr<CConvoyShipSelection> m_selection;
     std::unique_ptr<CLandBattleView> m_landBattleView;
-    CGameMenu* m_menu = nullptr;
+    ITownMenu* m_menu = nullptr;
     CStadtHandle m_town;
     int m_viewMode = NONE;
     int m_previousViewMode = NONE;

@@ -5,11 +5,11 @@
 #include "Simulation/Battles/CBattleArray.h"
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CFencingMode.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/CTownMode.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/ITownMenu.h"
 
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"

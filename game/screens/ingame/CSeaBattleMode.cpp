@@ -9,7 +9,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "screens/ingame/BattleModeView.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/ITownMenu.h"
 #include "services/CGameOptions.h"
 #include "townview/CSeaBattleView.h"
 
@@ -284,7 +284,7 @@ void CSeaBattleMode::ShowLeavePopup(CGenericDialog* box)
     if (made == nullptr)
         return;
     const std::weak_ptr<void> alive = AliveToken();
-    CGameMenu* menu = m_menu;
+    ITownMenu* menu = m_menu;
     made->AddButton(1, LoadText("IDTM_JA"), true, [this, alive, menu, made] {
         if (alive.expired())
             menu->CloseMessageBox(made);

@@ -21,7 +21,7 @@
 #include <memory>
 
 class CSeaBattleView;
-class CGameMenu;
+class ITownMenu;
 class CShipLocal;
 class CConvoyShipSelection;
 class CGenericDialog;
@@ -30,7 +30,7 @@ class CSeaBattleMode : public CBaseControl, public ISeaBattleDisplay {
 public:
     static constexpr int MAX_SCROLL_STEP = 75;
 
-    explicit CSeaBattleMode(CGameMenu* menu) : m_menu(menu) {}
+    explicit CSeaBattleMode(ITownMenu* menu) : m_menu(menu) {}
     ~CSeaBattleMode() override;
 
     // Makes the full-display "SeaBattleView".
@@ -117,7 +117,7 @@ private:
     void EmitMoved();
     void ReportNearestEnemy(std::uint32_t frameMs);
 
-    CGameMenu* m_menu;
+    ITownMenu* m_menu;
     CBattleHandle m_battle;
     std::unique_ptr<CShipInfoOverlay> m_shipInfo;
     NVelLib::CPoint m_mouse{2, 2};

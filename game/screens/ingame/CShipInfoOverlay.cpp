@@ -7,8 +7,9 @@
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/ISeaBattleDisplay.h"
+#include "screens/ingame/ITownMenu.h"
+#include "screens/ingame/TraderPortrait.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"

@@ -2,9 +2,9 @@
 
 #include "townview/CTownMap.h"
 
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CShipInfoOverlay.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/ingame/TownBattleDisplay.h"
 
 #include "Frontend2D/Drawables/CSprechBlase.h"
@@ -528,7 +528,7 @@ bool CTownMode::EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event)
         LogInhabitant(*view);
         LogBattleShips();
         FrameUpdate();
-        if (CGameMenu* menu = m_screen.GetGameMenu())
+        if (ITownMenu* menu = m_screen.GetGameMenu())
             menu->UpdateShipInfo();
         break;
     default:

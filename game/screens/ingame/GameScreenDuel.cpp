@@ -1,8 +1,8 @@
 // The in-game screen's part of the duel: the duel view mode with its fencing mode, and the seam
 // by which a duel asks the screen to show it and to end it.
 #include "screens/ingame/CFencingMode.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/ITownMenu.h"
 
 #include "Fencing/CDuel.h"
 #include "Simulation/Battles/CLandBattle.h"

@@ -1,9 +1,9 @@
 // The in-game screen's part of the 3D sea battle: the seam by which the ocean battle asks the
 // screen to show it and to end it, the way into the battle's view mode and back to the sea map.
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeaBattleMode.h"
+#include "screens/ingame/ITownMenu.h"
 #include "townview/CSeaBattleView.h"
 
 #include "Frontend2D/CHotKeyTable.h"

@@ -2,8 +2,8 @@
 // windows that a click on a building of the town view opens.
 #include "screens/ingame/CGameScreen.h"
 
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CTownMode.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/ingame/TownEventTexts.h"
 #include "townview/CLightningView.h"
 
@@ -132,7 +132,7 @@ void CGameScreen::ShowCitizenRemark()
 
 void CGameScreen::OnHouseClicked(std::uint32_t kind, CObjectHandle handle)
 {
-    CGameMenu* menu = m_menu;
+    ITownMenu* menu = m_menu;
     if (!menu)
         return;
     const CGebaeudeHandle house(handle);

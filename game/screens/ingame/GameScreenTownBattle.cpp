@@ -4,10 +4,10 @@
 // the town, the player fires with the left button or the broadside keys and steers with the right
 // one, and the control interface shows the battle's ships.
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeaBattleMode.h"
 #include "screens/ingame/CTownMode.h"
+#include "screens/ingame/ITownMenu.h"
 
 #include "Frontend2D/TextFormat.h"
 #include "SeaBattle/CSeaBattle.h"

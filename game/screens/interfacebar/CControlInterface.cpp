@@ -16,9 +16,10 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/ingame/ITownMenu.h"
+#include "screens/ingame/TraderPortrait.h"
 #include "screens/interfacebar/CControlAttackModeTab.h"
 #include "screens/interfacebar/CControlCrewCargoTab.h"
 #include "screens/interfacebar/CControlGoodsTab.h"
@@ -252,14 +253,14 @@ void CControlInterface::SetConvoy(CObjectHandle convoy)
 void CControlInterface::RecordMenu() const
 {
     const CGameScreen* screen = GetGameScreen();
-    CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
+    ITownMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
     if (menu == nullptr)
         return;
     if (m_convoy.IsEmpty()) {
         menu->SetMenuClosed(14);
         return;
     }
-    CGameMenu::SMenuState state;
+    ITownMenu::SMenuState state;
     state.value1 = std::int32_t(m_convoy.GetValue());
     state.tab = ActiveTabKey();
     menu->SetMenuOpen(14, state);

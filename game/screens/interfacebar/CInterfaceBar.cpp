@@ -16,9 +16,9 @@
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CSeaBattleMode.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CLandBattleHud.h"
 #include "screens/interfacebar/CMapPanel.h"
@@ -246,7 +246,7 @@ void CInterfaceBar::UpdateMissionText()
         // The message's video waits in the town menu's queue while another plays or the view is
         // no town or sea map (a land battle's messages wait in the queue till its end anyway).
         if (const int video = m->GetSoundRow(); video >= 0 && owner != nullptr)
-            owner->PlayVideo(video, CGameMenu::VIDEO_FROM_QUEUE);
+            owner->PlayVideo(video, ITownMenu::VIDEO_FROM_QUEUE);
         messages.PopFront();
     }
     const CHaendler* player = GetPlayerHandle().Resolve();

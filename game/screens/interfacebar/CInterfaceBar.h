@@ -20,7 +20,7 @@
 #include <memory>
 
 class CControlInterface;
-class CGameMenu;
+class ITownMenu;
 class CLandBattleHud;
 class CMapPanel;
 class CMessagePanel;
@@ -82,7 +82,7 @@ public:
     void ConnectViewSignals();
     void OnTabPageShown(int key);
 
-    CGameMenu* owner = nullptr;
+    ITownMenu* owner = nullptr;
 
     CControlInterface* GetControlInterface() const { return m_controlInterface.get(); }
     CTabControl* GetTabWindow() const { return m_tabWindow.get(); }

@@ -4,9 +4,9 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Battles/CBattleArray.h"
 #include "Simulation/Battles/CLandBattle.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CLandBattleView.h"
+#include "screens/ingame/ITownMenu.h"
 #include "services/Helpers.h"
 #include "townview/CSoldierCreature.h"
 
@@ -327,7 +327,7 @@ bool CLandBattleHud::EventFilter(NVelLib::CObject* /*target*/, NVelLib::CEvent* 
     NVelLib::CDrawable* root = GetRoot();
     if (event == nullptr || root == nullptr || !root->IsVisible())
         return false;
-    if (const CGameMenu* menu = GetGameScreen() != nullptr ? GetGameScreen()->GetGameMenu() : nullptr)
+    if (const ITownMenu* menu = GetGameScreen() != nullptr ? GetGameScreen()->GetGameMenu() : nullptr)
         if (menu->ModalWindowCount() > 0 || menu->IsInGameMenuOpen())
             return false;
     if (event->Type() == NVelLib::CEvent::EV_KEYDOWN) {

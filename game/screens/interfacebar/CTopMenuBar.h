@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class CGameMenu;
+class ITownMenu;
 class CIconButton;
 class CKonvoi;
 class CTownInfoBar;
@@ -73,7 +73,7 @@ public:
     // (whole above 1, with one decimal below).
     static std::u16string SpeedNumber(bool running, int viewMode, std::uint32_t period);
 
-    CGameMenu* owner = nullptr;
+    ITownMenu* owner = nullptr;
     // The millisecond clock of the gold display: the library's frame clock by default.
     std::function<std::uint32_t()> clock;
 

@@ -11,7 +11,7 @@
 #include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Towns/CNPC.h"
 #include "Synchronisation/CGameFlow.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/logbook/CArtifactDisplay.h"
 
 #include "Drawables/CButton.h"

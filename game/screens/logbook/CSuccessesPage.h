@@ -18,7 +18,7 @@ class CTextBox;
 class CTextBoxEx;
 }  // namespace NVelLib
 class CArtifactDisplay;
-class CGameMenu;
+class ITownMenu;
 
 class CSuccessesPage : public CBaseControl {
 public:
@@ -36,7 +36,7 @@ public:
     void Reset() override;
 
     // The town menu that opens the artefact display; without one the button does nothing.
-    void SetGameMenu(CGameMenu* menu) { m_menu = menu; }
+    void SetGameMenu(ITownMenu* menu) { m_menu = menu; }
     // The button's click: the display on the highest artefact of bits 0-19 the player owns;
     // nothing without one or while a display is open.
     void ShowArtefacts();
@@ -57,7 +57,7 @@ private:
     NVelLib::CButton* m_artefacts = nullptr;
     NVelLib::CStatic* m_hostageTemplate = nullptr;
     int m_hostages = 0;
-    CGameMenu* m_menu = nullptr;
+    ITownMenu* m_menu = nullptr;
     CArtifactDisplay* m_display = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -10,8 +10,8 @@
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMapPanel.h"
 
@@ -102,7 +102,7 @@ NVelLib::CDrawable* CTradeRoutesPage::LoadPart(const char* file, const char* pla
 CMapPanel* CTradeRoutesPage::MapPanel() const
 {
     const CGameScreen* screen = GetGameScreen();
-    const CGameMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
+    const ITownMenu* menu = screen != nullptr ? screen->GetGameMenu() : nullptr;
     const CInterfaceBar* bar = menu != nullptr ? menu->GetInterfaceBar() : nullptr;
     return bar != nullptr ? bar->GetMapPanel() : nullptr;
 }

@@ -61,7 +61,7 @@ void ConnectProblemTown(CBaseControl* problemsPage, const std::function<void(std
         page->townChosen.connect(slot);
 }
 
-void ConnectSuccesses(CBaseControl* successesPage, CGameMenu* menu)
+void ConnectSuccesses(CBaseControl* successesPage, ITownMenu* menu)
 {
     if (auto* page = dynamic_cast<CSuccessesPage*>(successesPage))
         page->SetGameMenu(menu);

@@ -9,7 +9,7 @@
 #include <memory>
 
 class CBaseControl;
-class CGameMenu;
+class ITownMenu;
 
 namespace NLogbookPages {
 
@@ -22,7 +22,7 @@ std::unique_ptr<CBaseControl> MakeChroniclePage(std::size_t slot);
 // The problems page's town signal to the slot (nothing for another page).
 void ConnectProblemTown(CBaseControl* problemsPage, const std::function<void(std::uint32_t)>& slot);
 // The successes page's town menu, which opens its artefact display (nothing for another page).
-void ConnectSuccesses(CBaseControl* successesPage, CGameMenu* menu);
+void ConnectSuccesses(CBaseControl* successesPage, ITownMenu* menu);
 // The tab the logbook opens on (0x111 or 0x222) from the player's newest entry.
 std::int32_t LogbookStartTab();
 // The messages page's mode for a logbook tab; nothing for other tabs or another page.

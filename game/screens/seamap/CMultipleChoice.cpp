@@ -4,7 +4,7 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/CHaendler.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/TraderPortrait.h"
 
 #include "Src/CContextObject.h"
 #include "Src/CEvent.h"

@@ -532,7 +532,7 @@ public:
     }
 
 private:
-    static CGameMenu& Menu()
+    static ITownMenu& Menu()
     {
         CGameScreen* screen = GetGameScreen();
         return screen != nullptr && screen->GetGameMenu() != nullptr ? *screen->GetGameMenu()

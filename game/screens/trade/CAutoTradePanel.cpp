@@ -4,8 +4,8 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/interfacebar/CConvoyListScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMapPanel.h"
@@ -31,7 +31,7 @@ namespace {
 
 constexpr std::uint32_t kChartRouteColour = 0xFFE6E600u;
 
-CGameMenu* Menu()
+ITownMenu* Menu()
 {
     CGameScreen* screen = GetGameScreen();
     return screen != nullptr ? screen->GetGameMenu() : nullptr;
@@ -89,7 +89,7 @@ void CAutoTradePanel::Create(NVelLib::CObject* parent)
     m_maintenance = dynamic_cast<NVelLib::CButton*>(RequireDrawable("IAH_Wartung", "CButton"));
     if (auto* b = button("IAH_Btn_LadenSpeichern"))
         b->sig_clicked.connect([] {
-            if (CGameMenu* menu = Menu())
+            if (ITownMenu* menu = Menu())
                 menu->OpenAutoTradeRoutes();
         });
     if (auto* b = button("IAH_Btn_Karte"))
@@ -119,7 +119,7 @@ std::int32_t CAutoTradePanel::SkillSum(CConvoyHandle convoy)
 
 void CAutoTradePanel::ShowRouteOnChart(bool show)
 {
-    CGameMenu* menu = Menu();
+    ITownMenu* menu = Menu();
     CInterfaceBar* bar = menu != nullptr ? menu->GetInterfaceBar() : nullptr;
     CMapPanel* chart = bar != nullptr ? bar->GetMapPanel() : nullptr;
     const CKonvoi* c = m_convoy.Resolve();
@@ -222,7 +222,7 @@ void CAutoTradePanel::OpenEditor()
 {
     m_editor = std::make_unique<CAutoTradeCenter>();
     m_editor->MapClosed.connect([this] { OnMapClosed(); });
-    if (CGameMenu* menu = Menu()) {
+    if (ITownMenu* menu = Menu()) {
         menu->CountOpenWindow(true);
         menu->CountModalWindow(true);
     }
@@ -234,7 +234,7 @@ void CAutoTradePanel::CloseEditor()
     if (!m_editor)
         return;
     std::unique_ptr<CAutoTradeCenter> editor = std::move(m_editor);
-    if (CGameMenu* menu = Menu()) {
+    if (ITownMenu* menu = Menu()) {
         menu->CountOpenWindow(false);
         menu->CountModalWindow(false);
     }
@@ -252,7 +252,7 @@ void CAutoTradePanel::OnEdit()
         return;
     }
     if (!m_editor) {
-        if (CGameMenu* menu = Menu())
+        if (ITownMenu* menu = Menu())
             menu->CloseAllWindows(false);
         OpenEditor();
     }
@@ -276,7 +276,7 @@ void CAutoTradePanel::OnMap()
         OpenEditor();
         m_editor->SetConvoy(m_convoy);
     }
-    if (CGameMenu* menu = Menu())
+    if (ITownMenu* menu = Menu())
         menu->CloseAllWindows(true);
     m_editor->OpenMap(true);
 }
@@ -314,7 +314,7 @@ void CAutoTradePanel::OnDeleteRoute(CGenericDialog* box)
 {
     if (m_convoy.Resolve() == nullptr)
         return;
-    CGameMenu* menu = Menu();
+    ITownMenu* menu = Menu();
     if (box == nullptr) {
         if (menu == nullptr)
             return;
@@ -328,7 +328,7 @@ void CAutoTradePanel::OnDeleteRoute(CGenericDialog* box)
                 Guarded("delete", [this, question] { OnDeleteRoute(question); });
         });
         question->AddButton(2, LoadText("IDTM_NEIN"), true, [question] {
-            if (CGameMenu* m = Menu())
+            if (ITownMenu* m = Menu())
                 m->CloseMessageBox(question);
         });
         return;

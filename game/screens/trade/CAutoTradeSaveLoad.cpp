@@ -7,8 +7,8 @@
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
 #include "Simulation/Convoys/CKonvoi.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/ITownMenu.h"
 #include "services/CUserFiles.h"
 #include "services/Helpers.h"
 
@@ -42,7 +42,7 @@ constexpr SModeTexts kModes[] = {{"IDTM_SPEICHERN", "IDTM_HANDELSROUTE_SPEICHERN
                                  {"IDTM_LADEN", "IDTM_HANDELSROUTE_LADEN"},
                                  {"IDTM_LOESCHEN", "IDTM_HANDELSROUTE_LOESCHEN"}};
 
-CGameMenu* Menu()
+ITownMenu* Menu()
 {
     CGameScreen* screen = GetGameScreen();
     return screen != nullptr ? screen->GetGameMenu() : nullptr;
@@ -325,7 +325,7 @@ void CAutoTradeSaveLoad::UpdateEmptyMessage()
 
 void CAutoTradeSaveLoad::ShowMessage(const char* textId, const char* captionId, const std::u16string& name)
 {
-    CGameMenu* menu = Menu();
+    ITownMenu* menu = Menu();
     if (menu == nullptr)
         return;
     EnableInput(false);
@@ -336,7 +336,7 @@ void CAutoTradeSaveLoad::ShowMessage(const char* textId, const char* captionId, 
     }
     const std::weak_ptr<void> alive = AliveToken();
     const std::uint8_t ok = box->AddButton(2, LoadText("IDTM_OK"), true, [this, alive, box] {
-        if (CGameMenu* m = Menu())
+        if (ITownMenu* m = Menu())
             m->CloseMessageBox(box);
         if (!alive.expired())
             EnableInput(true);
@@ -366,7 +366,7 @@ void CAutoTradeSaveLoad::SaveRoute(bool askOverwrite)
     const std::string path = CAutoTradeRoute::FilePath(file);
     std::error_code error;
     if (askOverwrite && !path.empty() && std::filesystem::exists(path, error)) {
-        CGameMenu* menu = Menu();
+        ITownMenu* menu = Menu();
         CGenericDialog* box = menu != nullptr ? menu->ShowMessageBox(LoadText("IDTM_HANDELSROUTE_SPEICHERN"),
                                                                      FillText("IDTM_AHS_UEBERSCHREIBEN", {typed}), true)
                                               : nullptr;
@@ -375,7 +375,7 @@ void CAutoTradeSaveLoad::SaveRoute(bool askOverwrite)
         EnableInput(false);
         const std::weak_ptr<void> alive = AliveToken();
         box->AddButton(2, LoadText("IDTM_JA"), true, [this, alive, box] {
-            if (CGameMenu* m = Menu())
+            if (ITownMenu* m = Menu())
                 m->CloseMessageBox(box);
             if (alive.expired())
                 return;
@@ -383,7 +383,7 @@ void CAutoTradeSaveLoad::SaveRoute(bool askOverwrite)
             SaveRoute(false);
         });
         box->AddButton(2, LoadText("IDTM_NEIN"), true, [this, alive, box] {
-            if (CGameMenu* m = Menu())
+            if (ITownMenu* m = Menu())
                 m->CloseMessageBox(box);
             if (!alive.expired())
                 EnableInput(true);
@@ -416,13 +416,13 @@ void CAutoTradeSaveLoad::LoadRoute()
         ShowMessage("IDTM_AHS_NAME_LOAD_FAILED", "IDTM_HANDELSROUTE_LADEN", name);
         return;
     }
-    CGameMenu* menu = Menu();
+    ITownMenu* menu = Menu();
     RequestClose();
     if (result == CAutoTradeRoute::READ_STOPS_REMOVED && menu != nullptr)
         if (CGenericDialog* box = menu->ShowMessageBox(LoadText("IDTM_HANDELSROUTE_LADEN"),
                                                        FillText("IDTM_AHS_NAME_LOAD_MODIFIED", {name}), true))
             box->AddButton(2, LoadText("IDTM_OK"), true, [box] {
-                if (CGameMenu* m = Menu())
+                if (ITownMenu* m = Menu())
                     m->CloseMessageBox(box);
             });
 }

@@ -1,8 +1,8 @@
 #include "screens/trade/CPlayerPalaceScreen.h"
 
 #include "Frontend2D/ResolutionLayout.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
 #include "services/CSfxManager.h"

@@ -19,14 +19,14 @@ class CTextBox;
 class CTextBoxEx;
 }  // namespace NVelLib
 
-class CGameMenu;
+class ITownMenu;
 
 class CPlayerPalaceScreen : public CBaseControl {
 public:
     static constexpr const char* SCREEN = "SPIELER_PALAST_800x600.screen";
     static constexpr const char* VIEW_BLOCK = "PlayerPalaceInfo";
 
-    explicit CPlayerPalaceScreen(CGameMenu* menu = nullptr) : m_menu(menu) { Reset(); }
+    explicit CPlayerPalaceScreen(ITownMenu* menu = nullptr) : m_menu(menu) { Reset(); }
     ~CPlayerPalaceScreen() override;
 
     bool EventFilter(NVelLib::CObject* target, NVelLib::CEvent* event) override;
@@ -59,7 +59,7 @@ private:
     NVelLib::CTextBoxEx* m_soldierCost = nullptr;
     NVelLib::CTextBox* m_soldierOrder = nullptr;
     NVelLib::CTextBox* m_soldiers = nullptr;
-    CGameMenu* m_menu;
+    ITownMenu* m_menu;
     CStadtHandle m_town;
     CKontorHandle m_office;
     CWarehouseProductions m_productions;

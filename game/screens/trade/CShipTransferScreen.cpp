@@ -11,7 +11,7 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CPlaceLists.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/ITownMenu.h"
 #include "services/IApplication.h"
 #include "services/IMainGame.h"
 
@@ -98,7 +98,7 @@ CKonvoi* CShipTransferScreen::RightKonvoi() const
     return m_rightConvoy.Resolve();
 }
 
-CGameMenu& CShipTransferScreen::Menu() const
+ITownMenu& CShipTransferScreen::Menu() const
 {
     return m_menu != nullptr ? *m_menu : TheMainGame().GetGameMenu();
 }
@@ -508,7 +508,7 @@ void CShipTransferScreen::CloseQuestion()
     CGenericDialog* box = m_question;
     m_question = nullptr;
     if (box != nullptr) {
-        CGameMenu& menu = Menu();
+        ITownMenu& menu = Menu();
         if (menu.HasMessageBox(box))
             menu.CloseMessageBox(box);
     }
@@ -517,7 +517,7 @@ void CShipTransferScreen::CloseQuestion()
 void CShipTransferScreen::ShowFullMessage()
 {
     CloseQuestion();
-    CGameMenu& menu = Menu();
+    ITownMenu& menu = Menu();
     CGenericDialog* box =
         menu.ShowMessageBox(LoadText("IDTM_MSG_HEAD_KONVOI_FULL"), LoadText("IDTM_MSG_KONVOI_FULL"), true);
     if (box == nullptr)
@@ -533,7 +533,7 @@ void CShipTransferScreen::ShowFullMessage()
 void CShipTransferScreen::Ask(const std::u16string& text, bool yesNo, CSchiffHandle ship, bool toRight)
 {
     CloseQuestion();
-    CGameMenu& menu = Menu();
+    ITownMenu& menu = Menu();
     CGenericDialog* box = menu.ShowMessageBox(LoadText("IDTM_MSG_HEAD_DISPAND_KONVOI"), text, true);
     if (box == nullptr) {
         LayoutColumns();

@@ -26,7 +26,7 @@ class CEvent;
 class CTextBox;
 }  // namespace NVelLib
 
-class CGameMenu;
+class ITownMenu;
 class CGenericDialog;
 class CIconButton;
 class CKonvoi;
@@ -59,7 +59,7 @@ public:
     void SetMode(std::int32_t mode);
     void SetHarbour(CStadtHandle town, CConvoyHandle convoy);
     // The menu whose message boxes ask the questions (the main game's when none is set).
-    void SetGameMenu(CGameMenu* menu) { m_menu = menu; }
+    void SetGameMenu(ITownMenu* menu) { m_menu = menu; }
 
     void Create(NVelLib::CObject* parent) override;
     void Destroy() override;
@@ -83,7 +83,7 @@ public:
 private:
     CKonvoi* LeftKonvoi() const;
     CKonvoi* RightKonvoi() const;
-    CGameMenu& Menu() const;
+    ITownMenu& Menu() const;
     void RemoveEntries();
     void AddShipEntry(CSchiffHandle ship, bool right);
     Entry* FindEntry(CSchiffHandle ship, bool* right = nullptr) const;
@@ -118,7 +118,7 @@ private:
     NVelLib::CPoint m_grab;
     NVelLib::CRect m_bounds;
     bool m_stacking = false;
-    CGameMenu* m_menu = nullptr;
+    ITownMenu* m_menu = nullptr;
     CGenericDialog* m_question = nullptr;
     NVelLib::CObject* m_client = nullptr;
     sigc::connection m_clientDeleted;

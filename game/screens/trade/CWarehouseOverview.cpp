@@ -1,6 +1,6 @@
 #include "screens/trade/CWarehouseOverview.h"
 
-#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/trade/TradeScreenParts.h"
 #include "screens/trade/WarehouseParts.h"
 

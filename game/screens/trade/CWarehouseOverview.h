@@ -14,7 +14,7 @@ namespace NVelLib {
 class CTextBox;
 class CTextBoxEx;
 }  // namespace NVelLib
-class CGameMenu;
+class ITownMenu;
 class CGenericDialog;
 class CIconButton;
 
@@ -23,7 +23,7 @@ public:
     static constexpr const char* SCREEN = "LAGER_UEBERSICHT_800x600.screen";
     static constexpr int DEMOLISH_ICON = 46;
 
-    explicit CWarehouseOverview(CGameMenu* menu = nullptr) : m_menu(menu) {}
+    explicit CWarehouseOverview(ITownMenu* menu = nullptr) : m_menu(menu) {}
     ~CWarehouseOverview() override = default;
 
     // A screen that does not load leaves the page unbound; a missing or mistyped control throws.
@@ -43,7 +43,7 @@ public:
     CGebaeudeHandle building;
 
 private:
-    CGameMenu* m_menu;
+    ITownMenu* m_menu;
     std::array<NVelLib::CTextBox*, 6> m_values{};
     std::array<NVelLib::CTextBoxEx*, 6> m_costs{};
     NVelLib::CTextBox* m_caption = nullptr;

@@ -1,6 +1,6 @@
 #include "screens/trade/CWarehouseProductionEntry.h"
 
-#include "screens/ingame/CGameMenu.h"
+#include "screens/ingame/ITownMenu.h"
 #include "screens/trade/TradeScreenParts.h"
 
 #include "Frontend2D/Drawables/CStaticEx.h"
@@ -138,7 +138,7 @@ CGebaeudeHandle CWarehouseProductions::EnterpriseOf(const CStadt& town, int good
     return found;
 }
 
-std::function<void(int)> CWarehouseProductions::EnterpriseOpener(CGameMenu* menu, CStadtHandle town)
+std::function<void(int)> CWarehouseProductions::EnterpriseOpener(ITownMenu* menu, CStadtHandle town)
 {
     return [menu, town](int good) {
         const CStadt* t = town.Resolve();

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class CGameMenu;
+class ITownMenu;
 class CKontor;
 class CStadt;
 
@@ -45,7 +45,7 @@ public:
     // The first finished enterprise of the good in the town (empty: none).
     static CGebaeudeHandle EnterpriseOf(const CStadt& town, int good);
     // What a click on an entry does: the town menu opens that enterprise's window.
-    static std::function<void(int)> EnterpriseOpener(CGameMenu* menu, CStadtHandle town);
+    static std::function<void(int)> EnterpriseOpener(ITownMenu* menu, CStadtHandle town);
 
 private:
     void Layout();
