@@ -5,8 +5,8 @@
 // frame drawn into the software framebuffer. Median and 99th percentile in milliseconds and the
 // allocations per frame are counted. Goal: under 4 ms a frame.
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "support/VelHarness.h"
 
 #include "Frontend2D/Drawables/GameDrawableTypes.h"

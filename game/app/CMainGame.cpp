@@ -34,10 +34,10 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
 #include "Synchronisation/CGameInfo.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/menu/CInGameMenu.h"
 #include "screens/seamap/CSeekarteStadt.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "townview/CLightningView.h"
 
 #include "OrvaneCore.h"

@@ -16,8 +16,8 @@
 #include "Synchronisation/CGameFlow.h"
 #include "app/CMainGame.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "services/CQuestionStore.h"
 
 #include <algorithm>

@@ -44,10 +44,10 @@ WRITES = os.path.join(ROOT, 'tools', 'checks', 'world-writes.txt')
 # in services/, at the layer of the game flow.
 # The sea map (its screen and its drawables) shares the in-game screen's layer: the screen shows it,
 # and it takes the screen's convoy and ship selection.
-# The town menu's class (`CGameMenu.h`) and what the screens share of it lie with the in-game screen;
-# its code, which makes, fills and places the windows of the interface bar, the trade, logbook and
-# menu screens, stands above those windows (screens/townmenu/), below the program frame: the windows
-# reach the town menu through its class, the town menu reaches them through their own headers.
+# The town menu (screens/townmenu/), which makes, fills and places the windows of the interface bar,
+# the trade, logbook and menu screens, stands above those windows, below the program frame: the
+# windows reach it through its interface (`ITownMenu.h`), which lies with the in-game screen, and it
+# reaches them through their own headers.
 GAME_FOLDERS = [
     ('Simulation/Convoys/', 1), ('Simulation/Map/', 1), ('Simulation/Events/', 1),
     ('Simulation/Battles/', 7), ('Simulation/', 1), ('Synchronisation/', 6), ('services/', 6),

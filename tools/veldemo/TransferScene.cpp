@@ -11,7 +11,7 @@
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Towns/CStadt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "screens/trade/CGoodsTransferScreen.h"
 #include "screens/trade/CShipTransferScreen.h"
 #include "screens/trade/CTradeWindow.h"

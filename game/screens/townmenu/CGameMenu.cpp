@@ -1,4 +1,4 @@
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "screens/ingame/CFencingHud.h"
 #include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/interfacebar/CControlInterface.h"

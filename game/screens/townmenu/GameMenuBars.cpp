@@ -1,6 +1,6 @@
 // The town menu's permanent frame: the top menu bar beside the interface bar, the screen message
 // of the battle prompts and the sea-battle page's countdown.
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CDynamicImg.h"

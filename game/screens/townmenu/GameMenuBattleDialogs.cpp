@@ -1,7 +1,7 @@
 // The town menu's battle dialogs: the encounter dialog in its four kinds, the town battle's troops
 // dialog, the battle end dialog and the pirate hideout's information window.
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/TraderPortrait.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CLandBattleHud.h"

@@ -1,6 +1,6 @@
 // The town menu's message boxes closed together: by the window changes (the closable ones) and by
 // the menu's reset (all of them).
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Frontend2D/Drawables/CGenericDialog.h"
 

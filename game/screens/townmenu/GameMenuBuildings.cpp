@@ -2,7 +2,7 @@
 // interface, the warehouses, the shipyard and the route dialog; the tabs of the enterprise and
 // residence windows and the school's and hospital's page; the interior videos; the picture of a
 // convoy owner's flag. The pages whose screens come later show that they are not there yet.
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
 #include "screens/ingame/CGameScreen.h"

@@ -1,6 +1,6 @@
-#include "screens/ingame/CGameMenu.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMapPanel.h"
+#include "screens/townmenu/CGameMenu.h"
 
 void CGameMenu::ShowMapPanelForView(int viewMode)
 {

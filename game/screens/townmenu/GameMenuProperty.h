@@ -4,7 +4,7 @@
 // own the pages and the tab windows; these make the pages and tell them what to show.
 #pragma once
 
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Simulation/Templates/CObjectHandle.h"
 

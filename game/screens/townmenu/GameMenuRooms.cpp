@@ -2,8 +2,8 @@
 // running game, the actions of the amount, quick-save and repair keys, and the character rooms
 // of a town (pub, palace, church, market) with the construction menu.
 #include "Simulation/Bookings.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/IInGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/Drawables/CIconButton.h"

@@ -1,8 +1,8 @@
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/ingame/CTownMode.h"
 #include "screens/ingame/TownBattleDisplay.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "services/CGameOptions.h"
 #include "townview/CLightningView.h"

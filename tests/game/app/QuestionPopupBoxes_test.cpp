@@ -3,7 +3,7 @@
 // box closed by the answer (from inside its own button's click) and the next question shown.
 #include "app/CQuestionDisplay.h"
 #include "app/CQuestionPopups.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "screens/trade/CGoodsAmountsPanel.h"
 #include "services/CQuestionStore.h"
 

@@ -2,8 +2,8 @@
 
 #include "game/screens/ingame/SeaMapFixture.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/GameMenuEvents.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "townview/CLightningView.h"
 
 #include "Frontend2D/Drawables/CNpcDialog.h"

@@ -5,8 +5,8 @@
 #include "game/screens/ingame/SeaMapFixture.h"
 #include "screens/ingame/CFencingHud.h"
 #include "screens/ingame/CFencingMode.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "townview/CFencingView.h"
 
 #include "Frontend2D/Drawables/CProgressBarEx.h"

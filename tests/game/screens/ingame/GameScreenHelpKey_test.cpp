@@ -1,8 +1,8 @@
 // The in-game screen's help key: held it shows the help window, let go it hides it, and both the
 // press and the release are reported as handled, so no later handler sees the key.
 #include "game/screens/ingame/SeaMapFixture.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "app/CMainGame.h"

@@ -15,10 +15,10 @@
 #include "Simulation/Events/Letters/CLetterMission.h"
 #include "Synchronisation/CGameInfo.h"
 #include "screens/ingame/CConvoyShipSelection.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CMapPanel.h"
 #include "screens/interfacebar/CMessagePanel.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "townview/CTownMap.h"
 
 #include "Drawables/CButton.h"

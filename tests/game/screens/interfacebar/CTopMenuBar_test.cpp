@@ -10,11 +10,11 @@
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Simulation/CWelt.h"
 #include "Synchronisation/CGameFlow.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CMessagePanel.h"
 #include "screens/seamap/CWindrose.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Drawables/CStatic.h"
 #include "Drawables/CTextBoxEx.h"

@@ -10,9 +10,9 @@
 #include "Frontend2D/ResolutionLayout.h"
 #include "Simulation/Towns/CStadtGebaeude.h"
 #include "Simulation/Towns/CStadtLager.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "services/CUserFiles.h"
 #include "townview/CLightningView.h"
 

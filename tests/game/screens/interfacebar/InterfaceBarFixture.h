@@ -10,11 +10,11 @@
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
 #include "Simulation/Events/Messages/CMessageSystem.h"
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/GameMenuEvents.h"
 #include "screens/interfacebar/CControlInterface.h"
 #include "screens/interfacebar/CInterfaceBar.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Drawables/CTextBox.h"
 #include "Drawables/CTextBoxEx.h"

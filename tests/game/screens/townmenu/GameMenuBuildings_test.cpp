@@ -1,8 +1,8 @@
 // The town menu's building windows on the demo data's screens: the window a building's click
 // opens, the shipyard's and the warehouses' tabs, the enterprise and residence tabs by whose the
 // building is, the school's and hospital's page, the interior videos and their queue.
-#include "screens/ingame/CGameMenu.h"
 #include "screens/ingame/TraderPortrait.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/CShipInfoOverlay.h"

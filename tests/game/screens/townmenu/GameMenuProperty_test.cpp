@@ -3,7 +3,7 @@
 // office's trade settings, the overview's demolition, the palace's renaming, the residence
 // window's purchase and sale, and the town information and inhabitants dialogs.
 #include "Simulation/Bookings.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"

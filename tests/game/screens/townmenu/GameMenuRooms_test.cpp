@@ -2,7 +2,7 @@
 // over a small world: Escape closes the top window or open the in-game
 // menu, the shortcuts' gate toggles windows, the repair key books only a repair it can start,
 // and the rooms show their characters' tabs in their order.
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 
 #include "Frontend2D/CHotKeyTable.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"

@@ -10,7 +10,7 @@
 #include "Simulation/Convoys/CConvoyCreate.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "Simulation/Convoys/CSchiff.h"
-#include "screens/ingame/CGameMenu.h"
+#include "screens/townmenu/CGameMenu.h"
 #include "screens/trade/CTradeWindow.h"
 
 #include "Drawables/CButton.h"

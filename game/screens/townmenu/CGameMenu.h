@@ -1,6 +1,6 @@
-// The town menu's message boxes, owned by the main game state: what the question popups are
-// shown in. The rest of the town menu (its bar, its windows and special dialogs) comes with the
-// in-game screen; until then this is all of it.
+// The town menu, owned by the main game state: the message boxes the question popups are shown
+// in, the interface bar and the top menu bar, the rooms, building, trade and logbook windows, the
+// battle dialogs and the interior videos. The windows below it reach it as `ITownMenu`.
 #pragma once
 
 #include "Simulation/Templates/CObjectHandle.h"
