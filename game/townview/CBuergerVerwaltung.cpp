@@ -12,17 +12,17 @@
 #include <new>
 #include <ostream>
 
-CBuergerVerwaltung g_BuergerVerwaltung;
-
 namespace {
 
 void InitModule(std::ostream& /*report*/)
 {
 }
 
+// The citizens manager of the town view that is left at the program's end lets its routes go.
 void ExitModule()
 {
-    g_BuergerVerwaltung.Exit();
+    if (CLightningView* view = CLightningView::Get())
+        view->Citizens().Exit();
 }
 
 const bool g_registered =
@@ -277,27 +277,27 @@ void CBuergerVerwaltung::SpawnTick(int detail)
 
 // ---- the town view's neighbour ---------------------------------------------------------------
 
-void ITownViewHooks::CitizensSetTown(CStadtHandle town)
+void ITownViewHooks::CitizensSetTown(CBuergerVerwaltung& citizens, CStadtHandle town)
 {
-    g_BuergerVerwaltung.SetTown(town);
+    citizens.SetTown(town);
 }
 
-void ITownViewHooks::CitizensPopulate(int detail)
+void ITownViewHooks::CitizensPopulate(CBuergerVerwaltung& citizens, int detail)
 {
-    g_BuergerVerwaltung.Populate(detail);
+    citizens.Populate(detail);
 }
 
-void ITownViewHooks::CitizensSpawnTick(int detail)
+void ITownViewHooks::CitizensSpawnTick(CBuergerVerwaltung& citizens, int detail)
 {
-    g_BuergerVerwaltung.SpawnTick(detail);
+    citizens.SpawnTick(detail);
 }
 
-void ITownViewHooks::CitizensSpawnBirds()
+void ITownViewHooks::CitizensSpawnBirds(CBuergerVerwaltung& citizens)
 {
-    g_BuergerVerwaltung.SpawnBirds();
+    citizens.SpawnBirds();
 }
 
-void ITownViewHooks::CitizensResetCounts()
+void ITownViewHooks::CitizensResetCounts(CBuergerVerwaltung& citizens)
 {
-    g_BuergerVerwaltung.ResetCounts();
+    citizens.ResetCounts();
 }

@@ -63,9 +63,6 @@ private:
     CWalkerTargets* m_routes = nullptr;
 };
 
-// The walkers of the one town shown; the view, its clicks and the scene's effects reach them.
-extern CBuergerVerwaltung g_BuergerVerwaltung;
-
 // The walkers' grid, one for the process.
 CWalkGrid& GetWalkerGrid();
 

@@ -14,7 +14,6 @@
 namespace {
 
 std::uint32_t (*g_clock)() = nullptr;
-float g_rain = 0;
 
 constexpr double PI = 3.14159265358979323846;
 
@@ -76,16 +75,6 @@ std::uint32_t CreatureClockNow()
 void SetCreatureClock(std::uint32_t (*clock)())
 {
     g_clock = clock;
-}
-
-float CreatureRainIntensity()
-{
-    return g_rain;
-}
-
-void SetCreatureRainIntensity(float intensity)
-{
-    g_rain = intensity < 0 ? 0 : (intensity > 1 ? 1 : intensity);
 }
 
 // ---- the animation player ----------------------------------------------------------------------
@@ -220,7 +209,7 @@ void CCreature::HeadFor(const CCreatureTemplate* t, std::int32_t x, std::int32_t
         return;
     m_targetX = static_cast<std::int32_t>(tx);
     m_targetY = static_cast<std::int32_t>(ty);
-    const double k = g_TownGridAspect;
+    const double k = view != nullptr ? view->GridAspect() : CLightningView::GRID_ASPECT;
     const double dx = double(tx - m_x), dy = double(ty - m_y) / k;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) {
@@ -285,7 +274,7 @@ void CCreature::DrawShadow()
     SScreenQuad q;
     if (f == nullptr || !ScreenQuad(*view, *this, *f, false, q))
         return;
-    const std::uint32_t alpha = static_cast<std::uint32_t>((1 - CreatureRainIntensity()) * 100);
+    const std::uint32_t alpha = static_cast<std::uint32_t>((1 - view->CreatureRain()) * 100);
     r->SelectTexture(t->shadowTexture.Get());
     const std::uint32_t old = r->SetConstantColor(alpha << 24 | 0xFFFFFFu);
     const int blend = r->SetBlendMode(NVantorra::R2D_BLEND_OVERLAY);

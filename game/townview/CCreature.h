@@ -17,9 +17,6 @@ class CWalkerRoute;
 // total, the multimedia clock without one. Tests install their own.
 std::uint32_t CreatureClockNow();
 void SetCreatureClock(std::uint32_t (*clock)());
-// The rain's intensity (0-1) that fades the creatures' shadows.
-float CreatureRainIntensity();
-void SetCreatureRainIntensity(float intensity);
 
 // The direction of a model with n directions (a power of two) that shows the facing.
 inline std::uint32_t DirectionIndex(std::uint32_t n, std::uint8_t facing)

@@ -38,6 +38,13 @@ bool InLandBattle(const CLightningView* view)
     return view != nullptr && view->m_landBattle;
 }
 
+// The walkers' manager: the one of the town view they walk in.
+CBuergerVerwaltung* ViewCitizens()
+{
+    CLightningView* view = CLightningView::Get();
+    return view != nullptr ? &view->Citizens() : nullptr;
+}
+
 // A walker spends at most this many legs in one step (a route of points on one spot ends).
 constexpr int MAX_LEGS = 64;
 
@@ -133,13 +140,15 @@ CRouteWalker::CRouteWalker(std::uint8_t typeCode) : CPooledCreature(typeCode)
 
 void CRouteWalker::OnRemove()
 {
-    g_BuergerVerwaltung.ReleaseRoute(*this);
+    if (CBuergerVerwaltung* citizens = ViewCitizens())
+        citizens->ReleaseRoute(*this);
 }
 
 void CRouteWalker::Uncount()
 {
     if (const int group = GroupOf(ClassCode()); group >= 0)
-        --g_BuergerVerwaltung.m_counts[group];
+        if (CBuergerVerwaltung* citizens = ViewCitizens())
+            --citizens->m_counts[group];
 }
 
 void CRouteWalker::Spawn(std::int32_t x, std::int32_t y, std::int16_t altitude, std::uint8_t facing,
@@ -180,7 +189,8 @@ void CRouteWalker::Spawn(std::int32_t x, std::int32_t y, std::int16_t altitude, 
     m_altitude = 0;
     StartAt(x, y, facing, listIndex, 2);
     if (const int group = GroupOf(ClassCode()); group >= 0)
-        ++g_BuergerVerwaltung.m_counts[group];
+        if (CBuergerVerwaltung* citizens = ViewCitizens())
+            ++citizens->m_counts[group];
 }
 
 bool CRouteWalker::Step()
@@ -207,12 +217,13 @@ bool CRouteWalker::Step()
             m_targetX = m_targetY = -1;
             // The next leg starts from the point reached.
             SetPosition(x, y);
+            CBuergerVerwaltung* citizens = ViewCitizens();
             if (IsBird()) {
                 if (m_route == nullptr)
                     return false;
-                if (!g_BuergerVerwaltung.NextRouteStep(*this, false))
-                    g_BuergerVerwaltung.ReRoute(*this);
-            } else if (!g_BuergerVerwaltung.NextRouteStep(*this, true)) {
+                if (citizens != nullptr && !citizens->NextRouteStep(*this, false))
+                    citizens->ReRoute(*this);
+            } else if (citizens == nullptr || !citizens->NextRouteStep(*this, true)) {
                 Uncount();
                 return false;
             }
@@ -350,7 +361,7 @@ bool CRoamingCreature::Step()
     const std::uint64_t speed = t != nullptr ? t->speed : 0;
     // 16.16 units: tenths of a pixel per second times milliseconds, in 64 bits.
     const std::int64_t d = static_cast<std::int64_t>((speed * Elapsed(view) * 4096) / 625);
-    const double k = g_TownGridAspect;
+    const double k = view != nullptr ? view->GridAspect() : CLightningView::GRID_ASPECT;
     std::int64_t x = m_x, y = m_y;
     const std::int64_t diagonal = static_cast<std::int64_t>(static_cast<double>(d) * 0.707106);
     const std::int64_t dk = static_cast<std::int64_t>(static_cast<double>(d) * k);

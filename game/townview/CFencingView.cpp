@@ -32,8 +32,6 @@ constexpr std::uint32_t TRAIL_FADE = 0x30ffffffu;
 
 const NGameDrawableTypes::CGameDrawableType g_type(129, &CFencingView::CreateFromFile, &CFencingView::CreateNew);
 
-CFencingView* g_last = nullptr;
-
 constexpr int NODE = NVantorra::OBJ_TRANSFORMATION;
 
 struct SEffectSheet {
@@ -135,8 +133,6 @@ CFencingView::CFencingView(const std::string& name, NVelLib::CObject* parent, in
 CFencingView::~CFencingView()
 {
     ReleaseScene();
-    if (g_last == this)
-        g_last = nullptr;
 }
 
 NVelLib::CDrawable* CFencingView::CreateFromFile(const std::string& name, NVelLib::CObject* parent,
@@ -148,11 +144,6 @@ NVelLib::CDrawable* CFencingView::CreateFromFile(const std::string& name, NVelLi
 NVelLib::CDrawable* CFencingView::CreateNew(const std::string& name, NVelLib::CObject* parent)
 {
     return NGameDrawableTypes::CreateRaw<CFencingView>(name, parent);
-}
-
-CFencingView* CFencingView::Last()
-{
-    return g_last;
 }
 
 const std::string& CFencingView::ClassName() const
@@ -173,7 +164,6 @@ void CFencingView::OnDestroy(NVelLib::CDestroyEvent* event)
 
 void CFencingView::Create()
 {
-    g_last = this;
     NVantorra::IResourceManager* mgr = NVelLib::g_pEngineResMgr;
     try {
         for (int i = 0; i < 2; ++i)

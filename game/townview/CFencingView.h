@@ -40,8 +40,6 @@ public:
                                               NVelLib::CVelFile& file);
     static NVelLib::CDrawable* CreateNew(const std::string& name, NVelLib::CObject* parent);
     using NVelLib::CDrawable::Initialized;
-    // The view made last, or null.
-    static CFencingView* Last();
 
     const std::string& ClassName() const override;
     void OnCreate(NVelLib::CCreateEvent*) override {}

@@ -22,12 +22,12 @@
 #include "services/CSfxManager.h"
 #include "townview/CCreatureClasses.h"
 #include "townview/CSoldierCreature.h"
+#include "townview/CTown3DScene.h"
+#include "townview/CTownEffects.h"
 #include "townview/CViewCamera.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-float g_TownGridAspect = 21.0f / 34.0f;
 
 namespace {
 
@@ -144,8 +144,10 @@ CLightningView::CLightningView() : CLightningView("CLightningView")
 }
 
 CLightningView::CLightningView(const std::string& name, NVelLib::CObject* parent)
-    : NVelLib::CDrawable(name, parent, ID_NONE), m_grid(std::size_t(COLUMNS) * ROWS, nullptr)
+    : NVelLib::CDrawable(name, parent, ID_NONE), m_scene(std::make_unique<CTown3DScene>()),
+      m_effects(std::make_unique<CTownEffects>()), m_grid(std::size_t(COLUMNS) * ROWS, nullptr)
 {
+    m_scene->SetView(this);
     g_townView = this;
     Reset();
     // An office building of the shown town shows its production level at its cell.
@@ -236,7 +238,7 @@ bool CLightningView::Init(CStadtHandle town, bool loadAll)
     else
         m_base.Clear();
     RecomputeOfferMarkers(0);
-    g_TownGridAspect = 21.0f / 34.0f;
+    m_gridAspect = GRID_ASPECT;
     if (loadAll)
         LoadAll();
     m_initialised = true;
@@ -357,7 +359,7 @@ void CLightningView::SetTown(CStadtHandle town)
     m_landBattle = false;
     ResetMarkers();
     m_harbourMarkers.clear();
-    m_hooks->RainReset();
+    m_hooks->RainReset(m_rain);
     ReleaseTown();
     m_base.SetActCity(town);
     // The town's buildings show themselves in this view from now on.
@@ -402,14 +404,14 @@ void CLightningView::SetTown(CStadtHandle town)
         record->ShowWorkAnimations(true, true, true);
     m_hooks->TownMapRebuild();
     m_mapDirty = false;
-    m_hooks->CitizensSetTown(m_base.m_town);
+    m_hooks->CitizensSetTown(m_citizens, m_base.m_town);
     if (!m_landBattle && !m_harbourBattle) {
         if (m_walkersEnabled) {
             SpawnAmbientCreatures();
             if (g_GameOptions.block.townDetail >= 2)
-                m_hooks->CitizensSpawnBirds();
+                m_hooks->CitizensSpawnBirds(m_citizens);
         }
-        m_hooks->CitizensPopulate(m_townDetail);
+        m_hooks->CitizensPopulate(m_citizens, m_townDetail);
     }
     if (!m_harbourBattle) {
         // Centre 70 map units above the town's well.
@@ -552,8 +554,8 @@ void CLightningView::Activate()
     m_landBattle = false;
     m_mapDirty = true;
     if (m_walkersEnabled && g_GameOptions.block.townDetail == 2)
-        m_hooks->CitizensSpawnBirds();
-    m_hooks->CitizensPopulate(m_townDetail);
+        m_hooks->CitizensSpawnBirds(m_citizens);
+    m_hooks->CitizensPopulate(m_citizens, m_townDetail);
     GetSfxManager().SetMode(0);
 }
 
@@ -601,14 +603,14 @@ void CLightningView::Update()
         PlaceHarbourMarkers();
     }
     const bool storm = m_base.HasStorm();
-    if (storm && !m_hooks->RainActive()) {
+    if (storm && !m_hooks->RainActive(m_rain)) {
         if (CMusicManager* music = GetMusicManager())
             music->PlayEvent(3, 14, 1, false);
-        m_hooks->RainFadeIn();
-    } else if (!storm && m_hooks->RainActive()) {
+        m_hooks->RainFadeIn(m_rain);
+    } else if (!storm && m_hooks->RainActive(m_rain)) {
         if (CMusicManager* music = GetMusicManager())
             music->StopChannel(3, 14, true);
-        m_hooks->RainFadeOut();
+        m_hooks->RainFadeOut(m_rain);
     }
     if (m_mapDirty) {
         m_hooks->TownMapRedraw();
@@ -618,7 +620,7 @@ void CLightningView::Update()
     if (m_spawnTimer > 1) {
         m_spawnTimer = 0;
         if (!m_landBattle && !m_harbourBattle)
-            m_hooks->CitizensSpawnTick(m_townDetail);
+            m_hooks->CitizensSpawnTick(m_citizens, m_townDetail);
     }
     TickObjects();
     UpdateAll();

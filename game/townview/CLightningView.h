@@ -7,9 +7,11 @@
 #include "Simulation/Templates/CObjectHandle.h"
 #include "Simulation/Towns/ITownLayout.h"
 #include "Src/CDrawable.h"
+#include "townview/CBuergerVerwaltung.h"
 #include "townview/CCreatureList.h"
 #include "townview/CTownHarbourShips.h"
 #include "townview/CTownObjectCatalog.h"
+#include "townview/CTownRain.h"
 #include "townview/ITownViewHooks.h"
 
 #include <sigc++/sigc++.h>
@@ -31,6 +33,8 @@ class CSeaBattle;
 class CSoldierCreature;
 class CCodedTownObject;
 class CStadt;
+class CTown3DScene;
+class CTownEffects;
 
 // The shown place: its town record and house map, and what the view derives from them.
 class CLightningBase {
@@ -178,6 +182,20 @@ public:
 
     // The neighbours the view calls (null: none).
     void SetHooks(ITownViewHooks* hooks) { m_hooks = hooks != nullptr ? hooks : &m_noHooks; }
+
+    // The view's own parts: the rain over the town, the citizens manager of the town shown, the
+    // grid's aspect (21 / 34) that creature movement uses, and how much of the creatures'
+    // shadows the rain takes (0-1).
+    static constexpr float GRID_ASPECT = 21.0f / 34.0f;
+    CTownRain& Rain() { return m_rain; }
+    const CTownRain& Rain() const { return m_rain; }
+    CBuergerVerwaltung& Citizens() { return m_citizens; }
+    // The 3D part of the town shown and its fire and smoke, which the scene hooks draw.
+    CTown3DScene& Scene3D() { return *m_scene; }
+    CTownEffects& Effects() { return *m_effects; }
+    float GridAspect() const { return m_gridAspect; }
+    float CreatureRain() const { return m_creatureRain; }
+    void SetCreatureRain(float intensity) { m_creatureRain = intensity < 0 ? 0 : (intensity > 1 ? 1 : intensity); }
 
     // Reads an object file's identifier and code, makes its prototype and stores it under the
     // identifier; a file that does not load leaves no prototype. True when it loaded.
@@ -579,6 +597,14 @@ private:
     int m_displayWidth = 800, m_displayHeight = 600;
     ITownViewHooks m_noHooks;
     ITownViewHooks* m_hooks = &m_noHooks;
+    CTownRain m_rain;
+    // Alive while the destructor empties the creature list: a walker that goes gives its route
+    // back to it.
+    CBuergerVerwaltung m_citizens;
+    float m_gridAspect = GRID_ASPECT;
+    float m_creatureRain = 0;
+    std::unique_ptr<CTown3DScene> m_scene;
+    std::unique_ptr<CTownEffects> m_effects;
     std::array<CCreature*, AMBIENT_CREATURES> m_ambient{};
     // The pixels of the textures picked by texel, by texture name.
     std::map<std::string, std::vector<std::uint32_t>> m_pickCache;
@@ -629,9 +655,6 @@ private:
     std::vector<STileAnim> m_tileAnims;
     std::uint32_t m_viewSeed = 0;
 };
-
-// The grid's aspect (21 / 34) that creature movement uses.
-extern float g_TownGridAspect;
 
 // Refreshes a house's object in the town view.
 void RefreshTownViewHouse(CHouse& house);

@@ -22,8 +22,6 @@
 #include <cstdio>
 #include <cstring>
 
-CTown3DScene g_Town3DScene;
-
 namespace {
 
 using NVantorra::ITransformationNode;
@@ -117,6 +115,9 @@ void ShipCall(CExtFeature* ships, const std::string& call)
 
 CTown3DScene::~CTown3DScene()
 {
+    // A battle that goes on after its view hears no more of the scene.
+    if (!m_listened.IsEmpty())
+        ListenToBattle(false);
     // At exit the engine is gone with its world: the features are only forgotten.
     m_coast = nullptr;
     m_ships = nullptr;

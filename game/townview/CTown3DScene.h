@@ -1,6 +1,7 @@
 // Everything of the town view that the 3D engine draws: the harbour water, the coast, the ships'
 // renderer, the cannon towers and trees as 3D models with their light, the mirror image on the
-// water and the particle effects. One instance, g_Town3DScene. The engine's world holds three
+// water and the particle effects. The town view owns one (`CLightningView::Scene3D`), which its
+// scene hooks draw through. The engine's world holds three
 // scenes for it, each a node below the world's root named by the scene: "Scene_Tarvo_Perma" (the
 // model templates, hidden), "Scene_Tarvo" (the trees, "Stadtansicht3D/sp.xml", the light and the
 // cannon towers) and "Scene_PQuimsby" (the town's engine objects).
@@ -37,7 +38,8 @@ public:
     CTown3DScene(const CTown3DScene&) = delete;
     CTown3DScene& operator=(const CTown3DScene&) = delete;
 
-    // The view whose town the scene shows (the view's own, CLightningView::Get(), when none is set).
+    // The view whose town the scene shows: the view that owns it (the town view,
+    // CLightningView::Get(), when none is set).
     void SetView(CLightningView* view) { m_view = view; }
 
     void LoadTemplates();
@@ -135,6 +137,3 @@ private:
     int m_effects = 0;
     int m_coastHits = 0;
 };
-
-// The 3D part of the one town shown; the town view, its battles and the town mode draw through it.
-extern CTown3DScene g_Town3DScene;

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-CTownEffects g_TownEffects;
-
 namespace {
 
 // Each of the four channels from end to start by the share of life left.

@@ -1,6 +1,6 @@
 // The fire and smoke of the town view: burning buildings' fires with the smoke they give, the
 // smoke over damaged cannon towers and the bursts of cannon shots, drawn as depth sprites among
-// the town's objects and 3D models. One instance, g_TownEffects.
+// the town's objects and 3D models. The town view owns one (`CLightningView::Effects`).
 #pragma once
 
 #include "Vantorra.h"
@@ -73,6 +73,3 @@ private:
     std::array<NVantorra::IResrcTexture*, 11> m_textures{};
     int (*m_random)() = nullptr;
 };
-
-// One town is shown at a time: its fires are kept here for the view, the battles and the scene.
-extern CTownEffects g_TownEffects;

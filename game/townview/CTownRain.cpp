@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-CTownRain g_TownRain;
-
 void CTownRain::Draw(NVantorra::IRenderer2D* renderer, float frameTime, int width, int height)
 {
     const float step = frameTime * 0.2f;

@@ -28,6 +28,3 @@ private:
     std::int32_t m_state = IDLE;
     float m_intensity = 0;
 };
-
-// The rain of the one town shown; the view draws it and the weather starts and ends it.
-extern CTownRain g_TownRain;

@@ -7,8 +7,8 @@
 
 #include "Src/VelLibEngine.h"
 
-// The scene learns its view as it opens: hooks may be made before the scene exists (a program's
-// own at its static start).
+// The hooks find their view's scene and effects at each call: hooks may be made before any view
+// exists (a program's own at its static start).
 CTownSceneHooks::CTownSceneHooks(CLightningView* view) : m_view(view)
 {
 }
@@ -18,78 +18,105 @@ CLightningView* CTownSceneHooks::View() const
     return m_view != nullptr ? m_view : CLightningView::Get();
 }
 
+CTown3DScene* CTownSceneHooks::Scene() const
+{
+    CLightningView* view = View();
+    return view != nullptr ? &view->Scene3D() : nullptr;
+}
+
+CTownEffects* CTownSceneHooks::Effects() const
+{
+    CLightningView* view = View();
+    return view != nullptr ? &view->Effects() : nullptr;
+}
+
 void CTownSceneHooks::SceneLoadTemplates()
 {
-    g_Town3DScene.LoadTemplates();
+    if (CTown3DScene* scene = Scene())
+        scene->LoadTemplates();
 }
 
 void CTownSceneHooks::SceneReleaseTemplates()
 {
-    g_Town3DScene.ReleaseTemplates();
+    if (CTown3DScene* scene = Scene())
+        scene->ReleaseTemplates();
 }
 
 void CTownSceneHooks::SceneOpen(bool harbourBattle)
 {
-    g_Town3DScene.SetView(m_view);
-    g_Town3DScene.Open(harbourBattle);
+    if (CTown3DScene* scene = Scene())
+        scene->Open(harbourBattle);
 }
 
 void CTownSceneHooks::SceneBuild()
 {
-    g_Town3DScene.BuildScene();
+    if (CTown3DScene* scene = Scene())
+        scene->BuildScene();
 }
 
 void CTownSceneHooks::SceneRelease()
 {
-    g_Town3DScene.Close();
-    g_Town3DScene.ReleaseScene();
-    g_TownEffects.Clear();
+    if (CTown3DScene* scene = Scene()) {
+        scene->Close();
+        scene->ReleaseScene();
+    }
+    if (CTownEffects* effects = Effects())
+        effects->Clear();
 }
 
 void CTownSceneHooks::SceneUpdate(int /*width*/, int /*height*/, float /*frameTime*/)
 {
-    g_Town3DScene.Update();
+    if (CTown3DScene* scene = Scene())
+        scene->Update();
 }
 
 void CTownSceneHooks::SceneDrawCoast(float /*frameTime*/)
 {
-    g_Town3DScene.DrawCoast();
+    if (CTown3DScene* scene = Scene())
+        scene->DrawCoast();
 }
 
 void CTownSceneHooks::SceneDrawShips(float /*frameTime*/)
 {
-    g_Town3DScene.DrawShips();
+    if (CTown3DScene* scene = Scene())
+        scene->DrawShips();
 }
 
 void CTownSceneHooks::SceneSetupRenderState()
 {
-    g_Town3DScene.SetupRenderState();
+    if (CTown3DScene* scene = Scene())
+        scene->SetupRenderState();
 }
 
 void CTownSceneHooks::PlaceTree(int column, int row, int variant)
 {
-    g_Town3DScene.AddTree(column, row, variant, false);
+    if (CTown3DScene* scene = Scene())
+        scene->AddTree(column, row, variant, false);
 }
 
 void CTownSceneHooks::RemoveTree(int column, int row)
 {
-    g_Town3DScene.RemoveTree(column, row, false);
+    if (CTown3DScene* scene = Scene())
+        scene->RemoveTree(column, row, false);
 }
 
 void CTownSceneHooks::PlaceCannonTower(int column, int row)
 {
-    g_Town3DScene.AddCannonTower(column, row, false);
+    if (CTown3DScene* scene = Scene())
+        scene->AddCannonTower(column, row, false);
 }
 
 void CTownSceneHooks::RemoveCannonTower(int column, int row)
 {
-    g_Town3DScene.RemoveCannonTower(column, row, false);
+    if (CTown3DScene* scene = Scene())
+        scene->RemoveCannonTower(column, row, false);
 }
 
 void CTownSceneHooks::MovePlacementGhost(int typeCode, int column, int row, int variant)
 {
     if (typeCode == 39) {
-        g_Town3DScene.AddCannonTower(column, row, true);
+        if (CTown3DScene* scene = Scene())
+            scene->AddCannonTower(column, row, true);
         return;
     }
     if (typeCode != 5)
@@ -97,16 +124,19 @@ void CTownSceneHooks::MovePlacementGhost(int typeCode, int column, int row, int 
     // Another kind of tree under the mouse: the ghost is made anew with its model.
     if (variant != m_treeGhostVariant)
         HidePlacementGhost(5);
-    if (g_Town3DScene.AddTree(column, row, variant, true) != 0)
+    if (CTown3DScene* scene = Scene(); scene != nullptr && scene->AddTree(column, row, variant, true) != 0)
         m_treeGhostVariant = variant;
 }
 
 void CTownSceneHooks::HidePlacementGhost(int typeCode)
 {
+    CTown3DScene* scene = Scene();
     if (typeCode == 39) {
-        g_Town3DScene.RemoveCannonTower(0, 0, true);
+        if (scene != nullptr)
+            scene->RemoveCannonTower(0, 0, true);
     } else if (typeCode == 5) {
-        g_Town3DScene.RemoveTree(0, 0, true);
+        if (scene != nullptr)
+            scene->RemoveTree(0, 0, true);
         m_treeGhostVariant = -1;
     }
 }
@@ -115,19 +145,23 @@ void CTownSceneHooks::EffectsClear()
 {
     // A town set up or let go: its fires and smoke go, the textures are read anew (the release
     // of the scene that follows a town's release gives them back).
-    g_TownEffects.Clear();
-    g_TownEffects.LoadTextures();
+    if (CTownEffects* effects = Effects()) {
+        effects->Clear();
+        effects->LoadTextures();
+    }
 }
 
 void CTownSceneHooks::EffectsAddSmoke(float x, float y, float height, std::uint32_t startColour,
                                       std::uint32_t endColour)
 {
-    g_TownEffects.AddSmoke(x, y, height, startColour, endColour);
+    if (CTownEffects* effects = Effects())
+        effects->AddSmoke(x, y, height, startColour, endColour);
 }
 
 void CTownSceneHooks::EffectsAddBurst(float x, float y)
 {
-    g_TownEffects.AddBurst(x, y);
+    if (CTownEffects* effects = Effects())
+        effects->AddBurst(x, y);
 }
 
 void CTownSceneHooks::EffectsUpdateAndDraw(float frameTime)
@@ -143,12 +177,13 @@ void CTownSceneHooks::EffectsUpdateAndDraw(float frameTime)
     place.top = view->m_visTop;
     place.width = view->DisplayWidth();
     place.height = view->DisplayHeight();
-    g_TownEffects.UpdateAndDraw(frameTime, NVelLib::g_pRenderer2D, place);
+    view->Effects().UpdateAndDraw(frameTime, NVelLib::g_pRenderer2D, place);
 }
 
 void CTownSceneHooks::RegisterEffectAnchors(int column, int row, CTownObjectGfx* gfx)
 {
-    if (gfx == nullptr)
+    CTownEffects* effects = Effects();
+    if (gfx == nullptr || effects == nullptr)
         return;
     float wx = 0, wy = 0;
     CLightningView::TileToWorld(column, row, wx, wy);
@@ -158,11 +193,12 @@ void CTownSceneHooks::RegisterEffectAnchors(int column, int row, CTownObjectGfx*
         const CFrameSet& f = *gfx->listB[i].front();
         const float x = wx - static_cast<float>(gfx->footprintA) * 17.0f + static_cast<float>(f.offsetX);
         const float y = wy - static_cast<float>(gfx->imageHeight) + static_cast<float>(f.offsetY);
-        g_TownEffects.AddFire(column | row << 8 | static_cast<int>(i) << 16, x, y, 0.0f, wy);
+        effects->AddFire(column | row << 8 | static_cast<int>(i) << 16, x, y, 0.0f, wy);
     }
 }
 
 void CTownSceneHooks::SceneSelectTown()
 {
-    g_Town3DScene.SelectTownScene();
+    if (CTown3DScene* scene = Scene())
+        scene->SelectTownScene();
 }

@@ -1,11 +1,13 @@
-// The town view's neighbours that draw with the engine: the town 3D scene (g_Town3DScene) and the
-// town effects (g_TownEffects). The citizens manager and the rain stay the defaults; a host
-// that adds more neighbours (the town map, the remark bubble) derives from it.
+// The town view's neighbours that draw with the engine: the view's own town 3D scene and town
+// effects. The citizens manager and the rain stay the defaults; a host that adds more
+// neighbours (the town map, the remark bubble) derives from it.
 #pragma once
 
 #include "townview/ITownViewHooks.h"
 
 class CLightningView;
+class CTown3DScene;
+class CTownEffects;
 
 class CTownSceneHooks : public ITownViewHooks {
 public:
@@ -37,6 +39,9 @@ public:
 
 private:
     CLightningView* View() const;
+    // The view's scene and effects, null without a view.
+    CTown3DScene* Scene() const;
+    CTownEffects* Effects() const;
     CLightningView* m_view;
     int m_treeGhostVariant = -1;  // the tree kind the ghost shows, -1 while there is none
 };

@@ -10,24 +10,26 @@
 
 #include <cstdint>
 
+class CBuergerVerwaltung;
 class CTownObjectGfx;
 
 class ITownViewHooks {
 public:
     virtual ~ITownViewHooks() = default;
 
-    // Citizens manager: by default the program's own (CBuergerVerwaltung).
-    virtual void CitizensSetTown(CStadtHandle town);
-    virtual void CitizensPopulate(int detail);
-    virtual void CitizensSpawnTick(int detail);
-    virtual void CitizensSpawnBirds();
-    virtual void CitizensResetCounts();
+    // Citizens manager: by default the view's own, which the view hands in.
+    virtual void CitizensSetTown(CBuergerVerwaltung& citizens, CStadtHandle town);
+    virtual void CitizensPopulate(CBuergerVerwaltung& citizens, int detail);
+    virtual void CitizensSpawnTick(CBuergerVerwaltung& citizens, int detail);
+    virtual void CitizensSpawnBirds(CBuergerVerwaltung& citizens);
+    virtual void CitizensResetCounts(CBuergerVerwaltung& citizens);
 
-    // Rain: idle (not active), fading in, raining or fading out.
-    virtual bool RainActive() { return g_TownRain.IsActive(); }
-    virtual void RainFadeIn() { g_TownRain.StartFadeIn(); }
-    virtual void RainFadeOut() { g_TownRain.StartFadeOut(); }
-    virtual void RainReset() { g_TownRain.Reset(); }
+    // Rain: idle (not active), fading in, raining or fading out; by default the view's own,
+    // which the view hands in.
+    virtual bool RainActive(CTownRain& rain) { return rain.IsActive(); }
+    virtual void RainFadeIn(CTownRain& rain) { rain.StartFadeIn(); }
+    virtual void RainFadeOut(CTownRain& rain) { rain.StartFadeOut(); }
+    virtual void RainReset(CTownRain& rain) { rain.Reset(); }
 
     // Town 3D scene.
     virtual void SceneLoadTemplates() {}

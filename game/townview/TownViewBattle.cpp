@@ -27,7 +27,7 @@ void CLightningView::EnterLandBattle()
     }
     CloseGates();
     RemoveAll();
-    m_hooks->CitizensResetCounts();
+    m_hooks->CitizensResetCounts(m_citizens);
     GetSfxManager().SetMode(1);
 }
 

@@ -73,7 +73,7 @@ void CLightningView::DrawFlatObjects(NVantorra::IRenderer2D* r)
 
 void CLightningView::DrawShadows(NVantorra::IRenderer2D* r)
 {
-    const float rain = g_TownRain.Intensity();
+    const float rain = m_rain.Intensity();
     r->SetConstantColor(0x00ffffffu | static_cast<std::uint32_t>(static_cast<int>((1 - rain) * 100)) << 24);
     m_treesDrawn = 0;
     for (const SPlacedNode& n : m_nodes) {
@@ -258,7 +258,7 @@ void CLightningView::Draw(NVelLib::CRenderData* data)
         DrawDragRect();
     if (m_placing && !battle)
         DrawPlacementGhost();
-    g_TownRain.Draw(r, m_frameTime, m_displayWidth, m_displayHeight);
+    m_rain.Draw(r, m_frameTime, m_displayWidth, m_displayHeight);
     if (m_harbourBattle) {
         DrawTowerDamage(m_frameTime);
     } else {

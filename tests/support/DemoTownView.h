@@ -50,8 +50,8 @@ const char* WithDemoTownView(const char* dataDir, F&& run)
             view.m_frameTime = 0.02f;
             // A fire burns in the middle of the view.
             for (int k = 0; k < 3; ++k)
-                g_TownEffects.AddFire(k, view.m_centreX - 12.0f + 12.0f * static_cast<float>(k), view.m_centreY, 0.0f,
-                                      view.m_centreY + 30.0f);
+                view.Effects().AddFire(k, view.m_centreX - 12.0f + 12.0f * static_cast<float>(k), view.m_centreY, 0.0f,
+                                       view.m_centreY + 30.0f);
             run(view);
             view.ReleaseTown();
         }

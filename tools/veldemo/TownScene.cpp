@@ -258,8 +258,8 @@ void LookAtTheHarbour()
         CTownObject* obj = g_view->At(burning->slot);
         const float roof = obj != nullptr ? static_cast<float>(obj->ImageHeight()) * 0.55f : 40.0f;
         for (int k = 0; k < 3; ++k)
-            g_TownEffects.AddFire(burning->column | burning->row << 8 | k << 16, fx - 12.0f + 12.0f * k,
-                                  fy - roof + 4.0f * (k % 2), 0.0f, fy);
+            g_view->Effects().AddFire(burning->column | burning->row << 8 | k << 16, fx - 12.0f + 12.0f * k,
+                                      fy - roof + 4.0f * (k % 2), 0.0f, fy);
         std::cerr << "veldemo: fire at " << static_cast<int>(fx - g_view->m_visLeft) << " "
                   << static_cast<int>(fy - roof - 20 - g_view->m_visTop) << "\n";
     }

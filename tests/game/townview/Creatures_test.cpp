@@ -87,15 +87,14 @@ struct Creatures : ::testing::Test {
         g_Welt.Init();
         g_now = 5000;
         SetCreatureClock(Now);
-        SetCreatureRainIntensity(0);
         archive.Write("lcr/tex/body.png", Png(256, 512, 0xFF804020));
         archive.Write("lcr/tex/shadow.png", Png(16, 6, 0x80000000));
         ASSERT_TRUE(archive.Mount());
     }
     void TearDown() override
     {
-        g_BuergerVerwaltung.Exit();
-        g_BuergerVerwaltung.ResetCounts();
+        // The sound effects hear no town of a view that has gone.
+        GetSfxManager().SetSourceProvider(nullptr);
         SetCreatureClock(nullptr);
         g_GameOptions.block.townDetail = detailWas;
         NSimFixtures::Reset();
@@ -563,18 +562,18 @@ TEST_F(Creatures, AWalkerSpendsALongStepOverSeveralLegs)
     Load(view, "lcr/man.lcr", Model(8, 8, 4, {{0, 3, 2}}, 3000));
     view.SetTown(town->GetHandle());
     view.Clear(true);
-    g_BuergerVerwaltung.SetTown(town->GetHandle());
+    view.Citizens().SetTown(town->GetHandle());
     auto* routes = new ScriptedRoutes;
     // Points along a route: each leg 34 map pixels to the right, 113 ms at 300 pixels a second
     // (the first, from the spawn place to the route point's 17 pixels, 57 ms).
     routes->points = {{120, 120}, {121, 119}, {122, 118}, {123, 117}, {124, 116}};
-    g_BuergerVerwaltung.AdoptRoutes(routes);
-    g_BuergerVerwaltung.ResetCounts();
+    view.Citizens().AdoptRoutes(routes);
+    view.Citizens().ResetCounts();
     view.UpdateAll();
-    g_BuergerVerwaltung.SpawnWalker(8, false, true);
+    view.Citizens().SpawnWalker(8, false, true);
     ASSERT_EQ(view.CreatureCount(), 1u);
     CCreature* walker = view.CreatureAt(1);
-    EXPECT_EQ(g_BuergerVerwaltung.m_counts[CBuergerVerwaltung::GROUP_8_9], 1);
+    EXPECT_EQ(view.Citizens().m_counts[CBuergerVerwaltung::GROUP_8_9], 1);
     const std::int32_t x0 = walker->m_x, y0 = walker->m_y;
     // The first leg leads 17 pixels to the right of the route point.
     g_now += 20;
@@ -596,7 +595,7 @@ TEST_F(Creatures, AWalkerSpendsALongStepOverSeveralLegs)
     g_now += 1000;
     view.UpdateAll();
     EXPECT_EQ(view.CreatureCount(), 0u);
-    EXPECT_EQ(g_BuergerVerwaltung.m_counts[CBuergerVerwaltung::GROUP_8_9], 0);
+    EXPECT_EQ(view.Citizens().m_counts[CBuergerVerwaltung::GROUP_8_9], 0);
 }
 
 TEST_F(Creatures, AWalkerOffTheMapEnds)
@@ -605,14 +604,14 @@ TEST_F(Creatures, AWalkerOffTheMapEnds)
     Load(view, "lcr/still.lcr", Model(8, 8, 4, {{0, 3, 2}}, 0));
     view.UpdateAll();
     for (const auto& [x, stays] : {std::pair{-10, true}, std::pair{-11, false}}) {
-        g_BuergerVerwaltung.ResetCounts();
+        view.Citizens().ResetCounts();
         CCreature* c = view.AddCreature(x * 65536, 500 << 16, 0, 8, 0, 64, 0, nullptr);
         ASSERT_NE(c, nullptr);
         c->HeadFor(c->GetTemplate(), 1000 << 16, 500 << 16);
         g_now += 200;
         view.UpdateAll();
         EXPECT_EQ(view.Contains(c), stays) << x;
-        EXPECT_EQ(g_BuergerVerwaltung.m_counts[CBuergerVerwaltung::GROUP_8_9], stays ? 1 : 0) << x;
+        EXPECT_EQ(view.Citizens().m_counts[CBuergerVerwaltung::GROUP_8_9], stays ? 1 : 0) << x;
         view.Clear(true);
     }
 }
@@ -906,7 +905,7 @@ TEST_F(Creatures, BodyShadowAndAltitudeOnTheScreen)
     ASSERT_EQ(shadow.size(), 3u);
     EXPECT_EQ(shadow[0], "SetConstantColor 64FFFFFF");
     EXPECT_EQ(shadow[1].rfind("DrawSpriteDepth 192 297 1e-06 16 6 0 ", 0), 0u) << shadow[1];
-    SetCreatureRainIntensity(1);
+    view.SetCreatureRain(1);
     shadow = draws([&] { c->DrawShadow(); });
     EXPECT_EQ(shadow[0], "SetConstantColor 00FFFFFF");
     // Off the screen nothing is drawn; the interface draw only in the land battle.
@@ -1061,12 +1060,12 @@ TEST_F(Creatures, ATownFillsWithWalkersAndTopsThemUp)
     Load(view, "lcr/w.lcr", Model(8, 8, 1, {{0, 0, 2}}, 0));
     view.SetTown(town->GetHandle());
     view.Clear(true);
-    g_BuergerVerwaltung.SetTown(town->GetHandle());
-    ASSERT_NE(g_BuergerVerwaltung.Routes(), nullptr);
-    g_BuergerVerwaltung.AdoptRoutes(new ScriptedRoutes);
-    g_BuergerVerwaltung.Populate(2);
-    auto counts = [] {
-        const auto& c = g_BuergerVerwaltung.m_counts;
+    view.Citizens().SetTown(town->GetHandle());
+    ASSERT_NE(view.Citizens().Routes(), nullptr);
+    view.Citizens().AdoptRoutes(new ScriptedRoutes);
+    view.Citizens().Populate(2);
+    auto counts = [&] {
+        const auto& c = view.Citizens().m_counts;
         return std::vector<int>{c[CBuergerVerwaltung::GROUP_8_9], c[CBuergerVerwaltung::GROUP_6_7],
                                 c[CBuergerVerwaltung::GROUP_11], c[CBuergerVerwaltung::GROUP_4_5],
                                 c[CBuergerVerwaltung::GROUP_2_3]};
@@ -1074,18 +1073,18 @@ TEST_F(Creatures, ATownFillsWithWalkersAndTopsThemUp)
     EXPECT_EQ(counts(), (std::vector<int>{10, 6, 4, 1, 0}));
     EXPECT_EQ(view.CreatureCount(), 21u);
     // A tick comes only after the next spawn time, three walkers a group at most.
-    g_BuergerVerwaltung.SpawnTick(2);
+    view.Citizens().SpawnTick(2);
     EXPECT_EQ(counts(), (std::vector<int>{10, 6, 4, 1, 0}));
     g_now += 1;
-    g_BuergerVerwaltung.SpawnTick(2);
+    view.Citizens().SpawnTick(2);
     EXPECT_EQ(counts(), (std::vector<int>{13, 9, 7, 2, 3}));
     g_now += CBuergerVerwaltung::SPAWN_PERIOD;
-    g_BuergerVerwaltung.SpawnTick(2);
+    view.Citizens().SpawnTick(2);
     EXPECT_EQ(counts(), (std::vector<int>{13, 9, 7, 2, 3}));
     int ticks = 1;
     while (counts()[0] < 50 && ticks < 30) {
         g_now += CBuergerVerwaltung::SPAWN_PERIOD + 1;
-        g_BuergerVerwaltung.SpawnTick(2);
+        view.Citizens().SpawnTick(2);
         ++ticks;
     }
     EXPECT_EQ(ticks, 14);
@@ -1094,13 +1093,13 @@ TEST_F(Creatures, ATownFillsWithWalkersAndTopsThemUp)
     view.EnterLandBattle();
     EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0, 0}));
     g_now += 10000;
-    g_BuergerVerwaltung.SpawnTick(2);
+    view.Citizens().SpawnTick(2);
     EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0, 0}));
     // Birds: four of kind 12, eight of kind 13, not counted.
     view.Activate();
     view.Clear(true);
-    g_BuergerVerwaltung.ResetCounts();
-    g_BuergerVerwaltung.SpawnBirds();
+    view.Citizens().ResetCounts();
+    view.Citizens().SpawnBirds();
     int gulls = 0, sparrows = 0;
     view.ForEachCreature([&](CCreature& c) {
         const auto* w = dynamic_cast<CRouteWalker*>(&c);
@@ -1111,11 +1110,11 @@ TEST_F(Creatures, ATownFillsWithWalkersAndTopsThemUp)
     EXPECT_EQ(sparrows, 8);
     EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0, 0}));
     // A handle that names no town leaves the manager without routes.
-    g_BuergerVerwaltung.SetTown(CStadtHandle());
-    EXPECT_EQ(g_BuergerVerwaltung.Routes(), nullptr);
+    view.Citizens().SetTown(CStadtHandle());
+    EXPECT_EQ(view.Citizens().Routes(), nullptr);
     view.Clear(true);
-    g_BuergerVerwaltung.Populate(2);
-    g_BuergerVerwaltung.SpawnBirds();
+    view.Citizens().Populate(2);
+    view.Citizens().SpawnBirds();
     EXPECT_EQ(view.CreatureCount(), 0u);
 }
 

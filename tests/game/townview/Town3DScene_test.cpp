@@ -154,7 +154,7 @@ struct Town3DScene : ::testing::Test {
     {
         view.ReleaseTown();
         view.SetHooks(nullptr);
-        g_Town3DScene.ReleaseTemplates();
+        view.Scene3D().ReleaseTemplates();
         g_GameOptions.block = options;
         GetExtLoader().Extension()->SetSetting("REFLECTION", "1");
         NSimFixtures::Reset();
@@ -175,8 +175,8 @@ struct Town3DScene : ::testing::Test {
 TEST_F(Town3DScene, SetTownHoldsTheScenesAndTreesWhoseMatricesRepeatPerCell)
 {
     SetTown();
-    ASSERT_TRUE(g_Town3DScene.IsBuilt());
-    ASSERT_TRUE(g_Town3DScene.IsOpen());
+    ASSERT_TRUE(view.Scene3D().IsBuilt());
+    ASSERT_TRUE(view.Scene3D().IsOpen());
     ITransformationNode* perma = CTown3DScene::Scene("Scene_Tarvo_Perma");
     ITransformationNode* scene = CTown3DScene::Scene("Scene_Tarvo");
     ASSERT_NE(scene, nullptr);
@@ -211,19 +211,19 @@ TEST_F(Town3DScene, SetTownHoldsTheScenesAndTreesWhoseMatricesRepeatPerCell)
     EXPECT_EQ(Matrix(Find("Baum_40_100", scene)), first);
 
     // The ghost of a placement is one node that moves; removing it leaves the placed trees.
-    EXPECT_EQ(g_Town3DScene.AddTree(50, 90, 0, true), 1);
+    EXPECT_EQ(view.Scene3D().AddTree(50, 90, 0, true), 1);
     ITransformationNode* ghost = Find("Baum_Drag", scene);
     ASSERT_NE(ghost, nullptr);
-    EXPECT_EQ(g_Town3DScene.AddTree(52, 90, 0, true), 1);
+    EXPECT_EQ(view.Scene3D().AddTree(52, 90, 0, true), 1);
     EXPECT_EQ(Find("Baum_Drag", scene), ghost);
     CLightningView::TileToWorld(52, 90, x, y);
     EXPECT_FLOAT_EQ(ghost->LocalMatrix()[12], x + 9);
-    g_Town3DScene.RemoveTree(0, 0, true);
+    view.Scene3D().RemoveTree(0, 0, true);
     EXPECT_EQ(Find("Baum_Drag", scene), nullptr);
     EXPECT_NE(Find("Baum_40_100", scene), nullptr);
     // Kinds outside 0-12 and a missing template make no model.
-    EXPECT_EQ(g_Town3DScene.AddTree(60, 90, 13, false), 0);
-    EXPECT_EQ(g_Town3DScene.AddTree(60, 90, -1, false), 0);
+    EXPECT_EQ(view.Scene3D().AddTree(60, 90, 13, false), 0);
+    EXPECT_EQ(view.Scene3D().AddTree(60, 90, -1, false), 0);
     EXPECT_EQ(Find("Baum_60_90", scene), nullptr);
 
     // Letting the town go removes the town's scenes; the templates stay.
@@ -231,7 +231,7 @@ TEST_F(Town3DScene, SetTownHoldsTheScenesAndTreesWhoseMatricesRepeatPerCell)
     EXPECT_EQ(CTown3DScene::Scene("Scene_Tarvo"), nullptr);
     EXPECT_EQ(CTown3DScene::Scene("Scene_PQuimsby"), nullptr);
     EXPECT_NE(CTown3DScene::Scene("Scene_Tarvo_Perma"), nullptr);
-    EXPECT_FALSE(g_Town3DScene.IsOpen());
+    EXPECT_FALSE(view.Scene3D().IsOpen());
 }
 
 TEST_F(Town3DScene, ACannonTowerShowsThePartsOfItsProgress)
@@ -275,13 +275,13 @@ TEST_F(Town3DScene, ACannonTowerShowsThePartsOfItsProgress)
         EXPECT_TRUE(shown("Object_30_120_3", "GischtShape"));
     }
     // The ghost tower is one node; removing it with drag leaves the placed one.
-    EXPECT_EQ(g_Town3DScene.AddCannonTower(10, 120, true), 1);
-    EXPECT_EQ(g_Town3DScene.AddCannonTower(12, 120, true), 1);
+    EXPECT_EQ(view.Scene3D().AddCannonTower(10, 120, true), 1);
+    EXPECT_EQ(view.Scene3D().AddCannonTower(12, 120, true), 1);
     int ghosts = 0;
     for (ITransformationNode* c = Find("Tarvo_Kanonentuerme", scene)->FirstChild(); c; c = c->NextSibling())
         ghosts += std::strcmp(c->Name(), "Kanonenturm_Drag") == 0 ? 1 : 0;
     EXPECT_EQ(ghosts, 1);
-    g_Town3DScene.RemoveCannonTower(30, 120, true);
+    view.Scene3D().RemoveCannonTower(30, 120, true);
     EXPECT_EQ(Find("Kanonenturm_Drag", scene), nullptr);
     EXPECT_NE(Find("Kanonenturm_30_120", scene), nullptr);
     for (const SPlacedNode& n : view.Nodes())
@@ -291,8 +291,8 @@ TEST_F(Town3DScene, ACannonTowerShowsThePartsOfItsProgress)
         }
     EXPECT_EQ(Find("Kanonenturm_30_120", scene), nullptr);
     // Without the templates a tower makes no model and leaves no node.
-    g_Town3DScene.ReleaseTemplates();
-    EXPECT_EQ(g_Town3DScene.AddCannonTower(14, 120, false), 0);
+    view.Scene3D().ReleaseTemplates();
+    EXPECT_EQ(view.Scene3D().AddCannonTower(14, 120, false), 0);
     EXPECT_EQ(Find("Kanonenturm_14_120", scene), nullptr);
 }
 
@@ -352,44 +352,44 @@ TEST_F(Town3DScene, StepsRunEvery40msAndAStallJumpsToThePresent)
 {
     SetTown();
     // The first frame catches up from step time 0 with one step.
-    g_Town3DScene.Update();
-    EXPECT_EQ(g_Town3DScene.NextStepTime(), now + 40);
+    view.Scene3D().Update();
+    EXPECT_EQ(view.Scene3D().NextStepTime(), now + 40);
     const struct {
         DWORD behind;  // how far the clock runs ahead of the next step time
         int steps;
     } cases[] = {{0, 0}, {1, 1}, {40, 1}, {41, 2}, {200, 5}, {1000, 25}, {1001, 1}, {5000, 1}};
     for (const auto& c : cases) {
-        const int before = g_Town3DScene.Steps();
+        const int before = view.Scene3D().Steps();
         const int waterBefore = Water().Steps();
-        const DWORD at = g_Town3DScene.NextStepTime() + c.behind;
+        const DWORD at = view.Scene3D().NextStepTime() + c.behind;
         Clock(at);
-        g_Town3DScene.Update();
-        EXPECT_EQ(g_Town3DScene.Steps() - before, c.steps) << c.behind;
+        view.Scene3D().Update();
+        EXPECT_EQ(view.Scene3D().Steps() - before, c.steps) << c.behind;
         EXPECT_EQ(Water().Steps() - waterBefore, c.steps) << c.behind;
-        EXPECT_GE(g_Town3DScene.NextStepTime(), at);
+        EXPECT_GE(view.Scene3D().NextStepTime(), at);
     }
 }
 
 TEST_F(Town3DScene, TheMirrorRedrawsEveryThirdFrameOrWhenTheCameraMoves)
 {
     SetTown();
-    ASSERT_NE(g_Town3DScene.Mirror(), nullptr);
+    ASSERT_NE(view.Scene3D().Mirror(), nullptr);
     EXPECT_EQ(MirrorFeature().Width(), 512);
     EXPECT_EQ(MirrorFeature().Height(), 256);
     std::vector<int> drawn;
     for (int frame = 0; frame < 7; ++frame) {
-        const int before = g_Town3DScene.MirrorDraws();
-        g_Town3DScene.Update();
-        drawn.push_back(g_Town3DScene.MirrorDraws() - before);
+        const int before = view.Scene3D().MirrorDraws();
+        view.Scene3D().Update();
+        drawn.push_back(view.Scene3D().MirrorDraws() - before);
     }
     EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 1, 0, 0, 1}));
     // A camera that moved redraws at once, then the count starts again.
     view.CentreOn(view.m_centreX + 10, view.m_centreY);
     drawn.clear();
     for (int frame = 0; frame < 4; ++frame) {
-        const int before = g_Town3DScene.MirrorDraws();
-        g_Town3DScene.Update();
-        drawn.push_back(g_Town3DScene.MirrorDraws() - before);
+        const int before = view.Scene3D().MirrorDraws();
+        view.Scene3D().Update();
+        drawn.push_back(view.Scene3D().MirrorDraws() - before);
     }
     EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 1}));
     // The water shows the mirror's image.
@@ -400,13 +400,13 @@ TEST_F(Town3DScene, TheMirrorRedrawsEveryThirdFrameOrWhenTheCameraMoves)
 TEST_F(Town3DScene, AMissingTowerNodeInTheMirrorPassIsTheEnginesErrorNamingTheSearch)
 {
     SetTown();
-    ASSERT_NE(g_Town3DScene.Mirror(), nullptr);
+    ASSERT_NE(view.Scene3D().Mirror(), nullptr);
     ITransformationNode* towers = Find("Tarvo_Kanonentuerme", CTown3DScene::Scene("Scene_Tarvo"));
     ASSERT_NE(towers, nullptr);
     towers->SetName("Tarvo_Elsewhere");
     // The frame's handlers catch the engine's error type; another type would leave the frame.
     try {
-        g_Town3DScene.Update();
+        view.Scene3D().Update();
         ADD_FAILURE() << "no error";
     } catch (const NOrvane::CException& e) {
         EXPECT_EQ(std::string(e.what()), "Searchname: Tarvo_Kanonentuerme\nSearchroot: Scene_Tarvo");
@@ -427,7 +427,7 @@ TEST_F(Town3DScene, TheBuildingsPassSelectsTheTownsSceneAndAMissingOneIsTheEngin
     scene->SetName("Scene_Elsewhere");
     engine->SelectScene("Scene_PQuimsby");
     try {
-        g_Town3DScene.SelectTownScene();
+        view.Scene3D().SelectTownScene();
         ADD_FAILURE() << "no error";
     } catch (NVantorra::IBaseException* e) {
         EXPECT_EQ(e->Code(), NVantorra::ERR_NOT_FOUND);
@@ -458,23 +458,23 @@ TEST_F(Town3DScene, TheDetailSettingsChooseTheTownsEngineObjects)
         g_GameOptions.block.waterDetail = static_cast<std::uint8_t>(c.water);
         GetExtLoader().Extension()->SetSetting("REFLECTION", c.reflection);
         SetTown();
-        EXPECT_EQ(g_Town3DScene.Grid() != nullptr, c.grid) << c.water << c.reflection;
-        EXPECT_EQ(g_Town3DScene.Mirror() != nullptr, c.mirror) << c.water << c.reflection;
+        EXPECT_EQ(view.Scene3D().Grid() != nullptr, c.grid) << c.water << c.reflection;
+        EXPECT_EQ(view.Scene3D().Mirror() != nullptr, c.mirror) << c.water << c.reflection;
         ASSERT_NE(g_pWaterSurface, nullptr);
         EXPECT_EQ(Water().Columns(), c.detailed ? 128 : 8);
         EXPECT_EQ(Water().File(), "TM2Water/TownView.dat");
         // In the town without a battle the waves stand, also at high detail.
         EXPECT_FALSE(Water().Dynamic());
-        ASSERT_NE(g_Town3DScene.Coast(), nullptr);
-        EXPECT_EQ(g_Town3DScene.Coast()->Surf(), "towns/Kuesten/surf.aim");
-        EXPECT_FLOAT_EQ(g_Town3DScene.Coast()->Data(2), 3.0f);
+        ASSERT_NE(view.Scene3D().Coast(), nullptr);
+        EXPECT_EQ(view.Scene3D().Coast()->Surf(), "towns/Kuesten/surf.aim");
+        EXPECT_FLOAT_EQ(view.Scene3D().Coast()->Data(2), 3.0f);
     }
     // A town without a coast file: no coast; the water, the ships and the grid still open.
     WriteCoast("not a coast");
     SetTown();
-    EXPECT_EQ(g_Town3DScene.Coast(), nullptr);
-    EXPECT_NE(g_Town3DScene.Grid(), nullptr);
-    EXPECT_NE(g_Town3DScene.Ships(), nullptr);
+    EXPECT_EQ(view.Scene3D().Coast(), nullptr);
+    EXPECT_NE(view.Scene3D().Grid(), nullptr);
+    EXPECT_NE(view.Scene3D().Ships(), nullptr);
     EXPECT_NE(g_pWaterSurface, nullptr);
     view.Show(true);
     view.Draw(nullptr);
@@ -502,13 +502,13 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
         handles.push_back(k.GetHandle());
     }
     SetTown();
-    ASSERT_TRUE(g_Town3DScene.ShowsHarbour());
+    ASSERT_TRUE(view.Scene3D().ShowsHarbour());
     const std::vector<SHarbourShip>& ships = view.HarbourShips();
     ASSERT_EQ(ships.size(), 3u);
     view.CentreOn(ships[0].x, ships[0].y - 60);
     view.Show(true);
     view.Draw(nullptr);
-    const CShipRenderer& renderer = g_Town3DScene.BattleShips();
+    const CShipRenderer& renderer = view.Scene3D().BattleShips();
     EXPECT_EQ(renderer.ShipCount(), 2) << "type 4 has no model";
     // The player's convoy first, with his flag; then the Dutch trader with the Dutch flag.
     ASSERT_EQ(ships[0].handle, handles[1].GetValue());
@@ -568,7 +568,7 @@ TEST_F(Town3DScene, HarbourShipsAreShipModelsAtTheirBerthsFlyingTheirFlags)
     EXPECT_GT(Matrix(Find("Segel_0", renderer.ShipNode(0)))[5], CTownHarbourShips::BERTH_SAILS) << "its sails set";
     // Letting the town go lets the models go.
     view.ReleaseTown();
-    EXPECT_FALSE(g_Town3DScene.ShowsHarbour());
+    EXPECT_FALSE(view.Scene3D().ShowsHarbour());
     EXPECT_EQ(renderer.ShipCount(), 0);
 }
 
@@ -682,7 +682,7 @@ TEST_F(Town3DScene, HarbourShipsTakeAShipDetailChangedWhileTheTownIsShown)
     NTestSupport::ConvoyLyingIn(*town, 3).Type = CONVOY_PLAYER;
     g_GameOptions.block.shipDetail = 2;
     SetTown();
-    ASSERT_TRUE(g_Town3DScene.ShowsHarbour());
+    ASSERT_TRUE(view.Scene3D().ShowsHarbour());
     ASSERT_EQ(view.HarbourShips().size(), 1u);
     view.CentreOn(view.HarbourShips()[0].x, view.HarbourShips()[0].y - 60);
     view.Show(true);
@@ -693,7 +693,7 @@ TEST_F(Town3DScene, HarbourShipsTakeAShipDetailChangedWhileTheTownIsShown)
     for (const auto& c : cases) {
         g_GameOptions.block.shipDetail = c.level;
         view.Draw(nullptr);
-        ITransformationNode* node = g_Town3DScene.BattleShips().ShipNode(0);
+        ITransformationNode* node = view.Scene3D().BattleShips().ShipNode(0);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(Shown(node, CShipRenderer::FITTINGS), c.fittings) << int(c.level);
         EXPECT_EQ(Shown(node, CShipRenderer::FINE_FITTINGS), c.fine) << int(c.level);
@@ -826,7 +826,7 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
     EXPECT_FALSE(sea.GetCoastHolder().HasCoast());
     SetTown();
     ASSERT_TRUE(view.m_harbourBattle);
-    ASSERT_TRUE(g_Town3DScene.BattleCoastPlaced());
+    ASSERT_TRUE(view.Scene3D().BattleCoastPlaced());
     ASSERT_TRUE(sea.GetCoastHolder().HasCoast());
     EXPECT_EQ(sea.GetCoastHolder().GetOrientation(), 0);
 
@@ -837,7 +837,7 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
     EXPECT_FALSE(sea.GetCoastHolder().IsOnLand(x, shoreZ + 20));
     // Its surf is drawn there too: the sand's rim a row above the shore.
     h.TakeCalls();
-    g_Town3DScene.DrawCoast();
+    view.Scene3D().DrawCoast();
     std::string rim;
     for (const std::string& c : h.TakeCalls())
         if (c.rfind("DrawPolyline 69 ", 0) == 0 && c.find("cc=C06E5A3C") != std::string::npos)
@@ -849,7 +849,7 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
     EXPECT_EQ(rim.substr(0, rim.find(')') + 1),
               "DrawPolyline 69 (" + std::to_string(left) + "," + std::to_string(row) + ")");
     // Three to seven rocks on the water, each shown by the ships' renderer.
-    CExtFeature& ships = *g_Town3DScene.Ships();
+    CExtFeature& ships = *view.Scene3D().Ships();
     ASSERT_GE(sea.GetRockCount(), 3);
     ASSERT_LE(sea.GetRockCount(), 7);
     for (int w = 0; w < sea.GetRockCount(); ++w) {
@@ -861,8 +861,8 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
     // The battle's drawing passes.
     ships.ClearCalls();
     Clock(now += 100);
-    g_Town3DScene.Update();
-    g_Town3DScene.DrawShips();
+    view.Scene3D().Update();
+    view.Scene3D().DrawShips();
     EXPECT_TRUE(Called(ships, "Draw 6 0"));
     EXPECT_TRUE(Called(ships, "Draw 12 0"));
     EXPECT_TRUE(Called(ships, "STENCILENABLE TRUE"));
@@ -889,17 +889,17 @@ TEST_F(Town3DScene, AHarbourBattlesCoastKeepsItsShipsOnTheWaterAndTakesItsBalls)
     ship.state = CShipBase::STATE_STEERED;
 
     // A ball onto the land hits the coast; one into the sea splashes.
-    const int before = g_Town3DScene.CoastHits();
+    const int before = view.Scene3D().CoastHits();
     sea.Bullets().Launch(2, 1, 0, {x, 5, shoreZ + 200}, {x, 0, shoreZ - 300});
     for (int step = 0; step < 400 && sea.Bullets().GetCount() != 0; ++step)
         sea.Step();
-    EXPECT_EQ(g_Town3DScene.CoastHits(), before + 1);
-    const int effects = g_Town3DScene.BattleEffects();
+    EXPECT_EQ(view.Scene3D().CoastHits(), before + 1);
+    const int effects = view.Scene3D().BattleEffects();
     sea.Bullets().Launch(2, 1, 0, {x, 5, shoreZ + 200}, {x, 0, shoreZ + 700});
     for (int step = 0; step < 400 && sea.Bullets().GetCount() != 0; ++step)
         sea.Step();
-    EXPECT_EQ(g_Town3DScene.CoastHits(), before + 1);
-    EXPECT_GE(g_Town3DScene.BattleEffects(), effects + 2) << "the shot's smoke and the splash";
+    EXPECT_EQ(view.Scene3D().CoastHits(), before + 1);
+    EXPECT_GE(view.Scene3D().BattleEffects(), effects + 2) << "the shot's smoke and the splash";
     // The splash sent a wave into the water where the ball fell; each battle step after it weakens
     // it, and the second frees its slot.
     ASSERT_NE(g_pWaterSurface, nullptr);

@@ -153,18 +153,24 @@ struct TownView : ::testing::Test {
 struct RecordingHooks : ITownViewHooks {
     std::vector<std::string> calls;
     bool rain = false;
-    void CitizensSetTown(CStadtHandle) override { calls.push_back("citizens town"); }
-    void CitizensPopulate(int detail) override { calls.push_back("populate " + std::to_string(detail)); }
-    void CitizensSpawnTick(int detail) override { calls.push_back("spawn " + std::to_string(detail)); }
-    void CitizensSpawnBirds() override { calls.push_back("birds"); }
-    void CitizensResetCounts() override { calls.push_back("reset counts"); }
-    bool RainActive() override { return rain; }
-    void RainFadeIn() override
+    void CitizensSetTown(CBuergerVerwaltung&, CStadtHandle) override { calls.push_back("citizens town"); }
+    void CitizensPopulate(CBuergerVerwaltung&, int detail) override
+    {
+        calls.push_back("populate " + std::to_string(detail));
+    }
+    void CitizensSpawnTick(CBuergerVerwaltung&, int detail) override
+    {
+        calls.push_back("spawn " + std::to_string(detail));
+    }
+    void CitizensSpawnBirds(CBuergerVerwaltung&) override { calls.push_back("birds"); }
+    void CitizensResetCounts(CBuergerVerwaltung&) override { calls.push_back("reset counts"); }
+    bool RainActive(CTownRain&) override { return rain; }
+    void RainFadeIn(CTownRain&) override
     {
         calls.push_back("rain in");
         rain = true;
     }
-    void RainFadeOut() override
+    void RainFadeOut(CTownRain&) override
     {
         calls.push_back("rain out");
         rain = false;

@@ -98,7 +98,6 @@ struct TownViewFrame : ::testing::Test {
         NSimFixtures::Reset();
         g_Welt.Init();
         NBuildings::Table() = NBuildings::SBuildingGoods{};
-        g_TownRain.Reset();
         archive.Write("let/tex/house.png", Png(68, 60, 0xFF906030, 17));
         archive.Write("let/tex/small.png", Png(10, 10, 0xFF906030));
         archive.Write("let/tex/shadow.png", Png(40, 20, 0x80000000));
@@ -337,7 +336,7 @@ TEST_F(TownViewFrame, OneFrameDrawsItsPassesInOrder)
     float x = 0, y = 0;
     CLightningView::TileToWorld(42, 100, x, y);
     view.CentreOn(x, y);
-    g_TownRain.StartFadeIn();
+    view.Rain().StartFadeIn();
     view.m_frameTime = 2.0f;
     view.Show(true);
     h.TakeCalls();
@@ -458,35 +457,35 @@ TEST_F(TownViewFrame, TheRainFadesInAndOutInFiveSeconds)
             n += c.rfind("DrawIndexedTriangles", 0) == 0 ? 1 : 0;
         return n;
     };
-    g_TownRain.Reset();
+    CTownRain rain;
     h.TakeCalls();
-    g_TownRain.Draw(r, 1, 800, 600);
+    rain.Draw(r, 1, 800, 600);
     EXPECT_TRUE(h.TakeCalls().empty()) << "idle: nothing";
-    g_TownRain.StartFadeIn();
+    rain.StartFadeIn();
     // 1.4 s: intensity 0.28, int(39.2) <= 40: the veil only.
-    g_TownRain.Draw(r, 1.4f, 800, 600);
+    rain.Draw(r, 1.4f, 800, 600);
     EXPECT_EQ(streaks(), 0);
-    g_TownRain.Draw(r, 0.2f, 800, 600);  // 0.32: int(44.8) - 40 = 4
+    rain.Draw(r, 0.2f, 800, 600);  // 0.32: int(44.8) - 40 = 4
     EXPECT_EQ(streaks(), 4);
-    g_TownRain.Draw(r, 3.3f, 800, 600);  // 0.98
-    EXPECT_EQ(g_TownRain.State(), CTownRain::FADING_IN);
+    rain.Draw(r, 3.3f, 800, 600);  // 0.98
+    EXPECT_EQ(rain.State(), CTownRain::FADING_IN);
     EXPECT_EQ(streaks(), 97);
-    g_TownRain.Draw(r, 0.2f, 800, 600);
-    EXPECT_EQ(g_TownRain.State(), CTownRain::FULL);
-    EXPECT_EQ(g_TownRain.Intensity(), 1.0f);
+    rain.Draw(r, 0.2f, 800, 600);
+    EXPECT_EQ(rain.State(), CTownRain::FULL);
+    EXPECT_EQ(rain.Intensity(), 1.0f);
     EXPECT_EQ(streaks(), 100);
-    g_TownRain.StartFadeOut();
-    g_TownRain.Draw(r, 4.9f, 800, 600);
-    EXPECT_TRUE(g_TownRain.IsActive());
+    rain.StartFadeOut();
+    rain.Draw(r, 4.9f, 800, 600);
+    EXPECT_TRUE(rain.IsActive());
     h.TakeCalls();
-    g_TownRain.Draw(r, 0.2f, 800, 600);
-    EXPECT_FALSE(g_TownRain.IsActive());
+    rain.Draw(r, 0.2f, 800, 600);
+    EXPECT_FALSE(rain.IsActive());
     EXPECT_TRUE(h.TakeCalls().empty()) << "the frame it ends draws nothing";
     // A display without size draws the veil and no streak.
-    g_TownRain.StartFadeIn();
-    g_TownRain.Draw(r, 10, 0, 0);
+    rain.StartFadeIn();
+    rain.Draw(r, 10, 0, 0);
     EXPECT_EQ(streaks(), 0);
-    g_TownRain.Reset();
+    rain.Reset();
 }
 
 namespace {

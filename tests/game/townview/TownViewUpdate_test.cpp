@@ -76,7 +76,7 @@ TEST_F(TownView, TheViewIsTheProgramsOneTownDrawable)
     EXPECT_TRUE(view->Init(CStadtHandle(), true));
     EXPECT_EQ(view->GetTown(), town->GetHandle());
     EXPECT_EQ(hooks.Count("templates"), 1);
-    EXPECT_EQ(g_TownGridAspect, 21.0f / 34.0f);
+    EXPECT_EQ(view->GridAspect(), 21.0f / 34.0f);
     // Init after Reset sets up again.
     view->Reset();
     EXPECT_FALSE(view->IsInitialised());
