@@ -274,7 +274,7 @@ void CCreature::DrawShadow()
     SScreenQuad q;
     if (f == nullptr || !ScreenQuad(*view, *this, *f, false, q))
         return;
-    const std::uint32_t alpha = static_cast<std::uint32_t>((1 - view->CreatureRain()) * 100);
+    const std::uint32_t alpha = static_cast<std::uint32_t>((1 - view->Rain().Intensity()) * 100);
     r->SelectTexture(t->shadowTexture.Get());
     const std::uint32_t old = r->SetConstantColor(alpha << 24 | 0xFFFFFFu);
     const int blend = r->SetBlendMode(NVantorra::R2D_BLEND_OVERLAY);

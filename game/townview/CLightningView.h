@@ -183,9 +183,8 @@ public:
     // The neighbours the view calls (null: none).
     void SetHooks(ITownViewHooks* hooks) { m_hooks = hooks != nullptr ? hooks : &m_noHooks; }
 
-    // The view's own parts: the rain over the town, the citizens manager of the town shown, the
-    // grid's aspect (21 / 34) that creature movement uses, and how much of the creatures'
-    // shadows the rain takes (0-1).
+    // The view's own parts: the rain over the town, the citizens manager of the town shown and
+    // the grid's aspect (21 / 34) that creature movement uses.
     static constexpr float GRID_ASPECT = 21.0f / 34.0f;
     CTownRain& Rain() { return m_rain; }
     const CTownRain& Rain() const { return m_rain; }
@@ -194,8 +193,6 @@ public:
     CTown3DScene& Scene3D() { return *m_scene; }
     CTownEffects& Effects() { return *m_effects; }
     float GridAspect() const { return m_gridAspect; }
-    float CreatureRain() const { return m_creatureRain; }
-    void SetCreatureRain(float intensity) { m_creatureRain = intensity < 0 ? 0 : (intensity > 1 ? 1 : intensity); }
 
     // Reads an object file's identifier and code, makes its prototype and stores it under the
     // identifier; a file that does not load leaves no prototype. True when it loaded.
@@ -602,7 +599,6 @@ private:
     // back to it.
     CBuergerVerwaltung m_citizens;
     float m_gridAspect = GRID_ASPECT;
-    float m_creatureRain = 0;
     std::unique_ptr<CTown3DScene> m_scene;
     std::unique_ptr<CTownEffects> m_effects;
     std::array<CCreature*, AMBIENT_CREATURES> m_ambient{};

@@ -11,6 +11,7 @@
 #include "Simulation/Towns/CStadt.h"
 #include "Simulation/Towns/CWalkGrid.h"
 #include "Simulation/Towns/CWalkerTargets.h"
+#include "Src/VelLibEngine.h"
 #include "services/CGameOptions.h"
 #include "services/CSfxManager.h"
 #include "support/PngWriter.h"
@@ -905,7 +906,10 @@ TEST_F(Creatures, BodyShadowAndAltitudeOnTheScreen)
     ASSERT_EQ(shadow.size(), 3u);
     EXPECT_EQ(shadow[0], "SetConstantColor 64FFFFFF");
     EXPECT_EQ(shadow[1].rfind("DrawSpriteDepth 192 297 1e-06 16 6 0 ", 0), 0u) << shadow[1];
-    view.SetCreatureRain(1);
+    // The town's rain, faded in whole (five seconds), is what takes it.
+    view.Rain().StartFadeIn();
+    view.Rain().Draw(NVelLib::g_pRenderer2D, 6.0f, 800, 600);
+    ASSERT_EQ(view.Rain().Intensity(), 1.0f);
     shadow = draws([&] { c->DrawShadow(); });
     EXPECT_EQ(shadow[0], "SetConstantColor 00FFFFFF");
     // Off the screen nothing is drawn; the interface draw only in the land battle.
