@@ -5,8 +5,6 @@
 
 #include <string>
 
-CShipSymbols* g_pShipSymbols = nullptr;
-
 const std::array<const char*, CShipSymbols::TYPES> CShipSymbols::SHEETS = {
     "images\\schiffstypen\\00_PINASSE.aim",
     "images\\schiffstypen\\01_SCHALUPPE.aim",

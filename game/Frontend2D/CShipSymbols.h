@@ -66,6 +66,3 @@ private:
     std::array<std::array<NVelLib::CPoint, HEADINGS>, TYPES> m_hotSpots;
     std::array<std::array<NVelLib::CRect, HEADINGS>, TYPES> m_frames;
 };
-
-// The ship symbols of the in-game screen, null while there is none.
-extern CShipSymbols* g_pShipSymbols;

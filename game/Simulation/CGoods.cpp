@@ -2,16 +2,12 @@
 #include "Simulation/Templates/SaveFields.h"
 
 #include <algorithm>
-#include <limits>
 
 std::int32_t FASS = BUILTIN_FASS;
-std::int32_t g_StoreCap = STORE_CAP_BARRELS * BUILTIN_FASS;
 
 void SetFASS(std::int32_t fass)
 {
     FASS = std::max<std::int32_t>(fass, 1);
-    const std::int64_t cap = std::int64_t(STORE_CAP_BARRELS) * FASS;
-    g_StoreCap = std::int32_t(std::min<std::int64_t>(cap, std::numeric_limits<std::int32_t>::max()));
 }
 
 void CGoods::Clear()
@@ -40,7 +36,7 @@ void CGoods::AddToTotal(std::int64_t delta)
 std::int32_t CGoods::MoveUnits(std::uint8_t good, std::int64_t amount)
 {
     const std::int64_t now = m_units[good];
-    const std::int64_t next = std::clamp<std::int64_t>(now + amount, 0, g_StoreCap);
+    const std::int64_t next = std::clamp<std::int64_t>(now + amount, 0, StoreCap());
     m_units[good] = std::int32_t(next);
     AddToTotal(next - now);
     return std::int32_t(next - now);
@@ -57,7 +53,7 @@ std::int16_t CGoods::AlterBarrels(std::uint8_t good, std::int16_t barrels)
 {
     if (good >= GOODS_COUNT)
         return 0;
-    const std::int32_t room = (g_StoreCap - m_units[good]) / FASS;
+    const std::int32_t room = (StoreCap() - m_units[good]) / FASS;
     const std::int64_t amount = std::int64_t(FASS) * std::min<std::int32_t>(room, barrels);
     return std::int16_t(MoveUnits(good, amount) / FASS);
 }
@@ -66,21 +62,21 @@ std::int32_t CGoods::AlterUnits(std::uint8_t good, std::int32_t units)
 {
     if (good >= GOODS_COUNT)
         return 0;
-    return MoveUnits(good, std::min<std::int32_t>(units, g_StoreCap - m_units[good]));
+    return MoveUnits(good, std::min<std::int32_t>(units, StoreCap() - m_units[good]));
 }
 
 std::int16_t CGoods::GetRoomBarrels(std::uint8_t good, std::int16_t n) const
 {
     if (good >= GOODS_COUNT)
         return 0;
-    return std::int16_t(std::min<std::int32_t>(n, (g_StoreCap - m_units[good]) / FASS));
+    return std::int16_t(std::min<std::int32_t>(n, (StoreCap() - m_units[good]) / FASS));
 }
 
 void CGoods::MoveAllTo(CGoods& other)
 {
     for (unsigned g = 0; g < GOODS_COUNT; ++g) {
         other.m_units[g] =
-            std::int32_t(std::min<std::int64_t>(std::int64_t(other.m_units[g]) + m_units[g], g_StoreCap));
+            std::int32_t(std::min<std::int64_t>(std::int64_t(other.m_units[g]) + m_units[g], StoreCap()));
         other.m_total += m_units[g];
         m_units[g] = 0;
     }
@@ -153,7 +149,7 @@ void CGoods::Fields(V& v)
     // arithmetic relies on it (room = cap - units, counts below 32768, a total that only grows
     // by amounts of the store).
     for (unsigned g = 0; g < GOODS_COUNT; ++g) {
-        v.Check(m_units[g] >= 0 && m_units[g] <= g_StoreCap, MODULE, LINE_UNITS);
+        v.Check(m_units[g] >= 0 && m_units[g] <= StoreCap(), MODULE, LINE_UNITS);
         v.Check(m_dailyRawMaterials[g] >= 0 && m_dailyProduction[g] >= 0, MODULE, LINE_DAILY);
     }
     for (const std::int16_t n : m_weapAmmo)

@@ -17,16 +17,20 @@ constexpr std::uint8_t WEAPAMMO_CANNONS = 5;
 
 // Units per barrel: 19200 until the goods data are read.
 extern std::int32_t FASS;
-// Each good's amount in a store is limited to this many units.
-extern std::int32_t g_StoreCap;
 
 constexpr std::int32_t BUILTIN_FASS = 19200;
 // The store cap in barrels: 32750 barrels of the built-in size make the built-in cap.
 constexpr std::int32_t STORE_CAP_BARRELS = 32750;
 
-// Sets the barrel size (values below 1 become 1) and the store cap to 32750 barrels of it, so
-// that a full store still counts its barrels in 16 bits.
+// Sets the barrel size (values below 1 become 1), and with it the store cap.
 void SetFASS(std::int32_t fass);
+// Each good's amount in a store is limited to this many units: 32750 barrels of the barrel size
+// (at most the largest 32-bit count), so that a full store still counts its barrels in 16 bits.
+inline std::int32_t StoreCap()
+{
+    const std::int64_t cap = std::int64_t(STORE_CAP_BARRELS) * FASS;
+    return cap < 0x7fffffff ? std::int32_t(cap) : 0x7fffffff;
+}
 
 class CGoods {
 public:

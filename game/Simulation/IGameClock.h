@@ -1,5 +1,6 @@
 // The game flow as the world sees it: the flow's own random generator, whether a world tick is
-// running, the seconds played and whether a new game's pre-run is still on. The game flow is its
+// running, the seconds played, whether a new game's pre-run is still on and how far the frame is
+// into the next tick. The game flow is its
 // one implementation.
 #pragma once
 
@@ -15,6 +16,8 @@ public:
     virtual std::uint64_t GetPlaySeconds() const = 0;
     // True while a new game's pre-run has not reached its length in ticks.
     virtual bool IsPreRunning() const = 0;
+    // How far real time has advanced into the next tick, 16.16 fixed point (0 to 65535).
+    virtual std::uint32_t SubTickFraction() const = 0;
 
 protected:
     ~IGameClock() = default;
@@ -22,5 +25,3 @@ protected:
 
 // The game flow (a process-wide object made before the program's entry).
 IGameClock& GameClock();
-// How far real time has advanced into the next tick, 16.16 fixed point (0 to 65535).
-extern std::uint32_t g_SubTickFraction;

@@ -67,8 +67,6 @@ IGameClock& GameClock()
 {
     return g_GameFlow;
 }
-std::uint32_t g_FrameTime = 0;
-std::uint32_t g_SubTickFraction = 0;
 
 std::uint32_t FixedDiv16(std::uint32_t a, std::uint32_t b)
 {
@@ -157,7 +155,7 @@ void CGameFlow::AdvanceEngineClock()
 
 void CGameFlow::Frame()
 {
-    g_FrameTime = Now();
+    m_frameTime = Now();
     if (m_running) {
         if (battleTiming)
             RunBattleTicks();
@@ -193,21 +191,21 @@ void CGameFlow::RunTickBurst(std::uint32_t n)
 
 void CGameFlow::RunTicks()
 {
-    const std::uint32_t elapsed = g_FrameTime > m_lastTickTime ? g_FrameTime - m_lastTickTime : 0;
+    const std::uint32_t elapsed = m_frameTime > m_lastTickTime ? m_frameTime - m_lastTickTime : 0;
     std::uint32_t n = elapsed / m_tickPeriod;
     const std::uint32_t rem = elapsed % m_tickPeriod;
     if (n > MAX_TICKS_PER_FRAME) {
         n = MAX_TICKS_PER_FRAME;
-        g_SubTickFraction = 0;
+        m_subTickFraction = 0;
     } else {
-        g_SubTickFraction = FixedDiv16(rem, m_tickPeriod);
+        m_subTickFraction = FixedDiv16(rem, m_tickPeriod);
     }
-    m_lastTickTime = g_FrameTime - rem;
+    m_lastTickTime = m_frameTime - rem;
     RunTickBurst(n);
 
-    if (g_FrameTime < lastAutoSaveTime)
-        lastAutoSaveTime = g_FrameTime;
-    else if (autoSavePeriod != 0 && g_FrameTime > std::uint64_t(lastAutoSaveTime) + autoSavePeriod && !battleTiming) {
+    if (m_frameTime < lastAutoSaveTime)
+        lastAutoSaveTime = m_frameTime;
+    else if (autoSavePeriod != 0 && m_frameTime > std::uint64_t(lastAutoSaveTime) + autoSavePeriod && !battleTiming) {
         if (hooks.autoSave)
             hooks.autoSave();
         else if (!AutoSave() && g_Welt.IsSavingAllowed() && hooks.autoSaveFailed)
@@ -217,16 +215,16 @@ void CGameFlow::RunTicks()
 
 void CGameFlow::RunBattleTicks()
 {
-    const std::uint32_t elapsed = g_FrameTime > m_lastTickTime ? g_FrameTime - m_lastTickTime : 0;
+    const std::uint32_t elapsed = m_frameTime > m_lastTickTime ? m_frameTime - m_lastTickTime : 0;
     std::uint32_t n = elapsed / battleStepPeriod;
     const std::uint32_t rem = elapsed % battleStepPeriod;
     if (m_fastForward)
         n = n >= 3 ? 24 : n * 8;
     else if (n > MAX_BATTLE_TICKS_PER_FRAME)
         n = MAX_BATTLE_TICKS_PER_FRAME;
-    m_lastTickTime = g_FrameTime - rem;
+    m_lastTickTime = m_frameTime - rem;
     RunTickBurst(n);
-    g_SubTickFraction = 0;
+    m_subTickFraction = 0;
 }
 
 void CGameFlow::Tick(bool last)
@@ -1083,7 +1081,7 @@ bool CGameFlow::AutoSave()
         else if (!(saved = SaveGame(name)))
             LogLine("CGameFlow::AutoSave - autosave '" + name + "' failed; the earlier savegames are kept");
     }
-    lastAutoSaveTime = g_FrameTime;
+    lastAutoSaveTime = m_frameTime;
     return saved;
 }
 

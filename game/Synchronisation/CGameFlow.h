@@ -77,6 +77,9 @@ public:
 
     // Once per logic step: ticks due by the clock, play time, then the queued orders.
     void Frame();
+    // The time read at the start of the frame routine.
+    std::uint32_t FrameTime() const { return m_frameTime; }
+    std::uint32_t SubTickFraction() const override { return m_subTickFraction; }
     // Right after Frame in the main game's logic step: one due step of the engine clock is run
     // and the clock's frame logic ended, as the engine's own frame loop does.
     void AdvanceEngineClock();
@@ -202,6 +205,8 @@ private:
     std::uint32_t m_lastTickTime = 0;
     std::uint64_t m_playTime = 0;
     std::uint32_t m_lastPlaySample = 0;
+    std::uint32_t m_frameTime = 0;
+    std::uint32_t m_subTickFraction = 0;
     CActionQueue m_actions;
     CRandom m_random;
 
@@ -256,9 +261,6 @@ bool ReadSavegameInfo(const std::string& name, CGameInfo& info);
 // The one game clock of the program: every state that runs the game steps it, saves and loads
 // through it.
 extern CGameFlow g_GameFlow;
-
-// The time read at the start of the frame routine.
-extern std::uint32_t g_FrameTime;
 
 // (a << 16) / b in 64 bits.
 std::uint32_t FixedDiv16(std::uint32_t a, std::uint32_t b);

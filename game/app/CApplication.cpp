@@ -17,8 +17,6 @@
 #include <ostream>
 
 IApplication* g_pApplication = nullptr;
-std::uint32_t g_DisplayMode = 2;
-bool g_PlainCursor = false;
 
 namespace {
 
@@ -72,7 +70,7 @@ CApplication::CApplication()
 bool CApplication::CreateMainWindow(HINSTANCE instance)
 {
     m_instance = instance;
-    if (g_DisplayMode > 2)
+    if (m_displayMode > 2)
         return false;
     // The game's picture is 1024 x 768, scaled into the window. Modes 0 and 2 start as a
     // borderless window covering the screen (the engine manager switches to full screen),
@@ -84,7 +82,7 @@ bool CApplication::CreateMainWindow(HINSTANCE instance)
     CursorPicture cursor;
     if (LoadCursorPicture(155, cursor))
         NWin32::SetWindowCursor(m_window, 155, cursor.picture, cursor.hotX, cursor.hotY);
-    NWin32::SetWindowMode(m_window, g_DisplayMode == 1 ? 1 : 2, 1024, 768);
+    NWin32::SetWindowMode(m_window, m_displayMode == 1 ? 1 : 2, 1024, 768);
     m_manager = &GetVantorraManager();
     return m_manager->AttachWindow(m_window);
 }
@@ -129,7 +127,7 @@ bool CApplication::AddArchives()
 
 void CApplication::SetCursor(int resourceId)
 {
-    if (g_PlainCursor)
+    if (m_plainCursor)
         resourceId = resourceId == 157 ? 162 : 161;
     m_cursor = resourceId;
     CursorPicture cursor;
@@ -160,7 +158,7 @@ void CApplication::ShowMainWindow()
 {
     m_shown = true;
     if (m_window)
-        ShowWindow(m_window, g_DisplayMode == 1 ? SW_SHOW : SW_SHOWMAXIMIZED);
+        ShowWindow(m_window, m_displayMode == 1 ? SW_SHOW : SW_SHOWMAXIMIZED);
 }
 
 void CApplication::HideMainWindow()

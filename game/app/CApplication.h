@@ -41,6 +41,14 @@ public:
     void DestroyWindow();
     // The display mode of the "FULLSCREEN" setting: 0 (full screen) when true, else 2.
     static std::uint32_t DisplayModeFor(bool fullscreen) { return fullscreen ? 0 : 2; }
+    // Display mode (0 full screen, 1 window with caption, 2 borderless window covering the
+    // screen), set by the entry at start-up; the window and every state's set-up follow it.
+    std::uint32_t DisplayMode() const { return m_displayMode; }
+    void SetDisplayMode(std::uint32_t mode) { m_displayMode = mode; }
+    // Plain cursors (the entry's choice at start-up): SetCursor then shows 162 for the dragging
+    // cursor and 161 for every other.
+    bool PlainCursor() const { return m_plainCursor; }
+    void SetPlainCursor(bool plain) { m_plainCursor = plain; }
 
     int CurrentCursor() const { return m_cursor; }
     // Tests: a window made elsewhere becomes the main window (it stays its maker's to destroy).
@@ -61,10 +69,8 @@ private:
     NWin32::Picture m_background;
     NWin32::Picture m_painted;
     bool m_shown = false;
+    std::uint32_t m_displayMode = 2;
+    bool m_plainCursor = false;
 };
 
 CApplication& GetApplication();
-// Display mode (0 full screen, 1 window with caption, 2 borderless window covering the screen)
-// and the plain-cursor flag, set by the entry at start-up.
-extern std::uint32_t g_DisplayMode;
-extern bool g_PlainCursor;

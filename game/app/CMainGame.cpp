@@ -507,8 +507,9 @@ void CMainGame::Setup(PresentationParameters& parameters)
         parameters[1] = m_resolution == 1 ? 1024 : 768;
     }
     parameters[10] |= 1u;
-    parameters[7] = g_DisplayMode != 0 ? 1 : 0;
-    parameters[13] = g_DisplayMode;
+    const std::uint32_t mode = GetApplication().DisplayMode();
+    parameters[7] = mode != 0 ? 1 : 0;
+    parameters[13] = mode;
 }
 
 void CMainGame::OnExitResources()

@@ -43,16 +43,9 @@
 #include <cstring>
 #include <ostream>
 
-NKPX::ISound* g_pMusicSound = nullptr;
-HWND g_imeWindow = nullptr;
-NKPX::ISound* g_pEffectsSound = nullptr;
-NKPX::IPlayer* g_pKPXPlayer = nullptr;
-
 namespace {
 
 CStartMenu* g_startMenu = nullptr;
-// The media plug-in library, held by the start menu from its AppInit to its AppExit.
-HMODULE g_kpxModule = nullptr;
 
 constexpr const char* kSoundDriver = "KPX.Miles";
 constexpr std::uint32_t kDriverSettingsSize = 528;
@@ -71,22 +64,6 @@ void MakeDriverSettings(unsigned char (&block)[kDriverSettingsSize])
     put(516, 16);
     block[520] = 1;
     put(524, 64);
-}
-
-// Ends the player's start and lets the library go when the plug-in agrees.
-void StopPlayer()
-{
-    if (!g_kpxModule)
-        return;
-    void* music = g_pMusicSound;
-    void* player = g_pKPXPlayer;
-    const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(g_kpxModule, "ExitKPXPlayer"));
-    if (exitFn && exitFn(&music, &g_pEffectsSound, &player))
-        FreeLibrary(g_kpxModule);
-    g_kpxModule = nullptr;
-    g_pMusicSound = nullptr;
-    g_pEffectsSound = nullptr;
-    g_pKPXPlayer = nullptr;
 }
 
 void InitModule(std::ostream& stream)
@@ -136,6 +113,26 @@ CStartMenu& GetStartMenu()
     return *g_startMenu;
 }
 
+CStartMenu* CStartMenu::Existing()
+{
+    return g_startMenu;
+}
+
+void CStartMenu::StopPlayer()
+{
+    if (!m_kpxModule)
+        return;
+    void* music = m_musicSound;
+    void* player = m_player;
+    const auto exitFn = reinterpret_cast<ExitKPXPlayerFn>(GetProcAddress(m_kpxModule, "ExitKPXPlayer"));
+    if (exitFn && exitFn(&music, &m_effectsSound, &player))
+        FreeLibrary(m_kpxModule);
+    m_kpxModule = nullptr;
+    m_musicSound = nullptr;
+    m_effectsSound = nullptr;
+    m_player = nullptr;
+}
+
 namespace {
 
 // The menus reach the program's states only through their hooks: the music manager's channel 0,
@@ -175,9 +172,9 @@ void CStartMenu::Init()
     ShowCursor(true);
     // The input method of the main window: its status window open from the start.
     if (HWND window = GetVantorraManager().GetWindow())
-        g_imeWindow = ImmGetDefaultIMEWnd(window);
-    if (g_imeWindow)
-        SendImeMessage(g_imeWindow, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
+        m_imeWindow = ImmGetDefaultIMEWnd(window);
+    if (m_imeWindow)
+        SendImeMessage(m_imeWindow, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
     InstallMenuHooks();
     // The game's drawable types 100-134 whose classes exist, before any screen file is loaded.
     m_registeredTypes =
@@ -192,7 +189,7 @@ void CStartMenu::Init()
     } catch (const NOrvane::CException& e) {
         using HeardFn = bool (*)();
         const auto heard =
-            g_kpxModule ? reinterpret_cast<HeardFn>(GetProcAddress(g_kpxModule, "KPXAudioIsHeard")) : nullptr;
+            m_kpxModule ? reinterpret_cast<HeardFn>(GetProcAddress(m_kpxModule, "KPXAudioIsHeard")) : nullptr;
         if (heard && heard())
             throw;
         NOrvane::Log().Write(
@@ -222,40 +219,40 @@ void CStartMenu::ApplyLocaSettings()
 
 void CStartMenu::AppInit()
 {
-    if (!g_kpxModule) {
+    if (!m_kpxModule) {
         // Our own reference, whether the library had loaded it already or not.
-        g_kpxModule = LoadLibraryA(NVelLib::kMediaModule);
-        if (!g_kpxModule) {
+        m_kpxModule = LoadLibraryA(NVelLib::kMediaModule);
+        if (!m_kpxModule) {
             NOrvane::Log().Write(1, "StartMenu: no media plug-in, the game runs without sound\n");
             return;
         }
     }
     void* music = nullptr;
     void* player = nullptr;
-    const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(g_kpxModule, "InitKPXPlayer"));
-    if (!init || !init(&music, &g_pEffectsSound, &player)) {
+    const auto init = reinterpret_cast<InitKPXPlayerFn>(GetProcAddress(m_kpxModule, "InitKPXPlayer"));
+    if (!init || !init(&music, &m_effectsSound, &player)) {
         StopPlayer();
         NOrvane::Log().Write(1, "StartMenu: the media player did not start, the game runs without sound\n");
         return;
     }
-    g_pMusicSound = static_cast<NKPX::ISound*>(music);
-    g_pKPXPlayer = static_cast<NKPX::IPlayer*>(player);
+    m_musicSound = static_cast<NKPX::ISound*>(music);
+    m_player = static_cast<NKPX::IPlayer*>(player);
     NVelLib::CSoundEffect::EnableSound(true);
-    if (!g_pKPXPlayer)
+    if (!m_player)
         return;
     unsigned char settings[kDriverSettingsSize];
     MakeDriverSettings(settings);
     const HWND window = GetVantorraManager().GetWindow();
-    if (!g_pKPXPlayer->OpenDriver(window, kSoundDriver, settings, kDriverSettingsSize))
+    if (!m_player->OpenDriver(window, kSoundDriver, settings, kDriverSettingsSize))
         throw NOrvane::CException(0, "Couldn't initialize Sound!");
     // Which device the player hears, or why none.
     using AudioStatusFn = void (*)(char*, std::size_t);
-    if (const auto status = reinterpret_cast<AudioStatusFn>(GetProcAddress(g_kpxModule, "KPXAudioStatus"))) {
+    if (const auto status = reinterpret_cast<AudioStatusFn>(GetProcAddress(m_kpxModule, "KPXAudioStatus"))) {
         char text[256] = {};
         status(text, sizeof text);
         NOrvane::Log().Write(4, (std::string("Sound: ") + text + "\n").c_str());
     }
-    g_pKPXPlayer->SetArchive(static_cast<std::uintptr_t>(NVelLib::ArchiveContainer()));
+    m_player->SetArchive(static_cast<std::uintptr_t>(NVelLib::ArchiveContainer()));
     GetEffectStreams().SetMasterLevel(100);
     GetMusicStreams().SetMasterLevel(100);
 }
@@ -394,8 +391,9 @@ void CStartMenu::Setup(PresentationParameters& parameters)
     parameters[0] = 1024;
     parameters[1] = 768;
     parameters[10] |= 1u;
-    parameters[7] = g_DisplayMode != 0 ? 1 : 0;
-    parameters[13] = g_DisplayMode;
+    const std::uint32_t mode = GetApplication().DisplayMode();
+    parameters[7] = mode != 0 ? 1 : 0;
+    parameters[13] = mode;
 }
 
 void CStartMenu::OnExitResources()

@@ -51,7 +51,21 @@ public:
     // Drawable types registered by Init (those whose classes exist).
     int RegisteredTypes() const { return m_registeredTypes; }
 
+    // What AppInit got from the media plug-in: its music sound object, its effects sound object
+    // and its player; null while the plug-in is not started.
+    NKPX::ISound* MusicSound() const { return m_musicSound; }
+    NKPX::ISound* EffectsSound() const { return m_effectsSound; }
+    NKPX::IPlayer* Player() const { return m_player; }
+    // The main window's input-method window as Init found it (null before); the program's end
+    // opens its status window once more.
+    HWND ImeWindow() const { return m_imeWindow; }
+    // The start menu while it exists (its module made it and has not ended yet), else null.
+    static CStartMenu* Existing();
+
 private:
+    // Ends the player's start and lets the plug-in's library go when the plug-in agrees.
+    void StopPlayer();
+
     CStartMenuBackdrop* m_backdrop = nullptr;
     NVelLib::CDrawable* m_imeScreen = nullptr;
     CMainMenu* m_menu = nullptr;
@@ -62,15 +76,12 @@ private:
     // A picture of the state drawn, and the window messages there had been by then.
     bool m_pictureDrawn = false;
     std::uint64_t m_messagesDrawn = 0;
+    // The media plug-in library, held from AppInit to AppExit, and what its start handed out.
+    HMODULE m_kpxModule = nullptr;
+    NKPX::ISound* m_musicSound = nullptr;
+    NKPX::ISound* m_effectsSound = nullptr;
+    NKPX::IPlayer* m_player = nullptr;
+    HWND m_imeWindow = nullptr;
 };
 
 CStartMenu& GetStartMenu();
-
-// What the start menu's AppInit got from the media plug-in: its music sound object, its effects
-// sound object and its player; null while the plug-in is not started.
-extern NKPX::ISound* g_pMusicSound;
-extern NKPX::ISound* g_pEffectsSound;
-extern NKPX::IPlayer* g_pKPXPlayer;
-// The main window's input-method window as the start menu's Init found it (null before); the
-// program's end opens its status window once more.
-extern HWND g_imeWindow;

@@ -39,6 +39,8 @@ public:
     };
     void ApplyGraphicsOptions() override;
     const SGraphicsDetail& GraphicsDetail() const { return m_detail; }
+    int StartMenuPage() const override { return m_startMenuPage; }
+    void SetStartMenuPage(int page) override { m_startMenuPage = page; }
 
     const std::string& CurrentName() const { return m_currentName; }
     bool IsSwitchPending() const { return m_switchPending; }
@@ -68,6 +70,7 @@ private:
     std::string m_currentName;
     std::map<std::string, NVelLib::CW32VantorraClient*> m_clients;
     bool m_inReset = false;
+    int m_startMenuPage = 1;
     bool m_paintingEnabled = true;
     bool m_engineHeld = false;
     SGraphicsDetail m_detail;

@@ -241,8 +241,8 @@ void EndStatesAfterFault(IApplication& application)
 int ShutdownTail(HANDLE mutex)
 {
     // Also after a fault: the input method's status window is left open.
-    if (g_imeWindow)
-        SendImeMessage(g_imeWindow, WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
+    if (const CStartMenu* menu = CStartMenu::Existing(); menu && menu->ImeWindow())
+        SendImeMessage(menu->ImeWindow(), WM_IME_CONTROL, IMC_OPENSTATUSWINDOW, 0);
     std::ostringstream stream;
     NOrvane::ExecuteFinalization(stream);
     NOrvane::Log().Write(4, stream.str().c_str());
@@ -377,9 +377,6 @@ int RunProgram(const SEntryOptions& options)
     // Known once the window exists: after a fault its states end before the modules do.
     IApplication* application = nullptr;
     try {
-        // 5. Plain cursors on request.
-        g_PlainCursor = options.commandLine.find("/defaultcursor") != std::string::npos;
-
         // 6. The engine: the software framebuffer when a window is shown, else the recording one.
         const char* display = std::getenv("DISPLAY");
         const bool onScreen = !options.headless && display && *display;
@@ -402,11 +399,11 @@ int RunProgram(const SEntryOptions& options)
         NOrvane::ExecuteInitialization(report);
         NOrvane::Log().Write(4, report.str().c_str());
 
-        // 8. Display settings of the engine extension.
+        // 8. Display settings of the engine extension, and 5. plain cursors also on request.
         CTM2ExtLoader& ext = GetExtLoader();
-        if (!ext.GetBoolSetting("COLOR_CURSOR") || ext.GetIntSetting("SoftwareCursor") == 2)
-            g_PlainCursor = true;
-        g_DisplayMode = CApplication::DisplayModeFor(ext.GetBoolSetting("FULLSCREEN"));
+        const bool plainCursor = !ext.GetBoolSetting("COLOR_CURSOR") || ext.GetIntSetting("SoftwareCursor") == 2;
+        GetApplication().SetPlainCursor(plainCursor || options.commandLine.find("/defaultcursor") != std::string::npos);
+        GetApplication().SetDisplayMode(CApplication::DisplayModeFor(ext.GetBoolSetting("FULLSCREEN")));
 
         // 9.-11. The window, attached to the engine manager (which starts every game state).
         application = NOrvane::PluginManager().Query<IApplication>(kApplicationName);

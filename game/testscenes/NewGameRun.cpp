@@ -161,7 +161,8 @@ bool CTestHook::AfterFrame()
     case EStep::WAIT_FOR_MENU:
         if (!Current("StartMenu"))
             return false;
-        Say(std::string("sound driver ") + (g_pKPXPlayer && g_pKPXPlayer->IsDriverOpen() ? "open" : "not open") + ", " +
+        Say(std::string("sound driver ") +
+            (GetStartMenu().Player() && GetStartMenu().Player()->IsDriverOpen() ? "open" : "not open") + ", " +
             std::to_string(GetStartMenu().RegisteredTypes()) + " drawable types registered");
         try {
             g_GameFlow.StartNewGame();

@@ -426,7 +426,7 @@ int Global_EndGame(CLuaState& state)
     const bool toScenarios = LuaCastInt(state, -1) != 0;
     g_GameFlow.Stop();
     if (toScenarios)
-        g_StartMenuPage = SCENARIO_PAGE;
+        TheGameStates().SetStartMenuPage(SCENARIO_PAGE);
     TheGameStates().SwitchTo("StartMenu");
     return 0;
 }

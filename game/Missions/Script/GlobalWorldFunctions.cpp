@@ -122,7 +122,7 @@ int Global_GetRandomPirateName(CLuaState& state)
 {
     std::vector<std::uint8_t> used;
     for (std::uint8_t i = 0; i < 30; ++i)
-        if ((g_PirateNameMask >> i) & 1u)
+        if ((g_Islands.nameMask >> i) & 1u)
             used.push_back(i);
     CRandom& random = g_Welt.GetRandom();
     state.PushInteger(used.empty() ? std::int32_t(random.Next(30)) : used[random.Next(std::uint32_t(used.size()))]);

@@ -245,7 +245,7 @@ bool CConvoyFleet::CheckCoastAttack(CStadtHandle town, std::int32_t cannons)
 {
     const CStadt* t = town.Resolve();
     bool attack = t != nullptr && t->GetWealth() > 3 && OutgunsTowers(town, cannons) &&
-                  g_Welt.GetTime() - g_LastPirateRaidTime > 5120;
+                  g_Welt.GetTime() - g_Islands.lastRaidTime > 5120;
     if (attack)
         for (const CObjectHandle h : t->GetPlaceLists().Convoys)
             if (const CKonvoi* c = CConvoyHandle(h).Resolve(); c != nullptr && c->Type == CONVOY_MILITARY)

@@ -34,9 +34,7 @@
 #include <new>
 #include <vector>
 
-SimuArrayFixed<CPiratesIsland, CIslandHandle> g_Islands;
-std::uint32_t g_PirateNameMask = 0;
-std::uint32_t g_LastPirateRaidTime = 0;
+CPirateIslands g_Islands;
 sigc::signal<void(CIslandHandle)> IslandKnownSignal;
 sigc::signal<void(CIslandHandle)> IslandRemovedSignal;
 
@@ -979,15 +977,15 @@ std::uint8_t PirateIslandTarget(std::uint32_t level)
 
 std::uint8_t PickPirateName()
 {
-    if ((g_PirateNameMask & ALL_NAMES) == ALL_NAMES)
-        g_PirateNameMask = 0;
+    if ((g_Islands.nameMask & ALL_NAMES) == ALL_NAMES)
+        g_Islands.nameMask = 0;
     std::uint8_t free[CPiratesIsland::NAMES];
     std::uint32_t n = 0;
     for (std::uint8_t i = 0; i < CPiratesIsland::NAMES; ++i)
-        if ((g_PirateNameMask & (1u << i)) == 0)
+        if ((g_Islands.nameMask & (1u << i)) == 0)
             free[n++] = i;
     const std::uint8_t pick = free[g_Welt.GetRandom().Next(n)];
-    g_PirateNameMask |= 1u << pick;
+    g_Islands.nameMask |= 1u << pick;
     return pick;
 }
 
@@ -1003,7 +1001,7 @@ CIslandHandle CreatePirateIsland()
         ++perKind[island->GetPositionKind()];
     }
     if (all == 0)
-        g_LastPirateRaidTime = 0;
+        g_Islands.lastRaidTime = 0;
     if (n >= CPiratesIsland::MAX_ISLANDS)
         return CIslandHandle();
     const std::uint16_t index = n == 0 ? Approach().PickFreeRandom(std::uint16_t(g_Welt.GetRandom().Next()))
@@ -1042,7 +1040,7 @@ struct SPirateIslandsRecord {
     void Fields(V& v)
     {
         v.Block(g_Islands);
-        v.U32(g_PirateNameMask);
+        v.U32(g_Islands.nameMask);
     }
 };
 
@@ -1075,15 +1073,15 @@ void ReadPirateIslands(CMemStream& stream, std::uint32_t version)
 
 void SetLastPirateRaidTime(std::uint32_t time)
 {
-    g_LastPirateRaidTime = time;
+    g_Islands.lastRaidTime = time;
 }
 
 void ResetPirateIslands()
 {
     g_Islands.Clear();
     g_Islands.SetGrowStep(CSimuArrayBase::DEFAULT_GROW_STEP);
-    g_PirateNameMask = 0;
-    g_LastPirateRaidTime = 0;
+    g_Islands.nameMask = 0;
+    g_Islands.lastRaidTime = 0;
 }
 
 void CPiratesIsland::LayOut(ITownLayout& view) const

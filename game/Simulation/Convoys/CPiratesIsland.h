@@ -197,13 +197,15 @@ private:
     std::uint8_t m_positionTaken = 0;
 };
 
-// The pirate islands of the world (handle type 7).
-extern SimuArrayFixed<CPiratesIsland, CIslandHandle> g_Islands;
-
-// Bit i set while pirate name index i is in use; saved right after the island array.
-extern std::uint32_t g_PirateNameMask;
-// World time of the last pirate raid on a town (not saved).
-extern std::uint32_t g_LastPirateRaidTime;
+// The pirate islands of the world (handle type 7), with what they share.
+class CPirateIslands : public SimuArrayFixed<CPiratesIsland, CIslandHandle> {
+public:
+    // Bit i set while pirate name index i is in use; saved right after the island array.
+    std::uint32_t nameMask = 0;
+    // World time of the last pirate raid on a town (not saved).
+    std::uint32_t lastRaidTime = 0;
+};
+extern CPirateIslands g_Islands;
 // The town battle records a pirate raid on a town: pirates raid a town again only 5120 ticks
 // later.
 void SetLastPirateRaidTime(std::uint32_t time);

@@ -387,7 +387,7 @@ MapPos CMoveableMapObject::GetWayEnd() const
 
 MapPos CMoveableMapObject::GetDrawPosition() const
 {
-    const std::int64_t f = g_SubTickFraction & 0xffff;
+    const std::int64_t f = GameClock().SubTickFraction() & 0xffff;
     const std::int64_t x = std::int64_t(GetX()) + ((std::int64_t(m_stepX) * f) >> 16);
     const std::int64_t y = std::int64_t(GetY()) + ((std::int64_t(m_stepY) * f) >> 16);
     return MapPos(std::int32_t(x >> 16), std::int32_t(y >> 16));

@@ -201,7 +201,6 @@ void CGameScreen::Init(ITownMenu* menu)
     if (!m_shipSymbols)
         m_shipSymbols = std::make_unique<CSheetShipSymbols>();
     CSeekarteSchiff::symbols = m_shipSymbols.get();
-    g_pShipSymbols = &m_shipSymbols->Sheets();
     BindHotKeys();
     CreateSeaMap();
     // A save keeps what the screen shows: the town of an open town view, else the sea map's
@@ -325,8 +324,6 @@ void CGameScreen::Shutdown()
     CSeekarteStadtGfx::Destroy();
     if (CSeekarteSchiff::symbols == m_shipSymbols.get())
         CSeekarteSchiff::symbols = nullptr;
-    if (m_shipSymbols && g_pShipSymbols == &m_shipSymbols->Sheets())
-        g_pShipSymbols = nullptr;
     m_shipSymbols.reset();
     m_initialised = false;
     m_active = false;

@@ -35,8 +35,6 @@
 #include "OrvaneLogging.h"
 #include "Win32Compat.h"
 
-int g_StartMenuPage = 1;
-
 namespace {
 
 // The menu music's channel 0 while no music manager is hooked in.
@@ -141,11 +139,11 @@ void CMainMenu::Open(bool inGame, bool saveAllowed, bool loadAllowed)
         SwitchPage(2);
         return;
     }
-    if (g_StartMenuPage == 1) {
+    IGameStates& states = TheGameStates();
+    if (const int page = states.StartMenuPage(); page == 1) {
         GoToStartPage(true);
     } else {
-        const int page = g_StartMenuPage;
-        g_StartMenuPage = 1;
+        states.SetStartMenuPage(1);
         SwitchPage(page);
     }
 }

@@ -29,9 +29,9 @@ TEST_F(Goods, BarrelsAndUnitsStayWithinTheirRanges)
     EXPECT_EQ(goods.GetUnits(0), 0);
     EXPECT_EQ(goods.GetTotal(), 0);
 
-    goods.AlterUnits(1, g_StoreCap - 4);
+    goods.AlterUnits(1, StoreCap() - 4);
     EXPECT_EQ(goods.AlterUnits(1, 10), 4);
-    EXPECT_EQ(goods.GetUnits(1), g_StoreCap);
+    EXPECT_EQ(goods.GetUnits(1), StoreCap());
     EXPECT_EQ(goods.GetRoomBarrels(1, 3), 0);
 
     goods.AlterUnits(2, 2500);
@@ -61,11 +61,11 @@ TEST_F(Goods, WeaponsTradeInTensAndCannonsWeighThreeBarrels)
 
 TEST_F(Goods, StoreCapFollowsTheBarrelSize)
 {
-    EXPECT_EQ(g_StoreCap, 32750 * 1000);
+    EXPECT_EQ(StoreCap(), 32750 * 1000);
     SetFASS(0);
     EXPECT_EQ(FASS, 1);
     SetFASS(BUILTIN_FASS);
-    EXPECT_EQ(g_StoreCap, 628800000);
+    EXPECT_EQ(StoreCap(), 628800000);
     CGoods goods;
     EXPECT_EQ(goods.AlterBarrels(0, 32767), 32750);  // a full store still counts in 16 bits
 }
@@ -127,8 +127,8 @@ TEST_F(Goods, LoadedValuesOutsideTheirRangesAreRefused)
         unsigned width;
         int line;  // 0: accepted
     } cases[] = {
-        {"units at the cap", 4 * 3, g_StoreCap, 4, 0},
-        {"units one above the cap", 4 * 3, std::int64_t(g_StoreCap) + 1, 4, CGoods::LINE_UNITS},
+        {"units at the cap", 4 * 3, StoreCap(), 4, 0},
+        {"units one above the cap", 4 * 3, std::int64_t(StoreCap()) + 1, 4, CGoods::LINE_UNITS},
         {"units -1", 4 * 3, -1, 4, CGoods::LINE_UNITS},
         {"units near INT32_MIN", 4 * 19, INT32_MIN + 1, 4, CGoods::LINE_UNITS},
         {"raw materials 0", 80 + 4 * 2, 0, 4, 0},

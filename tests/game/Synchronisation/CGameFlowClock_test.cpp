@@ -69,11 +69,11 @@ TEST_F(GameClock, SpeedFourAndHundredMillisecondsGiveTwoTicksAndHalfATick)
     g_GameFlow.SetSpeed(4);
     g_GameFlow.Start();
     EXPECT_EQ(FrameAfter(100), 2);
-    EXPECT_EQ(g_SubTickFraction, 32768u);
+    EXPECT_EQ(g_GameFlow.SubTickFraction(), 32768u);
     EXPECT_EQ(g_visibilityPasses, 1);
     // The 20 ms left over count towards the next tick.
     EXPECT_EQ(FrameAfter(20), 1);
-    EXPECT_EQ(g_SubTickFraction, 0u);
+    EXPECT_EQ(g_GameFlow.SubTickFraction(), 0u);
 }
 
 TEST_F(GameClock, BacklogBeyondEightTicksIsDropped)
@@ -81,7 +81,7 @@ TEST_F(GameClock, BacklogBeyondEightTicksIsDropped)
     g_GameFlow.SetSpeed(4);
     g_GameFlow.Start();
     EXPECT_EQ(FrameAfter(1000), 8);
-    EXPECT_EQ(g_SubTickFraction, 0u);
+    EXPECT_EQ(g_GameFlow.SubTickFraction(), 0u);
     EXPECT_EQ(g_visibilityPasses, 1);
     EXPECT_EQ(FrameAfter(0), 0);
     EXPECT_EQ(FrameAfter(39), 0);
@@ -215,7 +215,7 @@ TEST_F(GameClock, BattleTimingRunsAtTheBattleStepPeriod)
     EXPECT_EQ(FrameAfter(50), 16);
     g_GameFlow.battleTiming = true;
     EXPECT_EQ(FrameAfter(1000), 24);
-    EXPECT_EQ(g_SubTickFraction, 0u);
+    EXPECT_EQ(g_GameFlow.SubTickFraction(), 0u);
 }
 
 TEST_F(GameClock, AutosaveIsDueAfterItsPeriodInNormalTimingOnly)
@@ -223,7 +223,7 @@ TEST_F(GameClock, AutosaveIsDueAfterItsPeriodInNormalTimingOnly)
     int saves = 0;
     g_GameFlow.hooks.autoSave = [&saves] {
         ++saves;
-        g_GameFlow.lastAutoSaveTime = g_FrameTime;
+        g_GameFlow.lastAutoSaveTime = g_GameFlow.FrameTime();
     };
     g_GameFlow.autoSavePeriod = 600000;
     g_GameFlow.lastAutoSaveTime = now;

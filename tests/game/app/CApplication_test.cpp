@@ -339,7 +339,6 @@ TEST(MainWindow, TheCursorAskedForIsSetOverTheWindowAndThePlainChoiceTakesThePla
     ASSERT_NE(window, nullptr);
     CApplication application;
     application.AdoptWindow(window);
-    const bool plain = g_PlainCursor;
     struct Case {
         bool plain;
         int asked;
@@ -347,15 +346,14 @@ TEST(MainWindow, TheCursorAskedForIsSetOverTheWindowAndThePlainChoiceTakesThePla
     };
     for (const Case& c : {Case{false, 155, 155}, Case{false, 157, 157}, Case{true, 157, 162}, Case{true, 155, 161},
                           Case{true, 156, 161}}) {
-        g_PlainCursor = c.plain;
+        application.SetPlainCursor(c.plain);
         application.SetCursor(c.asked);
         EXPECT_EQ(application.CurrentCursor(), c.shown) << c.asked;
         EXPECT_EQ(NWin32::WindowCursor(window), c.shown) << c.asked;
     }
-    g_PlainCursor = false;
+    application.SetPlainCursor(false);
     application.SetCursor(156);
     EXPECT_EQ(NWin32::WindowCursor(window), 161);
-    g_PlainCursor = plain;
     for (int id : {155, 157, 161, 162}) {
         CursorPicture cursor;
         ASSERT_TRUE(LoadCursorPicture(id, cursor)) << id;

@@ -17,21 +17,21 @@ TEST(StartMenu, AppInitStartsThePlayerAndOpensTheSoundDriverAppExitStopsIt)
     NTestSupport::CVelHarness harness;
     CStartMenu menu;
     menu.AppInit();
-    ASSERT_NE(g_pKPXPlayer, nullptr);
-    ASSERT_NE(g_pMusicSound, nullptr);
-    ASSERT_NE(g_pEffectsSound, nullptr);
-    EXPECT_TRUE(g_pKPXPlayer->IsDriverOpen());
-    const auto log = g_pKPXPlayer->CallLog();
+    ASSERT_NE(menu.Player(), nullptr);
+    ASSERT_NE(menu.MusicSound(), nullptr);
+    ASSERT_NE(menu.EffectsSound(), nullptr);
+    EXPECT_TRUE(menu.Player()->IsDriverOpen());
+    const auto log = menu.Player()->CallLog();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "OpenDriver KPX.Miles folder=. rate=22500 bits=16 stereo=1 channels=64 -> 1");
     EXPECT_EQ(log.back().rfind("SetArchive", 0), 0u);
     // Both master levels at 100 (the plug-in's 255).
-    EXPECT_EQ(g_pEffectsSound->GetClassVolume("TM2_SoundEffekte"), 255);
-    EXPECT_EQ(g_pEffectsSound->GetClassVolume("TM2_Musik"), 255);
+    EXPECT_EQ(menu.EffectsSound()->GetClassVolume("TM2_SoundEffekte"), 255);
+    EXPECT_EQ(menu.EffectsSound()->GetClassVolume("TM2_Musik"), 255);
     menu.AppExit();
-    EXPECT_EQ(g_pKPXPlayer, nullptr);
-    EXPECT_EQ(g_pMusicSound, nullptr);
-    EXPECT_EQ(g_pEffectsSound, nullptr);
+    EXPECT_EQ(menu.Player(), nullptr);
+    EXPECT_EQ(menu.MusicSound(), nullptr);
+    EXPECT_EQ(menu.EffectsSound(), nullptr);
     // The library's own start of the plug-in is untouched.
     EXPECT_NE(NVelLib::g_pKPXSound, nullptr);
     menu.AppExit();  // a second stop does nothing

@@ -244,10 +244,10 @@ TEST(DisplayMode, FullScreenSettingChoosesModeZeroElseTheCoveringWindow)
 TEST_F(VantorraManagerTest, IntroCoversTheScreenAndTheNextStateSwitchesToTheDisplayMode)
 {
     setenv("TM2_WINDOW", "headless", 1);
-    const std::uint32_t savedMode = g_DisplayMode;
+    const std::uint32_t savedMode = GetApplication().DisplayMode();
     for (const std::uint32_t display : {0u, 2u}) {
         SCOPED_TRACE(display);
-        g_DisplayMode = display;
+        GetApplication().SetDisplayMode(display);
         HWND window = NWin32::CreateGameWindow("test", 1024, 768);
         CVantorraManager manager;
         CStateProbe intro("Intro", log), menu("Menu", log);
@@ -286,7 +286,7 @@ TEST_F(VantorraManagerTest, IntroCoversTheScreenAndTheNextStateSwitchesToTheDisp
         NWin32::DestroyGameWindow(window);
         log.clear();
     }
-    g_DisplayMode = savedMode;
+    GetApplication().SetDisplayMode(savedMode);
 }
 
 // Without the four videos the intro skips one per logic step; the fifth step asks for the start

@@ -331,14 +331,14 @@ TEST_F(WorldFunctions, RandomTownsIslandsAndNames)
     EXPECT_EQ(g_Welt.GetRandom().Next(), copy.Next());
 
     // No pirate name in use: any of the thirty; else one of those in use.
-    const std::uint32_t mask = g_PirateNameMask;
-    g_PirateNameMask = 0;
+    const std::uint32_t mask = g_Islands.nameMask;
+    g_Islands.nameMask = 0;
     copy = g_Welt.GetRandom();
     EXPECT_EQ(Value("Global_GetRandomPirateName()"), copy.Next() % 30);
-    g_PirateNameMask = (1u << 3) | (1u << 29);
+    g_Islands.nameMask = (1u << 3) | (1u << 29);
     copy = g_Welt.GetRandom();
     EXPECT_EQ(Value("Global_GetRandomPirateName()"), copy.Next() % 2 == 0 ? 3 : 29);
-    g_PirateNameMask = mask;
+    g_Islands.nameMask = mask;
 
     ASSERT_EQ(Run("N = Global_CreateName(0)"), "");
     EXPECT_LE(Value("N.LN"), 23);

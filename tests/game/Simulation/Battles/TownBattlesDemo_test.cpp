@@ -177,14 +177,14 @@ TEST_F(DemoTownBattles, APirateRaidRunsToItsEndRecordsItsTimeAndGoesTheSameAfter
     NewCoastBattle(convoy);
     ASSERT_NE(g_Battles.First(), nullptr);
     const std::uint32_t raidTime = g_Welt.GetTime();
-    EXPECT_EQ(g_LastPirateRaidTime, raidTime);
+    EXPECT_EQ(g_Islands.lastRaidTime, raidTime);
     PutGeneratorsWhereALoadDoes();
     const std::vector<std::uint8_t> saved = Bytes();
     const auto snapshot = [&] { return ConvoyAndTown(convoy, town); };
     const SEnd first = RunToEnd(snapshot);
     EXPECT_TRUE(convoy.Resolve() == nullptr || convoy.Resolve()->Battle.IsEmpty());
     // The next raid waits its 20 days.
-    EXPECT_EQ(g_LastPirateRaidTime, raidTime);
+    EXPECT_EQ(g_Islands.lastRaidTime, raidTime);
     EXPECT_FALSE(pirate->CheckCoastAttack(town, 1000));
 
     Load(saved);

@@ -329,7 +329,7 @@ TEST_F(TownBattles, APirateRaidOnATownWithoutTowersIsWonAtOncePlunderedAndRecord
     NewCoastBattle(pirate->GetHandle());
     auto* coast = static_cast<CCoastBattle*>(Newest());
     ASSERT_NE(coast, nullptr);
-    EXPECT_EQ(g_LastPirateRaidTime, 20000u);
+    EXPECT_EQ(g_Islands.lastRaidTime, 20000u);
     EXPECT_TRUE(coast->IsSeaSide());
     Drive(coast->GetHandle(), [](std::uint8_t) { return 0; });
     EXPECT_EQ(Newest(), nullptr);

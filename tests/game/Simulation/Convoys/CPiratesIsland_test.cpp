@@ -88,7 +88,7 @@ TEST_F(Islands, EnsureCountFoundsTheLevelsTargetAtFreePositions)
         EXPECT_EQ(i->GetSettings(), 0xb2u);
         EXPECT_EQ(i->GetFlags() & 0x3f, 63u);
     }
-    EXPECT_EQ(names, g_PirateNameMask);
+    EXPECT_EQ(names, g_Islands.nameMask);
     EXPECT_TRUE(CreatePirateIsland().IsEmpty()) << "five computer islands at most";
     // The player's island does not count.
     g_Islands.GetFirst()->SetFlags(g_Islands.GetFirst()->GetFlags() | CPiratesIsland::FLAG_PLAYER);
@@ -148,11 +148,11 @@ TEST_F(Islands, AnIslandBecomesActiveAbove170AndTwiceItsSlot)
 
 TEST_F(Islands, ThirtyNamesInUseStartTheNamesAgain)
 {
-    g_PirateNameMask = (1u << 30) - 1;
+    g_Islands.nameMask = (1u << 30) - 1;
     const std::uint8_t pick = PickPirateName();
     EXPECT_LT(pick, 30);
-    EXPECT_EQ(g_PirateNameMask, 1u << pick);
-    g_PirateNameMask = ((1u << 30) - 1) & ~(1u << 17);
+    EXPECT_EQ(g_Islands.nameMask, 1u << pick);
+    g_Islands.nameMask = ((1u << 30) - 1) & ~(1u << 17);
     EXPECT_EQ(PickPirateName(), 17);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Islands, SavedIslandsReadBackByteIdenticallyAtTheirPositions)
     std::vector<MapPos> positions;
     for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()))
         positions.push_back(i->GetPosition());
-    const std::uint32_t mask = g_PirateNameMask;
+    const std::uint32_t mask = g_Islands.nameMask;
 
     // The load comes from a reset: the tables are loaded afresh, nothing reserved.
     ResetPirateIslands();
@@ -198,7 +198,7 @@ TEST_F(Islands, SavedIslandsReadBackByteIdenticallyAtTheirPositions)
         ASSERT_EQ(CSchatzPosTable::Of(CSchatzPosTable::PIRATE_APPROACH).Entry(i).uses, 0) << i;
     CMemStream in(first.data(), std::uint32_t(first.size()));
     ReadPirateIslands(in, NSimFixtures::VERSION);
-    EXPECT_EQ(g_PirateNameMask, mask);
+    EXPECT_EQ(g_Islands.nameMask, mask);
     std::size_t k = 0;
     for (CPiratesIsland* i = g_Islands.GetFirst(); i != nullptr; i = g_Islands.GetNext(i->GetHandle()), ++k) {
         ASSERT_LT(k, positions.size());
@@ -223,7 +223,7 @@ TEST_F(Islands, ABadIslandBlockIsRefusedAndLeavesNoIsland)
         CMemStream part(bytes.data(), std::uint32_t(cut));
         EXPECT_EQ(LoadRefusal([&] { ReadPirateIslands(part, NSimFixtures::VERSION); }), ShortStreamRefusal()) << cut;
         EXPECT_EQ(g_Islands.GetFirst(), nullptr) << cut;
-        EXPECT_EQ(g_PirateNameMask, 0u);
+        EXPECT_EQ(g_Islands.nameMask, 0u);
     }
     // The house-map byte (an island block's last) may be 0 or 1 only.
     std::vector<std::uint8_t> bad = bytes;

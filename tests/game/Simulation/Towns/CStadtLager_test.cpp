@@ -365,7 +365,7 @@ TEST_F(TownStoreTest, BigTownMarkAndProtectionChangeJustPastTheirBounds)
 // it moved.
 TEST_F(TownStoreTest, GoodsAmountStopsAtEmptyAndAtTheMaximum)
 {
-    const int16_t top = int16_t(g_StoreCap / FASS);
+    const int16_t top = int16_t(StoreCap() / FASS);
     struct Case {
         int16_t held;
         int32_t extraUnits;
@@ -562,7 +562,7 @@ TEST_F(TownStoreTest, LoadedStoreFiguresOutsideTheirRangesAreRefused)
         {"threshold -1", 320 + 16 * 7 + 8, -1, 4, CStadtLager::LINE_THRESHOLDS},
         {"consumption -1", 680 + 4 * 4, -1, 4, CStadtLager::LINE_NEEDS},
         {"ten-day need -1", tenDayNeed + 4 * 18, -1, 4, CStadtLager::LINE_NEEDS},
-        {"units above the cap", 4 * 2, std::int64_t(g_StoreCap) + 1, 4, CGoods::LINE_UNITS},
+        {"units above the cap", 4 * 2, std::int64_t(StoreCap()) + 1, 4, CGoods::LINE_UNITS},
     };
     for (const auto& c : cases) {
         auto bytes = good;

@@ -114,9 +114,9 @@ TEST_F(MainMenu, ANoticeIsTheMenusDialogOfStyleTwoOneAtATime)
 
 TEST_F(MainMenu, EscapeActsAsBackAndThePageFourOpeningSkipsTheWait)
 {
-    g_StartMenuPage = 4;
+    TheGameStates().SetStartMenuPage(4);
     menu.Open(false, true, true);
-    EXPECT_EQ(g_StartMenuPage, 1);
+    EXPECT_EQ(TheGameStates().StartMenuPage(), 1);
     const int t = RunUntil(menu, [&] { return menu.CurrentPage() == 4; });
     EXPECT_LT(t, 750);
     RunUntil(menu, [&] { return Shown(menu, 4); });
@@ -185,7 +185,7 @@ struct ScenarioListMenu : MainMenu {
     void SetUp() override
     {
         ScenarioManager().Init();
-        g_StartMenuPage = 4;
+        TheGameStates().SetStartMenuPage(4);
         menu.Open(false, true, true);
         RunUntil(menu, [&] { return Shown(menu, 4); });
         list = menu.ScenarioListPage();

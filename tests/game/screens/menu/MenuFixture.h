@@ -53,7 +53,7 @@ struct CMenuFixture {
         hooks.quit = [this] { ++quits; };
         hooks.viewMode = [this] { return viewMode; };
         hooks.tellMessage = [this](const std::u16string& text) { messages.push_back(text); };
-        g_StartMenuPage = 1;
+        TheGameStates().SetStartMenuPage(1);
     }
     ~CMenuFixture()
     {
