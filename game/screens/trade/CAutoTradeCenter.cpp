@@ -147,7 +147,7 @@ void CAutoTradeCenter::ActivateCurrentRoute(bool on)
         }
     }
     if (CAutoTradeRoute* route = LiveRoute("ActivateCurrentRoute")) {
-        route->Restart(on ? 1 : 0, 0);
+        route->SwitchRoute(on);
         LogEditor("route of convoy " + std::to_string(m_edit.convoy.GetValue()) + (route->IsActive() ? " on" : " off"));
     }
 }
@@ -184,7 +184,7 @@ void CAutoTradeCenter::Undo()
     if (m_edit.convoy.Resolve() == nullptr)
         return;
     CAutoTradeRoute* route = LiveRoute("Undo");
-    route->Reset();
+    route->DropRoute();
     ReadRoute(*route);
     RebuildConsole();
     RefreshMap();

@@ -296,7 +296,7 @@ void CAutoTradePanel::OnActive(bool on)
     if (m_editor) {
         m_editor->ActivateCurrentRoute(on);
     } else if (CKonvoi* c = m_convoy.Resolve()) {
-        SwitchedRoute(*c).Restart(on ? 1 : 0, 0);
+        SwitchedRoute(*c).SwitchRoute(on);
     }
     if (const CKonvoi* c = m_convoy.Resolve())
         if (const CAutoTradeRoute* route = c->FindAutoTradeRoute())
@@ -339,7 +339,7 @@ void CAutoTradePanel::OnDeleteRoute(CGenericDialog* box)
         m_editor->Undo();
     } else if (CKonvoi* c = m_convoy.Resolve()) {
         if (CAutoTradeRoute* route = c->GetAutoTradeRoute())
-            route->Reset();
+            route->DropRoute();
     }
     Log("route of convoy " + std::to_string(m_convoy.GetValue()) + " deleted");
 }
