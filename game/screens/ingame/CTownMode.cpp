@@ -318,11 +318,26 @@ bool Nearest(const CLightningView& view, std::uint32_t lowest, std::uint32_t hig
     return best < 1e30f;
 }
 
-void LogNearest(const char* what, float x, float y)
+// A rectangle of the display: left, top, right and bottom.
+struct SBox {
+    int left, top, right, bottom;
+};
+
+// Where the mouse is sent to find a house for the window tests: the middle of the view, clear of
+// the map panel on the left, the bars above and the interface bar below. The line of the house
+// nearest to the middle names it, so that a test steers the view into it.
+constexpr SBox kHouseBox{320, 120, 900, 560};
+
+// "TownMode: nearest <what> at X Y", with " looked for in LEFT TOP RIGHT BOTTOM" where the mouse
+// is sent to find it.
+void LogNearest(const char* what, float x, float y, const SBox* box = nullptr)
 {
-    NOrvane::Log().Write(4, (std::string("TownMode: nearest ") + what + " at " + std::to_string(int(x)) + " " +
-                             std::to_string(int(y)) + "\n")
-                                .c_str());
+    std::string line =
+        std::string("TownMode: nearest ") + what + " at " + std::to_string(int(x)) + " " + std::to_string(int(y));
+    if (box != nullptr)
+        line += " looked for in " + std::to_string(box->left) + " " + std::to_string(box->top) + " " +
+                std::to_string(box->right) + " " + std::to_string(box->bottom);
+    NOrvane::Log().Write(4, (line + "\n").c_str());
 }
 
 // Where the mouse finds an object of the codes in the rectangle of the display (for the window
@@ -399,7 +414,7 @@ void CTownMode::LogHouses(CLightningView& view)
         m_houseLogFrames = -1;
         float x = 0, y = 0;
         if (Nearest(view, 63, 68, x, y))
-            LogNearest("house", x, y);
+            LogNearest("house", x, y, &kHouseBox);
     }
     // Whenever the view has moved: where the mouse finds a house and the market hall now, and
     // where the market hall is when it finds none.
@@ -456,7 +471,7 @@ void CTownMode::LogHouses(CLightningView& view)
 
 bool CTownMode::LogHouseInView(CLightningView& view)
 {
-    return LogPicked(view, "house", 63, 70, 320, 120, 900, 560, 12);
+    return LogPicked(view, "house", 63, 70, kHouseBox.left, kHouseBox.top, kHouseBox.right, kHouseBox.bottom, 12);
 }
 
 bool CTownMode::LogMarketHallInView(CLightningView& view)
