@@ -328,6 +328,11 @@ struct SBox {
 // nearest to the middle names it, so that a test steers the view into it.
 constexpr SBox kHouseBox{320, 120, 900, 560};
 
+// Where the mouse is sent to find the market hall: the middle of the view, clear of the map
+// panel, the top bar's town information and the interface bar. The line of the hall's cell names
+// it, so that a test steers the view until the cell stands in it.
+constexpr SBox kMarketHallBox{340, 300, 700, 600};
+
 // "TownMode: nearest <what> at X Y", with " looked for in LEFT TOP RIGHT BOTTOM" where the mouse
 // is sent to find it.
 void LogNearest(const char* what, float x, float y, const SBox* box = nullptr)
@@ -476,18 +481,18 @@ bool CTownMode::LogHouseInView(CLightningView& view)
 
 bool CTownMode::LogMarketHallInView(CLightningView& view)
 {
-    // Only around the hall's cell, and only in the middle of the view, clear of the map panel,
-    // the top bar's town information and the interface bar: the picture of a building stands
-    // above its cell.
+    // Only around the hall's cell, and only in the market hall's box: the picture of a building
+    // stands above its cell.
     float x = 0, y = 0;
     if (!Nearest(view, MARKET_HALL, MARKET_HALL, x, y))
         return false;
-    LogNearest("market hall", x, y);
-    const int left = 340, top = 300, right = 700, bottom = 600;
-    if (x < left - 72 || x > right + 72 || y < top || y > bottom + 120)
+    LogNearest("market hall", x, y, &kMarketHallBox);
+    const SBox& box = kMarketHallBox;
+    if (x < box.left - 72 || x > box.right + 72 || y < box.top || y > box.bottom + 120)
         return false;
-    return LogPicked(view, "market hall", MARKET_HALL, MARKET_HALL, std::max(left, int(x) - 72),
-                     std::max(top, int(y) - 120), std::min(right, int(x) + 72), std::min(bottom, int(y) + 24), 6);
+    return LogPicked(view, "market hall", MARKET_HALL, MARKET_HALL, std::max(box.left, int(x) - 72),
+                     std::max(box.top, int(y) - 120), std::min(box.right, int(x) + 72),
+                     std::min(box.bottom, int(y) + 24), 6);
 }
 
 void CTownMode::ReleaseTown()

@@ -33,11 +33,8 @@ python3 "$here/../menu/compare_shots.py" "$work/00_sea_map.xwd" "$work/01_town.x
 if ! grep -q "TownMode: house at " "$log"; then
   # The line names the box of the display where the mouse looks for a house.
   nearest=$(grep "TownMode: nearest house at " "$log" | tail -n1)
-  case "$nearest" in
-    *" looked for in "*) ;;
-    *) echo "window test: the nearest house's line names no box: $nearest"; exit 1 ;;
-  esac
-  read -r nx ny bl bt br bb <<<"$(echo "$nearest" | awk '{ print $5, $6, $(NF - 3), $(NF - 2), $(NF - 1), $NF }')"
+  box=$(box_of "$nearest") || exit 1
+  read -r nx ny bl bt br bb <<<"$(echo "$nearest" | awk '{ print $5, $6 }') $box"
   keys_toward "$nx" "$ny" "$bl" "$bt" "$br" "$bb"
   echo "window test: nearest house at $nx $ny, keys ${keys[*]}"
   until_log "TownMode: house at " 0 key_down "${keys[@]}"
