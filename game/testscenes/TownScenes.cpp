@@ -78,9 +78,9 @@ bool CPropertyTestHook::StageHouse()
     if (view == nullptr || town == nullptr || player == nullptr)
         return false;
     // A residence the mouse finds in the middle of the view, clear of the bars and the map panel.
-    const auto sellable = [&](int column, int row) {
-        const CHouse* h = town->GetHouseList().FindHouseAt(column, row);
-        return h != nullptr && h->GetType() >= 16 && h->GetType() <= 21 && h->IsFinished();
+    const auto sellableHouse = [&](int column, int row) -> CHouse* {
+        CHouse* h = town->GetHouseList().FindHouseAt(column, row);
+        return h != nullptr && h->GetType() >= 16 && h->GetType() <= 21 && h->IsFinished() ? h : nullptr;
     };
     CHouse* house = nullptr;
     int hx = 0, hy = 0;
@@ -90,8 +90,8 @@ bool CPropertyTestHook::StageHouse()
             const SPlacedNode* node = view->m_hover;
             if (node == nullptr || node->typeCode < 63 || node->typeCode > 70)
                 continue;
-            if (sellable(node->column, node->row)) {
-                house = town->GetHouseList().FindHouseAt(node->column, node->row);
+            house = sellableHouse(node->column, node->row);
+            if (house != nullptr) {
                 hx = x;
                 hy = y;
             }
@@ -101,7 +101,7 @@ bool CPropertyTestHook::StageHouse()
         // Where the town's dwellings stand is drawn by chance: the view is brought over the first
         // one it shows, and the next frame looks again.
         for (const SPlacedNode& node : view->Nodes())
-            if (node.typeCode >= 63 && node.typeCode <= 70 && sellable(node.column, node.row)) {
+            if (node.typeCode >= 63 && node.typeCode <= 70 && sellableHouse(node.column, node.row) != nullptr) {
                 float x = 0, y = 0;
                 CLightningView::TileToWorld(node.column, node.row, x, y);
                 view->CentreOn(x, y);

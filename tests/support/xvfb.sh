@@ -492,12 +492,24 @@ keys_toward() {  # x y left top right bottom
   [ "${#keys[@]}" -gt 0 ] || keys=(Down)
 }
 
+# The box of the display that ends a town view's line of a nearest object (" looked for in LEFT
+# TOP RIGHT BOTTOM"), where the mouse looks for it; a line that names none is an error.
+box_of() {
+  case "$1" in
+    *" looked for in "*) echo "$1" | awk '{ print $(NF - 3), $(NF - 2), $(NF - 1), $NF }' ;;
+    *) echo "window test: the line names no box: $1" >&2; return 1 ;;
+  esac
+}
+
 # The arrow keys scroll the town view until its picking finds the market hall in the middle,
-# clear of the map panel and the bars ("TownMode: market hall at X Y"), a tap at a time towards
-# the hall's cell ("TownMode: nearest market hall at X Y") as the view draws slowly; sets $mx $my.
+# clear of the map panel and the bars ("TownMode: market hall at X Y"), a tap at a time that
+# brings the hall's cell into the box where the mouse looks for it ("TownMode: nearest market
+# hall at X Y looked for in LEFT TOP RIGHT BOTTOM") as the view draws slowly; sets $mx $my.
 scroll_to_market_hall() {
   local market="TownMode: \(nearest \)\?market hall at "
   market_line() { grep "$market" "$log" | tail -n1; }
+  # The two numbers after " at " on either line.
+  market_at() { market_line | awk '{ for (i = 1; i < NF; i++) if ($i == "at") { print $(i + 1), $(i + 2); exit } }'; }
   # A tap is held until the view has moved once: a view that draws fast moves 50 pixels a frame
   # and would run past the hall in a tap held for a fixed time.
   tap() {
@@ -522,15 +534,18 @@ scroll_to_market_hall() {
   }
   # Each tap is waited for until the view says where the hall stands then (a tap that a slow
   # frame missed is tried again).
+  local box bl bt br bb
   for _ in $(seq 60); do
     stood
     market_line | grep -q "nearest" || break
-    read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
-    keys_toward "$mx" "$my" 400 400 640 600
+    box=$(box_of "$(market_line)") || exit 1
+    read -r bl bt br bb <<<"$box"
+    read -r mx my <<<"$(market_at)"
+    keys_toward "$mx" "$my" "$bl" "$bt" "$br" "$bb"
     try_until_log "$market" 3 tap "${keys[@]}" || true
   done
   market_line | grep -q "nearest" && { echo "window test: the market hall is not in view: $(market_line)"; exit 1; }
-  read -r mx my <<<"$(market_line | awk '{ print $(NF - 1), $NF }')"
+  read -r mx my <<<"$(market_at)"
 }
 
 enter_convoys_town() {

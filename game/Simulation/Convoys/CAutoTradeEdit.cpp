@@ -309,10 +309,15 @@ bool CAutoTradeEditRoute::SetPlanStopAction(std::int32_t id, int action)
     return true;
 }
 
-void CAutoTradeEditRoute::SetGoodExcluded(int good, bool excluded)
+bool CAutoTradeEditRoute::CanSetGoodExcluded(int good, bool excluded) const
 {
-    if (good < 0 || good >= GOODS)
-        return;
+    return good >= 0 && good < GOODS && (goods[good].excluded != 0) != excluded;
+}
+
+bool CAutoTradeEditRoute::SetGoodExcluded(int good, bool excluded)
+{
+    if (!CanSetGoodExcluded(good, excluded))
+        return false;
     goods[good].excluded = excluded ? 1 : 0;
     for (const auto& stop : stops) {
         CAutoTradeEditGood* entry = stop->Find(good);
@@ -325,4 +330,5 @@ void CAutoTradeEditRoute::SetGoodExcluded(int good, bool excluded)
             stop->MoveGood(good, CAutoTradeEditStop::LIST_IDLE, CAutoTradeEditStop::LIST_AUTOMATIC,
                            stop->automatic.size());
     }
+    return true;
 }

@@ -130,8 +130,11 @@ struct CAutoTradeEditRoute {
     // A stop's action (none, repair, house) can change: the stop is found and its action differs.
     bool CanSetPlanStopAction(std::int32_t id, int action) const;
     bool SetPlanStopAction(std::int32_t id, int action);
-    // The whole route's good is excluded or allowed: every stop's entry of it takes the flag; an
-    // excluded good leaves the automatic lists for the end of the idle ones, an allowed one goes
-    // from the idle lists to the end of the automatic ones; manual entries stay manual.
-    void SetGoodExcluded(int good, bool excluded);
+    // The whole route's good can be excluded or allowed again: a good of 0-19 whose mark differs.
+    bool CanSetGoodExcluded(int good, bool excluded) const;
+    // The whole route's good is excluded or allowed as its check allows (nothing when refused):
+    // the route's goods record and every stop's entry of it take the mark; an excluded good
+    // leaves the automatic lists for the end of the idle ones, an allowed one goes from the idle
+    // lists to the end of the automatic ones; manual entries stay manual.
+    bool SetGoodExcluded(int good, bool excluded);
 };

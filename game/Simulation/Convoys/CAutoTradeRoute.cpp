@@ -363,10 +363,8 @@ std::uint32_t CAutoTradeRoute::Step()
 
 std::uint32_t CAutoTradeRoute::Restart(std::uint8_t activate, std::uint8_t reasons)
 {
-    const CKonvoi* convoy = Convoy();
-    const CCaptain* captain = convoy != nullptr ? convoy->GetCaptain() : nullptr;
     const bool wasActive = m_active != 0;
-    if (activate != 0 && captain != nullptr && captain->IsExperienced()) {
+    if (activate != 0 && CanSwitchRouteOn()) {
         if (!wasActive)
             m_state = SAILING;
         if (m_current == NO_STOP || !CanServeStop(GetStop(m_current)))
@@ -399,6 +397,33 @@ void CAutoTradeRoute::Reset()
     m_current = NO_STOP;
     m_state = OFF;
     m_maintenance = 0;
+}
+
+bool CAutoTradeRoute::CanSwitchRouteOn() const
+{
+    const CKonvoi* convoy = Convoy();
+    const CCaptain* captain = convoy != nullptr ? convoy->GetCaptain() : nullptr;
+    return captain != nullptr && captain->IsExperienced();
+}
+
+bool CAutoTradeRoute::SwitchRoute(bool on)
+{
+    Restart(on ? 1 : 0, 0);
+    return IsActive() == on;
+}
+
+bool CAutoTradeRoute::CanDropRoute() const
+{
+    return !m_stops.empty() || m_capacity != 0 || m_current != NO_STOP || m_active != 0 || m_state != OFF ||
+           m_maintenance != 0;
+}
+
+bool CAutoTradeRoute::DropRoute()
+{
+    if (!CanDropRoute())
+        return false;
+    Reset();
+    return true;
 }
 
 bool CAutoTradeRoute::CanApplyPlan(const CAutoTradeEditRoute& plan) const

@@ -85,6 +85,20 @@ public:
     void ApplyManualOrder(std::uint8_t index, const CAutoTradeEditStop& stop);
     // The player orders the route's supply stop (crew and arms bought on the way) on or off.
     void OrderSupply(bool on) { SetMaintenance(on); }
+    // The player's switch of the route: switching it on runs it only under a captain of enough
+    // experience (switching off is always open).
+    bool CanSwitchRouteOn() const;
+    // Switches the route on as its check allows, from the current stop or the next one it can
+    // serve, and it stays off when it can serve none; off, or on where the check refuses, stops
+    // it with its round's statistics cleared, and a route that ran says it stopped. True when the
+    // route now runs or stands as asked.
+    bool SwitchRoute(bool on);
+    // The player deletes the route: refused when nothing is left to delete, the route holding no
+    // stop (nor room for one), standing and without its supply stop.
+    bool CanDropRoute() const;
+    // Empties the route as its check allows: no stops, switched off, the supply stop off; the
+    // goods the route trades and its statistics stay.
+    bool DropRoute();
 
     // Running.
     std::uint32_t Step();

@@ -111,7 +111,7 @@ std::uint32_t CCaptain::GetWage() const
 
 bool CCaptain::IsExperienced() const
 {
-    return std::uint8_t(Navigation + Barter + Combat) >= 4;
+    return std::uint8_t(Navigation + Barter + Combat) >= EXPERIENCE_NEEDED;
 }
 
 CKonvoi* CCaptain::GetConvoy() const

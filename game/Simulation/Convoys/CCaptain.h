@@ -21,6 +21,8 @@ public:
     static constexpr int SKILL_NAVIGATION = 2;
     static constexpr std::uint8_t MAX_SKILL = 5;
     static constexpr std::uint8_t CAPTIVE_BIT = 0x80;
+    // The sum of the three skills a captain needs to run an automatic trade route.
+    static constexpr std::uint8_t EXPERIENCE_NEEDED = 4;
     static constexpr std::uint16_t FLAG_PIRATE_OR_MILITARY = 0x1;
     static constexpr std::uint16_t FLAG_SPARING_PIRATE = 0x2;
     // The character type of a tavern captain.
@@ -43,6 +45,7 @@ public:
 
     // (navigation + barter + combat, summed in 8 bits) x 5 + 5.
     std::uint32_t GetWage() const;
+    // Navigation + barter + combat, summed in 8 bits, reach EXPERIENCE_NEEDED.
     bool IsExperienced() const;
     CConvoyHandle GetConvoyHandle() const { return Convoy; }
     CKonvoi* GetConvoy() const;

@@ -318,11 +318,31 @@ bool Nearest(const CLightningView& view, std::uint32_t lowest, std::uint32_t hig
     return best < 1e30f;
 }
 
-void LogNearest(const char* what, float x, float y)
+// A rectangle of the display: left, top, right and bottom.
+struct SBox {
+    int left, top, right, bottom;
+};
+
+// Where the mouse is sent to find a house for the window tests: the middle of the view, clear of
+// the map panel on the left, the bars above and the interface bar below. The line of the house
+// nearest to the middle names it, so that a test steers the view into it.
+constexpr SBox kHouseBox{320, 120, 900, 560};
+
+// Where the mouse is sent to find the market hall: the middle of the view, clear of the map
+// panel, the top bar's town information and the interface bar. The line of the hall's cell names
+// it, so that a test steers the view until the cell stands in it.
+constexpr SBox kMarketHallBox{340, 300, 700, 600};
+
+// "TownMode: nearest <what> at X Y", with " looked for in LEFT TOP RIGHT BOTTOM" where the mouse
+// is sent to find it.
+void LogNearest(const char* what, float x, float y, const SBox* box = nullptr)
 {
-    NOrvane::Log().Write(4, (std::string("TownMode: nearest ") + what + " at " + std::to_string(int(x)) + " " +
-                             std::to_string(int(y)) + "\n")
-                                .c_str());
+    std::string line =
+        std::string("TownMode: nearest ") + what + " at " + std::to_string(int(x)) + " " + std::to_string(int(y));
+    if (box != nullptr)
+        line += " looked for in " + std::to_string(box->left) + " " + std::to_string(box->top) + " " +
+                std::to_string(box->right) + " " + std::to_string(box->bottom);
+    NOrvane::Log().Write(4, (line + "\n").c_str());
 }
 
 // Where the mouse finds an object of the codes in the rectangle of the display (for the window
@@ -399,7 +419,7 @@ void CTownMode::LogHouses(CLightningView& view)
         m_houseLogFrames = -1;
         float x = 0, y = 0;
         if (Nearest(view, 63, 68, x, y))
-            LogNearest("house", x, y);
+            LogNearest("house", x, y, &kHouseBox);
     }
     // Whenever the view has moved: where the mouse finds a house and the market hall now, and
     // where the market hall is when it finds none.
@@ -456,23 +476,23 @@ void CTownMode::LogHouses(CLightningView& view)
 
 bool CTownMode::LogHouseInView(CLightningView& view)
 {
-    return LogPicked(view, "house", 63, 70, 320, 120, 900, 560, 12);
+    return LogPicked(view, "house", 63, 70, kHouseBox.left, kHouseBox.top, kHouseBox.right, kHouseBox.bottom, 12);
 }
 
 bool CTownMode::LogMarketHallInView(CLightningView& view)
 {
-    // Only around the hall's cell, and only in the middle of the view, clear of the map panel,
-    // the top bar's town information and the interface bar: the picture of a building stands
-    // above its cell.
+    // Only around the hall's cell, and only in the market hall's box: the picture of a building
+    // stands above its cell.
     float x = 0, y = 0;
     if (!Nearest(view, MARKET_HALL, MARKET_HALL, x, y))
         return false;
-    LogNearest("market hall", x, y);
-    const int left = 340, top = 300, right = 700, bottom = 600;
-    if (x < left - 72 || x > right + 72 || y < top || y > bottom + 120)
+    LogNearest("market hall", x, y, &kMarketHallBox);
+    const SBox& box = kMarketHallBox;
+    if (x < box.left - 72 || x > box.right + 72 || y < box.top || y > box.bottom + 120)
         return false;
-    return LogPicked(view, "market hall", MARKET_HALL, MARKET_HALL, std::max(left, int(x) - 72),
-                     std::max(top, int(y) - 120), std::min(right, int(x) + 72), std::min(bottom, int(y) + 24), 6);
+    return LogPicked(view, "market hall", MARKET_HALL, MARKET_HALL, std::max(box.left, int(x) - 72),
+                     std::max(box.top, int(y) - 120), std::min(box.right, int(x) + 72),
+                     std::min(box.bottom, int(y) + 24), 6);
 }
 
 void CTownMode::ReleaseTown()

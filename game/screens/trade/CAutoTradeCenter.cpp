@@ -147,7 +147,7 @@ void CAutoTradeCenter::ActivateCurrentRoute(bool on)
         }
     }
     if (CAutoTradeRoute* route = LiveRoute("ActivateCurrentRoute")) {
-        route->Restart(on ? 1 : 0, 0);
+        route->SwitchRoute(on);
         LogEditor("route of convoy " + std::to_string(m_edit.convoy.GetValue()) + (route->IsActive() ? " on" : " off"));
     }
 }
@@ -184,7 +184,7 @@ void CAutoTradeCenter::Undo()
     if (m_edit.convoy.Resolve() == nullptr)
         return;
     CAutoTradeRoute* route = LiveRoute("Undo");
-    route->Reset();
+    route->DropRoute();
     ReadRoute(*route);
     RebuildConsole();
     RefreshMap();
@@ -404,10 +404,7 @@ void CAutoTradeCenter::OpenCaptainScreen()
     m_overview->SetDraggable(false);
     m_overview->SetOrdered(false);
     m_overview->SetGoods(m_edit.goods, CAutoTradeEditRoute::GOODS);
-    m_overview->BlockToggled.connect([this](CAutoTradeEditGood* record) {
-        LogEditor("good " + std::to_string(record->good) + (record->excluded != 0 ? " excluded" : " allowed"));
-        OnGoodExcluded(record);
-    });
+    m_overview->BlockToggled.connect([this](CAutoTradeEditGood* record) { OnGoodExcluded(record); });
     LogEditor("captain page open");
 }
 
@@ -438,7 +435,11 @@ void CAutoTradeCenter::OnGoodExcluded(CAutoTradeEditGood* record)
 {
     if (record == nullptr)
         return;
-    m_edit.SetGoodExcluded(record->good, record->excluded != 0);
+    // A click turns the good's mark over.
+    const bool excluded = record->excluded == 0;
+    if (!m_edit.CanSetGoodExcluded(record->good, excluded) || !m_edit.SetGoodExcluded(record->good, excluded))
+        return;
+    LogEditor("good " + std::to_string(record->good) + (excluded ? " excluded" : " allowed"));
     if (m_edit.rebuild == 0)
         ApplyRoute();
 }

@@ -58,6 +58,8 @@ public:
     void OnManuellTradeUpdate();
     void OpenManualTrade(CStadtHandle town);
     void CloseManualTrade();
+    // The captain page's goods window asks to turn the good's excluded mark over: the plan
+    // excludes or allows the good for the whole route, and the live route takes it.
     void OnGoodExcluded(CAutoTradeEditGood* record);
     void OnTownAction(int action);
     void ApplyOrders(bool rebuild);

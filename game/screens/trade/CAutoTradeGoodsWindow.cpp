@@ -362,7 +362,6 @@ void CAutoTradeGoodsWindow::ToggleBlock(int good)
     if (i < 0)
         return;
     CAutoTradeEditGood* record = m_entries[std::size_t(i)].record;
-    record->excluded = record->excluded != 0 ? 0 : 1;
     const std::weak_ptr<void> alive = AliveToken();
     auto signal = BlockToggled;
     signal.emit(record);

@@ -68,7 +68,8 @@ public:
     // The entry after which a good dropped at the point (relative to the root) goes, -1 the
     // front; the insertion marker is placed there.
     int SlotAt(const NVelLib::CPoint& p);
-    // The block toggle of a good's button.
+    // The block toggle of a good's button: asks the listener of BlockToggled to turn the good's
+    // excluded mark over (the route plan's to change), then shows the mark the record holds.
     void ToggleBlock(int good);
 
     bool Has(int good) const { return Index(good) >= 0; }

@@ -3,6 +3,7 @@
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/TextFormat.h"
 #include "Simulation/Convoys/CAutoTradeRoute.h"
+#include "Simulation/Convoys/CCaptain.h"
 #include "Simulation/Convoys/CKonvoi.h"
 #include "screens/ingame/CGameScreen.h"
 #include "screens/ingame/ITownMenu.h"
@@ -169,8 +170,8 @@ void CAutoTradePanel::Update()
         m_active->Checked(route->IsActive());
     m_maintenance->Checked(route->IsMaintenance());
     m_refreshing = false;
-    const std::int32_t skill = SkillSum(m_convoy);
-    const bool pass = skill >= REQUIRED_SKILL;
+    // The buttons stand open exactly where the route's switch would run it.
+    const bool pass = route->CanSwitchRouteOn();
     for (NVelLib::CDrawable* d : {m_loadSave, m_delete, m_map, m_edit, static_cast<NVelLib::CDrawable*>(m_active),
                                   static_cast<NVelLib::CDrawable*>(m_maintenance)})
         if (d != nullptr)
@@ -178,8 +179,8 @@ void CAutoTradePanel::Update()
     auto* lack = dynamic_cast<NVelLib::CTextBoxEx*>(RequireDrawable("IAH_ZuwenigErf_Txt", "CTextBoxEx"));
     NVelLib::CDrawable* frame = RequireDrawable("IAH_ZuwenigErf_Frame", "CStatic");
     if (!pass)
-        lack->Text(
-            FillText("IDTM_IAH_ZUWENIG_ERFAHRUNG", {FormatNumber(REQUIRED_SKILL, true), FormatNumber(skill, true)}));
+        lack->Text(FillText("IDTM_IAH_ZUWENIG_ERFAHRUNG",
+                            {FormatNumber(CCaptain::EXPERIENCE_NEEDED, true), FormatNumber(SkillSum(m_convoy), true)}));
     lack->Show(!pass);
     frame->Show(!pass);
     RequireDrawable("IAH_Txt", "CTextBox")->Show(pass);
@@ -296,7 +297,7 @@ void CAutoTradePanel::OnActive(bool on)
     if (m_editor) {
         m_editor->ActivateCurrentRoute(on);
     } else if (CKonvoi* c = m_convoy.Resolve()) {
-        SwitchedRoute(*c).Restart(on ? 1 : 0, 0);
+        SwitchedRoute(*c).SwitchRoute(on);
     }
     if (const CKonvoi* c = m_convoy.Resolve())
         if (const CAutoTradeRoute* route = c->FindAutoTradeRoute())
@@ -339,7 +340,7 @@ void CAutoTradePanel::OnDeleteRoute(CGenericDialog* box)
         m_editor->Undo();
     } else if (CKonvoi* c = m_convoy.Resolve()) {
         if (CAutoTradeRoute* route = c->GetAutoTradeRoute())
-            route->Reset();
+            route->DropRoute();
     }
     Log("route of convoy " + std::to_string(m_convoy.GetValue()) + " deleted");
 }

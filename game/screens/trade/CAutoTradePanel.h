@@ -1,7 +1,8 @@
 // The automatic trade page of the control interface: whether the shown convoy's route runs and
 // whether the convoy keeps its ships in repair on it, the buttons that open the route editor on
 // its console or on its map, the route files window and the deletion of the route. Its buttons
-// are hidden while the convoy's captain lacks the experience automatic trade needs. The panel
+// are hidden while the route refuses to be switched on, its convoy's captain lacking the
+// experience automatic trade needs (`CAutoTradeRoute::CanSwitchRouteOn`). The panel
 // owns the editor while it is open; the town menu counts it as a modal window then.
 #pragma once
 
@@ -23,7 +24,6 @@ class CButton;
 class CAutoTradePanel : public CBaseControl, public IAutoTradePage {
 public:
     static constexpr const char* SCREEN = "INTERFACE_AUTOHANDEL_800x600.screen";
-    static constexpr std::int32_t REQUIRED_SKILL = 4;
 
     CAutoTradePanel();
     ~CAutoTradePanel() override;

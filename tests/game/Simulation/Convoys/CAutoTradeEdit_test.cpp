@@ -221,7 +221,18 @@ TEST_F(RoutePlans, AnExcludedGoodIsTradedAutomaticallyNowhereAndOwnOrdersStay)
     Stop* a = plan.AddTown(towns[1]);
     Stop* b = plan.AddTown(towns[2]);
     SellByHand(*b, 4, 10, 50);
-    plan.SetGoodExcluded(4, true);
+    // Only the goods 0-19, and only a mark that changes.
+    struct SCase {
+        int good;
+        bool excluded, takes;
+    };
+    for (const SCase c : {SCase{-1, true, false}, SCase{0, true, true}, SCase{19, true, true}, SCase{20, true, false},
+                          SCase{4, false, false}, SCase{4, true, true}})
+        EXPECT_EQ(plan.CanSetGoodExcluded(c.good, c.excluded), c.takes) << c.good << " " << c.excluded;
+    EXPECT_FALSE(plan.SetGoodExcluded(20, true));
+    EXPECT_FALSE(plan.SetGoodExcluded(4, false));
+    ASSERT_TRUE(plan.SetGoodExcluded(4, true));
+    EXPECT_EQ(plan.goods[4].excluded, 1) << "the route's goods record takes the mark";
     EXPECT_EQ(a->idle.back()->good, 4) << "out of the automatic goods, to the end of the idle ones";
     EXPECT_EQ(Goods(b->manual), std::vector<int>{4}) << "an own order stays";
     EXPECT_EQ(b->manual[0]->excluded, 1);
@@ -234,7 +245,10 @@ TEST_F(RoutePlans, AnExcludedGoodIsTradedAutomaticallyNowhereAndOwnOrdersStay)
     a->MoveAllGoods(Stop::LIST_IDLE, Stop::LIST_AUTOMATIC);
     EXPECT_EQ(Goods(a->idle), std::vector<int>{4}) << "all goods up, but the excluded one";
     EXPECT_EQ(a->Find(4)->manual, 0);
-    plan.SetGoodExcluded(4, false);
+    EXPECT_FALSE(plan.SetGoodExcluded(4, true)) << "an excluded good is excluded once";
+    EXPECT_EQ(a->idle.back()->good, 4);
+    EXPECT_TRUE(plan.SetGoodExcluded(4, false));
+    EXPECT_EQ(plan.goods[4].excluded, 0) << "the route's goods record takes the mark";
     EXPECT_EQ(a->automatic.back()->good, 4) << "allowed again, to the end of the automatic goods";
     EXPECT_EQ(Goods(b->manual), std::vector<int>{4});
 

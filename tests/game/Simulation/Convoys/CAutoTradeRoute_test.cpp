@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 using NConvoyWorld::CRouteWorld;
 
@@ -294,6 +296,80 @@ TEST_F(Routes, ARouteNeedsAnExperiencedCaptain)
     convoy->GetCaptain()->Combat = 1;
     route.Restart(1, 0);
     EXPECT_TRUE(route.IsActive());
+}
+
+TEST_F(Routes, ThePlayersSwitchRunsTheRouteOnlyUnderAnExperiencedCaptainAndStopsItWithAMessage)
+{
+    CAutoTradeRoute& route = RouteThrough({0, 2});
+    CCaptain& captain = *convoy->GetCaptain();
+    // The captain's three skills in all: 3 is one short of what running takes.
+    struct SCase {
+        std::uint8_t combat;
+        bool runs;
+    };
+    for (const SCase c : {SCase{0, false}, SCase{1, true}, SCase{2, true}}) {
+        captain.Combat = c.combat;
+        EXPECT_EQ(route.CanSwitchRouteOn(), c.runs) << int(c.combat);
+        EXPECT_EQ(route.SwitchRoute(true), c.runs) << int(c.combat);
+        EXPECT_EQ(route.IsActive(), c.runs) << int(c.combat);
+        EXPECT_EQ(RouteStoppedMessages(), 0) << "a refused switch stops nothing that ran";
+        route.Restart(0, 0);
+        GetMessageSystem().Reset();
+    }
+    ASSERT_TRUE(route.SwitchRoute(true));
+    const auto counted = [&route] {
+        bool any = false;
+        for (int i = 0; i < CAutoTradeRoute::STATS; ++i)
+            any = any || route.GetCurrent(i) != 0;
+        return any;
+    };
+    for (int tick = 0; tick < 256 * 20 && !counted(); ++tick)
+        g_Welt.TimeStep();
+    ASSERT_TRUE(counted());
+    ASSERT_TRUE(route.IsActive());
+    captain.Combat = 0;
+    EXPECT_TRUE(route.SwitchRoute(false)) << "switching off is open under any captain";
+    EXPECT_FALSE(route.IsActive());
+    EXPECT_EQ(route.GetState(), CAutoTradeRoute::OFF);
+    EXPECT_FALSE(counted()) << "the round's statistics go with the switch";
+    EXPECT_EQ(RouteStoppedMessages(), 1);
+    EXPECT_FALSE(route.SwitchRoute(true)) << "and on again is refused under him";
+    EXPECT_EQ(RouteStoppedMessages(), 1);
+    EXPECT_EQ(route.GetStopCount(), 2) << "the switch keeps the stops";
+}
+
+TEST_F(Routes, DeletingTheRouteEmptiesItAndIsRefusedWhenNothingIsLeftToDelete)
+{
+    CAutoTradeRoute& route = Route();
+    EXPECT_FALSE(route.CanDropRoute()) << "a route never made";
+    EXPECT_FALSE(route.DropRoute());
+    // Each of what a deletion takes away, alone, leaves something to delete.
+    const std::function<void()> cases[] = {
+        [&] { route.AddStop(towns[1]); },
+        [&] { route.RemoveStop(route.AddStop(towns[1])); },  // no stop, but room for one
+        [&] { route.OrderSupply(true); },
+        [&] {
+            route.AddStop(towns[0]);
+            route.AddStop(towns[2]);
+            ASSERT_TRUE(route.SwitchRoute(true));
+        },
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        cases[k]();
+        const std::uint32_t goods = route.GetGoodsMask();
+        EXPECT_TRUE(route.CanDropRoute()) << k;
+        EXPECT_TRUE(route.DropRoute()) << k;
+        EXPECT_EQ(route.GetStopCount(), 0) << k;
+        EXPECT_EQ(route.GetStopCapacity(), 0) << k;
+        EXPECT_FALSE(route.IsActive()) << k;
+        EXPECT_EQ(route.GetState(), CAutoTradeRoute::OFF) << k;
+        EXPECT_EQ(route.GetCurrentStop(), CAutoTradeRoute::NO_STOP) << k;
+        EXPECT_FALSE(route.IsMaintenance()) << k;
+        EXPECT_EQ(route.GetGoodsMask(), goods) << k << ": the route's goods stay";
+        EXPECT_FALSE(route.CanDropRoute()) << k << ": deleted, nothing is left";
+        EXPECT_FALSE(route.DropRoute()) << k;
+    }
+    EXPECT_EQ(RouteStoppedMessages(), 0) << "a deleted running route stops without a message";
 }
 
 // Games of version 1088 and older let captains without experience run routes: loading one

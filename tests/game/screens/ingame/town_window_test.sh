@@ -31,8 +31,11 @@ python3 "$here/../menu/compare_shots.py" "$work/00_sea_map.xwd" "$work/01_town.x
 # The arrow keys scroll the view toward the nearest house until the mouse finds it there; the
 # view draws slowly, so the test waits for the frames rather than counting them.
 if ! grep -q "TownMode: house at " "$log"; then
-  read -r nx ny <<<"$(grep "TownMode: nearest house at " "$log" | tail -n1 | awk '{ print $5, $6 }')"
-  keys_toward "$nx" "$ny" 320 120 900 560
+  # The line names the box of the display where the mouse looks for a house.
+  nearest=$(grep "TownMode: nearest house at " "$log" | tail -n1)
+  box=$(box_of "$nearest") || exit 1
+  read -r nx ny bl bt br bb <<<"$(echo "$nearest" | awk '{ print $5, $6 }') $box"
+  keys_toward "$nx" "$ny" "$bl" "$bt" "$br" "$bb"
   echo "window test: nearest house at $nx $ny, keys ${keys[*]}"
   until_log "TownMode: house at " 0 key_down "${keys[@]}"
   key_up "${keys[@]}"

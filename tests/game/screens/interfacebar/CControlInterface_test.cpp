@@ -19,6 +19,7 @@
 
 #include "Drawables/CButton.h"
 #include "Drawables/CStatic.h"
+#include "Drawables/CTextBoxEx.h"
 
 namespace {
 
@@ -125,6 +126,58 @@ TEST_F(ControlInterfaceTest, TheRoutePanelsActiveBoxSwitchesTheRouteAndItsRefres
     EXPECT_FALSE(route.IsActive());
     toggle(true);
     EXPECT_TRUE(route.IsActive());
+}
+
+// The route panel opens its six buttons exactly where the route's switch would run the route,
+// and otherwise tells the experience needed and the captain's skills: no captain, a sum one
+// short, just enough, one more, and a captain still marked captive, whose stored skills the
+// route's rule reads as they stand.
+TEST_F(ControlInterfaceTest, TheRoutePanelOpensItsButtonsExactlyWhereTheRouteWouldSwitchOn)
+{
+    const struct {
+        bool captain;
+        std::uint8_t navigation, barter, combat;
+        bool open;
+        const char16_t* lack;
+    } cases[] = {
+        {false, 0, 0, 0, false, u"Automatic trade needs a captain of experience 4; this captain's skills add up to 0."},
+        {true, 1, 1, 1, false, u"Automatic trade needs a captain of experience 4; this captain's skills add up to 3."},
+        {true, 2, 1, 1, true, nullptr},
+        {true, 2, 2, 1, true, nullptr},
+        {true, CCaptain::CAPTIVE_BIT | 1, 1, 1, true, nullptr},
+    };
+    Panel().SelectTab(CControlInterface::TAB_AUTOTRADE);
+    auto* page = dynamic_cast<CAutoTradePanel*>(Panel().AutoTradePanel());
+    ASSERT_NE(page, nullptr);
+    const auto visible = [](const char* name) {
+        const NVelLib::CDrawable* d = CBaseControl::FindDrawable(name);
+        return d != nullptr && d->IsVisible();
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(int(c.navigation)) + " " + std::to_string(int(c.barter)) + " " +
+                                 std::to_string(int(c.combat)) + (c.captain ? "" : " without a captain");
+        CKonvoi& k = NewConvoy(*player, {2, 3}, CONVOY_PLAYER);
+        if (c.captain) {
+            CCaptain* captain = NewCaptain(k);
+            captain->Navigation = c.navigation;
+            captain->Barter = c.barter;
+            captain->Combat = c.combat;
+        }
+        Panel().SetConvoy(k.GetHandle());
+        Panel().SelectTab(CControlInterface::TAB_AUTOTRADE);
+        page->Update();
+        ASSERT_EQ(k.GetAutoTradeRoute()->CanSwitchRouteOn(), c.open) << what;
+        for (const char* name : {"IAH_Btn_LadenSpeichern", "IAH_Btn_Undo", "IAH_Btn_Karte", "IAH_Btn_Edit", "IAH_Aktiv",
+                                 "IAH_Wartung", "IAH_Txt", "IAH_Wartung_Check"})
+            EXPECT_EQ(visible(name), c.open) << what << ": " << name;
+        for (const char* name : {"IAH_ZuwenigErf_Txt", "IAH_ZuwenigErf_Frame"})
+            EXPECT_EQ(visible(name), !c.open) << what << ": " << name;
+        if (c.lack != nullptr) {
+            const auto* lack = dynamic_cast<NVelLib::CTextBoxEx*>(CBaseControl::FindDrawable("IAH_ZuwenigErf_Txt"));
+            ASSERT_NE(lack, nullptr);
+            EXPECT_EQ(lack->Text(), c.lack) << what;
+        }
+    }
 }
 
 // The tab buttons are copies of the button panel's hidden "IBP_Btn", named after it and the key,

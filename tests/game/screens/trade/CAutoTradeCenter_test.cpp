@@ -138,16 +138,17 @@ TEST_F(Editor, ExcludingAGoodIdlesItInEveryStopAndKeepsManualOrders)
     Route().GetStop(1)->SetBuyOrder(5, 40, 90);
     editor.SetConvoy(convoy->GetHandle());
     CAutoTradeEditGood& record = editor.EditRoute().goods[5];
-    record.excluded = 1;
+    // The goods window's click asks; the plan turns the good's mark over.
     editor.OnGoodExcluded(&record);
+    EXPECT_EQ(record.excluded, 1);
     const auto& stops = editor.EditRoute().stops;
     EXPECT_EQ(stops[0]->idle.back()->good, 5);
     EXPECT_EQ(Goods(stops[1]->manual), std::vector<int>{5}) << "the manual order stays";
     EXPECT_EQ(Route().GetGoodsMask() >> 5 & 1, 0u);
     EXPECT_EQ(Route().GetStop(0)->GetOrderKind(5), CAutoTradeStop::KIND_NONE);
     EXPECT_EQ(Route().GetStop(1)->GetOrderKind(5), CAutoTradeStop::KIND_MANUAL);
-    record.excluded = 0;
     editor.OnGoodExcluded(&record);
+    EXPECT_EQ(record.excluded, 0);
     EXPECT_EQ(stops[0]->automatic.back()->good, 5) << "back at the end of the automatic goods";
     EXPECT_EQ(Route().GetStop(0)->GetOrderKind(5), CAutoTradeStop::KIND_AUTO);
     EXPECT_EQ(Route().GetGoodsMask() >> 5 & 1, 1u);

@@ -16,6 +16,7 @@
 
 #include "game/screens/trade/TransferFixture.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,38 @@ TEST_F(GoodsScreens, APaletteLaysGoodsOutInTwoRowsOfTenAndMarksExcludedAndMadeGo
     window.Reset();
     EXPECT_FALSE(window.GoodButton(12)->IsVisible());
     EXPECT_TRUE(window.GetList().empty());
+    window.Destroy();
+}
+
+// The captain page's goods window: a click asks for the good's excluded mark to be turned over,
+// which is the route plan's to do; the window shows the mark the record then holds.
+TEST_F(GoodsScreens, AClickOnAGoodAsksForItsExcludedMarkAndLeavesTheRecordToItsListener)
+{
+    CAutoTradeGoodsWindow window;
+    window.Create(parent);
+    window.SetOrdered(false);
+    std::array<CAutoTradeEditGood, 20> records{};
+    for (int g = 0; g < 20; ++g)
+        records[std::size_t(g)].good = g;
+    records[12].excluded = 1;
+    window.SetGoods(records.data(), int(records.size()));
+    window.SetBlockByClick(true);
+    std::vector<int> asked;
+    window.BlockToggled.connect([&asked](CAutoTradeEditGood* r) { asked.push_back(r->good); });
+    window.ToggleBlock(4);
+    window.ToggleBlock(12);
+    EXPECT_EQ(asked, (std::vector<int>{4, 12}));
+    EXPECT_EQ(records[4].excluded, 0) << "the window leaves the mark to its listener";
+    EXPECT_EQ(records[12].excluded, 1);
+    EXPECT_FALSE(window.GoodButton(4)->IconPresent(1));
+    EXPECT_TRUE(window.GoodButton(12)->IconPresent(1));
+    window.BlockToggled.connect([](CAutoTradeEditGood* r) { r->excluded = r->excluded != 0 ? 0 : 1; });
+    window.ToggleBlock(4);
+    EXPECT_EQ(records[4].excluded, 1);
+    EXPECT_TRUE(window.GoodButton(4)->IconPresent(1)) << "the button shows the mark its listener set";
+    window.SetBlockByClick(false);
+    window.ToggleBlock(5);
+    EXPECT_EQ(asked.size(), 3u) << "a window without the block toggle asks nothing";
     window.Destroy();
 }
 
