@@ -541,7 +541,10 @@ scroll_to_market_hall() {
     box=$(box_of "$(market_line)") || exit 1
     read -r bl bt br bb <<<"$box"
     read -r mx my <<<"$(market_at)"
-    keys_toward "$mx" "$my" "$bl" "$bt" "$br" "$bb"
+    # The hall's picture stands above its cell and reaches beyond it to the sides: the cell is
+    # steered 60 pixels inside the box's sides and 100 below its top, so that the picture lies
+    # where the mouse looks for it.
+    keys_toward "$mx" "$my" $((bl + 60)) $((bt + 100)) $((br - 60)) "$bb"
     try_until_log "$market" 3 tap "${keys[@]}" || true
   done
   market_line | grep -q "nearest" && { echo "window test: the market hall is not in view: $(market_line)"; exit 1; }
