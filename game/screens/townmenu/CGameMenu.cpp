@@ -18,6 +18,7 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/townmenu/GameMenuTradeWindows.h"
 #include "services/IMainGame.h"
 
@@ -393,4 +394,97 @@ bool CGameMenu::IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t val
     default:
         return true;
     }
+}
+
+// The battle dialogs ------------------------------------------------------------------------------
+
+CBattleEncounterDialog* CGameMenu::OpenBattleEncounterDialog(std::uint32_t other, std::uint32_t player,
+                                                             std::uint32_t attacks)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::SEA, other, player, attacks);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenTownAttackDialog(std::uint32_t town, std::uint32_t player)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::TOWN, town, player, 1);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenIslandAttackDialog(std::uint32_t island, std::uint32_t player)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::HIDEOUT, island, player, 1);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenEvadeDialog(std::uint32_t other, std::uint32_t player)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::CAUGHT, other, player, 0);
+}
+
+void CGameMenu::CloseBattleEncounterDialog()
+{
+    m_battleDialogs.CloseEncounter();
+}
+
+CBattleEncounterDialog* CGameMenu::BattleEncounterDialog() const
+{
+    return m_battleDialogs.Encounter();
+}
+
+CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, std::uint32_t convoy)
+{
+    return m_battleDialogs.OpenTroops(town, convoy);
+}
+
+void CGameMenu::CloseBattleTroopsDialog()
+{
+    m_battleDialogs.CloseTroops();
+}
+
+CTownBattleTroopsDialog* CGameMenu::BattleTroopsDialog() const
+{
+    return m_battleDialogs.Troops();
+}
+
+CBattleEndDialog* CGameMenu::OpenBattleEndDialog()
+{
+    return m_battleDialogs.OpenBattleEnd();
+}
+
+void CGameMenu::CloseBattleEndDialog()
+{
+    CloseWindow(BATTLE_END_DIALOG);
+}
+
+CBattleEndDialog* CGameMenu::BattleEndDialog() const
+{
+    return m_battleDialogs.BattleEnd();
+}
+
+void CGameMenu::OpenPirateHideoutInfo(std::uint32_t island)
+{
+    m_battleDialogs.OpenHideoutInfo(island);
+}
+
+void CGameMenu::ClosePirateHideoutInfo()
+{
+    CloseWindow(PIRATE_HIDEOUT_INFO);
+}
+
+CPirateHideoutInfo* CGameMenu::PirateHideoutInfo() const
+{
+    return m_battleDialogs.HideoutInfo();
+}
+
+CArtifactDisplay* CGameMenu::OpenArtefactDisplay()
+{
+    return m_battleDialogs.OpenArtefactDisplay();
+}
+
+void CGameMenu::CloseArtefactDisplay()
+{
+    CloseWindow(ARTEFACT_DISPLAY);
+}
+
+CArtifactDisplay* CGameMenu::ArtefactDisplay() const
+{
+    return m_battleDialogs.ArtefactDisplay();
 }

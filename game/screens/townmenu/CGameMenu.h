@@ -5,6 +5,7 @@
 
 #include "Simulation/Templates/CObjectHandle.h"
 #include "screens/ingame/ITownMenu.h"
+#include "screens/townmenu/CMenuBattleDialogs.h"
 
 #include <sigc++/sigc++.h>
 
@@ -34,7 +35,6 @@ class CPirateHideoutInfo;
 class CTopMenuBar;
 class CTownBattleTroopsDialog;
 class CTabControl;
-struct SBattleDialogs;
 struct STownWindows;
 struct STradeWindowState;
 namespace NVelLib {
@@ -457,7 +457,7 @@ public:
     void ClearShipInfo() override;
     CShipInfoOverlay* ShipInfo() const override { return m_shipInfo.get(); }
 
-    // The battle dialogs (GameMenuBattleDialogs.cpp). The encounter dialog in its four kinds: a
+    // The battle dialogs (`CMenuBattleDialogs`). The encounter dialog in its four kinds: a
     // meeting at sea (the other convoy, the player's, whether he attacks), a town attack, a
     // hideout attack and an encounter in which the player is caught; each closes the other
     // windows first, is modal and returns the dialog (an open one unchanged), null when its
@@ -520,9 +520,10 @@ private:
     std::shared_ptr<bool> m_alive;
     // The building windows' own objects.
     std::shared_ptr<STownWindows> m_townWindows;
-    std::shared_ptr<SBattleDialogs> m_battleDialogs;
-    CBattleEncounterDialog* OpenEncounter(std::int32_t kind, std::uint32_t first, std::uint32_t second,
-                                          std::uint32_t flag);
+    // The menu's parts, each with a job of its own; they work on the menu's window table and
+    // counts.
+    friend class CMenuBattleDialogs;
+    CMenuBattleDialogs m_battleDialogs{*this};
     int m_currentVideo = -1;
     std::uint16_t m_videoFlags = 0;
     std::deque<int> m_videoQueue;
