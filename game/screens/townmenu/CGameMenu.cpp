@@ -175,8 +175,7 @@ void CGameMenu::Reset()
     CloseAllWindows(false);
     CloseMessageBoxes(true);
     ClearShipInfo();
-    m_videoQueue.clear();
-    m_currentVideo = -1;
+    m_videos.Forget();
     OpenHelp(false);
     if (m_interfaceBar) {
         std::unique_ptr<CInterfaceBar> bar = std::move(m_interfaceBar);
@@ -202,7 +201,7 @@ void CGameMenu::CreateInterfaceBar()
     if (NVelLib::CDrawable* root = bar->GetRoot())
         root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_InterfaceBar"));
     m_interfaceBar = std::move(bar);
-    if (!videoPlay)
+    if (!m_videos.play)
         ConnectVideoPlayer();
     InstallMenuHooks();
 }
@@ -255,7 +254,7 @@ void CGameMenu::Update()
     RunDeferredBuildingWork();
     if (IsWindowOpen(ENEMY_WAREHOUSE))
         ShowWarehouseCapacity();
-    UpdateVideoQueue();
+    m_videos.UpdateQueue();
     UpdateTradeWindows();
 }
 
@@ -487,4 +486,9 @@ void CGameMenu::CloseArtefactDisplay()
 CArtifactDisplay* CGameMenu::ArtefactDisplay() const
 {
     return m_battleDialogs.ArtefactDisplay();
+}
+
+void CGameMenu::PlayVideo(int index, std::uint16_t flags)
+{
+    m_videos.Play(index, flags);
 }

@@ -5,6 +5,7 @@
 
 #include "Simulation/Templates/CObjectHandle.h"
 #include "screens/ingame/ITownMenu.h"
+#include "screens/townmenu/CInteriorVideos.h"
 #include "screens/townmenu/CMenuBattleDialogs.h"
 
 #include <sigc++/sigc++.h>
@@ -12,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -365,25 +365,10 @@ public:
     };
     const SBuildingPanel* BuildingPanel(int index) const;
 
-    // The interior videos: 106 files, each with its jingle (-1 none).
-    static constexpr int VIDEO_COUNT = 106;
-    static std::string VideoPath(int index);
-    static int VideoJingle(int index);
+    // The interior videos (`CInteriorVideos`); the interface bar's map panel is their player.
     void PlayVideo(int index, std::uint16_t flags) override;
-    void QueueVideo(int index);
-    void OnVideoEnded();
-    void StopVideo();
-    // The current video's jingle stopped and the paused music resumed (nothing without a jingle).
-    void EndVideoJingle() const;
-    void UpdateVideoQueue();
-    int CurrentVideo() const { return m_currentVideo; }
-    const std::deque<int>& VideoQueue() const { return m_videoQueue; }
-    // The player that shows the videos (the interface bar's map panel connects it): play a file
-    // with the flags, whether one is playing, stop it.
-    std::function<bool(const std::string&, std::uint16_t)> videoPlay;
-    std::function<bool()> videoActive;
-    std::function<void()> videoStop;
-    std::function<bool()> videosEnabled;
+    CInteriorVideos& Videos() { return m_videos; }
+    const CInteriorVideos& Videos() const { return m_videos; }
 
     // The logbook, chronicle, convoy list and trade screen, the transfer windows and the harbour
     // click.
@@ -446,7 +431,7 @@ public:
     // The map panel's frame of the part the view shows, on or off in its mode.
     void EnableMapViewFrame(int mode, bool on);
     void AddMapPanelConvoy(CObjectHandle convoy) override;
-    // The interior videos' player: the map panel's video view, its end heard by OnVideoEnded.
+    // The interior videos' player: the map panel's video view, its end heard by the videos.
     void ConnectVideoPlayer();
     // The ship information panels over the town view's harbour ships: made for the town view on
     // the first ask (null in other views), run once a drawn frame, and gone when the view goes.
@@ -524,7 +509,5 @@ private:
     // counts.
     friend class CMenuBattleDialogs;
     CMenuBattleDialogs m_battleDialogs{*this};
-    int m_currentVideo = -1;
-    std::uint16_t m_videoFlags = 0;
-    std::deque<int> m_videoQueue;
+    CInteriorVideos m_videos;
 };

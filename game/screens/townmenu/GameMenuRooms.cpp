@@ -378,8 +378,7 @@ void CGameMenu::ResetForLoad()
     m_openWindows = 0;
     m_modalWindows = 0;
     m_promptFree = true;
-    m_videoQueue.clear();
-    m_currentVideo = -1;
+    m_videos.Forget();
 }
 
 void CGameMenu::ForgetKeyboard()
@@ -403,8 +402,7 @@ void CGameMenu::ForgetKeyboard()
     m_rightClickFilter.reset();
     m_rightHeld = false;
     m_rightHeldAtOpen = false;
-    m_videoQueue.clear();
-    m_currentVideo = -1;
+    m_videos.Forget();
 }
 
 // The in-game menu ------------------------------------------------------------------------------
@@ -633,7 +631,7 @@ CTabControl* CGameMenu::OpenRoom(EWindow window, const char* layout, int menu)
     }
     tabs->ConnectDestroyed([this, alive] {
         if (!alive.expired())
-            StopVideo();
+            m_videos.Stop();
     });
     tabs->SetCloseHandler([this, alive, window] {
         if (!alive.expired())
@@ -883,7 +881,7 @@ void CGameMenu::OnCharacterTabChanged(int key, int)
         return;
     const std::uint32_t sub = npc->GetType() == 12 ? 2 : 3;
     PutCharacterIntoPage(*npc, *tabs);
-    StopVideo();
+    m_videos.Stop();
     if (auto it = m_open.find(5); it != m_open.end())
         it->second.tab = key;
     NGameMenuEvents::Raise(5, sub, 1, std::int32_t(npc->GetTown().GetValue()),
@@ -992,8 +990,8 @@ void CGameMenu::OnConstructionTabChanged(int key, int)
     case 0x1234:
     case 0x4321:
     case 0x9876:
-        if (m_currentVideo == 4 || m_currentVideo == 63)
-            StopVideo();
+        if (m_videos.Current() == 4 || m_videos.Current() == 63)
+            m_videos.Stop();
         sub = key == 0x1234 ? 14 : key == 0x4321 ? 15 : 16;
         if (auto* buildMenu = dynamic_cast<CBuildMenu*>(m_buildMenuPage.get()))
             buildMenu->ShowCategory(key == 0x1234 ? 1 : key == 0x4321 ? 2 : 3);
