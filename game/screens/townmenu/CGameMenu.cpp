@@ -237,7 +237,7 @@ void CGameMenu::Update()
 {
     if (IsInGameMenuOpen())
         return;
-    EnableConstructionTabs();
+    m_rooms.EnableConstructionTabs();
     const std::weak_ptr<bool> alive = m_alive;
     if (m_interfaceBar)
         m_interfaceBar->Update();
@@ -491,4 +491,29 @@ CArtifactDisplay* CGameMenu::ArtefactDisplay() const
 void CGameMenu::PlayVideo(int index, std::uint16_t flags)
 {
     m_videos.Play(index, flags);
+}
+
+void CGameMenu::OpenPub()
+{
+    m_rooms.OpenPub();
+}
+
+void CGameMenu::OpenGovernorPalace()
+{
+    m_rooms.OpenGovernorPalace();
+}
+
+void CGameMenu::OpenChurch()
+{
+    m_rooms.OpenChurch();
+}
+
+void CGameMenu::OpenMarket()
+{
+    m_rooms.OpenMarket();
+}
+
+void CGameMenu::OpenConstructionMenu(bool licenceRequired)
+{
+    m_rooms.OpenConstructionMenu(licenceRequired);
 }

@@ -7,6 +7,7 @@
 #include "screens/ingame/ITownMenu.h"
 #include "screens/townmenu/CInteriorVideos.h"
 #include "screens/townmenu/CMenuBattleDialogs.h"
+#include "screens/townmenu/CMenuRooms.h"
 
 #include <sigc++/sigc++.h>
 
@@ -149,8 +150,7 @@ public:
     }
     CGenericDialog* NewestMessageBox() const { return m_boxes.empty() ? nullptr : m_boxes.back().get(); }
 
-    // The keyboard, the in-game menu, the shortcut actions and the character rooms
-    // (GameMenuRooms.cpp).
+    // The keyboard, the in-game menu and the shortcut actions (GameMenuKeyboard.cpp).
     // Closes the topmost window that may be closed now (a modal one while modal windows are
     // open): message boxes first, then the dialogs and the building windows. True when one was
     // found, also a box that cannot be closed this way (the key is used all the same).
@@ -165,8 +165,8 @@ public:
     bool OnRightButtonDown();
     void OnRightButtonUp();
     // A paid card game runs on the pub's card game page.
-    bool CardGameRunning() const;
-    CBaseControl* CardGamePage() const { return m_cardGamePage.get(); }
+    bool CardGameRunning() const { return m_rooms.CardGameRunning(); }
+    CBaseControl* CardGamePage() const { return m_rooms.CardGamePage(); }
     // Escape: the top window closes, or the in-game menu opens when no window is open.
     void OnEscapeKey();
     // Once per game: binds the town menu's shortcuts and its gate, follows the town characters
@@ -192,10 +192,8 @@ public:
     // A repair of the first selected convoy of the player in its town's shipyard, paid at once;
     // sound 79 when it cannot be done.
     void RepairSelectedConvoy();
-    void OnNPCDialogChanged(CNPCHandle npc);
-    void OnNPCRemoved(CNPCHandle npc);
-    // The rooms of the current town, each a tab window of the interface bar with a tab per
-    // character; nothing when the room is open or the town is gone.
+    // The rooms of the current town (`CMenuRooms`), each a tab window of the interface bar with a
+    // tab per character; nothing when the room is open or the town is gone.
     void OpenPub() override;
     void OpenGovernorPalace() override;
     void OpenChurch() override;
@@ -203,10 +201,7 @@ public:
     // The build menu's categories with the town's building master; the building tabs follow the
     // player's licence.
     void OpenConstructionMenu(bool licenceRequired) override;
-    void FillConstructionTabs(bool withoutMaster);
-    void OnCharacterTabChanged(int key, int oldKey);
-    void OnConstructionTabChanged(int key, int oldKey);
-    CNpcDialog* CharacterPage() const { return m_characterPage.get(); }
+    CNpcDialog* CharacterPage() const { return m_rooms.CharacterPage(); }
     static constexpr int SHORTCUT_REPAIR = 1;
     static constexpr int SHORTCUT_ESCAPE = 15;
     static constexpr int SHORTCUT_AMOUNT = 24;
@@ -215,17 +210,7 @@ public:
     static constexpr int MASTER_TAB = 0xaff3;
 
 private:
-    // The keyboard and the rooms (GameMenuRooms.cpp).
-    CTabControl* OpenRoom(EWindow window, const char* layout, int menu);
-    void ConnectCharacterTabs(CTabControl* tabs);
-    void AddCharacterTab(CTabControl* tabs, const CNPC& npc, const std::u16string& tip, int icon);
-    // A tab of a text for the character when present; the first tab's key is kept in first.
-    void AddRoomTab(CTabControl* tabs, const CNPC* npc, const char* text, int icon, std::int32_t& first);
-    void FinishRoom(CTabControl* tabs, std::int32_t first);
-    void PutCharacterIntoPage(CNPC& npc, CTabControl& tabs);
-    void LogCharacterPage() const;
-    void EnableConstructionTabs();
-    void EndCharacterTalk();
+    // The keyboard (GameMenuKeyboard.cpp).
     // Reset's share: the in-game menu, the shortcuts, the filter and the characters' signals.
     void ForgetKeyboard();
     bool IsBoxClosable(const CGenericDialog* box) const;
@@ -236,9 +221,8 @@ private:
     CGameScreen* m_screen = nullptr;
     std::unique_ptr<NVelLib::CObject> m_rightClickFilter;
     std::vector<sigc::connection> m_npcConnections;
-    std::unique_ptr<CNpcDialog> m_characterPage;
-    std::unique_ptr<CBaseControl> m_cardGamePage;
-    std::unique_ptr<CBaseControl> m_buildMenuPage;
+    friend class CMenuRooms;
+    CMenuRooms m_rooms{*this};
 
 public:
     // The top menu bar, the bars together, the screen message and the sea-battle page (GameMenuBars.cpp).
