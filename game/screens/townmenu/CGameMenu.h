@@ -7,6 +7,7 @@
 #include "screens/ingame/ITownMenu.h"
 #include "screens/townmenu/CInteriorVideos.h"
 #include "screens/townmenu/CMenuBattleDialogs.h"
+#include "screens/townmenu/CMenuHelpWindow.h"
 #include "screens/townmenu/CMenuRooms.h"
 
 #include <sigc++/sigc++.h>
@@ -107,13 +108,9 @@ public:
     void CloseMessageBoxes(bool all);
     void Reset();
 
-    static constexpr const char* HELP_SCREEN = "INGAME_HILFE_FENSTER_800x600.screen";
-    // On press: the help window with the town shortcuts and their keys, the general, dialog and
-    // sea-battle controls, at the layout's help place; a running clock is stopped while it is
-    // shown. A second press changes nothing. On release: the window goes and a clock this
-    // stopped runs again. A window that cannot be built is logged and leaves the clock as it was.
+    // The help window (`CMenuHelpWindow`): shown on press, gone on release.
     void OpenHelp(bool show) override;
-    CBaseControl* HelpWindow() const { return m_help.get(); }
+    CBaseControl* HelpWindow() const { return m_help.Window(); }
 
     // The menu ids an open window records (`SMenuState`).
     void SetMenuOpen(int menu, const SMenuState& state) override;
@@ -470,10 +467,9 @@ private:
     std::unique_ptr<CShipInfoOverlay> m_shipInfo;
 
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
-    std::unique_ptr<CBaseControl> m_help;
+    CMenuHelpWindow m_help;
     std::unique_ptr<CInterfaceBar> m_interfaceBar;
     std::map<int, SMenuState> m_open;
-    bool m_helpStoppedClock = false;
     struct SWindow {
         std::function<void()> close;
         bool modal = false;

@@ -260,7 +260,7 @@ void CGameMenu::RegisterHotkeys(CGameScreen* screen)
 
 bool CGameMenu::AllowHotkey(int id)
 {
-    if (m_help && id != HELP_SHORTCUT)
+    if (m_help.Window() != nullptr && id != HELP_SHORTCUT)
         return false;
     const CGameScreen* screen = Screen();
     const bool blocked = (screen != nullptr && screen->IsViewInputBlocked()) || m_modalWindows > 0;
