@@ -3,8 +3,6 @@
 #include "screens/ingame/CShipInfoOverlay.h"
 #include "screens/interfacebar/CControlInterface.h"
 
-#include "Frontend2D/CHotKeyTable.h"
-#include "Frontend2D/DialogTextParts.h"
 #include "Frontend2D/Drawables/CBaseControl.h"
 #include "Frontend2D/Drawables/CGenericDialog.h"
 #include "Frontend2D/Drawables/CNpcDialog.h"
@@ -18,8 +16,8 @@
 #include "screens/ingame/CGameScreen.h"
 #include "screens/interfacebar/CInterfaceBar.h"
 #include "screens/interfacebar/CTopMenuBar.h"
+#include "screens/logbook/CBattleEncounterDialog.h"
 #include "screens/townmenu/GameMenuTradeWindows.h"
-#include "services/IMainGame.h"
 
 #include "OrvaneLogging.h"
 
@@ -174,8 +172,7 @@ void CGameMenu::Reset()
     CloseAllWindows(false);
     CloseMessageBoxes(true);
     ClearShipInfo();
-    m_videoQueue.clear();
-    m_currentVideo = -1;
+    m_videos.Forget();
     OpenHelp(false);
     if (m_interfaceBar) {
         std::unique_ptr<CInterfaceBar> bar = std::move(m_interfaceBar);
@@ -201,7 +198,7 @@ void CGameMenu::CreateInterfaceBar()
     if (NVelLib::CDrawable* root = bar->GetRoot())
         root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_InterfaceBar"));
     m_interfaceBar = std::move(bar);
-    if (!videoPlay)
+    if (!m_videos.play)
         ConnectVideoPlayer();
     InstallMenuHooks();
 }
@@ -237,7 +234,7 @@ void CGameMenu::Update()
 {
     if (IsInGameMenuOpen())
         return;
-    EnableConstructionTabs();
+    m_rooms.EnableConstructionTabs();
     const std::weak_ptr<bool> alive = m_alive;
     if (m_interfaceBar)
         m_interfaceBar->Update();
@@ -254,75 +251,13 @@ void CGameMenu::Update()
     RunDeferredBuildingWork();
     if (IsWindowOpen(ENEMY_WAREHOUSE))
         ShowWarehouseCapacity();
-    UpdateVideoQueue();
+    m_videos.UpdateQueue();
     UpdateTradeWindows();
 }
 
-namespace {
-
-std::u16string ShortcutKeyName(int id)
-{
-    return g_pHotKeys ? g_pHotKeys->KeyName(id) : std::u16string();
-}
-
-}  // namespace
-
 void CGameMenu::OpenHelp(bool show)
 {
-    if (!show) {
-        if (!m_help)
-            return;
-        std::unique_ptr<CBaseControl> help = std::move(m_help);
-        help->Destroy();
-        if (m_helpStoppedClock) {
-            m_helpStoppedClock = false;
-            TheMainGame().RunGame();
-        }
-        NOrvane::Log().Write(4, "GameMenu: help hidden\n");
-        return;
-    }
-    if (m_help)
-        return;
-    // Built whole before the clock is touched, so that a screen that fails leaves the game as it
-    // was.
-    auto help = std::make_unique<CBaseControl>();
-    try {
-        help->SetupFromFile(nullptr, HELP_SCREEN);
-        if (NVelLib::CDrawable* root = help->GetRoot()) {
-            root->SetPos(NResolutionLayout::GetLayoutPos("TMPL_Help"));
-            root->Show(true);
-            root->ToFront();
-        }
-        static const struct {
-            int id;
-            const char* text;
-        } towns[] = {{1, "IDTM_SCUT_REPAIR"},  {2, "IDTM_SCUT_TRADE"},
-                     {3, "IDTM_SCUT_DOCK"},    {4, "IDTM_SCUT_GOUV"},
-                     {5, "IDTM_SCUT_LAGER"},   {7, "IDTM_SCUT_MARKET"},
-                     {8, "IDTM_SCUT_PUB"},     {11, "IDTM_SCUT_BAUMEISTER"},
-                     {12, "IDTM_SCUT_CHURCH"}, {13, "IDTM_SCUT_STADT_VERLASSEN"}};
-        std::u16string town = LoadText("IDTM_HLP_STADT_CONTENT");
-        for (const auto& t : towns)
-            town += LoadText("FONT_BLACK_14_TAG") + ShortcutKeyName(t.id) + LoadText("FONT_BOLD_14_TAG") + u"<t>" +
-                    LoadText(t.text) + u"<n>";
-        NDialogTextParts::SetText(help->CreateControl("HLP_Content_04", "CTextBoxEx"), town);
-        NDialogTextParts::SetText(help->CreateControl("HLP_Content_07", "CTextBoxEx"),
-                                  FillText("IDTM_HLP_ALLGEMEIN_CONTENT", {ShortcutKeyName(15), ShortcutKeyName(0)}));
-        NDialogTextParts::SetText(
-            help->CreateControl("HLP_Content_08", "CTextBoxEx"),
-            FillText("IDTM_HLP_DIALOGE_CONTENT", {ShortcutKeyName(9), ShortcutKeyName(10), ShortcutKeyName(6)}));
-        NDialogTextParts::SetText(help->CreateControl("HLP_Content_05", "CTextBoxEx"),
-                                  FillText("IDTM_HLP_SEESCHLACHTEN_CONTENT", {ShortcutKeyName(14)}));
-    } catch (const std::exception& e) {
-        NOrvane::Log().Write(1, (std::string("GameMenu: no help window: ") + e.what() + "\n").c_str());
-        help->Destroy();
-        return;
-    }
-    m_helpStoppedClock = TheMainGame().IsRunning();
-    if (m_helpStoppedClock)
-        TheMainGame().StopGame();
-    m_help = std::move(help);
-    NOrvane::Log().Write(4, "GameMenu: help shown\n");
+    m_help.Show(show);
 }
 
 void CGameMenu::SetMenuOpen(int menu, const SMenuState& state)
@@ -393,4 +328,127 @@ bool CGameMenu::IsMenuOpen(std::int32_t menu, std::int32_t sub, std::int32_t val
     default:
         return true;
     }
+}
+
+// The battle dialogs ------------------------------------------------------------------------------
+
+CBattleEncounterDialog* CGameMenu::OpenBattleEncounterDialog(std::uint32_t other, std::uint32_t player,
+                                                             std::uint32_t attacks)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::SEA, other, player, attacks);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenTownAttackDialog(std::uint32_t town, std::uint32_t player)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::TOWN, town, player, 1);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenIslandAttackDialog(std::uint32_t island, std::uint32_t player)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::HIDEOUT, island, player, 1);
+}
+
+CBattleEncounterDialog* CGameMenu::OpenEvadeDialog(std::uint32_t other, std::uint32_t player)
+{
+    return m_battleDialogs.OpenEncounter(CBattleEncounterDialog::CAUGHT, other, player, 0);
+}
+
+void CGameMenu::CloseBattleEncounterDialog()
+{
+    m_battleDialogs.CloseEncounter();
+}
+
+CBattleEncounterDialog* CGameMenu::BattleEncounterDialog() const
+{
+    return m_battleDialogs.Encounter();
+}
+
+CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, std::uint32_t convoy)
+{
+    return m_battleDialogs.OpenTroops(town, convoy);
+}
+
+void CGameMenu::CloseBattleTroopsDialog()
+{
+    m_battleDialogs.CloseTroops();
+}
+
+CTownBattleTroopsDialog* CGameMenu::BattleTroopsDialog() const
+{
+    return m_battleDialogs.Troops();
+}
+
+CBattleEndDialog* CGameMenu::OpenBattleEndDialog()
+{
+    return m_battleDialogs.OpenBattleEnd();
+}
+
+void CGameMenu::CloseBattleEndDialog()
+{
+    CloseWindow(BATTLE_END_DIALOG);
+}
+
+CBattleEndDialog* CGameMenu::BattleEndDialog() const
+{
+    return m_battleDialogs.BattleEnd();
+}
+
+void CGameMenu::OpenPirateHideoutInfo(std::uint32_t island)
+{
+    m_battleDialogs.OpenHideoutInfo(island);
+}
+
+void CGameMenu::ClosePirateHideoutInfo()
+{
+    CloseWindow(PIRATE_HIDEOUT_INFO);
+}
+
+CPirateHideoutInfo* CGameMenu::PirateHideoutInfo() const
+{
+    return m_battleDialogs.HideoutInfo();
+}
+
+CArtifactDisplay* CGameMenu::OpenArtefactDisplay()
+{
+    return m_battleDialogs.OpenArtefactDisplay();
+}
+
+void CGameMenu::CloseArtefactDisplay()
+{
+    CloseWindow(ARTEFACT_DISPLAY);
+}
+
+CArtifactDisplay* CGameMenu::ArtefactDisplay() const
+{
+    return m_battleDialogs.ArtefactDisplay();
+}
+
+void CGameMenu::PlayVideo(int index, std::uint16_t flags)
+{
+    m_videos.Play(index, flags);
+}
+
+void CGameMenu::OpenPub()
+{
+    m_rooms.OpenPub();
+}
+
+void CGameMenu::OpenGovernorPalace()
+{
+    m_rooms.OpenGovernorPalace();
+}
+
+void CGameMenu::OpenChurch()
+{
+    m_rooms.OpenChurch();
+}
+
+void CGameMenu::OpenMarket()
+{
+    m_rooms.OpenMarket();
+}
+
+void CGameMenu::OpenConstructionMenu(bool licenceRequired)
+{
+    m_rooms.OpenConstructionMenu(licenceRequired);
 }

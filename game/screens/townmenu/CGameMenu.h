@@ -5,13 +5,16 @@
 
 #include "Simulation/Templates/CObjectHandle.h"
 #include "screens/ingame/ITownMenu.h"
+#include "screens/townmenu/CInteriorVideos.h"
+#include "screens/townmenu/CMenuBattleDialogs.h"
+#include "screens/townmenu/CMenuHelpWindow.h"
+#include "screens/townmenu/CMenuRooms.h"
 
 #include <sigc++/sigc++.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +37,6 @@ class CPirateHideoutInfo;
 class CTopMenuBar;
 class CTownBattleTroopsDialog;
 class CTabControl;
-struct SBattleDialogs;
 struct STownWindows;
 struct STradeWindowState;
 namespace NVelLib {
@@ -106,13 +108,9 @@ public:
     void CloseMessageBoxes(bool all);
     void Reset();
 
-    static constexpr const char* HELP_SCREEN = "INGAME_HILFE_FENSTER_800x600.screen";
-    // On press: the help window with the town shortcuts and their keys, the general, dialog and
-    // sea-battle controls, at the layout's help place; a running clock is stopped while it is
-    // shown. A second press changes nothing. On release: the window goes and a clock this
-    // stopped runs again. A window that cannot be built is logged and leaves the clock as it was.
+    // The help window (`CMenuHelpWindow`): shown on press, gone on release.
     void OpenHelp(bool show) override;
-    CBaseControl* HelpWindow() const { return m_help.get(); }
+    CBaseControl* HelpWindow() const { return m_help.Window(); }
 
     // The menu ids an open window records (`SMenuState`).
     void SetMenuOpen(int menu, const SMenuState& state) override;
@@ -149,8 +147,7 @@ public:
     }
     CGenericDialog* NewestMessageBox() const { return m_boxes.empty() ? nullptr : m_boxes.back().get(); }
 
-    // The keyboard, the in-game menu, the shortcut actions and the character rooms
-    // (GameMenuRooms.cpp).
+    // The keyboard, the in-game menu and the shortcut actions (GameMenuKeyboard.cpp).
     // Closes the topmost window that may be closed now (a modal one while modal windows are
     // open): message boxes first, then the dialogs and the building windows. True when one was
     // found, also a box that cannot be closed this way (the key is used all the same).
@@ -165,8 +162,8 @@ public:
     bool OnRightButtonDown();
     void OnRightButtonUp();
     // A paid card game runs on the pub's card game page.
-    bool CardGameRunning() const;
-    CBaseControl* CardGamePage() const { return m_cardGamePage.get(); }
+    bool CardGameRunning() const { return m_rooms.CardGameRunning(); }
+    CBaseControl* CardGamePage() const { return m_rooms.CardGamePage(); }
     // Escape: the top window closes, or the in-game menu opens when no window is open.
     void OnEscapeKey();
     // Once per game: binds the town menu's shortcuts and its gate, follows the town characters
@@ -192,10 +189,8 @@ public:
     // A repair of the first selected convoy of the player in its town's shipyard, paid at once;
     // sound 79 when it cannot be done.
     void RepairSelectedConvoy();
-    void OnNPCDialogChanged(CNPCHandle npc);
-    void OnNPCRemoved(CNPCHandle npc);
-    // The rooms of the current town, each a tab window of the interface bar with a tab per
-    // character; nothing when the room is open or the town is gone.
+    // The rooms of the current town (`CMenuRooms`), each a tab window of the interface bar with a
+    // tab per character; nothing when the room is open or the town is gone.
     void OpenPub() override;
     void OpenGovernorPalace() override;
     void OpenChurch() override;
@@ -203,10 +198,7 @@ public:
     // The build menu's categories with the town's building master; the building tabs follow the
     // player's licence.
     void OpenConstructionMenu(bool licenceRequired) override;
-    void FillConstructionTabs(bool withoutMaster);
-    void OnCharacterTabChanged(int key, int oldKey);
-    void OnConstructionTabChanged(int key, int oldKey);
-    CNpcDialog* CharacterPage() const { return m_characterPage.get(); }
+    CNpcDialog* CharacterPage() const { return m_rooms.CharacterPage(); }
     static constexpr int SHORTCUT_REPAIR = 1;
     static constexpr int SHORTCUT_ESCAPE = 15;
     static constexpr int SHORTCUT_AMOUNT = 24;
@@ -215,17 +207,7 @@ public:
     static constexpr int MASTER_TAB = 0xaff3;
 
 private:
-    // The keyboard and the rooms (GameMenuRooms.cpp).
-    CTabControl* OpenRoom(EWindow window, const char* layout, int menu);
-    void ConnectCharacterTabs(CTabControl* tabs);
-    void AddCharacterTab(CTabControl* tabs, const CNPC& npc, const std::u16string& tip, int icon);
-    // A tab of a text for the character when present; the first tab's key is kept in first.
-    void AddRoomTab(CTabControl* tabs, const CNPC* npc, const char* text, int icon, std::int32_t& first);
-    void FinishRoom(CTabControl* tabs, std::int32_t first);
-    void PutCharacterIntoPage(CNPC& npc, CTabControl& tabs);
-    void LogCharacterPage() const;
-    void EnableConstructionTabs();
-    void EndCharacterTalk();
+    // The keyboard (GameMenuKeyboard.cpp).
     // Reset's share: the in-game menu, the shortcuts, the filter and the characters' signals.
     void ForgetKeyboard();
     bool IsBoxClosable(const CGenericDialog* box) const;
@@ -236,9 +218,8 @@ private:
     CGameScreen* m_screen = nullptr;
     std::unique_ptr<NVelLib::CObject> m_rightClickFilter;
     std::vector<sigc::connection> m_npcConnections;
-    std::unique_ptr<CNpcDialog> m_characterPage;
-    std::unique_ptr<CBaseControl> m_cardGamePage;
-    std::unique_ptr<CBaseControl> m_buildMenuPage;
+    friend class CMenuRooms;
+    CMenuRooms m_rooms{*this};
 
 public:
     // The top menu bar, the bars together, the screen message and the sea-battle page (GameMenuBars.cpp).
@@ -365,25 +346,10 @@ public:
     };
     const SBuildingPanel* BuildingPanel(int index) const;
 
-    // The interior videos: 106 files, each with its jingle (-1 none).
-    static constexpr int VIDEO_COUNT = 106;
-    static std::string VideoPath(int index);
-    static int VideoJingle(int index);
+    // The interior videos (`CInteriorVideos`); the interface bar's map panel is their player.
     void PlayVideo(int index, std::uint16_t flags) override;
-    void QueueVideo(int index);
-    void OnVideoEnded();
-    void StopVideo();
-    // The current video's jingle stopped and the paused music resumed (nothing without a jingle).
-    void EndVideoJingle() const;
-    void UpdateVideoQueue();
-    int CurrentVideo() const { return m_currentVideo; }
-    const std::deque<int>& VideoQueue() const { return m_videoQueue; }
-    // The player that shows the videos (the interface bar's map panel connects it): play a file
-    // with the flags, whether one is playing, stop it.
-    std::function<bool(const std::string&, std::uint16_t)> videoPlay;
-    std::function<bool()> videoActive;
-    std::function<void()> videoStop;
-    std::function<bool()> videosEnabled;
+    CInteriorVideos& Videos() { return m_videos; }
+    const CInteriorVideos& Videos() const { return m_videos; }
 
     // The logbook, chronicle, convoy list and trade screen, the transfer windows and the harbour
     // click.
@@ -446,7 +412,7 @@ public:
     // The map panel's frame of the part the view shows, on or off in its mode.
     void EnableMapViewFrame(int mode, bool on);
     void AddMapPanelConvoy(CObjectHandle convoy) override;
-    // The interior videos' player: the map panel's video view, its end heard by OnVideoEnded.
+    // The interior videos' player: the map panel's video view, its end heard by the videos.
     void ConnectVideoPlayer();
     // The ship information panels over the town view's harbour ships: made for the town view on
     // the first ask (null in other views), run once a drawn frame, and gone when the view goes.
@@ -457,7 +423,7 @@ public:
     void ClearShipInfo() override;
     CShipInfoOverlay* ShipInfo() const override { return m_shipInfo.get(); }
 
-    // The battle dialogs (GameMenuBattleDialogs.cpp). The encounter dialog in its four kinds: a
+    // The battle dialogs (`CMenuBattleDialogs`). The encounter dialog in its four kinds: a
     // meeting at sea (the other convoy, the player's, whether he attacks), a town attack, a
     // hideout attack and an encounter in which the player is caught; each closes the other
     // windows first, is modal and returns the dialog (an open one unchanged), null when its
@@ -501,10 +467,9 @@ private:
     std::unique_ptr<CShipInfoOverlay> m_shipInfo;
 
     std::vector<std::unique_ptr<CGenericDialog>> m_boxes;
-    std::unique_ptr<CBaseControl> m_help;
+    CMenuHelpWindow m_help;
     std::unique_ptr<CInterfaceBar> m_interfaceBar;
     std::map<int, SMenuState> m_open;
-    bool m_helpStoppedClock = false;
     struct SWindow {
         std::function<void()> close;
         bool modal = false;
@@ -520,10 +485,9 @@ private:
     std::shared_ptr<bool> m_alive;
     // The building windows' own objects.
     std::shared_ptr<STownWindows> m_townWindows;
-    std::shared_ptr<SBattleDialogs> m_battleDialogs;
-    CBattleEncounterDialog* OpenEncounter(std::int32_t kind, std::uint32_t first, std::uint32_t second,
-                                          std::uint32_t flag);
-    int m_currentVideo = -1;
-    std::uint16_t m_videoFlags = 0;
-    std::deque<int> m_videoQueue;
+    // The menu's parts, each with a job of its own; they work on the menu's window table and
+    // counts.
+    friend class CMenuBattleDialogs;
+    CMenuBattleDialogs m_battleDialogs{*this};
+    CInteriorVideos m_videos;
 };

@@ -1,7 +1,6 @@
 // The town menu's building windows: the windows of the town, of a building over the control
 // interface, the warehouses, the shipyard and the route dialog; the tabs of the enterprise and
-// residence windows and the school's and hospital's page; the interior videos; the picture of a
-// convoy owner's flag. The pages whose screens come later show that they are not there yet.
+// residence windows and the school's and hospital's page; the picture of a convoy owner's flag. The pages whose screens come later show that they are not there yet.
 #include "screens/townmenu/CGameMenu.h"
 
 #include "screens/ingame/CConvoyShipSelection.h"
@@ -22,8 +21,6 @@
 #include "Frontend2D/Drawables/CTabControl.h"
 #include "Frontend2D/ResolutionLayout.h"
 #include "Frontend2D/TextFormat.h"
-#include "services/CGameOptions.h"
-#include "services/CMusicManager.h"
 #include "services/CSfxManager.h"
 #include "services/CUserFiles.h"
 
@@ -41,7 +38,6 @@
 #include "OrvaneLogging.h"
 
 #include <array>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -564,8 +560,8 @@ void CGameMenu::OpenWarehouse(CObjectHandle building)
     const auto closing = [this] {
         SetMenuClosed(10);
         NGameMenuEvents::Raise(10, 0, 0, -1, -1);
-        if (m_currentVideo == 5)
-            StopVideo();
+        if (m_videos.Current() == 5)
+            m_videos.Stop();
     };
     if (!OpenWarehouseWindow(*this, m_townWindows, WAREHOUSE, "IDT_LAG_UEBERSICHT", kTabs, closing, officeValue,
                              CGebaeudeHandle(building)))
@@ -629,8 +625,8 @@ void CGameMenu::OpenShipyard()
             CloseTabWindow(*this, Windows(m_townWindows));
             SetMenuClosed(13);
             NGameMenuEvents::Raise(13, 0, 0, value, -1);
-            if (m_currentVideo == 3 || m_currentVideo == 1)
-                StopVideo();
+            if (m_videos.Current() == 3 || m_videos.Current() == 1)
+                m_videos.Stop();
         },
         false);
     const bool seat = IsSeat(*t);
@@ -906,189 +902,4 @@ void CGameMenu::RunDeferredBuildingWork()
         else
             FillResidenceTabs(w.building, w.kind);
     }
-}
-
-// ---- interior videos -----------------------------------------------------------------------
-
-std::string CGameMenu::VideoPath(int index)
-{
-    if (index < 0 || index >= VIDEO_COUNT)
-        return std::string();
-    static const char* const kRooms[10] = {"Markt",      "kleine_werft",  "kirche",   "grosse_werft",
-                                           "baumeister", "lagerhaus",     "Chronist", "Gluecksspieler",
-                                           "Pastor",     "Festausrichter"};
-    static const char* const kNations[4] = {"En", "Fr", "Ho", "Sp"};
-    static const char* const kEvents[15] = {"00_Mission_erfuellt",
-                                            "01_Mission_fehlgeschlagen",
-                                            "03_Spieler_feindlich",
-                                            "04_Spieler_nicht_feindlich",
-                                            "05_Piratenversteck_entdeckt",
-                                            "06_Beschlagnahme",
-                                            "07_Piratenversteck_vernichtet",
-                                            "08_Stadt_annektiert_SP",
-                                            "09_Stadt_annektiert_EN",
-                                            "10_Stadt_annektiert_FR",
-                                            "11_Stadt_annektiert_HO",
-                                            "12_Neue_Konzession",
-                                            "13_Spielerstadt",
-                                            "14_Heirat",
-                                            "15_Fest"};
-    const std::string rooms = "videos/innenraeume/";
-    char name[64];
-    if (index < 10)
-        return rooms + kRooms[index] + ".wmv";
-    const auto role = [&](const char* stem, int first) { return rooms + stem + kNations[index - first] + ".wmv"; };
-    if (index < 14)
-        return role("Gouverneur_", 10);
-    if (index < 18)
-        return role("Gouv_General_", 14);
-    if (index < 22)
-        return role("Gouv_Schatz_", 18);
-    if (index < 27) {
-        std::snprintf(name, sizeof name, "Haendler%02d.wmv", index - 22);
-        return rooms + name;
-    }
-    if (index < 32) {
-        std::snprintf(name, sizeof name, "Haendler%02d_M.wmv", index - 27);
-        return rooms + name;
-    }
-    if (index < 35) {
-        std::snprintf(name, sizeof name, "Kapitaen%02d.wmv", index - 32);
-        return rooms + name;
-    }
-    if (index < 40) {
-        std::snprintf(name, sizeof name, "Pirat%02d.wmv", index - 35);
-        return rooms + name;
-    }
-    if (index < 44)
-        return role("Vize_", 40);
-    if (index < 48)
-        return role("Vizekoenig_General_", 44);
-    if (index < 52)
-        return role("Vizekoenig_Schatz_", 48);
-    if (index < 56)
-        return role("Stadtverw_General_", 52);
-    if (index < 60)
-        return role("Stadtverw_Schatz_", 56);
-    if (index == 60)
-        return rooms + "Stadtverwaltung_leer.wmv";
-    if (index == 61 || index == 62)
-        return rooms + "Gouverneur_leer.wmv";
-    if (index == 63)
-        return rooms + "Baumeister_leer.wmv";
-    if (index < 72) {
-        std::snprintf(name, sizeof name, "Tochter_%s%02d.wmv", kNations[(index - 64) / 2], (index - 64) % 2 + 1);
-        return rooms + name;
-    }
-    if (index == 72)
-        return rooms + "Kneipe_leer.wmv";
-    if (index < 81) {
-        std::snprintf(name, sizeof name, "Gemahlin_%s%02d.wmv", kNations[(index - 73) / 2], (index - 73) % 2 + 1);
-        return rooms + name;
-    }
-    if (index < 91) {
-        std::snprintf(name, sizeof name, "videos/aufstieg/Aufstieg_%02d.wmv", index - 81);
-        return name;
-    }
-    return std::string("videos/") + kEvents[index - 91] + ".wmv";
-}
-
-int CGameMenu::VideoJingle(int index)
-{
-    static const int kEventJingles[15] = {1, 3, 3, 1, 1, 3, 2, 2, 2, 2, 2, 1, 1, 4, 1};
-    if (index < 0 || index >= VIDEO_COUNT || index < 81)
-        return -1;
-    if (index < 91)
-        return 1;
-    return kEventJingles[index - 91];
-}
-
-void CGameMenu::PlayVideo(int index, std::uint16_t flags)
-{
-    const bool enabled = videosEnabled ? videosEnabled() : g_GameOptions.block.videos != 0;
-    if (!enabled || index == m_currentVideo || index < 0 || index >= VIDEO_COUNT)
-        return;
-    const bool fromQueue = (flags & VIDEO_FROM_QUEUE) != 0;
-    CMusicManager* music = GetMusicManager();
-    if (!fromQueue) {
-        if (videoStop)
-            videoStop();
-        if (music) {
-            music->StopChannel(5, -1, false);
-            music->StopChannel(7, -1, false);
-        }
-    } else {
-        const CGameScreen* screen = GetGameScreen();
-        const int mode = screen ? screen->GetViewMode() : 0;
-        if ((videoActive && videoActive()) || (mode != CGameScreen::SEA_MAP && mode != CGameScreen::TOWN)) {
-            QueueVideo(index);
-            return;
-        }
-    }
-    m_currentVideo = index;
-    m_videoFlags = flags;
-    const std::string path = VideoPath(index);
-    if (videoPlay)
-        videoPlay(path, flags);
-    NOrvane::Log().Write(4, ("GameMenu: video " + std::to_string(index) + " " + path + "\n").c_str());
-    const int jingle = VideoJingle(index);
-    if (jingle != -1 && music)
-        music->PlayEvent(jingle < 7 ? 5 : 7, jingle, -1, false);
-}
-
-void CGameMenu::QueueVideo(int index)
-{
-    if (index == m_currentVideo)
-        return;
-    for (int queued : m_videoQueue)
-        if (queued == index)
-            return;
-    m_videoQueue.push_back(index);
-}
-
-void CGameMenu::UpdateVideoQueue()
-{
-    if (m_videoQueue.empty() || (videoActive && videoActive()))
-        return;
-    const CGameScreen* screen = GetGameScreen();
-    const int mode = screen ? screen->GetViewMode() : 0;
-    if (mode != CGameScreen::SEA_MAP && mode != CGameScreen::TOWN)
-        return;
-    const int head = m_videoQueue.front();
-    m_videoQueue.pop_front();
-    PlayVideo(head, VIDEO_FROM_QUEUE);
-}
-
-void CGameMenu::EndVideoJingle() const
-{
-    // The video's jingle ends (a short one fading) and the music paused for the video comes back.
-    const int jingle = VideoJingle(m_currentVideo);
-    CMusicManager* music = GetMusicManager();
-    if (jingle == -1 || music == nullptr)
-        return;
-    if (jingle < 7)
-        music->StopChannel(5, -1, true);
-    else
-        music->StopChannel(7, -1, false);
-    music->FadeAll(false);
-}
-
-void CGameMenu::OnVideoEnded()
-{
-    if ((m_videoFlags & VIDEO_KEEPS_MUSIC) != 0)
-        return;
-    EndVideoJingle();
-    m_currentVideo = -1;
-}
-
-void CGameMenu::StopVideo()
-{
-    if (videoActive && !videoActive()) {
-        m_currentVideo = -1;
-        return;
-    }
-    EndVideoJingle();
-    if (videoStop)
-        videoStop();
-    m_currentVideo = -1;
 }

@@ -26,20 +26,20 @@ void CGameMenu::ConnectVideoPlayer()
     auto panel = [this]() -> CMapPanel* {
         return m_interfaceBar && m_interfaceBar->GetRoot() != nullptr ? m_interfaceBar->GetMapPanel() : nullptr;
     };
-    videoPlay = [this, panel](const std::string& path, std::uint16_t) {
+    m_videos.play = [this, panel](const std::string& path, std::uint16_t) {
         CMapPanel* p = panel();
         if (p == nullptr)
             return false;
         m_videoEnded.disconnect();
-        m_videoEnded = p->VideoFinished.connect([this](int) { OnVideoEnded(); });
+        m_videoEnded = p->VideoFinished.connect([this](int) { m_videos.OnEnded(); });
         p->PlayVideo(path, false);
         return p->IsVideoActive();
     };
-    videoActive = [panel]() {
+    m_videos.active = [panel]() {
         const CMapPanel* p = panel();
         return p != nullptr && p->IsVideoActive();
     };
-    videoStop = [panel]() {
+    m_videos.stop = [panel]() {
         if (CMapPanel* p = panel())
             p->StopVideo();
     };

@@ -174,8 +174,8 @@ TEST_F(InterfaceBarTest, TheMessagesAreMovedIntoThePanelAndOnlyTheTownHeaderHasN
 TEST_F(InterfaceBarTest, AMessagesVideoGoesToTheTownMenuAndWaitsWhileTheLandBattlesHourglassShows)
 {
     NTestSupport::SMenuOnGameScreen m;
-    m.menu.videosEnabled = [] { return true; };
-    m.menu.videoActive = [] { return false; };
+    m.menu.Videos().enabled = [] { return true; };
+    m.menu.Videos().active = [] { return false; };
     bar->owner = &m.menu;
     const std::uint32_t flags = GetGameGlobals().flags;
     GetGameGlobals().flags |= CGameGlobals::MESSAGES_UNLOCKED | CGameGlobals::LEVEL_UP_MESSAGES;
@@ -189,7 +189,7 @@ TEST_F(InterfaceBarTest, AMessagesVideoGoesToTheTownMenuAndWaitsWhileTheLandBatt
     bar->GetMessagePanel()->SetMode(CMessagePanel::MODE_HOURGLASS);
     bar->UpdateMissionText();
     EXPECT_EQ(GetMessageSystem().GetMessages().size(), 3u);
-    EXPECT_TRUE(m.menu.VideoQueue().empty());
+    EXPECT_TRUE(m.menu.Videos().Queued().empty());
 
     // Back to the messages: each video is handed on, to wait in the menu's queue until the view
     // is the town or the sea map.
@@ -197,8 +197,9 @@ TEST_F(InterfaceBarTest, AMessagesVideoGoesToTheTownMenuAndWaitsWhileTheLandBatt
     bar->UpdateMissionText();
     EXPECT_EQ(GetMessageSystem().GetFront(), nullptr);
     EXPECT_EQ(bar->GetMessagePanel()->Entries().size(), 3u);
-    EXPECT_EQ(std::vector<int>(m.menu.VideoQueue().begin(), m.menu.VideoQueue().end()), (std::vector<int>{83, 91}));
-    EXPECT_EQ(CGameMenu::VideoPath(83), "videos/aufstieg/Aufstieg_02.wmv");
+    EXPECT_EQ(std::vector<int>(m.menu.Videos().Queued().begin(), m.menu.Videos().Queued().end()),
+              (std::vector<int>{83, 91}));
+    EXPECT_EQ(CInteriorVideos::Path(83), "videos/aufstieg/Aufstieg_02.wmv");
     bar->owner = nullptr;
 }
 

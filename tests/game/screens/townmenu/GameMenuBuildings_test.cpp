@@ -83,14 +83,14 @@ struct BuildingWindows : CEconomyTest {
                 events.push_back(std::to_string(m) + "," + std::to_string(s) + "," + std::to_string(o) + "," +
                                  std::to_string(a) + "," + std::to_string(b));
             });
-        menu.videosEnabled = [] { return true; };
-        menu.videoPlay = [this](const std::string& path, std::uint16_t) {
+        menu.Videos().enabled = [] { return true; };
+        menu.Videos().play = [this](const std::string& path, std::uint16_t) {
             videos.push_back(path);
             videoPlaying = true;
             return true;
         };
-        menu.videoActive = [this] { return videoPlaying; };
-        menu.videoStop = [this] { videoPlaying = false; };
+        menu.Videos().active = [this] { return videoPlaying; };
+        menu.Videos().stop = [this] { videoPlaying = false; };
         // The bar's messages (and their videos) are this test's: an earlier test may have left some.
         GetMessageSystem().Reset();
         menu.CreateInterfaceBar();
@@ -169,7 +169,7 @@ TEST_F(BuildingWindows, AShipyardOfAPlainTownOffersRenameAndRepairOnRepairWithTh
     EXPECT_EQ(Tabs(), "5350 5450");
     EXPECT_EQ(ActiveTab(), 0x5450);
     EXPECT_EQ(videos, std::vector<std::string>{"videos/innenraeume/kleine_werft.wmv"});
-    EXPECT_EQ(menu.CurrentVideo(), 1);
+    EXPECT_EQ(menu.Videos().Current(), 1);
     EXPECT_EQ(events.back(), "13,0,1," + TownValue() + ",-1");
     // Both tabs show the shipyard's page, in the mode of the tab.
     const auto* page = dynamic_cast<const CShipyardScreen*>(menu.BuildingPage(0x5450));
@@ -183,7 +183,7 @@ TEST_F(BuildingWindows, AShipyardOfAPlainTownOffersRenameAndRepairOnRepairWithTh
     // Closing stops the shipyard's video and tells the missions.
     menu.CloseWindow(CGameMenu::SHIPYARD);
     EXPECT_EQ(menu.BuildingTabWindow(), nullptr);
-    EXPECT_EQ(menu.CurrentVideo(), -1);
+    EXPECT_EQ(menu.Videos().Current(), -1);
     EXPECT_FALSE(videoPlaying);
     EXPECT_EQ(events.back(), "13,0,0," + TownValue() + ",-1");
     EXPECT_EQ(menu.OpenWindowCount(), 0);
@@ -496,8 +496,8 @@ TEST_F(BuildingWindows, TheVideoTableNamesEveryFileAndItsJingle)
                 {106, "", -1},
                 {-1, "", -1}};
     for (const auto& r : rows) {
-        EXPECT_EQ(CGameMenu::VideoPath(r.index), r.path) << r.index;
-        EXPECT_EQ(CGameMenu::VideoJingle(r.index), r.jingle) << r.index;
+        EXPECT_EQ(CInteriorVideos::Path(r.index), r.path) << r.index;
+        EXPECT_EQ(CInteriorVideos::Jingle(r.index), r.jingle) << r.index;
     }
 }
 
@@ -509,10 +509,10 @@ TEST_F(BuildingWindows, AQueuedVideoWaitsForAnIdleBoxInTheSeaMapOrTheTown)
     menu.PlayVideo(5, CGameMenu::VIDEO_KEEPS_MUSIC);
     menu.PlayVideo(106, 0);
     EXPECT_EQ(videos.size(), 1u);
-    menu.QueueVideo(5);
-    menu.QueueVideo(91);
-    menu.QueueVideo(91);
-    EXPECT_EQ(menu.VideoQueue(), std::deque<int>{91});
+    menu.Videos().Queue(5);
+    menu.Videos().Queue(91);
+    menu.Videos().Queue(91);
+    EXPECT_EQ(menu.Videos().Queued(), std::deque<int>{91});
     // Busy box, then a battle view: it waits.
     screen.SetViewMode(CGameScreen::SEA_MAP);
     menu.Update();
@@ -525,10 +525,10 @@ TEST_F(BuildingWindows, AQueuedVideoWaitsForAnIdleBoxInTheSeaMapOrTheTown)
     menu.Update();
     ASSERT_EQ(videos.size(), 2u);
     EXPECT_EQ(videos.back(), "videos/00_Mission_erfuellt.wmv");
-    EXPECT_TRUE(menu.VideoQueue().empty());
-    EXPECT_EQ(menu.CurrentVideo(), 91);
+    EXPECT_TRUE(menu.Videos().Queued().empty());
+    EXPECT_EQ(menu.Videos().Current(), 91);
     // Videos switched off in the options: nothing plays.
-    menu.videosEnabled = [] { return false; };
+    menu.Videos().enabled = [] { return false; };
     videoPlaying = false;
     menu.PlayVideo(0, CGameMenu::VIDEO_KEEPS_MUSIC);
     EXPECT_EQ(videos.size(), 2u);

@@ -79,7 +79,7 @@ struct PropertyPages : CEconomyTest {
         player = &NTestSupport::NewTrader(CHaendler::KIND_PLAYER, 100000, true);
         rival = &NTestSupport::NewTrader(2, 100000, true);
         town = &NewTown(1);
-        menu.videosEnabled = [] { return false; };
+        menu.Videos().enabled = [] { return false; };
         menu.CreateInterfaceBar();
         ASSERT_NE(menu.GetInterfaceBar(), nullptr);
         screen.Init(&menu);

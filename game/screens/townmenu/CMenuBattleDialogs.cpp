@@ -1,5 +1,4 @@
-// The town menu's battle dialogs: the encounter dialog in its four kinds, the town battle's troops
-// dialog, the battle end dialog and the pirate hideout's information window.
+#include "screens/townmenu/CMenuBattleDialogs.h"
 #include "screens/ingame/TraderPortrait.h"
 #include "screens/townmenu/CGameMenu.h"
 
@@ -26,7 +25,7 @@
 #include <memory>
 #include <string>
 
-struct SBattleDialogs {
+struct CMenuBattleDialogs::SDialogs {
     std::unique_ptr<CBattleEncounterDialog> encounter;
     std::unique_ptr<CTownBattleTroopsDialog> troops;
     std::unique_ptr<CBattleEndDialog> end;
@@ -35,13 +34,6 @@ struct SBattleDialogs {
 };
 
 namespace {
-
-SBattleDialogs& Dialogs(std::shared_ptr<SBattleDialogs>& held)
-{
-    if (!held)
-        held = std::make_shared<SBattleDialogs>();
-    return *held;
-}
 
 void LogOpened(const std::string& what, CBaseControl& dialog)
 {
@@ -67,16 +59,22 @@ void DestroyHeld(std::unique_ptr<T>& slot)
 
 }  // namespace
 
+CMenuBattleDialogs::CMenuBattleDialogs(CGameMenu& menu) : m_menu(menu), m_dialogs(std::make_shared<SDialogs>())
+{
+}
+
+CMenuBattleDialogs::~CMenuBattleDialogs() = default;
+
 // Encounter ---------------------------------------------------------------------------------------
 
-CBattleEncounterDialog* CGameMenu::OpenEncounter(std::int32_t kind, std::uint32_t first, std::uint32_t second,
-                                                 std::uint32_t flag)
+CBattleEncounterDialog* CMenuBattleDialogs::OpenEncounter(std::int32_t kind, std::uint32_t first, std::uint32_t second,
+                                                          std::uint32_t flag)
 {
-    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    SDialogs& w = *m_dialogs;
     if (w.encounter)
         return w.encounter.get();
-    const std::weak_ptr<bool> alive = m_alive;
-    CloseAllWindowsForBattle();
+    const std::weak_ptr<bool> alive = m_menu.m_alive;
+    m_menu.CloseAllWindowsForBattle();
     if (alive.expired())
         return nullptr;
     auto dialog = std::make_unique<CBattleEncounterDialog>();
@@ -93,62 +91,41 @@ CBattleEncounterDialog* CGameMenu::OpenEncounter(std::int32_t kind, std::uint32_
             dialog->Destroy();
         return nullptr;
     }
-    CountOpenWindow(true);
+    m_menu.CountOpenWindow(true);
     NResolutionLayout::PlaceDialog(dialog.get(), false);
     dialog->GetRoot()->ToFront();
     dialog->Show(true);
     dialog->SetModal(true);
-    CountModalWindow(true);
+    m_menu.CountModalWindow(true);
     LogOpened("encounter dialog of kind " + std::to_string(kind), *dialog);
     w.encounter = std::move(dialog);
     return w.encounter.get();
 }
 
-CBattleEncounterDialog* CGameMenu::OpenBattleEncounterDialog(std::uint32_t other, std::uint32_t player,
-                                                             std::uint32_t attacks)
+void CMenuBattleDialogs::CloseEncounter()
 {
-    return OpenEncounter(CBattleEncounterDialog::SEA, other, player, attacks);
-}
-
-CBattleEncounterDialog* CGameMenu::OpenTownAttackDialog(std::uint32_t town, std::uint32_t player)
-{
-    return OpenEncounter(CBattleEncounterDialog::TOWN, town, player, 1);
-}
-
-CBattleEncounterDialog* CGameMenu::OpenIslandAttackDialog(std::uint32_t island, std::uint32_t player)
-{
-    return OpenEncounter(CBattleEncounterDialog::HIDEOUT, island, player, 1);
-}
-
-CBattleEncounterDialog* CGameMenu::OpenEvadeDialog(std::uint32_t other, std::uint32_t player)
-{
-    return OpenEncounter(CBattleEncounterDialog::CAUGHT, other, player, 0);
-}
-
-void CGameMenu::CloseBattleEncounterDialog()
-{
-    if (!m_battleDialogs || !m_battleDialogs->encounter)
+    if (!m_dialogs->encounter)
         return;
-    DestroyHeld(m_battleDialogs->encounter);
-    CountModalWindow(false);
-    CountOpenWindow(false);
+    DestroyHeld(m_dialogs->encounter);
+    m_menu.CountModalWindow(false);
+    m_menu.CountOpenWindow(false);
     NOrvane::Log().Write(4, "GameMenu: encounter dialog closed\n");
 }
 
-CBattleEncounterDialog* CGameMenu::BattleEncounterDialog() const
+CBattleEncounterDialog* CMenuBattleDialogs::Encounter() const
 {
-    return m_battleDialogs ? m_battleDialogs->encounter.get() : nullptr;
+    return m_dialogs->encounter.get();
 }
 
 // Town battle troops ------------------------------------------------------------------------------
 
-CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, std::uint32_t convoy)
+CTownBattleTroopsDialog* CMenuBattleDialogs::OpenTroops(std::uint32_t town, std::uint32_t convoy)
 {
-    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    SDialogs& w = *m_dialogs;
     if (w.troops)
         return w.troops.get();
-    const std::weak_ptr<bool> alive = m_alive;
-    CloseAllWindowsForBattle();
+    const std::weak_ptr<bool> alive = m_menu.m_alive;
+    m_menu.CloseAllWindowsForBattle();
     if (alive.expired())
         return nullptr;
     auto dialog = std::make_unique<CTownBattleTroopsDialog>();
@@ -161,7 +138,8 @@ CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, s
         // The land battle's display, when it is up, shows the split as the player sets it.
         dialog->sideNumbers.connect([this](int side, std::uint32_t sabres, std::uint32_t muskets,
                                            std::uint32_t sabreMen, std::uint32_t musketMen) {
-            if (CLandBattleHud* hud = m_interfaceBar ? m_interfaceBar->GetLandBattleHud() : nullptr)
+            CInterfaceBar* bar = m_menu.GetInterfaceBar();
+            if (CLandBattleHud* hud = bar ? bar->GetLandBattleHud() : nullptr)
                 hud->SetSideValues(side, sabres, muskets, sabreMen, musketMen);
         });
         dialog->Fill(CConvoyHandle(CObjectHandle(convoy)), CStadtHandle(CObjectHandle(town)));
@@ -171,9 +149,9 @@ CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, s
             dialog->Destroy();
         return nullptr;
     }
-    CountOpenWindow(true);
+    m_menu.CountOpenWindow(true);
     dialog->SetModal(true);
-    CountModalWindow(true);
+    m_menu.CountModalWindow(true);
     NResolutionLayout::PlaceDialog(dialog.get(), false);
     std::uint32_t musketeers = 0, swordsmen = 0;
     dialog->GetTroops(musketeers, swordsmen);
@@ -188,27 +166,27 @@ CTownBattleTroopsDialog* CGameMenu::OpenBattleTroopsDialog(std::uint32_t town, s
     return w.troops.get();
 }
 
-void CGameMenu::CloseBattleTroopsDialog()
+void CMenuBattleDialogs::CloseTroops()
 {
-    if (!m_battleDialogs || !m_battleDialogs->troops)
+    if (!m_dialogs->troops)
         return;
-    DestroyHeld(m_battleDialogs->troops);
-    CountModalWindow(false);
-    CountOpenWindow(false);
+    DestroyHeld(m_dialogs->troops);
+    m_menu.CountModalWindow(false);
+    m_menu.CountOpenWindow(false);
     NOrvane::Log().Write(4, "GameMenu: troops dialog closed\n");
 }
 
-CTownBattleTroopsDialog* CGameMenu::BattleTroopsDialog() const
+CTownBattleTroopsDialog* CMenuBattleDialogs::Troops() const
 {
-    return m_battleDialogs ? m_battleDialogs->troops.get() : nullptr;
+    return m_dialogs->troops.get();
 }
 
 // Battle end --------------------------------------------------------------------------------------
 
-CBattleEndDialog* CGameMenu::OpenBattleEndDialog()
+CBattleEndDialog* CMenuBattleDialogs::OpenBattleEnd()
 {
-    SBattleDialogs& w = Dialogs(m_battleDialogs);
-    if (w.end || IsWindowOpen(BATTLE_END_DIALOG))
+    SDialogs& w = *m_dialogs;
+    if (w.end || m_menu.IsWindowOpen(CGameMenu::BATTLE_END_DIALOG))
         return nullptr;
     auto dialog = std::make_unique<CBattleEndDialog>();
     try {
@@ -223,19 +201,19 @@ CBattleEndDialog* CGameMenu::OpenBattleEndDialog()
         return nullptr;
     dialog->Show(true);
     dialog->SetModal(true);
-    const std::weak_ptr<bool> alive = m_alive;
+    const std::weak_ptr<bool> alive = m_menu.m_alive;
     dialog->ConnectCloseRequest([this, alive] {
         if (!alive.expired())
-            CloseBattleEndDialog();
+            m_menu.CloseBattleEndDialog();
     });
     NResolutionLayout::PlaceDialog(dialog.get(), false);
     dialog->GetRoot()->ToFront();
     w.end = std::move(dialog);
-    const std::weak_ptr<SBattleDialogs> held = m_battleDialogs;
-    OpenWindow(
-        BATTLE_END_DIALOG,
+    const std::weak_ptr<SDialogs> held = m_dialogs;
+    m_menu.OpenWindow(
+        CGameMenu::BATTLE_END_DIALOG,
         [held] {
-            if (const std::shared_ptr<SBattleDialogs> d = held.lock())
+            if (const std::shared_ptr<SDialogs> d = held.lock())
                 DestroyHeld(d->end);
             NOrvane::Log().Write(4, "GameMenu: battle end dialog closed\n");
         },
@@ -244,22 +222,17 @@ CBattleEndDialog* CGameMenu::OpenBattleEndDialog()
     return w.end.get();
 }
 
-void CGameMenu::CloseBattleEndDialog()
+CBattleEndDialog* CMenuBattleDialogs::BattleEnd() const
 {
-    CloseWindow(BATTLE_END_DIALOG);
-}
-
-CBattleEndDialog* CGameMenu::BattleEndDialog() const
-{
-    return m_battleDialogs ? m_battleDialogs->end.get() : nullptr;
+    return m_dialogs->end.get();
 }
 
 // Pirate hideout ----------------------------------------------------------------------------------
 
-void CGameMenu::OpenPirateHideoutInfo(std::uint32_t islandValue)
+void CMenuBattleDialogs::OpenHideoutInfo(std::uint32_t islandValue)
 {
-    SBattleDialogs& w = Dialogs(m_battleDialogs);
-    if (w.hideout || IsWindowOpen(PIRATE_HIDEOUT_INFO))
+    SDialogs& w = *m_dialogs;
+    if (w.hideout || m_menu.IsWindowOpen(CGameMenu::PIRATE_HIDEOUT_INFO))
         return;
     const CObjectHandle h(islandValue);
     const CIslandHandle island = h.GetTypeId() == CIslandHandle::TYPE_ID ? CIslandHandle(h) : CIslandHandle();
@@ -277,19 +250,19 @@ void CGameMenu::OpenPirateHideoutInfo(std::uint32_t islandValue)
             info->Destroy();
         return;
     }
-    const std::weak_ptr<bool> alive = m_alive;
+    const std::weak_ptr<bool> alive = m_menu.m_alive;
     info->ConnectCloseRequest([this, alive] {
         if (!alive.expired())
-            ClosePirateHideoutInfo();
+            m_menu.ClosePirateHideoutInfo();
     });
     NResolutionLayout::PlaceDialog(info.get(), false);
     info->GetRoot()->ToFront();
     w.hideout = std::move(info);
-    const std::weak_ptr<SBattleDialogs> held = m_battleDialogs;
-    OpenWindow(
-        PIRATE_HIDEOUT_INFO,
+    const std::weak_ptr<SDialogs> held = m_dialogs;
+    m_menu.OpenWindow(
+        CGameMenu::PIRATE_HIDEOUT_INFO,
         [held] {
-            if (const std::shared_ptr<SBattleDialogs> d = held.lock())
+            if (const std::shared_ptr<SDialogs> d = held.lock())
                 DestroyHeld(d->hideout);
             NOrvane::Log().Write(4, "GameMenu: hideout information closed\n");
         },
@@ -297,21 +270,16 @@ void CGameMenu::OpenPirateHideoutInfo(std::uint32_t islandValue)
     LogOpened("hideout information of island " + std::to_string(island.GetValue()), *w.hideout);
 }
 
-void CGameMenu::ClosePirateHideoutInfo()
+CPirateHideoutInfo* CMenuBattleDialogs::HideoutInfo() const
 {
-    CloseWindow(PIRATE_HIDEOUT_INFO);
-}
-
-CPirateHideoutInfo* CGameMenu::PirateHideoutInfo() const
-{
-    return m_battleDialogs ? m_battleDialogs->hideout.get() : nullptr;
+    return m_dialogs->hideout.get();
 }
 
 // Artefact display ----------------------------------------------------------------------------------
 
-CArtifactDisplay* CGameMenu::OpenArtefactDisplay()
+CArtifactDisplay* CMenuBattleDialogs::OpenArtefactDisplay()
 {
-    SBattleDialogs& w = Dialogs(m_battleDialogs);
+    SDialogs& w = *m_dialogs;
     if (w.artefact)
         return w.artefact.get();
     auto display = std::make_unique<CArtifactDisplay>();
@@ -325,21 +293,21 @@ CArtifactDisplay* CGameMenu::OpenArtefactDisplay()
     }
     if (display->GetRoot() == nullptr)
         return nullptr;
-    const std::weak_ptr<bool> alive = m_alive;
+    const std::weak_ptr<bool> alive = m_menu.m_alive;
     display->AddButton(2, LoadText("IDTM_CLOSE"), true, [this, alive] {
         if (!alive.expired())
-            CloseArtefactDisplay();
+            m_menu.CloseArtefactDisplay();
     });
     display->Show(true);
     display->SetModal(true);
     NResolutionLayout::PlaceDialog(display.get(), false);
     display->GetRoot()->ToFront();
     w.artefact = std::move(display);
-    const std::weak_ptr<SBattleDialogs> held = m_battleDialogs;
-    OpenWindow(
-        ARTEFACT_DISPLAY,
+    const std::weak_ptr<SDialogs> held = m_dialogs;
+    m_menu.OpenWindow(
+        CGameMenu::ARTEFACT_DISPLAY,
         [held] {
-            if (const std::shared_ptr<SBattleDialogs> d = held.lock())
+            if (const std::shared_ptr<SDialogs> d = held.lock())
                 DestroyHeld(d->artefact);
             NOrvane::Log().Write(4, "GameMenu: artefact display closed\n");
         },
@@ -348,12 +316,7 @@ CArtifactDisplay* CGameMenu::OpenArtefactDisplay()
     return w.artefact.get();
 }
 
-void CGameMenu::CloseArtefactDisplay()
+CArtifactDisplay* CMenuBattleDialogs::ArtefactDisplay() const
 {
-    CloseWindow(ARTEFACT_DISPLAY);
-}
-
-CArtifactDisplay* CGameMenu::ArtefactDisplay() const
-{
-    return m_battleDialogs ? m_battleDialogs->artefact.get() : nullptr;
+    return m_dialogs->artefact.get();
 }
