@@ -59,6 +59,21 @@ void DestroyHeld(std::unique_ptr<T>& slot)
 
 }  // namespace
 
+template <class T>
+void CMenuBattleDialogs::EnterInTable(int window, std::unique_ptr<T> SDialogs::*slot, const char* what, bool modal)
+{
+    const std::weak_ptr<SDialogs> held = m_dialogs;
+    const std::string closed = std::string("GameMenu: ") + what + " closed\n";
+    m_menu.OpenWindow(
+        static_cast<CGameMenu::EWindow>(window),
+        [held, slot, closed] {
+            if (const std::shared_ptr<SDialogs> d = held.lock())
+                DestroyHeld((*d).*slot);
+            NOrvane::Log().Write(4, closed.c_str());
+        },
+        modal);
+}
+
 CMenuBattleDialogs::CMenuBattleDialogs(CGameMenu& menu) : m_menu(menu), m_dialogs(std::make_shared<SDialogs>())
 {
 }
@@ -209,15 +224,7 @@ CBattleEndDialog* CMenuBattleDialogs::OpenBattleEnd()
     NResolutionLayout::PlaceDialog(dialog.get(), false);
     dialog->GetRoot()->ToFront();
     w.end = std::move(dialog);
-    const std::weak_ptr<SDialogs> held = m_dialogs;
-    m_menu.OpenWindow(
-        CGameMenu::BATTLE_END_DIALOG,
-        [held] {
-            if (const std::shared_ptr<SDialogs> d = held.lock())
-                DestroyHeld(d->end);
-            NOrvane::Log().Write(4, "GameMenu: battle end dialog closed\n");
-        },
-        true);
+    EnterInTable(CGameMenu::BATTLE_END_DIALOG, &SDialogs::end, "battle end dialog", true);
     LogOpened("battle end dialog", *w.end);
     return w.end.get();
 }
@@ -258,15 +265,7 @@ void CMenuBattleDialogs::OpenHideoutInfo(std::uint32_t islandValue)
     NResolutionLayout::PlaceDialog(info.get(), false);
     info->GetRoot()->ToFront();
     w.hideout = std::move(info);
-    const std::weak_ptr<SDialogs> held = m_dialogs;
-    m_menu.OpenWindow(
-        CGameMenu::PIRATE_HIDEOUT_INFO,
-        [held] {
-            if (const std::shared_ptr<SDialogs> d = held.lock())
-                DestroyHeld(d->hideout);
-            NOrvane::Log().Write(4, "GameMenu: hideout information closed\n");
-        },
-        false);
+    EnterInTable(CGameMenu::PIRATE_HIDEOUT_INFO, &SDialogs::hideout, "hideout information", false);
     LogOpened("hideout information of island " + std::to_string(island.GetValue()), *w.hideout);
 }
 
@@ -303,15 +302,7 @@ CArtifactDisplay* CMenuBattleDialogs::OpenArtefactDisplay()
     NResolutionLayout::PlaceDialog(display.get(), false);
     display->GetRoot()->ToFront();
     w.artefact = std::move(display);
-    const std::weak_ptr<SDialogs> held = m_dialogs;
-    m_menu.OpenWindow(
-        CGameMenu::ARTEFACT_DISPLAY,
-        [held] {
-            if (const std::shared_ptr<SDialogs> d = held.lock())
-                DestroyHeld(d->artefact);
-            NOrvane::Log().Write(4, "GameMenu: artefact display closed\n");
-        },
-        true);
+    EnterInTable(CGameMenu::ARTEFACT_DISPLAY, &SDialogs::artefact, "artefact display", true);
     LogOpened("artefact display", *w.artefact);
     return w.artefact.get();
 }

@@ -44,6 +44,11 @@ public:
     struct SDialogs;
 
 private:
+    // Counts the dialog in its slot among the menu's windows of the table: closing the window
+    // destroys the dialog and logs "GameMenu: <what> closed".
+    template <class T>
+    void EnterInTable(int window, std::unique_ptr<T> SDialogs::*slot, const char* what, bool modal);
+
     CGameMenu& m_menu;
     std::shared_ptr<SDialogs> m_dialogs;
 };
